@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace kestovar {
+
+// One route by which a command key is allowed.
+struct Grant {
+    bool local_context = true;               // pages the shell serves from the embedded files
+    std::vector<std::string> window_patterns;
+    std::vector<std::string> webview_patterns;
+    std::optional<std::uint64_t> scope;      // command scope number
+};
+
+struct Scope {
+    std::vector<std::string> allow;
+    std::vector<std::string> deny;
+};
+
+struct AccessList {
+    std::map<std::string, std::vector<Grant>> allowed;   // by command key, in byte order
+    std::map<std::string, std::vector<Grant>> denied;
+    std::map<std::uint64_t, Scope> command_scopes;
+    std::map<std::string, Scope> global_scopes;          // by plugin name
+};
+
+// The resolved policy of capability "main-capability".
+const AccessList& main_capability_policy();
+
+// The asset-protocol scope: local files the page may load by local-file address.
+const std::vector<std::string>& asset_scope_patterns();
+
+struct Caller {
+    std::string window_label;
+    std::string webview_label;
+    bool local_origin = false;  // the page came from the application's own scheme
+};
+
+struct Refusal {
+    std::string message;
+};
+
+using Judgement = std::variant<Refusal, std::vector<Grant>>;
+
+// Host commands (no "plugin:" prefix) are not judged and give an empty grant list.
+Judgement judge_call(const AccessList& policy, const Caller& caller, std::string_view key);
+
+// Folders the path variables stand for.
+struct ScopeFolders {
+    std::filesystem::path app_data;        // $APPDATA
+    std::filesystem::path app_local_data;  // $APPLOCALDATA
+    std::filesystem::path download;        // $DOWNLOAD
+};
+
+// Application data folder on Linux: $XDG_DATA_HOME/<identifier>, else ~/.local/share/<identifier>.
+std::filesystem::path linux_app_data_folder(const char* xdg_data_home, const char* home, std::string_view identifier);
+
+// Paths are compared after lexical normalisation and, where the path exists, after resolving links,
+// component by component: "$APPDATA/../x" and a sibling "<identifier>-x" are outside "$APPDATA/**".
+bool pattern_matches(std::string_view pattern, const std::filesystem::path& path, const ScopeFolders& folders);
+
+// Paths the user picked in a dialog during this run; shared by every call, written only by dialogs.
+class RuntimeScope {
+public:
+    void add_file(const std::filesystem::path& path);
+    void add_folder(const std::filesystem::path& path, bool recursive);
+    bool allows(const std::filesystem::path& resolved) const;
+
+private:
+    enum class Reach { itself, children, subtree };
+    mutable std::mutex mutex_;
+    std::vector<std::pair<std::filesystem::path, Reach>> entries_;
+};
+
+// A path's verdict under the fs plugin: the global fs scope, the command scopes of the matching grants,
+// and the paths that dialogs added during this run.
+class FsScope {
+public:
+    FsScope(const AccessList& policy, ScopeFolders folders);
+
+    bool allows(const std::filesystem::path& path, const std::vector<Grant>& grants) const;
+    const ScopeFolders& folders() const { return folders_; }
+    RuntimeScope& runtime() { return runtime_; }
+
+private:
+    const AccessList& policy_;
+    ScopeFolders folders_;
+    RuntimeScope runtime_;
+};
+
+// The asset scope: its compiled-in patterns and what dialogs added.
+class AssetScope {
+public:
+    explicit AssetScope(ScopeFolders folders);
+
+    bool allows(const std::filesystem::path& path) const;
+    RuntimeScope& runtime() { return runtime_; }
+
+private:
+    ScopeFolders folders_;
+    RuntimeScope runtime_;
+};
+
+std::string forbidden_path_message(const std::filesystem::path& path);
+
+// The path as it is checked: absolute, "." and ".." resolved, links resolved where the path exists.
+std::filesystem::path resolved_for_check(const std::filesystem::path& path);
+
+}  // namespace kestovar

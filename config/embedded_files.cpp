@@ -1,0 +1,172 @@
+#include "embedded_files.h"
+
+#include <brotli/decode.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace kestovar {
+namespace {
+
+std::string_view entry_key(const EmbeddedEntry& entry) { return {entry.key, entry.key_length}; }
+
+bool ends_with(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+std::optional<std::string> decompress(const EmbeddedEntry& entry) {
+    BrotliDecoderState* state = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
+    if (state == nullptr) return std::nullopt;
+    std::string out;
+    std::size_t available_in = entry.value_length;
+    const std::uint8_t* next_in = entry.value;
+    BrotliDecoderResult result = BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT;
+    char buffer[64 * 1024];
+    while (result == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) {
+        std::size_t available_out = sizeof buffer;
+        auto* next_out = reinterpret_cast<std::uint8_t*>(buffer);
+        result = BrotliDecoderDecompressStream(state, &available_in, &next_in, &available_out, &next_out, nullptr);
+        out.append(buffer, sizeof buffer - available_out);
+    }
+    // A stream that ends early asks for more input: it is broken, not empty.
+    const bool complete = result == BROTLI_DECODER_RESULT_SUCCESS && available_in == 0;
+    BrotliDecoderDestroyInstance(state);
+    if (!complete) return std::nullopt;
+    return out;
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Length of the valid UTF-8 sequence at text[i], or 0.
+std::size_t utf8_sequence_length(std::string_view text, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    unsigned min_code = 0;
+    unsigned code = 0;
+    if (lead < 0x80) return 1;
+    if ((lead & 0xE0) == 0xC0) { length = 2; code = lead & 0x1F; min_code = 0x80; }
+    else if ((lead & 0xF0) == 0xE0) { length = 3; code = lead & 0x0F; min_code = 0x800; }
+    else if ((lead & 0xF8) == 0xF0) { length = 4; code = lead & 0x07; min_code = 0x10000; }
+    else return 0;
+    if (i + length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (next & 0x3F);
+    }
+    if (code < min_code || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return length;
+}
+
+}  // namespace
+
+std::string percent_decode(std::string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            const int high = hex_value(text[i + 1]);
+            const int low = hex_value(text[i + 2]);
+            if (high >= 0 && low >= 0) {
+                bytes.push_back(static_cast<char>(high * 16 + low));
+                i += 2;
+                continue;
+            }
+        }
+        bytes.push_back(text[i]);
+    }
+    std::string valid;
+    valid.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = utf8_sequence_length(bytes, i);
+        if (length == 0) {
+            valid += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            valid.append(bytes, i, length);
+            i += length;
+        }
+    }
+    return valid;
+}
+
+std::string normalise_key(std::string_view key) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (start <= key.size()) {
+        std::size_t end = key.find('/', start);
+        if (end == std::string_view::npos) end = key.size();
+        const std::string_view part = key.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string normalised;
+    for (const auto part : parts) {
+        normalised += '/';
+        normalised += part;
+    }
+    return normalised.empty() ? "/" : normalised;
+}
+
+std::optional<std::string> get_embedded_file(const EmbeddedFileSet& files, std::string_view key) {
+    const std::string wanted = normalise_key(key);
+    const auto found = std::lower_bound(files.entries.begin(), files.entries.end(), wanted,
+                                        [](const EmbeddedEntry& entry, const std::string& k) { return entry_key(entry) < k; });
+    if (found == files.entries.end() || entry_key(*found) != wanted) return std::nullopt;
+    return decompress(*found);
+}
+
+std::string content_type_for(std::string_view key) {
+    static constexpr std::pair<std::string_view, std::string_view> types[] = {
+        {".html", "text/html; charset=utf-8"},
+        {".txt", "text/plain; charset=utf-8"},  // route payloads: the router accepts only this
+        {".js", "text/javascript; charset=utf-8"},
+        {".mjs", "text/javascript; charset=utf-8"},
+        {".css", "text/css; charset=utf-8"},
+        {".json", "application/json"},
+        {".map", "application/json"},
+        {".woff2", "font/woff2"},
+        {".woff", "font/woff"},
+        {".ttf", "font/ttf"},
+        {".png", "image/png"},
+        {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},
+        {".gif", "image/gif"},
+        {".webp", "image/webp"},
+        {".svg", "image/svg+xml"},
+        {".ico", "image/x-icon"},
+    };
+    for (const auto& [extension, type] : types) {
+        if (ends_with(key, extension)) return std::string(type);
+    }
+    return "application/octet-stream";
+}
+
+std::optional<ServedFile> serve_embedded_request(const EmbeddedFileSet& files, std::string_view url,
+                                                 std::string_view origin_prefix) {
+    std::string_view path = url.substr(0, url.find_first_of("?#"));
+    if (path.substr(0, origin_prefix.size()) == origin_prefix) path.remove_prefix(origin_prefix.size());
+    if (!path.empty() && path.back() == '/') path.remove_suffix(1);
+    std::string decoded = percent_decode(path);
+    if (decoded.empty()) decoded = "index.html";
+    else if (decoded.front() == '/') decoded.erase(0, 1);
+
+    for (const std::string& candidate : {decoded, decoded + ".html", decoded + "/index.html", std::string("index.html")}) {
+        if (auto body = get_embedded_file(files, candidate)) {
+            const std::string key = normalise_key(candidate);
+            return ServedFile{key, content_type_for(key), std::move(*body)};
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace kestovar

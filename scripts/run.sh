@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the web UI and the host, and starts Kestovar.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+install_apt_lists "$ROOT/scripts/deps/apt-packages.txt"
+install_npm_packages
+build_all
+exec "$ROOT/build/kestovar" "$@"

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything, and runs every test: host (ctest), UI logic (Vitest),
+# pages in Debian's Chromium (playwright-core), and the real application under Xvfb (WebKitWebDriver).
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+install_apt_lists "$ROOT/scripts/deps/apt-packages.txt" "$ROOT/scripts/deps/apt-test-packages.txt"
+install_npm_packages
+build_all
+
+status=0
+run_suite() {
+  echo "=== $1"
+  shift
+  "$@" || status=1
+}
+run_suite "host tests" "$ROOT/scripts/with-display.sh" ctest --test-dir "$ROOT/build" --output-on-failure -j "$JOBS"
+run_suite "UI logic tests" bash -c "cd '$ROOT/ui' && npx vitest run"
+run_suite "page tests" bash -c "cd '$ROOT/ui' && node --test --test-concurrency=1 tests/pages/"
+run_suite "application tests" "$ROOT/scripts/with-display.sh" node --test --test-concurrency=1 "$ROOT/tests/e2e/"
+exit "$status"

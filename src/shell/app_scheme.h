@@ -1,0 +1,16 @@
+#pragma once
+
+#include "shell.h"
+
+namespace kestovar::shell {
+
+// kestovar://localhost/...: the embedded UI files, and the page's commands under /__kestovar_ipc/.
+void handle_app_scheme(WebKitURISchemeRequest* request, Shell& shell);
+
+// asset://localhost/<path>: image files within the asset scope.
+void handle_asset_scheme(WebKitURISchemeRequest* request, Shell& shell);
+
+// Judges and runs one command of the page.
+void dispatch_command(Shell& shell, const Caller& caller, IpcRequest request, Responder respond);
+
+}  // namespace kestovar::shell

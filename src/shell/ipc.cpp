@@ -1,0 +1,25 @@
+#include "ipc.h"
+
+#include <glib.h>
+
+#include <thread>
+
+namespace kestovar::shell {
+
+void run_in_background(std::function<void()> work) {
+    // Background commands are few and long; a detached thread each keeps the main loop free.
+    std::thread(std::move(work)).detach();
+}
+
+void run_on_main(std::function<void()> work) {
+    auto* task = new std::function<void()>(std::move(work));
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        task, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+}  // namespace kestovar::shell

@@ -1,0 +1,204 @@
+#include "shell.h"
+
+#include "app_scheme.h"
+
+#include <sys/utsname.h>
+
+#include <iostream>
+
+namespace kestovar::shell {
+namespace {
+
+std::string facts_script(const Shell&) {
+    struct utsname system {};
+    uname(&system);
+    const nlohmann::json facts = {
+        {"windowLabel", "main"},
+        {"pathSep", "/"},
+        {"pathDelimiter", ":"},
+        {"os",
+         {{"platform", "linux"},
+          {"arch", system.machine},
+          {"version", system.release},
+          {"type", "linux"},
+          {"family", "unix"},
+          {"eol", "\n"},
+          {"exeExtension", ""}}},
+    };
+    return "window.__KESTOVAR_FACTS__ = Object.freeze(" + facts.dump() + ");";
+}
+
+void add_script(WebKitUserContentManager* manager, const std::string& source) {
+    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(manager, script);
+    webkit_user_script_unref(script);
+}
+
+// The main frame stays on our scheme; new windows and navigation elsewhere are refused.
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+        auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+        const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        const std::string prefix = std::string(app_origin) + "/";
+        if (uri == nullptr || std::string_view(uri).substr(0, prefix.size()) != prefix) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+WebKitWebContext* create_context(Shell& shell) {
+    std::filesystem::create_directories(shell.folders.web_data);
+    const std::string data = (shell.folders.web_data / "data").string();
+    const std::string cache = (shell.folders.web_data / "cache").string();
+    WebKitWebsiteDataManager* data_manager =
+        webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data_manager);
+    g_object_unref(data_manager);
+
+    webkit_web_context_register_uri_scheme(
+        context, app_scheme, [](WebKitURISchemeRequest* request, gpointer data) { handle_app_scheme(request, *static_cast<Shell*>(data)); },
+        &shell, nullptr);
+    webkit_web_context_register_uri_scheme(
+        context, asset_scheme, [](WebKitURISchemeRequest* request, gpointer data) { handle_asset_scheme(request, *static_cast<Shell*>(data)); },
+        &shell, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    for (const char* scheme : {app_scheme, asset_scheme}) {
+        webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
+        webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
+    }
+
+    if (shell.options.automation) {
+        webkit_web_context_set_automation_allowed(context, TRUE);
+        g_signal_connect(context, "automation-started", G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+                             auto* info = webkit_application_info_new();
+                             webkit_application_info_set_name(info, "kestovar");
+                             webkit_application_info_set_version(info, 1, 0, 8);
+                             webkit_automation_session_set_application_info(session, info);
+                             webkit_application_info_unref(info);
+                             g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer d) {
+                                                  return static_cast<Shell*>(d)->view;
+                                              }),
+                                              data);
+                         }),
+                         &shell);
+    }
+    return context;
+}
+
+void create_main_window(Shell& shell) {
+    const WindowConfig& config = shell.description.config.windows.front();
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", config.theme == Theme::dark, nullptr);
+
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window), config.title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window), config.width, config.height);
+    GdkGeometry geometry{};
+    geometry.min_width = config.min_width.value_or(0);
+    geometry.min_height = config.min_height.value_or(0);
+    gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &geometry, GDK_HINT_MIN_SIZE);
+    gtk_window_set_resizable(GTK_WINDOW(window), config.resizable);
+    if (config.center) gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
+
+    const RgbaImage icon = shell.description.default_window_icon;
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.pixels, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height,
+                                                 icon.width * 4, nullptr, nullptr);
+    gtk_window_set_icon(GTK_WINDOW(window), pixbuf);
+    g_object_unref(pixbuf);
+
+    WebKitWebContext* context = create_context(shell);
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    add_script(content, facts_script(shell));
+    for (const GlobalScript& script : shell.description.global_scripts) add_script(content, std::string(script.source));
+
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
+
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
+                                              "settings", settings, "is-controlled-by-automation",
+                                              static_cast<gboolean>(shell.options.automation), nullptr));
+    g_object_unref(settings);
+    g_object_unref(content);
+    g_object_unref(context);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
+    g_signal_connect(view, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* { return nullptr; }), nullptr);
+    g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer data) { gtk_widget_destroy(static_cast<Shell*>(data)->window); }), &shell);
+
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+    g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }), nullptr);
+    shell.window = window;
+    shell.view = view;
+
+    const std::string url = std::string(app_origin) + "/" + config.url;
+    webkit_web_view_load_uri(view, url.c_str());
+    if (config.visible) gtk_widget_show_all(window);
+    if (config.focus) gtk_window_present(GTK_WINDOW(window));
+}
+
+}  // namespace
+
+Shell::Shell(AppDescription description_, ShellFolders folders_, ShellOptions options_)
+    : description(std::move(description_)),
+      folders(std::move(folders_)),
+      options(options_),
+      fs_scope(*description.access_policy, ScopeFolders{folders.app_data, folders.app_local_data, folders.download}),
+      asset_scope(ScopeFolders{folders.app_data, folders.app_local_data, folders.download}),
+      log([](std::string_view level, const std::string& message) { std::cerr << "[" << level << "] " << message << '\n'; }) {}
+
+void Shell::register_plugin(Plugin plugin) { plugins.push_back(std::move(plugin)); }
+
+const Plugin* Shell::find_plugin(const std::string& name) const {
+    for (const Plugin& plugin : plugins)
+        if (plugin.name == name) return &plugin;
+    return nullptr;
+}
+
+void Shell::run_page_callback(std::uint64_t handler, const nlohmann::json& payload) {
+    if (view == nullptr) return;
+    const std::string script = "window.__KESTOVAR_INTERNALS__ && window.__KESTOVAR_INTERNALS__.runCallback(" +
+                               std::to_string(handler) + ", " + payload.dump() + ");";
+    webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void Shell::emit(const std::string& event, const nlohmann::json& payload) {
+    bool delivered = false;
+    for (const Listener& listener : listeners_) {
+        if (listener.event != event) continue;
+        run_page_callback(listener.handler, {{"event", event}, {"id", listener.event_id}, {"payload", payload}});
+        delivered = true;
+    }
+    if (!delivered) pending_events_.emplace_back(event, payload);
+}
+
+void Shell::add_listener(const std::string& event, std::uint64_t event_id, std::uint64_t handler) {
+    listeners_.push_back({event, event_id, handler});
+    // Events sent before the page listened are delivered now, in order.
+    std::vector<std::pair<std::string, nlohmann::json>> waiting;
+    std::swap(waiting, pending_events_);
+    for (auto& [name, payload] : waiting) {
+        if (name == event) run_page_callback(handler, {{"event", name}, {"id", event_id}, {"payload", payload}});
+        else pending_events_.emplace_back(std::move(name), std::move(payload));
+    }
+}
+
+void Shell::remove_listener(const std::string& event, std::uint64_t event_id) {
+    std::erase_if(listeners_, [&](const Listener& l) { return l.event == event && l.event_id == event_id; });
+}
+
+int run(Shell& shell) {
+    create_main_window(shell);
+    for (const auto& hook : shell.setup_hooks) hook(shell);
+    gtk_main();
+    return 0;
+}
+
+}  // namespace kestovar::shell

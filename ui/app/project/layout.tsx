@@ -1,0 +1,3 @@
+export default function ProjectLayout({ children }: { children: React.ReactNode }) {
+  return <main data-testid="project-frame">{children}</main>;
+}

@@ -1,0 +1,5 @@
+import { RouteHeading } from "../../route-heading";
+
+export default function Page() {
+  return <RouteHeading title="Skin pack" />;
+}
