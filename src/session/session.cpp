@@ -1,0 +1,84 @@
+#include "session.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <system_error>
+
+namespace kestovar::session {
+
+std::string random_uuid_v4() {
+    std::random_device source;
+    std::array<unsigned char, 16> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); i += 4) {
+        const std::uint32_t word = source();
+        for (std::size_t j = 0; j < 4; ++j) {
+            bytes[i + j] = static_cast<unsigned char>(word >> (8 * j));
+        }
+    }
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40);  // version 4
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80);  // RFC 4122 variant
+
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) {
+            text += '-';
+        }
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 0x0f];
+    }
+    return text;
+}
+
+Session make_session(const std::filesystem::path& app_data_folder, std::chrono::system_clock::time_point now) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char date[16];
+    const std::size_t length = std::strftime(date, sizeof date, "%Y-%m-%d", &local);
+    return Session{random_uuid_v4(), std::string(date, length), false, app_data_folder.string()};
+}
+
+std::optional<std::string> session_json(const Session& session) {
+    const nlohmann::ordered_json record = {
+        {"uuid", session.uuid},
+        {"date", session.date},
+        {"changed", session.changed},
+        {"app_data_path", session.app_data_path},
+    };
+    try {
+        return record.dump(2);
+    } catch (const nlohmann::json::type_error&) {
+        return std::nullopt;  // the writer refuses text that is not UTF-8
+    }
+}
+
+std::filesystem::path session_file_path(const std::filesystem::path& app_data_folder, const std::string& uuid) {
+    return app_data_folder / "Sessions" / uuid / "session.json";
+}
+
+std::optional<WriteError> write_session_file(const std::filesystem::path& file, const std::string& text) {
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (error) {
+        return WriteError{"cannot create the session folder " + file.parent_path().string() + ": " +
+                          error.message()};
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        return WriteError{"cannot create " + file.string() + ": " + std::strerror(errno)};
+    }
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) {
+        return WriteError{"cannot write " + file.string() + ": " + std::strerror(errno)};
+    }
+    return std::nullopt;
+}
+
+}  // namespace kestovar::session

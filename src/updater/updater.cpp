@@ -1,0 +1,301 @@
+#include "updater.h"
+
+#include "minisign.h"
+#include "version.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace kestovar::updater {
+
+namespace {
+
+constexpr std::uint64_t max_package_bytes = 1ull << 30;
+constexpr std::string_view insecure_key = "dangerousInsecureTransportProtocol";
+constexpr std::string_view insecure_alias = "dangerous-insecure-transport-protocol";
+
+struct Transfer {
+  std::string body;
+  const DownloadListener* listener = nullptr;
+  CURL* curl = nullptr;
+  bool started = false;
+  bool too_large = false;
+};
+
+void announce_start(Transfer& transfer) {
+  if (transfer.started || !transfer.listener || !*transfer.listener) return;
+  transfer.started = true;
+  curl_off_t length = -1;
+  curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  DownloadEvent event{DownloadEvent::Kind::started, std::nullopt, 0};
+  if (length >= 0) event.content_length = static_cast<std::uint64_t>(length);
+  (*transfer.listener)(event);
+}
+
+std::size_t receive(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  const std::size_t length = size * count;
+  if (transfer.body.size() + length > max_package_bytes) {
+    transfer.too_large = true;
+    return 0;
+  }
+  transfer.body.append(data, length);
+  announce_start(transfer);
+  if (transfer.listener && *transfer.listener) (*transfer.listener)({DownloadEvent::Kind::progress, std::nullopt, length});
+  return length;
+}
+
+struct Response {
+  long status = 0;
+  std::string body;
+};
+
+// One GET with time-outs: the whole request for a check, or "nothing arrives for a while" for a download.
+std::variant<Response, Error> http_get(const std::string& url, const Timeouts& timeouts, bool allow_insecure,
+                                       const DownloadListener* listener) {
+  static std::once_flag curl_ready;
+  std::call_once(curl_ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  CURL* curl = curl_easy_init();
+  if (!curl) return Error{"cannot start an HTTP request"};
+  Transfer transfer;
+  transfer.listener = listener;
+  transfer.curl = curl;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, allow_insecure ? "https,http" : "https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, allow_insecure ? "https,http" : "https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, "kestovar-updater");
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
+  if (listener) {
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(timeouts.stall.count() / 1000)));
+  } else {
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.check.count()));
+  }
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  const CURLcode result = curl_easy_perform(curl);
+  Response response;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+  curl_easy_cleanup(curl);
+  if (transfer.too_large) return Error{"the update package is larger than 1 GiB"};
+  if (result == CURLE_OPERATION_TIMEDOUT) return Error{"the update server stopped answering (" + url + ")"};
+  if (result != CURLE_OK) return Error{std::string("the request to ") + url + " failed: " + curl_easy_strerror(result)};
+  response.body = std::move(transfer.body);
+  announce_start(transfer);
+  return response;
+}
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+std::string filled_endpoint(const UpdaterConfig& config, std::string endpoint) {
+  replace_all(endpoint, "{{target}}", config.target);
+  replace_all(endpoint, "{{current_version}}", config.current_version);
+  replace_all(endpoint, "{{arch}}", config.arch);
+  return endpoint;
+}
+
+std::variant<std::optional<Update>, Error> read_answer(const UpdaterConfig& config, const Response& response) {
+  if (response.status == 204) return std::optional<Update>();
+  if (response.status != 200) return Error{"the update server answered HTTP " + std::to_string(response.status)};
+  const auto answer = nlohmann::json::parse(response.body, nullptr, false);
+  if (answer.is_discarded() || !answer.is_object()) return Error{"the update server's answer is not a JSON object"};
+  for (const char* key : {"version", "url", "signature"}) {
+    if (!answer.contains(key) || !answer[key].is_string()) {
+      return Error{std::string("the update server's answer has no text `") + key + "`"};
+    }
+  }
+  const auto offered = parse_version(answer["version"].get<std::string>());
+  const auto current = parse_version(config.current_version);
+  if (!offered) return Error{"the update server offers an invalid version \"" + answer["version"].get<std::string>() + "\""};
+  if (!current) return Error{"the running version \"" + config.current_version + "\" is not a version"};
+  if (compare(*offered, *current) <= 0) return std::optional<Update>();
+  Update update;
+  update.version = answer["version"].get<std::string>();
+  if (update.version.front() == 'v') update.version.erase(0, 1);
+  update.current_version = config.current_version;
+  update.date = answer.value("pub_date", "");
+  update.body = answer.value("notes", "");
+  update.url = answer["url"].get<std::string>();
+  update.signature = answer["signature"].get<std::string>();
+  return std::optional<Update>(std::move(update));
+}
+
+std::string read_whole_file(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+}  // namespace
+
+std::variant<UpdaterConfig, std::string> config_from_plugin_entry(const nlohmann::json& entry,
+                                                                   std::string current_version) {
+  if (!entry.is_object()) return std::string("the updater configuration is not an object");
+  UpdaterConfig config;
+  config.current_version = std::move(current_version);
+  const auto endpoints = entry.find("endpoints");
+  if (endpoints == entry.end() || !endpoints->is_array() || endpoints->empty()) {
+    return std::string("the updater configuration has no endpoints");
+  }
+  for (const auto& endpoint : *endpoints) {
+    if (!endpoint.is_string()) return std::string("an updater endpoint is not a text");
+    config.endpoints.push_back(endpoint.get<std::string>());
+  }
+  const auto pubkey = entry.find("pubkey");
+  if (pubkey == entry.end() || !pubkey->is_string()) return std::string("the updater configuration has no pubkey");
+  config.pubkey = pubkey->get<std::string>();
+  for (auto key : {insecure_key, insecure_alias}) {
+    const auto flag = entry.find(key);
+    if (flag != entry.end() && flag->is_boolean()) config.allow_insecure_transport = flag->get<bool>();
+  }
+  for (const auto& endpoint : config.endpoints) {
+    if (endpoint.rfind("https://", 0) != 0 && !config.allow_insecure_transport) {
+      return "the updater endpoint " + endpoint + " does not use https";
+    }
+  }
+  return config;
+}
+
+nlohmann::json plugin_entry_for_build(const std::string& product_service_url, const std::string& pubkey) {
+  return {{"endpoints", {product_service_url + "/update/{{target}}/{{current_version}}/{{arch}}"}},
+          {"pubkey", pubkey},
+          {"windows", {{"installMode", "passive"}}},
+          {"createUpdaterArtifacts", "v1Compatible"}};
+}
+
+std::variant<std::optional<Update>, Error> check_for_update(const UpdaterConfig& config) {
+  if (config.endpoints.empty()) return Error{"no update endpoint is configured"};
+  Error last{"no update endpoint answered"};
+  for (const auto& endpoint : config.endpoints) {
+    const std::string url = filled_endpoint(config, endpoint);
+    auto response = http_get(url, config.timeouts, config.allow_insecure_transport, nullptr);
+    if (auto* error = std::get_if<Error>(&response)) {
+      last = *error;
+      continue;  // the next endpoint may answer
+    }
+    return read_answer(config, std::get<Response>(response));
+  }
+  return last;
+}
+
+std::variant<std::string, Error> download_verified(const UpdaterConfig& config, const Update& update,
+                                                    const DownloadListener& listener) {
+  std::string error;
+  const auto key = parse_public_key(config.pubkey, error);
+  if (!key) return Error{error};
+  auto response = http_get(update.url, config.timeouts, config.allow_insecure_transport, &listener);
+  if (auto* failed = std::get_if<Error>(&response)) return *failed;
+  auto& body = std::get<Response>(response);
+  if (body.status != 200) return Error{"the update download answered HTTP " + std::to_string(body.status)};
+  if (listener) listener({DownloadEvent::Kind::finished, std::nullopt, 0});
+  if (auto refused = verify_signature(body.body, update.signature, *key)) return Error{*refused};
+  return std::move(body.body);
+}
+
+std::optional<Error> install_file(const std::filesystem::path& target, const std::string& package) {
+  const std::filesystem::path folder = target.parent_path();
+  std::string temporary = (folder / ("." + target.filename().string() + ".update-XXXXXX")).string();
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return Error{"cannot write the update beside " + target.string() + ": " + std::strerror(errno)};
+  auto fail = [&](const std::string& message) {
+    close(fd);
+    unlink(temporary.c_str());
+    return Error{message};
+  };
+  std::size_t written = 0;
+  while (written < package.size()) {
+    const ssize_t n = write(fd, package.data() + written, package.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return fail("cannot write the update: " + std::string(std::strerror(errno)));
+    written += static_cast<std::size_t>(n);
+  }
+  struct stat current{};
+  const mode_t mode = stat(target.c_str(), &current) == 0 ? (current.st_mode & 07777) : 0755;
+  if (fchmod(fd, mode) != 0 || fsync(fd) != 0) return fail("cannot finish writing the update: " + std::string(std::strerror(errno)));
+  close(fd);
+  if (read_whole_file(temporary) != package) {
+    unlink(temporary.c_str());
+    return Error{"the update written to disk does not match the verified package"};
+  }
+  if (rename(temporary.c_str(), target.c_str()) != 0) {
+    const std::string reason = std::strerror(errno);
+    unlink(temporary.c_str());
+    return Error{"cannot replace " + target.string() + ": " + reason};
+  }
+  const int folder_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder_fd >= 0) {
+    fsync(folder_fd);
+    close(folder_fd);
+  }
+  return std::nullopt;
+}
+
+std::filesystem::path running_application_file() {
+  std::error_code error;
+  return std::filesystem::read_symlink("/proc/self/exe", error);
+}
+
+UpdaterPlugin::UpdaterPlugin(UpdaterConfig config, std::filesystem::path install_target)
+    : config_(std::move(config)), install_target_(std::move(install_target)) {}
+
+std::variant<nlohmann::json, Error> UpdaterPlugin::check(const nlohmann::json&) {
+  auto result = check_for_update(config_);
+  if (auto* error = std::get_if<Error>(&result)) return *error;
+  auto& update = std::get<std::optional<Update>>(result);
+  if (!update) return nlohmann::json(nullptr);
+  std::lock_guard lock(mutex_);
+  checked_.push_back(*update);
+  return nlohmann::json{{"rid", checked_.size()},
+                        {"version", update->version},
+                        {"currentVersion", update->current_version},
+                        {"date", update->date},
+                        {"body", update->body}};
+}
+
+std::optional<Error> UpdaterPlugin::download_and_install(const nlohmann::json& args,
+                                                         const std::function<void(const nlohmann::json&)>& on_event) {
+  Update update;
+  {
+    std::lock_guard lock(mutex_);
+    const auto rid = args.is_object() ? args.find("rid") : args.end();
+    if (rid == args.end() || !rid->is_number_unsigned() || rid->get<std::size_t>() == 0 ||
+        rid->get<std::size_t>() > checked_.size()) {
+      return Error{"invalid args `rid` for command `download_and_install`: no checked update has this id"};
+    }
+    update = checked_[rid->get<std::size_t>() - 1];
+  }
+  const DownloadListener listener = [&on_event](const DownloadEvent& event) {
+    switch (event.kind) {
+      case DownloadEvent::Kind::started:
+        on_event({{"event", "Started"},
+                  {"data", {{"contentLength", event.content_length ? nlohmann::json(*event.content_length) : nullptr}}}});
+        break;
+      case DownloadEvent::Kind::progress:
+        on_event({{"event", "Progress"}, {"data", {{"chunkLength", event.chunk_length}}}});
+        break;
+      case DownloadEvent::Kind::finished:
+        on_event({{"event", "Finished"}});
+        break;
+    }
+  };
+  auto package = download_verified(config_, update, listener);
+  if (auto* error = std::get_if<Error>(&package)) return *error;
+  return install_file(install_target_, std::get<std::string>(package));
+}
+
+}  // namespace kestovar::updater

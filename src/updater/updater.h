@@ -1,0 +1,94 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kestovar::updater {
+
+struct Timeouts {
+  std::chrono::milliseconds connect{10'000};
+  std::chrono::milliseconds check{30'000};  // the whole update check
+  std::chrono::milliseconds stall{30'000};  // a download that receives nothing for this long fails
+};
+
+struct UpdaterConfig {
+  std::vector<std::string> endpoints;  // with {{target}}, {{current_version}} and {{arch}}
+  std::string pubkey;                  // Base64 text of the minisign public-key file
+  std::string current_version;
+  std::string target = "linux";
+  std::string arch = "x86_64";
+  bool allow_insecure_transport = false;  // plain http; only for a service on this machine in tests
+  Timeouts timeouts;
+};
+
+// Reads the "updater" entry of the plugin configuration: `endpoints`, `pubkey` and
+// "dangerousInsecureTransportProtocol" (or its kebab-case alias).
+std::variant<UpdaterConfig, std::string> config_from_plugin_entry(const nlohmann::json& entry,
+                                                                   std::string current_version);
+
+// The "updater" entry this build carries: the product service's update endpoint and the build's public key.
+nlohmann::json plugin_entry_for_build(const std::string& product_service_url, const std::string& pubkey);
+
+struct Update {
+  std::string version;
+  std::string current_version;
+  std::string date;
+  std::string body;
+  std::string url;
+  std::string signature;  // Base64 text of the minisign signature file
+};
+
+struct Error {
+  std::string message;
+};
+
+// Asks the endpoints in turn; nothing when the service answers 204 or offers a version that is not newer.
+std::variant<std::optional<Update>, Error> check_for_update(const UpdaterConfig& config);
+
+struct DownloadEvent {
+  enum class Kind { started, progress, finished };
+  Kind kind;
+  std::optional<std::uint64_t> content_length;  // for started
+  std::uint64_t chunk_length = 0;                // for progress
+};
+using DownloadListener = std::function<void(const DownloadEvent&)>;
+
+// Downloads the package and verifies its signature with the configured key; the bytes only when it verifies.
+std::variant<std::string, Error> download_verified(const UpdaterConfig& config, const Update& update,
+                                                    const DownloadListener& listener);
+
+// Replaces `target` by the package: written beside it, read back and compared, then renamed over it.
+std::optional<Error> install_file(const std::filesystem::path& target, const std::string& package);
+
+// The application file this process runs from.
+std::filesystem::path running_application_file();
+
+// The page-facing updater: "plugin:updater|check" and "plugin:updater|download_and_install".
+class UpdaterPlugin {
+ public:
+  UpdaterPlugin(UpdaterConfig config, std::filesystem::path install_target);
+
+  // {}: null, or {rid, version, currentVersion, date, body}.
+  std::variant<nlohmann::json, Error> check(const nlohmann::json& args);
+  // {rid, onEvent}: downloads, verifies and installs the update the check gave, sending each progress event as
+  // {event: "Started", data: {contentLength}}, {event: "Progress", data: {chunkLength}}, {event: "Finished"}.
+  std::optional<Error> download_and_install(const nlohmann::json& args,
+                                            const std::function<void(const nlohmann::json&)>& on_event);
+
+ private:
+  UpdaterConfig config_;
+  std::filesystem::path install_target_;
+  std::mutex mutex_;
+  std::vector<Update> checked_;  // by rid - 1
+};
+
+}  // namespace kestovar::updater

@@ -1,0 +1,77 @@
+#include "bridge.h"
+#include "client.h"
+#include "envelope_reading.h"
+#include "local_http_server.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace cr = kestovar::crash_report;
+using kestovar::testing::HttpRequest;
+using kestovar::testing::HttpResponse;
+using kestovar::testing::LocalHttpServer;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+// The injected reporter, running in a simulated page, hands an uncaught error to the bridge, and the host's client
+// sends it to the service.
+TEST(PageReporter, AnUncaughtPageErrorReachesTheServiceThroughTheBridge) {
+  if (!std::filesystem::exists(std::filesystem::path(KESTOVAR_UI_DIR) / "node_modules/jsdom")) {
+    GTEST_SKIP() << "the web UI's node_modules (jsdom) are not installed";
+  }
+  const auto folder = std::filesystem::temp_directory_path() / ("kestovar-page-reporter-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const auto script = folder / "reporter.js";
+  const auto output = folder / "calls.json";
+  std::ofstream(script) << cr::browser_reporter_script(false);
+  const std::string command = std::string("\"") + NODE_EXECUTABLE + "\" \"" + PAGE_REPORTER_CHECK + "\" \"" +
+                              script.string() + "\" \"" + KESTOVAR_UI_DIR + "\" \"" + output.string() + "\"";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const auto recorded = nlohmann::json::parse(read_file(output));
+  std::filesystem::remove_all(folder);
+  EXPECT_TRUE(recorded["sentryPublished"]);
+
+  LocalHttpServer server([](const HttpRequest&) { return HttpResponse{200, "{}"}; });
+  auto options = cr::host_client_options("http://0123456789abcdef0123456789abcdef@127.0.0.1:" +
+                                         std::to_string(server.port()) + "/1");
+  options.session_tracking = false;
+  cr::Client client(options);
+  bool breadcrumb_seen = false;
+  int envelopes = 0;
+  for (const auto& call : recorded["calls"]) {
+    if (call["command"] == "plugin:sentry|breadcrumb") {
+      breadcrumb_seen |= call["args"]["breadcrumb"].value("category", "") == "console";
+      EXPECT_EQ(cr::accept_page_breadcrumb(client, call["args"]), std::nullopt);
+    } else if (call["command"] == "plugin:sentry|envelope") {
+      ++envelopes;
+      EXPECT_EQ(cr::accept_page_envelope(client, call["args"], std::nullopt), std::nullopt);
+    }
+  }
+  EXPECT_TRUE(breadcrumb_seen);
+  ASSERT_GE(envelopes, 1);
+  ASSERT_TRUE(client.flush(5s));
+
+  std::vector<std::string> bodies;
+  for (const auto& request : server.requests()) bodies.push_back(request.body);
+  const auto events = kestovar::testing::items_of_type(bodies, "event");
+  ASSERT_EQ(events.size(), 1u);
+  const auto event = nlohmann::json::parse(events[0].payload);
+  EXPECT_EQ(event["exception"]["values"][0]["value"], "page boom");
+  EXPECT_FALSE(event.contains("server_name"));
+}
+
+}  // namespace

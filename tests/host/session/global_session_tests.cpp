@@ -1,0 +1,148 @@
+#include "global_session.h"
+#include "test_support.h"
+
+#include <atomic>
+#include <fstream>
+#include <future>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+namespace kestovar::session {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::fifth_of_march;
+using testing::read_file;
+
+TEST(AppDataHandle, IsWrittenOnce) {
+    AppDataHandle handle;
+    EXPECT_EQ(handle.get(), std::nullopt);
+    EXPECT_TRUE(handle.set("/first"));
+    EXPECT_FALSE(handle.set("/second"));
+    EXPECT_EQ(handle.get(), fs::path("/first"));
+}
+
+TEST(SessionSlot, AnswersNothingAtOnceWhileEmpty) {
+    SessionSlot slot;
+    EXPECT_EQ(slot.uuid(), std::nullopt);
+}
+
+// Holds the background work back until the test runs it.
+struct HeldBack {
+    std::function<void()> work;
+    BackgroundRunner runner() {
+        return [this](std::function<void()> w) { work = std::move(w); };
+    }
+};
+
+void run_now(std::function<void()> work) { work(); }
+
+struct Reports {
+    std::vector<std::string> messages;
+    FailureReport sink() {
+        return [this](const std::string& m) { messages.push_back(m); };
+    }
+};
+
+class SessionStart : public testing::TempFolderTest {
+protected:
+    fs::path only_session_folder() const {
+        std::vector<fs::path> folders;
+        for (const auto& entry : fs::directory_iterator(folder_ / "Sessions")) {
+            folders.push_back(entry.path());
+        }
+        EXPECT_EQ(folders.size(), 1u);
+        return folders.empty() ? fs::path() : folders.front();
+    }
+};
+
+TEST_F(SessionStart, StoresTheSessionAtOnceAndAnswersItsUuidOnlyOnceTheFileIsWritten) {
+    SessionSlot slot;
+    HeldBack background;
+    Reports reports;
+    ASSERT_TRUE(start_session(slot, folder_, fifth_of_march, background.runner(), reports.sink()));
+    ASSERT_TRUE(background.work);
+    EXPECT_FALSE(fs::exists(folder_ / "Sessions"));
+
+    std::atomic<bool> answered = false;
+    auto reader = std::async(std::launch::async, [&] {
+        auto uuid = slot.uuid();
+        answered = true;
+        return uuid;
+    });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(answered) << "the uuid was answered before its file was written";
+
+    background.work();
+    const std::optional<std::string> uuid = reader.get();
+    ASSERT_TRUE(uuid.has_value());
+    EXPECT_TRUE(reports.messages.empty());
+
+    const fs::path session_folder = only_session_folder();
+    EXPECT_EQ(session_folder.filename(), *uuid);
+    EXPECT_EQ(read_file(session_folder / "session.json"),
+              "{\n  \"uuid\": \"" + *uuid + "\",\n  \"date\": \"2025-03-05\",\n  \"changed\": false,\n" +
+                  "  \"app_data_path\": " + nlohmann::json(folder_.string()).dump() + "\n}");
+}
+
+TEST_F(SessionStart, AFailedWriteIsReportedAndTheUuidStillAnswered) {
+    std::ofstream(folder_ / "Sessions") << "a file where the folder should be";
+    SessionSlot slot;
+    Reports reports;
+    ASSERT_TRUE(start_session(slot, folder_, fifth_of_march, run_now, reports.sink()));
+
+    const std::optional<std::string> uuid = slot.uuid();
+    ASSERT_TRUE(uuid.has_value());
+    EXPECT_EQ(uuid->size(), 36u);
+    ASSERT_EQ(reports.messages.size(), 1u);
+    EXPECT_NE(reports.messages[0].find("Failed to write the session file: cannot create the session folder"),
+              std::string::npos)
+        << reports.messages[0];
+}
+
+TEST_F(SessionStart, AFolderPathThatIsNotUtf8StoresNothing) {
+    SessionSlot slot;
+    Reports reports;
+    HeldBack background;
+    EXPECT_FALSE(start_session(slot, folder_ / "\xff", fifth_of_march, background.runner(), reports.sink()));
+    EXPECT_FALSE(background.work);
+    EXPECT_EQ(slot.uuid(), std::nullopt);
+    ASSERT_EQ(reports.messages.size(), 1u);
+    EXPECT_NE(reports.messages[0].find("not valid UTF-8"), std::string::npos);
+}
+
+TEST_F(SessionStart, TwoRunsOnOneDayMakeTwoFoldersAndLeaveTheFirstAsItWas) {
+    SessionSlot first_run;
+    SessionSlot second_run;
+    Reports reports;
+    ASSERT_TRUE(start_session(first_run, folder_, fifth_of_march, run_now, reports.sink()));
+    const fs::path first_file = folder_ / "Sessions" / first_run.uuid().value() / "session.json";
+    const std::string first_text = read_file(first_file);
+
+    ASSERT_TRUE(start_session(second_run, folder_, fifth_of_march + 1h, run_now, reports.sink()));
+    EXPECT_NE(first_run.uuid(), second_run.uuid());
+    EXPECT_TRUE(fs::exists(folder_ / "Sessions" / second_run.uuid().value() / "session.json"));
+    EXPECT_EQ(read_file(first_file), first_text);
+    EXPECT_TRUE(reports.messages.empty());
+}
+
+// HANDLE and GLOBAL_SESSION are process-wide, so one test covers the task over them.
+TEST_F(SessionStart, TheTaskUsesHandleAndGlobalSession) {
+    Reports reports;
+    EXPECT_FALSE(initialize_global(fifth_of_march, run_now, reports.sink()));
+    EXPECT_EQ(current_session_uuid(), std::nullopt);
+    ASSERT_EQ(reports.messages.size(), 1u);
+
+    ASSERT_TRUE(HANDLE.set(folder_));
+    ASSERT_TRUE(initialize_global(fifth_of_march));  // a thread of its own
+    const std::optional<std::string> uuid = current_session_uuid();
+    ASSERT_TRUE(uuid.has_value());
+    const auto record = nlohmann::json::parse(read_file(folder_ / "Sessions" / *uuid / "session.json"));
+    EXPECT_EQ(record.at("uuid"), *uuid);
+    EXPECT_EQ(record.at("app_data_path"), folder_.string());
+}
+
+}  // namespace
+}  // namespace kestovar::session

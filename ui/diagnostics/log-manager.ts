@@ -1,0 +1,220 @@
+// The page's one log path: a daily UTC file in "logs" of the local application data folder, then
+// the host log; error calls also reach the page's crash-report client. Calls never reject.
+import { captureException as sentryCaptureException } from "@sentry/browser";
+import { events, fs, hasHostBridge, hostLog, HostLogLevel, LOG_EVENT, path, type HostLogLevelCode, type HostLogRecord } from "@/host";
+import { formatMessage } from "./format-log-value";
+
+export type LogLevel = "debug" | "info" | "warn" | "error";
+
+export interface CrashContext {
+  extra: Record<string, unknown>;
+  tags: Record<string, string>;
+}
+
+export type CaptureException = (error: unknown, context: CrashContext) => void;
+
+export interface ElapsedTime {
+  hours: number;
+  minutes: number;
+  seconds: number;
+  milliseconds: number;
+}
+
+export interface LogManagerApi {
+  debug(message: string, ...values: unknown[]): Promise<void>;
+  info(message: string, ...values: unknown[]): Promise<void>;
+  warn(message: string, ...values: unknown[]): Promise<void>;
+  error(message: string, ...values: unknown[]): Promise<void>;
+  formatMessage(message: string, values?: readonly unknown[]): string;
+  getTime(start: number, end: number): ElapsedTime;
+}
+
+export interface LogManagerDeps {
+  captureException?: CaptureException;
+}
+
+export const DEDUP_WINDOW = 2000;
+const PRUNE_ABOVE = 200;
+const LOGS_FOLDER = "logs";
+
+const HOST_LEVEL: Record<LogLevel, HostLogLevelCode> = {
+  debug: HostLogLevel.Debug,
+  info: HostLogLevel.Info,
+  warn: HostLogLevel.Warn,
+  error: HostLogLevel.Error,
+};
+
+const CONSOLE_OF: Record<LogLevel, (...data: unknown[]) => void> = {
+  debug: (...data) => console.debug(...data),
+  info: (...data) => console.info(...data),
+  warn: (...data) => console.warn(...data),
+  error: (...data) => console.error(...data),
+};
+
+export function getTime(start: number, end: number): ElapsedTime {
+  const d = end - start;
+  return {
+    hours: Math.floor(d / 3_600_000),
+    minutes: Math.floor((d % 3_600_000) / 60_000),
+    seconds: Math.floor((d % 60_000) / 1_000),
+    milliseconds: d % 1_000,
+  };
+}
+
+/** JSON text of the values; values without one (cycles, big integers) are keyed by their log text. */
+function valuesKey(values: readonly unknown[]): string {
+  try {
+    return JSON.stringify(values);
+  } catch {
+    return formatMessage("", values);
+  }
+}
+
+/** The source tag of a message: the text before the first "]" without its "[". */
+function errorSource(message: string): string {
+  const end = message.indexOf("]");
+  return end < 0 ? "unknown" : message.slice(0, end).replace("[", "");
+}
+
+function summariseObject(value: object): Record<string, unknown> {
+  const summary: Record<string, unknown> = {};
+  for (const [name, member] of Object.entries(value)) {
+    if (Array.isArray(member)) summary[`${name}_length`] = member.length;
+    else if (member === null || typeof member !== "object" || member instanceof Date || member instanceof RegExp) summary[name] = member;
+    else summary[`${name}_type`] = "object";
+  }
+  return summary;
+}
+
+/** The crash report's log context: every value but the error objects, numbered from 1. */
+function logContext(values: readonly unknown[]): Record<string, unknown> {
+  const context: Record<string, unknown> = {};
+  values.forEach((value, index) => {
+    const number = index + 1;
+    try {
+      if (typeof value === "object" && value !== null) {
+        if (number <= 3) context[`object_${number}`] = summariseObject(value);
+      } else {
+        context[`value_${number}`] = value;
+      }
+    } catch (error) {
+      context[`error_parsing_object_${number}`] = String(error);
+    }
+  });
+  return context;
+}
+
+function stripAnsi(text: string): string {
+  return text.replace(/\u001b\[[0-9;]*m/g, "");
+}
+
+function echoHostRecord(record: HostLogRecord): void {
+  const message = stripAnsi(record.message);
+  const print = [console.log, console.debug, console.info, console.warn, console.error][record.level - 1] ?? console.log;
+  print(message);
+}
+
+export function createLogManager(deps: LogManagerDeps = {}): LogManagerApi {
+  const capture: CaptureException = deps.captureException ?? ((error, context) => void sentryCaptureException(error, context));
+  const inProgress = new Set<string>();
+  const lastLogs = new Map<string, number>();
+  let consoleAttached = false;
+  let appendQueue: Promise<unknown> = Promise.resolve();
+
+  /** Appends one after another, so lines written at the same time neither mix nor get lost. */
+  function append(file: string, line: string): Promise<void> {
+    const write = appendQueue.then(() => fs.writeFile(file, new TextEncoder().encode(line), { append: true }));
+    appendQueue = write.catch(() => undefined);
+    return write;
+  }
+
+  function isDuplicate(key: string, now: number): boolean {
+    const last = lastLogs.get(key);
+    if (last !== undefined && now - last < DEDUP_WINDOW) return true;
+    lastLogs.set(key, now);
+    if (lastLogs.size > PRUNE_ABOVE) {
+      for (const [k, time] of lastLogs) if (time < now - 2 * DEDUP_WINDOW) lastLogs.delete(k);
+    }
+    return false;
+  }
+
+  async function writeLogLine(level: LogLevel, message: string, values: readonly unknown[]): Promise<boolean> {
+    const now = Date.now();
+    if (isDuplicate(`${level}-${message}-${valuesKey(values)}`, now)) return false;
+    const stamp = new Date(now).toISOString();
+    const line = `[${stamp}] [${level.toUpperCase()}] ${formatMessage(message, values)}\n`;
+    if (!hasHostBridge()) {
+      // Outside the host there is no log folder; the console is the only place the line can go.
+      CONSOLE_OF[level](line.trimEnd());
+      return false;
+    }
+    try {
+      const folder = await path.join(await path.appLocalDataDir(), LOGS_FOLDER);
+      if (!(await fs.exists(folder))) await fs.mkdir(folder, { recursive: true });
+      await append(await path.join(folder, `${stamp.slice(0, 10)}.log`), line);
+      return true;
+    } catch (error) {
+      console.error("[LogManager] Failed to write to log file:", error);
+      return false;
+    }
+  }
+
+  function ensureConsoleAttached(): void {
+    if (consoleAttached || !hasHostBridge()) return;
+    consoleAttached = true;
+    events.listen<HostLogRecord>(LOG_EVENT, (event) => echoHostRecord(event.payload)).catch((error) => {
+      console.error("[LogManager] Failed to attach the host log echo:", error);
+    });
+  }
+
+  async function runExclusive(key: string, action: () => Promise<void>): Promise<void> {
+    if (inProgress.has(key)) return;
+    inProgress.add(key);
+    try {
+      await action();
+    } finally {
+      inProgress.delete(key);
+    }
+  }
+
+  async function log(level: LogLevel, key: string, message: string, values: readonly unknown[]): Promise<void> {
+    try {
+      await runExclusive(key, async () => {
+        ensureConsoleAttached();
+        const written = await writeLogLine(level, message, values);
+        if (written && hasHostBridge()) {
+          hostLog(HOST_LEVEL[level], formatMessage(message, values)).catch(() => undefined);
+        }
+      });
+    } catch (error) {
+      console.error("[LogManager] Failed to log:", error);
+    }
+  }
+
+  async function error(message: string, ...values: unknown[]): Promise<void> {
+    const reported = values.find((value) => value instanceof Error) ?? new Error(message);
+    const others = values.filter((value) => !(value instanceof Error));
+    try {
+      capture(reported, {
+        extra: { logMessage: message, logContext: logContext(others) },
+        tags: { errorType: (reported as Error).name, errorSource: errorSource(message) },
+      });
+    } catch (failure) {
+      console.error("[LogManager] Failed to send error to Sentry:", failure);
+      await writeLogLine("error", "[LogManager] Failed to send error to Sentry", [failure]);
+    }
+    await log("error", `error-${message}`, message, values);
+  }
+
+  return {
+    debug: (message, ...values) => log("debug", `debug-${message}-${valuesKey(values)}`, message, values),
+    info: (message, ...values) => log("info", `info-${message}`, message, values),
+    warn: (message, ...values) => log("warn", `warn-${message}`, message, values),
+    error,
+    formatMessage,
+    getTime,
+  };
+}
+
+/** The page's log manager. */
+export const LogManager: LogManagerApi = createLogManager();

@@ -1,0 +1,75 @@
+// The host's own nine commands. Optional arguments may be left out or given as null.
+import { invoke } from "./bridge";
+
+export interface BedrockWindowsVersions {
+  stable: string;
+  versions: string[];
+}
+
+export interface PackagePackArgs {
+  path: string;
+  finalFilePath: string;
+  excludedFolders?: string[] | null;
+  excludedFiles?: string[] | null;
+}
+
+export interface CopyFolderArgs {
+  sourcePath: string;
+  targetPath: string;
+  pathToReplace?: string | null;
+  bpFolderName?: string | null;
+  rpFolderName?: string | null;
+}
+
+export interface DecompressZipArgs {
+  filePath: string;
+  fileTargetPath: string;
+  deleteFile: boolean;
+  pathToReplace?: string | null;
+}
+
+export interface DecompressAddonZipArgs extends DecompressZipArgs {
+  bpFolderName?: string | null;
+  rpFolderName?: string | null;
+}
+
+/** Opens a path with the desktop's default handler; true when the launcher succeeded. */
+export function openSomething(path: string): Promise<boolean> {
+  return invoke<boolean>("open_something", { path });
+}
+
+/** The game-versions list; rejects with the host's message when it cannot be fetched. */
+export function getBedrockWindowsVersions(): Promise<BedrockWindowsVersions> {
+  return invoke<BedrockWindowsVersions>("get_bedrock_windows_versions", {});
+}
+
+/** Zips the work tree at `path` into `finalFilePath`. */
+export function packagePack(args: PackagePackArgs): Promise<boolean> {
+  return invoke<boolean>("package_pack", { ...args });
+}
+
+/** The uuid of this run's session, "" while none is stored. */
+export function getSessionUuid(): Promise<string> {
+  return invoke<string>("get_session_uuid", {});
+}
+
+/** The host's device identifier ("hw-", "sys-" or "gen-" followed by the identifier). */
+export function getDeviceUniqueId(): Promise<string> {
+  return invoke<string>("get_device_unique_id", {});
+}
+
+export function bringToFront(): Promise<null> {
+  return invoke<null>("bring_to_front", {});
+}
+
+export function copyFolderCommand(args: CopyFolderArgs): Promise<boolean> {
+  return invoke<boolean>("copy_folder_command", { ...args });
+}
+
+export function decompressZipFile(args: DecompressZipArgs): Promise<boolean> {
+  return invoke<boolean>("decompress_zip_file", { ...args });
+}
+
+export function decompressAddonZipFile(args: DecompressAddonZipArgs): Promise<boolean> {
+  return invoke<boolean>("decompress_addon_zip_file", { ...args });
+}

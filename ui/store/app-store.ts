@@ -1,0 +1,22 @@
+import { create } from "zustand";
+import { createI18nSlice } from "@/i18n";
+import type { AppState } from "./app-state";
+import { importStart, skinEditorStart } from "./pending-slices";
+import { createProjectSlice } from "./project-slice";
+import { createSessionSlice } from "./session-slice";
+import { createSettingsSlice } from "./settings-slice";
+
+/** A new application store; the page has one (`useAppStore`), tests make their own. */
+export function createAppStore() {
+  return create<AppState>()((set, get) => ({
+    ...createSessionSlice(set, get),
+    ...createProjectSlice(set, get),
+    // The art slice has no state of its own; its actions join here with the art module.
+    ...createSettingsSlice(set, get),
+    ...skinEditorStart(),
+    ...importStart(),
+    ...createI18nSlice(set, get),
+  }));
+}
+
+export const useAppStore = createAppStore();

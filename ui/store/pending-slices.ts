@@ -1,0 +1,39 @@
+// Slices that other parts of the UI add to the store as they land. Until then
+// the store carries only their starting values; their actions are absent, and
+// the store's own actions skip what they would have done.
+import type { ArtKind, InMemoryFile, PackType, Skin } from "./model/types";
+import { freshImportState, type ImportState } from "./import-state";
+
+export interface ArtMembers {
+  deleteArt?: (kind: ArtKind, index?: number) => Promise<void>;
+  deletePackPropsByType?: (packType: PackType) => Promise<void>;
+}
+
+export interface SkinEditorOptions {
+  model: "default" | "slim";
+  pixelRatio: number | "match-device";
+  background: string;
+}
+
+export interface SkinEditorMembers {
+  /** The skin shown in the preview; the built-in Steve skin once the art module provides it. */
+  skin: Skin | null;
+  options: SkinEditorOptions;
+  editingSkin: Skin | null;
+}
+
+export interface ImportMembers {
+  importState: ImportState;
+  importedZipFile: InMemoryFile | null;
+  initialAnalyzeResult: null;
+}
+
+export type PendingSlices = ArtMembers & SkinEditorMembers & ImportMembers;
+
+export function skinEditorStart(): SkinEditorMembers {
+  return { skin: null, options: { model: "slim", pixelRatio: "match-device", background: "#17181C" }, editingSkin: null };
+}
+
+export function importStart(): ImportMembers {
+  return { importState: freshImportState(), importedZipFile: null, initialAnalyzeResult: null };
+}

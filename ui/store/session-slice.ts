@@ -1,0 +1,170 @@
+import type { SliceCreator } from "./app-state";
+import { fs, getSessionUuid, hasHostBridge } from "@/host";
+import { formatMessage, getTime, LogManager } from "@/diagnostics";
+import type { OutputLog, OutputLogType } from "./model/types";
+import { isUuid, sessionFile, sessionFolder } from "./paths";
+import { skinEditorStart, importStart } from "./pending-slices";
+import { toIndentedJson } from "./serialize";
+
+/** "session.json" as the host writes it; the page adds `project`. */
+export type SessionRecord = Record<string, unknown>;
+
+export interface SessionSlice {
+  loadedSession: boolean;
+  sessionUUID: string;
+  session: SessionRecord | null;
+  checkNewVersion: boolean;
+  foundNewVersion: boolean;
+  downloadNewVersion: boolean;
+  outputLogs: OutputLog[];
+  loadSession: () => Promise<void>;
+  saveSession: () => Promise<void>;
+  saveAllData: () => Promise<void>;
+  resetSession: () => void;
+  setOutputLogs: (logs: OutputLog[]) => void;
+  setCheckNewVersion: (value: boolean) => void;
+  setFoundNewVersion: (value: boolean) => void;
+  setDownloadNewVersion: (value: boolean) => void;
+  addError: (message: string, ...values: unknown[]) => void;
+  addInfo: (message: string, ...values: unknown[]) => void;
+  addWarn: (message: string, ...values: unknown[]) => void;
+  addDebug: (message: string, ...values: unknown[]) => Promise<void>;
+  addLogByType: (type: string, message: string, ...values: unknown[]) => void;
+  executePerformanceTest: <T>(type: string, label: string, action: () => Promise<T>) => Promise<T>;
+}
+
+const LEVEL_OF: Record<OutputLogType, "error" | "info" | "warn" | "debug"> = {
+  ERROR: "error",
+  INFO: "info",
+  WARN: "warn",
+  DEBUG: "debug",
+};
+
+function formatElapsed(milliseconds: number): string {
+  const { minutes, seconds, milliseconds: ms } = getTime(0, milliseconds);
+  return `${minutes}m : ${seconds}s : ${ms}ms`;
+}
+
+export const createSessionSlice: SliceCreator<SessionSlice> = (set, get) => {
+  const log = (type: OutputLogType, message: string, values: unknown[]): Promise<void> => {
+    // The log manager never fails towards its callers; a rejection is dropped here.
+    const written = LogManager[LEVEL_OF[type]](message, ...values).catch(() => undefined);
+    const entry: OutputLog = { type, message: `[${type}] ${formatMessage(message, values)}`, date: new Date() };
+    set((state) => ({ outputLogs: [...state.outputLogs, entry] }));
+    return written;
+  };
+
+  /** This run's session uuid; asks the host while none is known. Empty while the host has none. */
+  const knownSessionUuid = async (): Promise<string> => {
+    const known = get().sessionUUID;
+    if (known) return known;
+    const answer: unknown = await getSessionUuid();
+    const uuid = isUuid(answer) ? answer : "";
+    set({ sessionUUID: uuid });
+    return uuid;
+  };
+
+  /** Reads the host's record into `session`; false when there is no file. */
+  const readSessionRecord = async (uuid: string): Promise<boolean> => {
+    const path = await sessionFile(uuid);
+    if (!(await fs.exists(path))) return false;
+    const text = await fs.readTextFile(path).catch(() => "");
+    if (text !== "") set({ session: JSON.parse(text) as SessionRecord, loadedSession: true });
+    return true;
+  };
+
+  return {
+    loadedSession: false,
+    sessionUUID: "",
+    session: null,
+    checkNewVersion: false,
+    foundNewVersion: false,
+    downloadNewVersion: false,
+    outputLogs: [],
+
+    loadSession: async () => {
+      if (!hasHostBridge() || get().loadedSession) return;
+      const uuid = await knownSessionUuid();
+      // Project saves may go on; the session file waits until the host names it.
+      set({ loadedSession: true });
+      if (!uuid) {
+        get().addWarn("[load] [loadSession] → The host has no session uuid yet; the session file is skipped");
+        return;
+      }
+      if (await readSessionRecord(uuid)) return;
+      await get().saveAllData();
+      set({ loadedSession: true });
+    },
+
+    saveSession: async () => {
+      if (!hasHostBridge() || !get().loadedSession) return;
+      const hadUuid = get().sessionUUID !== "";
+      const uuid = await knownSessionUuid();
+      if (!uuid) return;
+      // The uuid arrived after the load: take the host's members first.
+      if (!hadUuid && get().session === null) await readSessionRecord(uuid).catch(() => false);
+      const { project, session } = get();
+      const record: SessionRecord = { ...(session ?? {}) };
+      delete record.project;
+      record.project = project;
+      const folder = await sessionFolder(uuid);
+      if (!(await fs.exists(folder))) await fs.mkdir(folder, { recursive: true });
+      await fs.writeTextFile(await sessionFile(uuid), toIndentedJson(record));
+    },
+
+    saveAllData: async () => {
+      let sessionError: unknown = null;
+      try {
+        await get().saveSession();
+      } catch (error) {
+        sessionError = error;
+        get().addError("[saving] [saveAllData] → Couldn't save the session", error);
+      }
+      await get().saveProject();
+      if (sessionError !== null) throw sessionError;
+    },
+
+    resetSession: () => {
+      for (const skin of get().project?.skinPack?.skinList ?? []) {
+        if (skin.url_blob_path) URL.revokeObjectURL(skin.url_blob_path);
+      }
+      set({
+        project: null,
+        outputLogs: [],
+        packaging: false,
+        passedForPackaging: false,
+        ...importStart(),
+        ...skinEditorStart(),
+      });
+    },
+
+    setOutputLogs: (logs) => set({ outputLogs: logs }),
+    setCheckNewVersion: (value) => set({ checkNewVersion: value }),
+    setFoundNewVersion: (value) => set({ foundNewVersion: value }),
+    setDownloadNewVersion: (value) => set({ downloadNewVersion: value }),
+
+    addError: (message, ...values) => void log("ERROR", message, values),
+    addInfo: (message, ...values) => void log("INFO", message, values),
+    addWarn: (message, ...values) => void log("WARN", message, values),
+    addDebug: (message, ...values) => log("DEBUG", message, values),
+
+    addLogByType: (type, message, ...values) => {
+      const state = get();
+      const byType: Record<string, (message: string, ...values: unknown[]) => unknown> = {
+        INFO: state.addInfo,
+        ERROR: state.addError,
+        WARN: state.addWarn,
+        DEBUG: state.addDebug,
+      };
+      if (Object.hasOwn(byType, type)) void byType[type](message, ...values);
+    },
+
+    executePerformanceTest: async (type, label, action) => {
+      get().addLogByType(type, `${label} [START]`);
+      const start = performance.now();
+      const result = await action();
+      get().addLogByType(type, `${label} [END] ${formatElapsed(performance.now() - start)}`);
+      return result;
+    },
+  };
+};

@@ -1,0 +1,322 @@
+import { convertFileSrc, fs, hasHostBridge, os, path } from "@/host";
+import type { SliceCreator } from "./app-state";
+import { fetchChangelogs, type ChangelogEntry } from "./changelog";
+import { trackAnalytic, type AnalyticsValue } from "@/diagnostics";
+import { fetchGameVersions, normalizeGameVersions, type GameVersionOption } from "./game-versions";
+import { imageTools } from "./image-tools";
+import type { InMemoryFile } from "./model/types";
+import { settingsFile } from "./paths";
+import { purgeOldProjects } from "./purge";
+import { toCompactJson } from "./serialize";
+import { readSettingsFile, type StoredSettings } from "./settings-file";
+import { createTextActions, type TextActions } from "./texts";
+
+export const ProjectAuthorsSelectedType = {
+  OVERRIDE: "OVERRIDE",
+  MERGE: "MERGE",
+  KEEP: "KEEP",
+} as const;
+export type ProjectAuthorsSelectedType = (typeof ProjectAuthorsSelectedType)[keyof typeof ProjectAuthorsSelectedType];
+
+export interface DefaultPartnerArt {
+  file: InMemoryFile | null;
+  path: string;
+  url_blob_path: string;
+  virtual_path: string;
+}
+
+export type PartnerArtUploadResult =
+  | { success: true }
+  | { success: false; message: string; correctSize?: string; fileName?: string };
+
+export interface SettingsValues {
+  language: string;
+  debug: boolean;
+  minecraftVersions: GameVersionOption[];
+  defaultPartnerArt: DefaultPartnerArt | null;
+  defaultPartnerArtEnabled: boolean;
+  autoImportPackIcon: boolean;
+  autoImportFile: boolean;
+  deleteProjectEveryTime: number;
+  animatedLayout: boolean;
+  projectMetadataAuthors: string[];
+  projectMetadataUrl: string | undefined;
+  projectMetadataAuthorsSelectedType: ProjectAuthorsSelectedType;
+}
+
+export interface SettingsSlice extends SettingsValues, TextActions {
+  changelogs: ChangelogEntry[];
+  loaded: boolean;
+  loadSettings: () => Promise<void>;
+  saveSettings: (delay?: number) => Promise<boolean>;
+  changeDebug: (value: boolean) => Promise<void>;
+  changeDeleteProjectEveryTime: (days: number) => void;
+  changeAutoImportPackIcon: (value: boolean) => Promise<void>;
+  changeAutoImportFile: (value: boolean) => Promise<void>;
+  changeAnimatedLayout: (value: boolean) => Promise<void>;
+  changeDefaultPartnerArt: (value: boolean) => Promise<void>;
+  changeProjectAuthors: (authors: string[]) => void;
+  setProjectAuthorsSelectedType: (mode: ProjectAuthorsSelectedType) => void;
+  changeProjectMetadataUrl: (url: string | undefined) => void;
+  uploadDefaultPartnerArt: (file: File) => Promise<PartnerArtUploadResult>;
+  deleteDefaultPartnerArt: () => Promise<void>;
+  getLatestMinecraftVersions: (force?: boolean) => Promise<void>;
+  getLatestChangelogs: () => Promise<void>;
+  purgeOldProjects: (days?: number) => Promise<void>;
+}
+
+export const SETTINGS_DEFAULTS: Readonly<Omit<SettingsValues, "language" | "minecraftVersions">> = Object.freeze({
+  debug: false,
+  defaultPartnerArt: null,
+  defaultPartnerArtEnabled: false,
+  autoImportPackIcon: true,
+  autoImportFile: false,
+  deleteProjectEveryTime: 5,
+  animatedLayout: true,
+  projectMetadataAuthors: [],
+  projectMetadataUrl: undefined,
+  projectMetadataAuthorsSelectedType: ProjectAuthorsSelectedType.OVERRIDE,
+});
+
+const SUPPORTED_LANGUAGES = ["en", "es", "fr"];
+const PARTNER_ART_WIDTH = 1920;
+const PARTNER_ART_HEIGHT = 1080;
+
+/** The twelve keys of "settings.json", in their order. */
+export function settingsText(values: SettingsValues): string {
+  return toCompactJson({
+    debug: values.debug,
+    minecraftVersions: values.minecraftVersions,
+    defaultPartnerArt: values.defaultPartnerArt,
+    defaultPartnerArtEnabled: values.defaultPartnerArtEnabled,
+    autoImportFile: values.autoImportFile,
+    autoImportPackIcon: values.autoImportPackIcon,
+    deleteProjectEveryTime: values.deleteProjectEveryTime,
+    language: values.language,
+    animatedLayout: values.animatedLayout,
+    projectMetadataAuthors: values.projectMetadataAuthors,
+    projectMetadataAuthorsSelectedType: values.projectMetadataAuthorsSelectedType,
+    // An empty URL is no URL.
+    projectMetadataUrl: values.projectMetadataUrl || undefined,
+  });
+}
+
+function languageOfLocale(locale: string | null | undefined): string {
+  const language = locale?.split("-")[0] ?? "";
+  return SUPPORTED_LANGUAGES.includes(language) ? language : "en";
+}
+
+const wait = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
+
+export const createSettingsSlice: SliceCreator<SettingsSlice> = (set, get) => {
+  const restorePartnerArt = async (stored: DefaultPartnerArt | null): Promise<DefaultPartnerArt | null> => {
+    if (!stored?.path) return stored;
+    const file = await get().importImageFile(stored.path);
+    let url = stored.url_blob_path ?? "";
+    if (file) url = URL.createObjectURL(file);
+    else get().addWarn("[importing] [loadSettings] Error importing default partner art", stored.path);
+    return { ...stored, file, url_blob_path: url, virtual_path: convertFileSrc(stored.path) };
+  };
+
+  const startFresh = async () => {
+    await get().getLatestMinecraftVersions();
+    await get().getLatestChangelogs();
+    set({ loaded: true });
+    await get().changeLanguage("en");
+  };
+
+  const applyStored = async (stored: StoredSettings) => {
+    const defaultPartnerArt = await restorePartnerArt(stored.defaultPartnerArt);
+    let language = stored.language;
+    if (language === undefined) {
+      language = languageOfLocale(await os.locale().catch(() => null));
+      void trackAnalytic("language", language);
+    }
+    if (!get().isLanguageLoaded) await get().changeLanguage(language, false);
+    set({
+      ...stored,
+      language,
+      defaultPartnerArt,
+      minecraftVersions: normalizeGameVersions(stored.minecraftVersions),
+      loaded: true,
+    });
+    await get().getLatestMinecraftVersions(true);
+    await get().getLatestChangelogs();
+    await get().saveSettings(500);
+  };
+
+  const saveThen = async (event: string, value: AnalyticsValue) => {
+    await get().saveSettings();
+    void trackAnalytic(event, value);
+  };
+
+  return {
+    language: "en",
+    minecraftVersions: [],
+    changelogs: [],
+    loaded: false,
+    ...SETTINGS_DEFAULTS,
+    projectMetadataAuthors: [],
+    ...createTextActions(set, get),
+
+    loadSettings: async () => {
+      if (get().loaded || get().isLanguageLoaded) return;
+      void get().addDebug("[DEBUG] [load] [loadSettings] → Loading Settings...");
+      if (!hasHostBridge()) return;
+      const file = await settingsFile();
+      const read = await readSettingsFile(file);
+      switch (read.kind) {
+        case "missing":
+          console.warn(`Couldn't find the settings file at ${file}, creating a new one...`);
+          await startFresh();
+          console.log(`Settings cache created at ${file}`);
+          return;
+        case "empty":
+          get().addWarn(`[load] [loadSettings] Couldn't find the settings file at ${file}, creating a new one...`);
+          await get().getLatestMinecraftVersions();
+          await get().getLatestChangelogs();
+          await get().changeLanguage("en");
+          return;
+        case "broken":
+          // The unreadable file stays beside under another name; the pages come up with the defaults.
+          get().addError(`[load] [loadSettings] → Settings file is broken, kept as ${read.keptAs ?? "(not kept)"}`, read.error);
+          if (read.keptAs) {
+            await startFresh();
+          } else {
+            set({ loaded: true });
+            await get().changeLanguage("en", false);
+          }
+          return;
+        case "settings":
+          await applyStored(read.settings);
+      }
+    },
+
+    saveSettings: async (delay = 500) => {
+      await wait(delay);
+      if (!hasHostBridge()) {
+        get().addWarn("[save] [saveSettings] → Settings can't be saved outside the host window");
+        return false;
+      }
+      try {
+        await fs.writeTextFile(await settingsFile(), settingsText(get()));
+        return true;
+      } catch (error) {
+        get().addError("[save] [saveSettings] → Couldn't write the settings file | ", error);
+        return false;
+      }
+    },
+
+    changeDebug: async (value) => {
+      set({ debug: value });
+      await saveThen("debugMode", value);
+    },
+    changeDeleteProjectEveryTime: (days) => {
+      set({ deleteProjectEveryTime: days });
+      void get().saveSettings();
+      void trackAnalytic("deleteProjectEveryTime", days);
+    },
+    changeAutoImportPackIcon: async (value) => {
+      set({ autoImportPackIcon: value });
+      await saveThen("autoImportPackIcon", value);
+    },
+    changeAutoImportFile: async (value) => {
+      set({ autoImportFile: value });
+      await saveThen("autoImportFile", value);
+    },
+    changeAnimatedLayout: async (value) => {
+      set({ animatedLayout: value });
+      await saveThen("animatedLayout", value);
+    },
+    changeDefaultPartnerArt: async (value) => {
+      set({ defaultPartnerArtEnabled: value });
+      await saveThen("defaultPartnerArt", value);
+    },
+    changeProjectAuthors: (authors) => {
+      set({ projectMetadataAuthors: authors });
+      void get().saveSettings();
+    },
+    setProjectAuthorsSelectedType: (mode) => {
+      set({ projectMetadataAuthorsSelectedType: mode });
+      void get().saveSettings();
+    },
+    changeProjectMetadataUrl: (url) => {
+      set({ projectMetadataUrl: url });
+      void get().saveSettings();
+    },
+
+    uploadDefaultPartnerArt: async (file) => {
+      const tools = imageTools();
+      if (!tools || !hasHostBridge()) return { success: false, message: "pack.errors.featureNotAvailable" };
+      try {
+        const image = await tools.loadImage(file);
+        if (image.width !== PARTNER_ART_WIDTH || image.height !== PARTNER_ART_HEIGHT) {
+          URL.revokeObjectURL(image.url);
+          return {
+            success: false,
+            message: "project.views.art.errors.imageDifferentSize",
+            correctSize: "1920 x 1080px",
+            fileName: file.name,
+          };
+        }
+        const jpeg = await tools.convertToJpg(file, "defaultPartnerArt.jpg");
+        const assets = await path.join(await path.appDataDir(), "Assets");
+        if (!(await fs.exists(assets))) await fs.mkdir(assets, { recursive: true });
+        const target = await path.join(assets, "defaultPartnerArt.jpg");
+        await fs.writeFile(target, new Uint8Array(await jpeg.arrayBuffer()));
+        set({
+          defaultPartnerArtEnabled: true,
+          defaultPartnerArt: { file: jpeg, path: target, url_blob_path: image.url, virtual_path: convertFileSrc(target) },
+        });
+        await get().saveSettings();
+        return { success: true };
+      } catch (error) {
+        get().addError("[upload] [uploadDefaultPartnerArt] → Couldn't store the default partner art | ", error);
+        return { success: false, message: "bw.unknownError" };
+      }
+    },
+
+    deleteDefaultPartnerArt: async () => {
+      const art = get().defaultPartnerArt;
+      if (!art) return;
+      if (art.path && hasHostBridge()) {
+        await fs.remove(art.path).catch((error: unknown) =>
+          get().addWarn("[delete] [deleteDefaultPartnerArt] → Couldn't remove the file | ", error),
+        );
+      }
+      set({ defaultPartnerArt: null, defaultPartnerArtEnabled: false });
+      await get().saveSettings();
+    },
+
+    getLatestMinecraftVersions: async (force = false) => {
+      if (get().minecraftVersions.length > 0 && !force) return;
+      try {
+        const versions = await fetchGameVersions();
+        if (!versions) return;
+        set({ minecraftVersions: versions });
+        await get().saveSettings(0);
+      } catch (error) {
+        get().addError("[get] [getLatestMinecraftVersions] → Couldn't get the latest versions | ", error);
+      }
+    },
+
+    getLatestChangelogs: async () => {
+      if (get().changelogs.length > 0) return;
+      try {
+        const changelogs = await fetchChangelogs();
+        if (!changelogs) return;
+        set({ changelogs });
+        await get().saveSettings(0);
+      } catch (error) {
+        get().addError("[get] [getLatestChangelogs] → Couldn't get the latest changelogs | ", error);
+      }
+    },
+
+    purgeOldProjects: (days) =>
+      purgeOldProjects(
+        days ?? get().deleteProjectEveryTime,
+        () => get().project?.uuid,
+        (folder, error) => get().addWarn("[purge] [purgeOldProjects] → Couldn't remove " + folder + " | ", error),
+      ),
+  };
+};
