@@ -1,23 +1,25 @@
 #include "app_description.h"
+#include "builder.h"
+#include "client.h"
+#include "crash_reporter.h"
+#include "fatal_error.h"
+#include "run_settings.h"
 #include "shell.h"
 
 #include <pthread.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace {
 
-[[noreturn]] void fail_start_up(const std::string& message) {
-    std::fprintf(stderr, "%s\n", message.c_str());
-    std::exit(101);
-}
+namespace crash_report = kestovar::crash_report;
 
 // The description is built on a thread of its own with an 8 MiB stack.
-kestovar::AppDescription build_description_on_context_thread() {
+kestovar::AppDescription build_description_on_context_thread(crash_report::Client& client) {
     struct Work {
         std::optional<kestovar::AppDescription> description;
         std::string error;
@@ -39,22 +41,47 @@ kestovar::AppDescription build_description_on_context_thread() {
         },
         &work);
     pthread_attr_destroy(&attributes);
-    if (created != 0) fail_start_up("unable to create thread with 8MiB stack");
+    if (created != 0)
+        crash_report::exit_with_fatal_error(&client, std::string("unable to create thread with 8MiB stack: ") + std::strerror(created));
     pthread_join(thread, nullptr);
-    if (!work.description) fail_start_up("the application context failed during creation: " + work.error);
+    if (!work.description) {
+        crash_report::report_fatal_error(&client, work.error);
+        std::fprintf(stderr, "the generated application context failed during its creation\n");
+        std::_Exit(crash_report::fatal_exit_code);
+    }
     return std::move(*work.description);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    kestovar::shell::ShellOptions options;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
+    const app::RunSettings settings = app::read_run_settings();
+
+    // The crash-report client comes first: the crash-handling process is this executable again and
+    // needs its own client, and nothing of the window shell may run before it.
+    auto options = crash_report::host_client_options(settings.crash_report_dsn);
+    options.session_tracking = !crash_report::is_crash_handler_invocation(argc, argv);
+    static crash_report::Client client(options);
+    crash_report::install_fatal_error_handler(client);
+    if (auto code = crash_report::run_crash_handler_if_requested(argc, argv, client)) return *code;
+    static auto reporter = crash_report::start_crash_reporter(client);  // without it the host runs on
+
+    kestovar::shell::ShellOptions shell_options;
+    for (int i = 0; i < argc; ++i) {
+        shell_options.arguments.emplace_back(argv[i]);
+        if (i > 0 && std::strcmp(argv[i], "--automation") == 0) shell_options.automation = true;
     }
-    if (!gtk_init_check(&argc, &argv)) fail_start_up("unable to open the display");
-    kestovar::AppDescription description = build_description_on_context_thread();
+    kestovar::shell::ShellBuilder builder = app::get_app_builder({}, client, settings);
+
+    if (!gtk_init_check(&argc, &argv)) crash_report::exit_with_fatal_error(&client, "the application cannot run: no display");
+    kestovar::AppDescription description = build_description_on_context_thread(client);
     const std::string identifier = description.config.identifier;
-    kestovar::shell::Shell shell(std::move(description), kestovar::shell::resolve_folders(identifier), options);
-    return kestovar::shell::run(shell);
+    static kestovar::shell::Shell shell(std::move(description), kestovar::shell::resolve_folders(identifier),
+                                        std::move(shell_options), std::move(builder));
+    const auto outcome = kestovar::shell::run(shell);
+    if (const auto* error = std::get_if<std::string>(&outcome))
+        crash_report::exit_with_fatal_error(&client, "the application cannot run: " + *error);
+    // The shell ends the process from its event loop; background work may still hold the shell.
+    std::fflush(nullptr);
+    std::_Exit(std::get<int>(outcome));
 }

@@ -117,6 +117,8 @@ void create_main_window(Shell& shell) {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     add_script(content, facts_script(shell));
     for (const GlobalScript& script : shell.description.global_scripts) add_script(content, std::string(script.source));
+    for (const Plugin& plugin : shell.plugins)
+        for (const std::string& script : plugin.page_scripts) add_script(content, script);
 
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_developer_extras(settings, FALSE);
@@ -133,28 +135,43 @@ void create_main_window(Shell& shell) {
     g_signal_connect(view, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* { return nullptr; }), nullptr);
     g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer data) { gtk_widget_destroy(static_cast<Shell*>(data)->window); }), &shell);
 
-    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+    GtkWidget* layout = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_box_pack_end(GTK_BOX(layout), GTK_WIDGET(view), TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(window), layout);
+    g_signal_connect(window, "configure-event", G_CALLBACK(+[](GtkWidget* widget, GdkEventConfigure* event, gpointer data) -> gboolean {
+                         const int scale = gtk_widget_get_scale_factor(widget);
+                         static_cast<Shell*>(data)->emit("kestovar://resize", {{"width", event->width * scale}, {"height", event->height * scale}}, false);
+                         return FALSE;
+                     }),
+                     &shell);
+    // Closing the window ends the application.
     g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }), nullptr);
     shell.window = window;
+    shell.layout = layout;
     shell.view = view;
+}
 
+void load_and_show(Shell& shell) {
+    const WindowConfig& config = shell.description.config.windows.front();
     const std::string url = std::string(app_origin) + "/" + config.url;
-    webkit_web_view_load_uri(view, url.c_str());
-    if (config.visible) gtk_widget_show_all(window);
-    if (config.focus) gtk_window_present(GTK_WINDOW(window));
+    webkit_web_view_load_uri(shell.view, url.c_str());
+    if (config.visible) gtk_widget_show_all(shell.window);
+    if (config.focus) gtk_window_present(GTK_WINDOW(shell.window));
 }
 
 }  // namespace
 
-Shell::Shell(AppDescription description_, ShellFolders folders_, ShellOptions options_)
+Shell::Shell(AppDescription description_, ShellFolders folders_, ShellOptions options_, ShellBuilder builder)
     : description(std::move(description_)),
       folders(std::move(folders_)),
-      options(options_),
+      options(std::move(options_)),
       fs_scope(*description.access_policy, ScopeFolders{folders.app_data, folders.app_local_data, folders.download}),
       asset_scope(ScopeFolders{folders.app_data, folders.app_local_data, folders.download}),
-      log([](std::string_view level, const std::string& message) { std::cerr << "[" << level << "] " << message << '\n'; }) {}
-
-void Shell::register_plugin(Plugin plugin) { plugins.push_back(std::move(plugin)); }
+      plugins(std::move(builder.plugins)),
+      host_commands(std::move(builder.host_commands)),
+      setup_hooks(std::move(builder.setup_hooks)),
+      log(builder.log ? std::move(builder.log)
+                      : LogSink([](std::string_view level, const std::string& message) { std::cerr << "[" << level << "] " << message << '\n'; })) {}
 
 const Plugin* Shell::find_plugin(const std::string& name) const {
     for (const Plugin& plugin : plugins)
@@ -169,14 +186,14 @@ void Shell::run_page_callback(std::uint64_t handler, const nlohmann::json& paylo
     webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-void Shell::emit(const std::string& event, const nlohmann::json& payload) {
+void Shell::emit(const std::string& event, const nlohmann::json& payload, bool queue_until_heard) {
     bool delivered = false;
     for (const Listener& listener : listeners_) {
         if (listener.event != event) continue;
         run_page_callback(listener.handler, {{"event", event}, {"id", listener.event_id}, {"payload", payload}});
         delivered = true;
     }
-    if (!delivered) pending_events_.emplace_back(event, payload);
+    if (!delivered && queue_until_heard) pending_events_.emplace_back(event, payload);
 }
 
 void Shell::add_listener(const std::string& event, std::uint64_t event_id, std::uint64_t handler) {
@@ -194,11 +211,23 @@ void Shell::remove_listener(const std::string& event, std::uint64_t event_id) {
     std::erase_if(listeners_, [&](const Listener& l) { return l.event == event && l.event_id == event_id; });
 }
 
-int run(Shell& shell) {
+std::variant<int, std::string> run(Shell& shell) {
+    for (Plugin& plugin : shell.plugins) {
+        if (!plugin.setup) continue;
+        if (auto error = plugin.setup(shell)) return "plugin " + plugin.name + " failed to set up: " + *error;
+    }
     create_main_window(shell);
-    for (const auto& hook : shell.setup_hooks) hook(shell);
+    for (const auto& hook : shell.setup_hooks) {
+        if (auto error = hook(shell)) return "the setup hook failed: " + *error;
+    }
+    load_and_show(shell);
     gtk_main();
-    return 0;
+    return shell.exit_code_;
+}
+
+void exit_application(Shell& shell, int code) {
+    shell.exit_code_ = code;
+    gtk_main_quit();
 }
 
 }  // namespace kestovar::shell

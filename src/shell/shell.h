@@ -10,7 +10,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace kestovar::shell {
@@ -30,6 +32,10 @@ using PluginCommand = std::function<void(PluginCall&)>;
 struct Plugin {
     std::string name;
     std::map<std::string, PluginCommand> commands;
+    // Runs when the shell builds the application, before window "main" exists; an error stops start-up.
+    std::function<std::optional<std::string>(Shell&)> setup;
+    // Scripts this plugin places into every page, after the global scripts.
+    std::vector<std::string> page_scripts;
 };
 
 // The host's own commands: answered for pages of window "main" only, never judged by the policy.
@@ -48,6 +54,23 @@ ShellFolders resolve_folders(const std::string& identifier);
 
 struct ShellOptions {
     bool automation = false;  // allow WebKitWebDriver to drive the window
+    std::vector<std::string> arguments;  // the command line, for a relaunch
+};
+
+using SetupHook = std::function<std::optional<std::string>(Shell&)>;  // an error stops start-up
+using LogSink = std::function<void(std::string_view level, const std::string& message)>;
+
+// What the application registers before the shell runs: plugins in order, hooks and the host commands.
+struct ShellBuilder {
+    std::vector<Plugin> plugins;
+    std::vector<SetupHook> setup_hooks;  // run once window "main" exists, before the page loads
+    HostCommandHandler host_commands;
+    LogSink log;
+
+    ShellBuilder& plugin(Plugin p) {
+        plugins.push_back(std::move(p));
+        return *this;
+    }
 };
 
 struct Shell {
@@ -58,18 +81,19 @@ struct Shell {
     AssetScope asset_scope;
     std::vector<Plugin> plugins;  // in registration order
     HostCommandHandler host_commands;
-    std::vector<std::function<void(Shell&)>> setup_hooks;  // run once window "main" exists
-    std::function<void(std::string_view level, const std::string& message)> log;  // the host log
+    std::vector<SetupHook> setup_hooks;
+    LogSink log;
     GtkWidget* window = nullptr;
+    GtkWidget* layout = nullptr;  // the window's box: the menu bar above the web view
     WebKitWebView* view = nullptr;
+    bool page_ready = false;
 
-    Shell(AppDescription description, ShellFolders folders, ShellOptions options);
+    Shell(AppDescription description, ShellFolders folders, ShellOptions options, ShellBuilder builder = {});
 
-    void register_plugin(Plugin plugin);
     const Plugin* find_plugin(const std::string& name) const;
 
-    // Sends an event to the page's listeners, queued until the page listens for it.
-    void emit(const std::string& event, const nlohmann::json& payload);
+    // Sends an event to the page's listeners; with `queue_until_heard`, kept until the page listens for it.
+    void emit(const std::string& event, const nlohmann::json& payload, bool queue_until_heard = true);
     // Called by the event plugin when the page starts listening.
     void add_listener(const std::string& event, std::uint64_t event_id, std::uint64_t handler);
     void remove_listener(const std::string& event, std::uint64_t event_id);
@@ -82,11 +106,18 @@ private:
         std::uint64_t handler;
     };
     std::vector<Listener> listeners_;
+    int exit_code_ = 0;
+    friend void exit_application(Shell&, int);
+    friend std::variant<int, std::string> run(Shell&);
     std::vector<std::pair<std::string, nlohmann::json>> pending_events_;
 };
 
-// Creates window "main", runs the event loop until the window closes, and returns the exit code.
-int run(Shell& shell);
+// Sets the plugins up, creates window "main", runs the setup hooks and the event loop until the
+// application ends. Gives the exit code, or the error that kept the application from running.
+std::variant<int, std::string> run(Shell& shell);
+
+// Ends the event loop; run() then gives `code`.
+void exit_application(Shell& shell, int code);
 
 // The application's scheme and its origin as the page sees it.
 inline constexpr const char* app_scheme = "kestovar";

@@ -1,5 +1,5 @@
 // Starts the real application under WebKitWebDriver and drives it over the WebDriver protocol.
-import { spawn } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { mkdtempSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
@@ -18,6 +18,15 @@ function freePort() {
     });
     server.on("error", reject);
   });
+}
+
+// Processes of the group that WebKitWebDriver leads: the driver and the application it started.
+function processGroupSize(pgid) {
+  try {
+    return execFileSync("pgrep", ["-g", String(pgid)]).toString().trim().split("\n").length;
+  } catch {
+    return 0;
+  }
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -86,10 +95,12 @@ export async function launchApp({ dataHome = freshDataHome(), env = {}, args = [
     },
     async close() {
       try {
+        // Closing the session closes window "main", which ends the application normally.
         await request("DELETE", `/session/${sid}`);
       } catch {
         // the application may already be gone
       }
+      for (let i = 0; i < 50 && processGroupSize(driver.pid) > 1; i++) await sleep(100);
       try {
         process.kill(-driver.pid, "SIGTERM");
       } catch {

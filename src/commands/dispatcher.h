@@ -1,0 +1,83 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "device_id.h"
+#include "game_versions.h"
+#include "open_something.h"
+
+namespace app::commands {
+
+enum class Execution {
+    in_place,    // on the thread that delivered the call (the event loop), answered before dispatch returns
+    background,  // as a detached task; answers when it ends
+};
+
+// What one command gives the page: an answer, or a rejection text.
+struct CommandResult {
+    bool rejected = false;
+    nlohmann::json value;  // the answer, or the rejection text as a JSON string
+
+    static CommandResult answer(nlohmann::json value) { return {false, std::move(value)}; }
+    static CommandResult reject(std::string text) { return {true, std::move(text)}; }
+};
+
+// What the commands need of the window and the process; tests give fakes.
+struct CommandHost {
+    // Focuses the window "main" when it exists and is visible; failures are ignored.
+    std::function<void()> bring_to_front;
+    // The uuid of the stored Session, waiting while another holder has GLOBAL_SESSION.
+    std::function<std::optional<std::string>()> session_uuid;
+    // Starts `task` detached on the shell's multi-threaded runtime.
+    std::function<void(std::function<void()> task)> run_in_background;
+};
+
+struct CommandSettings {
+    std::string launcher = DEFAULT_LAUNCHER;
+    std::string game_versions_url;  // empty: the build setting
+    std::chrono::milliseconds game_versions_timeout = GAME_VERSIONS_TIMEOUT;
+    std::function<MachineQueries()> machine_queries = &this_machine_queries;
+};
+
+using CommandHandler = std::function<CommandResult(const nlohmann::json& arguments)>;
+
+struct Command {
+    std::string name;
+    Execution execution;
+    // Reads its arguments (rejecting a missing or mistyped one) and runs the command.
+    CommandHandler handler;
+};
+
+using Responder = std::function<void(CommandResult)>;
+
+// "Command <name> not found": the rejection for a name that is none of the commands.
+std::string command_not_found(std::string_view name);
+
+class CommandDispatcher {
+public:
+    explicit CommandDispatcher(CommandHost host, CommandSettings settings = {});
+
+    // The nine commands in registration order.
+    const std::vector<Command>& commands() const { return commands_; }
+    // Exact, case-sensitive match.
+    const Command* find(std::string_view name) const;
+
+    // Handles one invocation. False when `name` is no command: nothing is answered and
+    // the caller rejects with command_not_found(name). Otherwise true: an in-place
+    // command has answered through `respond` already; a background one answers from
+    // its task.
+    bool dispatch(std::string_view name, nlohmann::json arguments, Responder respond) const;
+
+private:
+    CommandHost host_;
+    std::vector<Command> commands_;
+};
+
+}  // namespace app::commands

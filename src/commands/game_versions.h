@@ -1,0 +1,25 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace app::commands {
+
+struct VersionsAnswer {
+    std::optional<nlohmann::json> versions;  // {"stable", "versions"}
+    std::string rejection;                   // set when `versions` is empty
+};
+
+// A stalled network must not hold the page's first start for long.
+inline constexpr std::chrono::milliseconds GAME_VERSIONS_TIMEOUT{15000};
+
+// One GET of the game-versions document at `url` through the process-wide HTTP client;
+// answers its `windows` member, or one of the "Failed to fetch/read/parse Minecraft
+// versions: " texts.
+VersionsAnswer get_bedrock_windows_versions(const std::string& url,
+                                            std::chrono::milliseconds timeout = GAME_VERSIONS_TIMEOUT);
+
+}  // namespace app::commands

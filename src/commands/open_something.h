@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace app::commands {
+
+// The desktop launcher that opens a path with its default application.
+#ifdef __APPLE__
+inline constexpr const char* DEFAULT_LAUNCHER = "/usr/bin/open";
+#else
+inline constexpr const char* DEFAULT_LAUNCHER = "xdg-open";
+#endif
+
+// Runs `launcher` with the path as its one argument (no shell; standard streams on
+// /dev/null) and waits for it. True when it started and exited with status 0.
+bool open_something(const std::string& launcher, const std::string& path);
+
+}  // namespace app::commands

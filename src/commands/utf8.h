@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace app::commands {
+
+bool is_valid_utf8(std::string_view text);
+// Invalid sequences become U+FFFD, one for each byte that starts none.
+std::string to_valid_utf8(std::string_view text);
+
+}  // namespace app::commands

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace app::commands {
+
+// The `windows` member of the game-versions document.
+struct BedrockWindowsVersions {
+    std::string stable;
+    std::vector<std::string> versions;
+};
+
+// Parses the game-versions document strictly: `windows` with `stable` and `versions`
+// required, other members skipped but checked to be well-formed, nothing after the
+// value. A failure is the reader's text with its place, as in
+// "missing field `stable` at line 1 column 14".
+std::variant<BedrockWindowsVersions, std::string> parse_versions_document(std::string_view text);
+
+}  // namespace app::commands

@@ -1,0 +1,51 @@
+#include "name_rules.h"
+
+#include <algorithm>
+
+namespace app::copy_utils {
+namespace {
+
+template <typename Table>
+bool equals_any(const Table& table, std::string_view name) {
+    return std::find(table.begin(), table.end(), name) != table.end();
+}
+
+bool replace_first(std::string& name, std::string_view needle, std::string_view prefix) {
+    const auto at = name.find(needle);
+    if (at == std::string::npos) return false;
+    std::string replacement(prefix);
+    replacement += needle;
+    name.replace(at, needle.size(), replacement);
+    return true;
+}
+
+}  // namespace
+
+bool is_always_skipped(std::string_view name) { return equals_any(ALWAYS_SKIPPED_NAMES, name); }
+
+bool is_skipped_folder(std::string_view name) { return equals_any(SKIPPED_FOLDER_NAMES, name); }
+
+bool matches_skipped_pattern(std::string_view name) {
+    return std::any_of(SKIPPED_FILE_PATTERNS.begin(), SKIPPED_FILE_PATTERNS.end(), [&](std::string_view pattern) {
+        if (pattern.size() >= 2 && pattern.starts_with("*.")) return name.ends_with(pattern.substr(1));
+        return name.find(pattern) != std::string_view::npos;
+    });
+}
+
+bool is_macos_leftover(std::string_view stored_name) {
+    return std::any_of(MACOS_LEFTOVERS.begin(), MACOS_LEFTOVERS.end(),
+                       [&](std::string_view text) { return stored_name.find(text) != std::string_view::npos; });
+}
+
+std::string rewrite_name(std::string_view name, const RewriteRules& rules) {
+    std::string result(name);
+    if (rules.path_to_replace && result.starts_with(*rules.path_to_replace)) {
+        result.erase(0, rules.path_to_replace->size());
+    }
+    if (!rules.relocate) return result;
+    if (rules.bp_folder_name && replace_first(result, *rules.bp_folder_name, BEHAVIOR_PACKS_PREFIX)) return result;
+    if (rules.rp_folder_name) replace_first(result, *rules.rp_folder_name, RESOURCE_PACKS_PREFIX);
+    return result;
+}
+
+}  // namespace app::copy_utils

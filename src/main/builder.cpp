@@ -1,0 +1,81 @@
+#include "builder.h"
+
+#include "app_plugins.h"
+#include "core_plugins.h"
+#include "dialog_plugin.h"
+#include "fs_plugin.h"
+#include "path_plugin.h"
+#include "dispatcher.h"
+#include "global_session.h"
+#include "host_log.h"
+#include "setup_hook.h"
+
+#include <memory>
+
+namespace app {
+namespace {
+
+using kestovar::shell::IpcReply;
+using kestovar::shell::Shell;
+
+kestovar::host_log::Level level_of(std::string_view name) {
+    using kestovar::host_log::Level;
+    if (name == "error") return Level::Error;
+    if (name == "warn") return Level::Warn;
+    if (name == "debug") return Level::Debug;
+    if (name == "trace") return Level::Trace;
+    return Level::Info;
+}
+
+kestovar::shell::HostCommandHandler host_commands(const RunSettings& settings) {
+    // The dispatcher needs the window, which exists only once the shell runs: it is made on first use.
+    auto dispatcher = std::make_shared<std::unique_ptr<commands::CommandDispatcher>>();
+    return [dispatcher, settings](Shell& shell, kestovar::shell::IpcRequest& request, kestovar::shell::Responder respond) {
+        if (!*dispatcher) {
+            commands::CommandHost host;
+            host.bring_to_front = [&shell] {
+                kestovar::shell::run_on_main([&shell] {
+                    if (shell.window != nullptr && gtk_widget_get_visible(shell.window)) gtk_window_present(GTK_WINDOW(shell.window));
+                });
+            };
+            host.session_uuid = [] { return kestovar::session::current_session_uuid(); };
+            host.run_in_background = [](std::function<void()> task) { kestovar::shell::run_in_background(std::move(task)); };
+            commands::CommandSettings command_settings;
+            command_settings.launcher = settings.desktop_launcher;
+            command_settings.game_versions_url = settings.game_versions_url;
+            *dispatcher = std::make_unique<commands::CommandDispatcher>(std::move(host), std::move(command_settings));
+        }
+        return (*dispatcher)->dispatch(request.command, request.args, [respond](commands::CommandResult result) {
+            if (result.rejected) respond(IpcReply::failure(result.value.get<std::string>()));
+            else respond(IpcReply::success(std::move(result.value)));
+        });
+    };
+}
+
+}  // namespace
+
+kestovar::shell::ShellBuilder get_app_builder(kestovar::shell::ShellBuilder builder, kestovar::crash_report::Client& client,
+                                              const RunSettings& settings) {
+    using namespace kestovar::shell;
+    builder.plugin(make_os_plugin())
+        .plugin(make_dialog_plugin())
+        .plugin(make_shell_open_plugin(settings.desktop_launcher))
+        .plugin(make_fs_plugin())
+        .plugin(make_path_plugin())
+        .plugin(make_clipboard_plugin())
+        .plugin(make_updater_plugin())
+        .plugin(make_process_plugin())
+        .plugin(make_log_plugin(std::chrono::system_clock::now()))
+        .plugin(make_crash_bridge_plugin(client))
+        .plugin(make_event_plugin())
+        .plugin(make_window_plugin())
+        .plugin(make_app_plugin());
+    builder.log = [](std::string_view level, const std::string& message) {
+        kestovar::host_log::log(level_of(level), kestovar::host_log::host_target, message);
+    };
+    builder.setup_hooks.push_back(setup_hook);
+    builder.host_commands = host_commands(settings);
+    return builder;
+}
+
+}  // namespace app

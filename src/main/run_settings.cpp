@@ -1,0 +1,24 @@
+#include "run_settings.h"
+
+#include "build_settings.h"
+#include "open_something.h"
+
+#include <cstdlib>
+
+namespace app {
+namespace {
+
+std::string from_environment(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0' ? value : fallback;
+}
+
+}  // namespace
+
+RunSettings read_run_settings() {
+    return {from_environment("KESTOVAR_DESKTOP_LAUNCHER", commands::DEFAULT_LAUNCHER),
+            from_environment("KESTOVAR_GAME_VERSIONS_URL", kestovar::build_settings::game_versions_url),
+            from_environment("KESTOVAR_SENTRY_DSN", kestovar::build_settings::sentry_dsn)};
+}
+
+}  // namespace app

@@ -1,0 +1,232 @@
+#include "dialog_plugin.h"
+
+#include "plugin_args.h"
+
+#include <cctype>
+
+namespace kestovar::shell {
+namespace {
+
+using json = nlohmann::json;
+
+json options_of(const json& args) {
+    const auto found = args.find("options");
+    return found != args.end() && found->is_object() ? *found : json::object();
+}
+
+GtkWindow* parent_window(const Shell& shell) { return shell.window != nullptr ? GTK_WINDOW(shell.window) : nullptr; }
+
+void add_filters(GtkFileChooser* chooser, const json& options, const std::string& command) {
+    const auto filters = optional_arg<json>(options, "filters", command);
+    if (!filters) return;
+    if (!filters->is_array()) throw InvalidArgs("invalid args `filters` for command `" + command + "`: expected a list");
+    for (const json& entry : *filters) {
+        const auto name = required_arg<std::string>(entry, "name", command);
+        const auto extensions = required_arg<std::vector<std::string>>(entry, "extensions", command);
+        GtkFileFilter* filter = gtk_file_filter_new();
+        gtk_file_filter_set_name(filter, name.c_str());
+        for (const std::string& extension : extensions) gtk_file_filter_add_pattern(filter, extension_pattern(extension).c_str());
+        gtk_file_chooser_add_filter(chooser, filter);  // takes the floating reference
+    }
+}
+
+// Starts the chooser where the page asks: in a folder, on a file, or (saving) with a proposed name.
+void apply_default_path(GtkFileChooser* chooser, const std::string& default_path, bool saving) {
+    if (default_path.empty()) return;
+    const std::filesystem::path path(default_path);
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        gtk_file_chooser_set_current_folder(chooser, path.c_str());
+        return;
+    }
+    if (path.has_parent_path() && std::filesystem::is_directory(path.parent_path(), error))
+        gtk_file_chooser_set_current_folder(chooser, path.parent_path().c_str());
+    if (saving && path.has_filename()) gtk_file_chooser_set_current_name(chooser, path.filename().c_str());
+    else if (std::filesystem::exists(path, error)) gtk_file_chooser_set_filename(chooser, path.c_str());
+}
+
+std::vector<std::filesystem::path> chosen_paths(GtkFileChooser* chooser) {
+    std::vector<std::filesystem::path> paths;
+    GSList* names = gtk_file_chooser_get_filenames(chooser);
+    for (GSList* item = names; item != nullptr; item = item->next) {
+        paths.emplace_back(static_cast<const char*>(item->data));
+        g_free(item->data);
+    }
+    g_slist_free(names);
+    return paths;
+}
+
+bool is_utf8(const std::string& text) { return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr); }
+
+struct ChooserRequest {
+    Shell& shell;
+    Responder respond;
+    bool folders = false;
+    bool multiple = false;
+    bool recursive = false;
+};
+
+// The chooser's answer: null when cancelled, else the picked path(s), which join the scopes.
+IpcReply answer_chooser(ChooserRequest& request, GtkFileChooser* chooser, int response) {
+    if (response != GTK_RESPONSE_ACCEPT) return IpcReply::success(nullptr);
+    const std::vector<std::filesystem::path> picked = chosen_paths(chooser);
+    if (picked.empty()) return IpcReply::success(nullptr);
+    json names = json::array();
+    for (const auto& path : picked) {
+        if (!is_utf8(path.string())) return IpcReply::failure("the picked path is not valid UTF-8: " + path.string());
+        names.push_back(path.string());
+    }
+    allow_picked_paths(request.shell, picked, request.folders, request.recursive);
+    if (request.multiple) return IpcReply::success(names);
+    return IpcReply::success(names.front());
+}
+
+// What a dialog needs of the call, kept until the user answers.
+struct DialogCall {
+    Shell& shell;
+    json args;
+    Responder respond;
+};
+
+// The dialog runs without a nested loop: the page's other commands go on being answered meanwhile.
+void show_chooser(DialogCall& call, bool saving) {
+    const std::string command = saving ? "save" : "open";
+    const json options = options_of(call.args);
+    auto* request = new ChooserRequest{call.shell, call.respond};
+    if (!saving) {
+        request->folders = optional_arg<bool>(options, "directory", command).value_or(false);
+        request->multiple = optional_arg<bool>(options, "multiple", command).value_or(false);
+        request->recursive = optional_arg<bool>(options, "recursive", command).value_or(false);
+    }
+    const GtkFileChooserAction action = saving ? GTK_FILE_CHOOSER_ACTION_SAVE
+                                        : request->folders ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
+                                                           : GTK_FILE_CHOOSER_ACTION_OPEN;
+    const std::string fallback_title = saving ? "Save File" : request->folders ? "Open Folder" : "Open File";
+    const std::string title = optional_arg<std::string>(options, "title", command).value_or(fallback_title);
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), parent_window(call.shell), action, "_Cancel", GTK_RESPONSE_CANCEL,
+                                                    saving ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    try {
+        add_filters(chooser, options, command);
+        apply_default_path(chooser, optional_arg<std::string>(options, "defaultPath", command).value_or(""), saving);
+    } catch (...) {
+        gtk_widget_destroy(dialog);
+        delete request;
+        throw;
+    }
+    gtk_file_chooser_set_select_multiple(chooser, request->multiple);
+    gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+    gtk_file_chooser_set_local_only(chooser, TRUE);
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* widget, int response, gpointer data) {
+                         auto* pending = static_cast<ChooserRequest*>(data);
+                         pending->respond(answer_chooser(*pending, GTK_FILE_CHOOSER(widget), response));
+                         delete pending;
+                         gtk_widget_destroy(GTK_WIDGET(widget));
+                     }),
+                     request);
+    gtk_widget_show(dialog);
+}
+
+GtkMessageType message_type(const std::optional<std::string>& kind) {
+    if (kind == "warning") return GTK_MESSAGE_WARNING;
+    if (kind == "error") return GTK_MESSAGE_ERROR;
+    return GTK_MESSAGE_INFO;
+}
+
+// The first label the page gave under any of `keys`, else `fallback`.
+std::string label_of(const json& args, std::initializer_list<const char*> keys, const char* fallback, const std::string& command) {
+    for (const char* key : keys)
+        if (auto label = optional_arg<std::string>(args, key, command)) return *label;
+    return fallback;
+}
+
+// A message with one button (message), or two (ask, confirm); answers true for the first button.
+void show_message(DialogCall& call, const std::string& command, const char* yes_fallback, const char* no_fallback) {
+    const json& args = call.args;
+    const auto message = required_arg<std::string>(args, "message", command);
+    const auto title = optional_arg<std::string>(args, "title", command);
+    const auto kind = optional_arg<std::string>(args, "kind", command);
+    const std::string yes = label_of(args, {"okButtonLabel", "okLabel", "yesButtonLabel"}, yes_fallback, command);
+    const std::optional<std::string> no =
+        no_fallback == nullptr ? std::nullopt
+                               : std::optional(label_of(args, {"cancelButtonLabel", "cancelLabel", "noButtonLabel"}, no_fallback, command));
+
+    GtkWidget* dialog = gtk_message_dialog_new(parent_window(call.shell), GTK_DIALOG_MODAL, message_type(kind), GTK_BUTTONS_NONE, "%s",
+                                               title ? title->c_str() : message.c_str());
+    if (title) gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", message.c_str());
+    if (title) gtk_window_set_title(GTK_WINDOW(dialog), title->c_str());
+    if (no) gtk_dialog_add_button(GTK_DIALOG(dialog), no->c_str(), GTK_RESPONSE_NO);
+    gtk_dialog_add_button(GTK_DIALOG(dialog), yes.c_str(), GTK_RESPONSE_YES);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_YES);
+    auto* respond = new Responder(call.respond);
+    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* widget, int response, gpointer data) {
+                         auto* pending = static_cast<Responder*>(data);
+                         (*pending)(IpcReply::success(response == GTK_RESPONSE_YES));
+                         delete pending;
+                         gtk_widget_destroy(GTK_WIDGET(widget));
+                     }),
+                     respond);
+    gtk_widget_show(dialog);
+}
+
+// Dialogs are GTK work, so they are built on the main loop whichever thread the command came on.
+PluginCommand dialog_command(std::function<void(DialogCall&)> show) {
+    return [show = std::move(show)](PluginCall& call) {
+        run_on_main([show, dialog = DialogCall{call.shell, call.request.args, call.respond}]() mutable {
+            try {
+                show(dialog);
+            } catch (const InvalidArgs& error) {
+                dialog.respond(IpcReply::failure(error.what()));
+            }
+        });
+    };
+}
+
+}  // namespace
+
+void allow_picked_paths(Shell& shell, const std::vector<std::filesystem::path>& picked, bool folders, bool recursive) {
+    for (const auto& path : picked) {
+        if (folders) {
+            shell.fs_scope.runtime().add_folder(path, recursive);
+            shell.asset_scope.runtime().add_folder(path, recursive);
+        } else {
+            shell.fs_scope.runtime().add_file(path);
+            shell.asset_scope.runtime().add_file(path);
+        }
+    }
+}
+
+std::string extension_pattern(const std::string& extension) {
+    if (extension == "*") return "*";
+    std::string pattern = "*.";
+    for (const char c : extension) {
+        const auto letter = static_cast<unsigned char>(c);
+        if (std::isalpha(letter)) {
+            pattern += '[';
+            pattern += static_cast<char>(std::tolower(letter));
+            pattern += static_cast<char>(std::toupper(letter));
+            pattern += ']';
+        } else if (c == '*' || c == '?' || c == '[' || c == ']') {
+            pattern += '[';
+            pattern += c;
+            pattern += ']';
+        } else {
+            pattern += c;
+        }
+    }
+    return pattern;
+}
+
+Plugin make_dialog_plugin() {
+    Plugin plugin;
+    plugin.name = "dialog";
+    plugin.commands["open"] = dialog_command([](DialogCall& call) { show_chooser(call, false); });
+    plugin.commands["save"] = dialog_command([](DialogCall& call) { show_chooser(call, true); });
+    plugin.commands["message"] = dialog_command([](DialogCall& call) { show_message(call, "message", "OK", nullptr); });
+    plugin.commands["ask"] = dialog_command([](DialogCall& call) { show_message(call, "ask", "Yes", "No"); });
+    plugin.commands["confirm"] = dialog_command([](DialogCall& call) { show_message(call, "confirm", "OK", "Cancel"); });
+    return plugin;
+}
+
+}  // namespace kestovar::shell

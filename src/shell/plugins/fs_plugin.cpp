@@ -1,0 +1,312 @@
+#include "fs_plugin.h"
+
+#include "embedded_files.h"
+#include "path_plugin.h"
+#include "plugin_args.h"
+
+#include <fcntl.h>
+#include <glib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+namespace kestovar::shell {
+namespace {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+// A failed file operation; its text is the command's rejection.
+struct FsFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void fail_with_errno(int code, const std::string& subject) {
+    throw FsFailure(std::system_category().message(code) + " (os error " + std::to_string(code) + "): " + subject);
+}
+
+json options_of(const json& args) {
+    const auto found = args.find("options");
+    return found != args.end() && found->is_object() ? *found : json::object();
+}
+
+bool climbs(const fs::path& path) {
+    return std::any_of(path.begin(), path.end(), [](const fs::path& part) { return part == ".."; });
+}
+
+// The path a command works on: an absolute path as given, a relative one inside the folder of its
+// base-directory option. Refused unless the scope allows it; ".." is refused outright, so the path
+// that was checked is the path the disk sees.
+fs::path checked_path(const Shell& shell, const std::vector<Grant>& grants, const std::string& raw,
+                      std::optional<int> base_dir) {
+    if (raw.find('\0') != std::string::npos) throw FsFailure("invalid path: it contains a NUL character");
+    fs::path path(raw);
+    if (path.is_relative()) {
+        if (!base_dir) throw FsFailure("path must be absolute: " + raw);
+        const auto folder = resolve_base_directory(shell, *base_dir);
+        if (!folder) throw FsFailure("unknown base directory " + std::to_string(*base_dir) + " for path: " + raw);
+        path = *folder / path;
+    }
+    if (climbs(path) || !shell.fs_scope.allows(path, grants)) throw FsFailure(forbidden_path_message(path));
+    return path;
+}
+
+// The checked path of argument `key`, whose base-directory option is `base_key`.
+fs::path path_argument(const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants,
+                       const std::string& command, const char* key = "path", const char* base_key = "baseDir") {
+    const std::string raw = required_arg<std::string>(request.args, key, command);
+    return checked_path(shell, grants, raw, optional_arg<int>(options_of(request.args), base_key, command));
+}
+
+using FsWork = std::function<IpcReply(const Shell&, const IpcRequest&, const std::vector<Grant>&)>;
+
+// Every file command runs on a worker thread: reads and writes of 100 MB must not stall the page.
+PluginCommand in_background(FsWork work) {
+    return [work = std::move(work)](PluginCall& call) {
+        run_in_background([work, &shell = call.shell, request = std::move(call.request), grants = call.grants,
+                           respond = call.respond]() {
+            try {
+                respond(work(shell, request, grants));
+            } catch (const std::exception& error) {
+                respond(IpcReply::failure(error.what()));
+            }
+        });
+    };
+}
+
+// ---- disk operations on checked paths ----
+
+class Descriptor {
+public:
+    Descriptor(const fs::path& path, int flags, mode_t mode = 0) : fd_(::open(path.c_str(), flags | O_CLOEXEC, mode)) {
+        if (fd_ < 0) fail_with_errno(errno, path.string());
+    }
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now, so that a failed close (a full disk on a network folder) is reported.
+    void close(const fs::path& path) {
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) fail_with_errno(errno, path.string());
+    }
+
+private:
+    int fd_;
+};
+
+std::string read_whole_file(const fs::path& path) {
+    Descriptor file(path, O_RDONLY);
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) fail_with_errno(errno, path.string());
+    if (S_ISDIR(info.st_mode)) fail_with_errno(EISDIR, path.string());
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) fail_with_errno(errno, path.string());
+        if (count == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+    return bytes;
+}
+
+struct WriteOptions {
+    bool append = false;
+    bool create = true;
+    bool create_new = false;
+    mode_t mode = 0666;  // before the umask, as for any new file
+    std::optional<int> base_dir;
+};
+
+WriteOptions parse_write_options(const std::string& header, const std::string& command) {
+    const json options = header.empty() ? json::object() : json::parse(header, nullptr, false);
+    if (options.is_discarded() || !options.is_object())
+        throw InvalidArgs("invalid args `options` for command `" + command + "`: the options header must be a JSON object");
+    WriteOptions parsed;
+    parsed.append = optional_arg<bool>(options, "append", command).value_or(false);
+    parsed.create = optional_arg<bool>(options, "create", command).value_or(true);
+    parsed.create_new = optional_arg<bool>(options, "createNew", command).value_or(false);
+    if (const auto mode = optional_arg<unsigned>(options, "mode", command)) parsed.mode = static_cast<mode_t>(*mode & 07777);
+    parsed.base_dir = optional_arg<int>(options, "baseDir", command);
+    return parsed;
+}
+
+void write_bytes(const fs::path& path, const std::string& bytes, const WriteOptions& options) {
+    int flags = O_WRONLY | (options.append ? O_APPEND : O_TRUNC);
+    if (options.create_new) flags |= O_CREAT | O_EXCL;
+    else if (options.create) flags |= O_CREAT;
+    Descriptor file(path, flags, options.mode);
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(file.get(), bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) fail_with_errno(errno, path.string());
+        written += static_cast<std::size_t>(count);
+    }
+    file.close(path);
+}
+
+IpcReply write_from_body(const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants,
+                         const std::string& command) {
+    if (!request.body) throw InvalidArgs("invalid args for command `" + command + "`: the request body must be the file's bytes");
+    const auto header = request.headers.find("path");
+    if (header == request.headers.end() || header->second.empty())
+        throw InvalidArgs("invalid args `path` for command `" + command + "`: missing the header `path`");
+    const auto options_header = request.headers.find("options");
+    const WriteOptions options =
+        parse_write_options(options_header != request.headers.end() ? options_header->second : std::string(), command);
+    const fs::path path = checked_path(shell, grants, percent_decode(header->second), options.base_dir);
+    write_bytes(path, *request.body, options);
+    return IpcReply::success(nullptr);
+}
+
+// Creates a folder; with `recursive`, its missing parents too, and an existing folder is no error.
+void make_folder(const fs::path& path, mode_t mode, bool recursive) {
+    if (::mkdir(path.c_str(), mode) == 0) return;
+    const int error = errno;
+    if (recursive && error == EEXIST && fs::is_directory(path)) return;
+    if (recursive && error == ENOENT && path.has_relative_path() && path.parent_path() != path) {
+        make_folder(path.parent_path(), mode, true);
+        if (::mkdir(path.c_str(), mode) == 0 || (errno == EEXIST && fs::is_directory(path))) return;
+        fail_with_errno(errno, path.string());
+    }
+    fail_with_errno(error, path.string());
+}
+
+void remove_entry(const fs::path& path, bool recursive) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) fail_with_errno(errno, path.string());
+    if (!S_ISDIR(info.st_mode)) {
+        if (::unlink(path.c_str()) != 0) fail_with_errno(errno, path.string());
+        return;
+    }
+    if (!recursive) {
+        if (::rmdir(path.c_str()) != 0) fail_with_errno(errno, path.string());
+        return;
+    }
+    std::error_code error;
+    fs::remove_all(path, error);  // links inside are removed, never followed
+    if (error) fail_with_errno(error.value(), path.string());
+}
+
+bool is_utf8(const std::string& text) { return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr); }
+
+json list_folder(const Shell& shell, const fs::path& path) {
+    std::error_code error;
+    fs::directory_iterator entries(path, error);
+    if (error) fail_with_errno(error.value(), path.string());
+    std::vector<json> listed;
+    for (const fs::directory_entry& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (!is_utf8(name)) {
+            // The page could not name it back; it is left out rather than shown under a wrong name.
+            shell.log("warn", "read_dir left out a name that is not valid UTF-8 in " + path.string());
+            continue;
+        }
+        const fs::file_status status = entry.symlink_status(error);
+        if (error) continue;  // removed while listing
+        listed.push_back({{"name", name},
+                          {"isDirectory", fs::is_directory(status)},
+                          {"isFile", fs::is_regular_file(status)},
+                          {"isSymlink", fs::is_symlink(status)}});
+    }
+    std::sort(listed.begin(), listed.end(), [](const json& a, const json& b) { return a["name"] < b["name"]; });
+    return listed;
+}
+
+json milliseconds(const struct statx_timestamp& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1000 + time.tv_nsec / 1'000'000;
+}
+
+json file_info(const fs::path& path, bool follow_links) {
+    struct statx info {};
+    const int flags = follow_links ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (::statx(AT_FDCWD, path.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) fail_with_errno(errno, path.string());
+    const mode_t mode = info.stx_mode;
+    return {{"isFile", S_ISREG(mode)},
+            {"isDirectory", S_ISDIR(mode)},
+            {"isSymlink", S_ISLNK(mode)},
+            {"size", info.stx_size},
+            {"mtime", milliseconds(info.stx_mtime)},
+            {"atime", milliseconds(info.stx_atime)},
+            {"birthtime", (info.stx_mask & STATX_BTIME) != 0 ? milliseconds(info.stx_btime) : json(nullptr)},
+            {"readonly", (mode & 0222) == 0}};
+}
+
+bool path_exists(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) return true;
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    fail_with_errno(errno, path.string());
+}
+
+}  // namespace
+
+Plugin make_fs_plugin() {
+    Plugin plugin;
+    plugin.name = "fs";
+    auto& commands = plugin.commands;
+    commands["exists"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
+        return IpcReply::success(path_exists(path_argument(shell, request, grants, "exists")));
+    });
+    commands["mkdir"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
+        const fs::path path = path_argument(shell, request, grants, "mkdir");
+        const json options = options_of(request.args);
+        const auto mode = optional_arg<unsigned>(options, "mode", "mkdir").value_or(0777) & 07777;
+        make_folder(path, static_cast<mode_t>(mode), optional_arg<bool>(options, "recursive", "mkdir").value_or(false));
+        return IpcReply::success(nullptr);
+    });
+    commands["create"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
+        // Creates or empties the file. The file is closed again at once: no command reads or writes
+        // through an open file, so no resource id is handed out.
+        const fs::path path = path_argument(shell, request, grants, "create");
+        Descriptor file(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        file.close(path);
+        return IpcReply::success(nullptr);
+    });
+    commands["read_file"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
+        return IpcReply::binary(read_whole_file(path_argument(shell, request, grants, "read_file")));
+    });
+    commands["read_text_file"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
+        // The bytes as they are; the page decodes them as UTF-8.
+        return IpcReply::binary(read_whole_file(path_argument(shell, request, grants, "read_text_file")));
+    });
+    commands["write_file"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
+        return write_from_body(shell, request, grants, "write_file");
+    });
+    commands["write_text_file"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
+        return write_from_body(shell, request, grants, "write_text_file");
+    });
+    commands["remove"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
+        const fs::path path = path_argument(shell, request, grants, "remove");
+        remove_entry(path, optional_arg<bool>(options_of(request.args), "recursive", "remove").value_or(false));
+        return IpcReply::success(nullptr);
+    });
+    commands["rename"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
+        const fs::path from = path_argument(shell, request, grants, "rename", "oldPath", "oldPathBaseDir");
+        const fs::path to = path_argument(shell, request, grants, "rename", "newPath", "newPathBaseDir");
+        if (::rename(from.c_str(), to.c_str()) != 0) fail_with_errno(errno, from.string() + " -> " + to.string());
+        return IpcReply::success(nullptr);
+    });
+    commands["read_dir"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
+        return IpcReply::success(list_folder(shell, path_argument(shell, request, grants, "read_dir")));
+    });
+    commands["stat"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
+        return IpcReply::success(file_info(path_argument(shell, request, grants, "stat"), true));
+    });
+    commands["lstat"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
+        return IpcReply::success(file_info(path_argument(shell, request, grants, "lstat"), false));
+    });
+    return plugin;
+}
+
+}  // namespace kestovar::shell

@@ -1,0 +1,140 @@
+#include "path_plugin.h"
+
+#include "plugin_args.h"
+
+#include <glib.h>
+
+#include <cstdlib>
+
+namespace kestovar::shell {
+namespace {
+
+std::optional<std::filesystem::path> special_folder(GUserDirectory which) {
+    const char* folder = g_get_user_special_dir(which);
+    if (folder == nullptr) return std::nullopt;
+    return std::filesystem::path(folder);
+}
+
+std::filesystem::path app_folder(const char* base, const Shell& shell) {
+    return std::filesystem::path(base) / shell.description.config.identifier;
+}
+
+// Answers a path, refusing one the page could not read back as text.
+IpcReply path_answer(const std::filesystem::path& path) {
+    const std::string text = path.string();
+    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
+        return IpcReply::failure("the path is not valid UTF-8: " + text);
+    return IpcReply::success(text);
+}
+
+template <typename F>
+void add(Plugin& plugin, const std::string& name, F answer) {
+    plugin.commands[name] = [answer](PluginCall& call) {
+        try {
+            call.respond(answer(call));
+        } catch (const InvalidArgs& error) {
+            call.respond(IpcReply::failure(error.what()));
+        }
+    };
+}
+
+std::string path_arg(PluginCall& call, const std::string& command) {
+    return required_arg<std::string>(call.request.args, "path", command);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> resolve_base_directory(const Shell& shell, int code) {
+    const ShellFolders& folders = shell.folders;
+    switch (code) {
+        case 1: return special_folder(G_USER_DIRECTORY_MUSIC);
+        case 2: return std::filesystem::path(g_get_user_cache_dir());
+        case 3: return std::filesystem::path(g_get_user_config_dir());
+        case 4:
+        case 5: return std::filesystem::path(g_get_user_data_dir());
+        case 6: return special_folder(G_USER_DIRECTORY_DOCUMENTS);
+        case base_directory::download: return folders.download;
+        case 8: return special_folder(G_USER_DIRECTORY_PICTURES);
+        case 9: return special_folder(G_USER_DIRECTORY_PUBLIC_SHARE);
+        case 10: return special_folder(G_USER_DIRECTORY_VIDEOS);
+        case 12: return std::filesystem::path(g_get_tmp_dir());
+        case 13: return app_folder(g_get_user_config_dir(), shell);
+        case base_directory::app_data: return folders.app_data;
+        case base_directory::app_local_data: return folders.app_local_data;
+        case 16: return app_folder(g_get_user_cache_dir(), shell);
+        case 17: return folders.app_log;
+        case 18: return special_folder(G_USER_DIRECTORY_DESKTOP);
+        case 21: return std::filesystem::path(g_get_home_dir());
+        case 22: return std::filesystem::path(g_get_user_runtime_dir());
+        case 23: return special_folder(G_USER_DIRECTORY_TEMPLATES);
+        default: return std::nullopt;  // resource, executable and font folders: none for this application
+    }
+}
+
+std::string join_paths(const std::vector<std::string>& parts) {
+    std::string joined;
+    for (const std::string& part : parts) {
+        if (!part.empty() && part.front() == '/') joined = part;
+        else if (joined.empty()) joined = part;
+        else joined += "/" + part;
+    }
+    std::string folded;
+    for (const char c : joined)
+        if (c != '/' || folded.empty() || folded.back() != '/') folded += c;
+    return folded;
+}
+
+Plugin make_path_plugin() {
+    Plugin plugin;
+    plugin.name = "path";
+    add(plugin, "resolve_directory", [](PluginCall& call) {
+        const int code = required_arg<int>(call.request.args, "directory", "resolve_directory");
+        const std::optional<std::filesystem::path> folder = resolve_base_directory(call.shell, code);
+        if (!folder) return IpcReply::failure("unknown path: no folder for directory " + std::to_string(code));
+        return path_answer(*folder);
+    });
+    add(plugin, "join", [](PluginCall& call) {
+        return IpcReply::success(join_paths(required_arg<std::vector<std::string>>(call.request.args, "paths", "join")));
+    });
+    add(plugin, "normalize", [](PluginCall& call) {
+        std::filesystem::path normal = std::filesystem::path(path_arg(call, "normalize")).lexically_normal();
+        if (normal.has_relative_path() && !normal.has_filename()) normal = normal.parent_path();  // no trailing "/"
+        return IpcReply::success(normal.empty() ? "." : normal.string());
+    });
+    add(plugin, "resolve", [](PluginCall& call) {
+        const std::string joined = join_paths(required_arg<std::vector<std::string>>(call.request.args, "paths", "resolve"));
+        std::error_code error;
+        std::filesystem::path absolute = std::filesystem::absolute(joined.empty() ? "." : joined, error);
+        if (error) return IpcReply::failure("unable to resolve " + joined + ": " + error.message());
+        absolute = absolute.lexically_normal();
+        if (absolute.has_relative_path() && !absolute.has_filename()) absolute = absolute.parent_path();
+        return path_answer(absolute);
+    });
+    add(plugin, "is_absolute", [](PluginCall& call) {
+        return IpcReply::success(std::filesystem::path(path_arg(call, "is_absolute")).is_absolute());
+    });
+    add(plugin, "dirname", [](PluginCall& call) {
+        const std::filesystem::path path = std::filesystem::path(path_arg(call, "dirname")).lexically_normal();
+        const std::filesystem::path parent = path.has_filename() ? path.parent_path() : path.parent_path().parent_path();
+        if (parent.empty() || parent == path) return IpcReply::failure("the path has no parent folder: " + path.string());
+        return IpcReply::success(parent.string());
+    });
+    add(plugin, "basename", [](PluginCall& call) {
+        std::filesystem::path path = std::filesystem::path(path_arg(call, "basename")).lexically_normal();
+        if (!path.has_filename()) path = path.parent_path();
+        std::string name = path.filename().string();
+        if (name.empty() || name == "." || name == "..") return IpcReply::failure("the path has no file name: " + path.string());
+        const auto ext = optional_arg<std::string>(call.request.args, "ext", "basename");
+        if (ext && !ext->empty() && name.size() > ext->size() && name.ends_with(*ext)) name.resize(name.size() - ext->size());
+        return IpcReply::success(name);
+    });
+    add(plugin, "extname", [](PluginCall& call) {
+        const std::filesystem::path path(path_arg(call, "extname"));
+        const std::string extension = path.extension().string();
+        if (extension.size() < 2) return IpcReply::failure("the path has no extension: " + path.string());
+        return IpcReply::success(extension.substr(1));
+    });
+    return plugin;
+}
+
+}  // namespace kestovar::shell

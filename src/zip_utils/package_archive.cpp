@@ -1,0 +1,119 @@
+#include "package_archive.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <ostream>
+
+#include "zip_folders.h"
+#include "zip_writer.h"
+
+namespace app::zip_utils {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string errno_text() { return std::error_code(errno, std::generic_category()).message(); }
+
+std::string random_suffix() {
+    std::array<unsigned char, 6> bytes{};
+    if (getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+        bytes.fill(0);
+        const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(ticks >> (8 * i));
+    }
+    std::string text;
+    for (const unsigned char byte : bytes) {
+        std::array<char, 3> hex{};
+        std::snprintf(hex.data(), hex.size(), "%02x", byte);
+        text += hex.data();
+    }
+    return text;
+}
+
+// The archive being replaced, when there is one: its real place (links followed) and mode.
+struct ExistingArchive {
+    fs::path path;
+    mode_t mode = 0;
+    FileIdentity identity;
+};
+
+struct Output {
+    fs::path final_path;
+    fs::path temporary_path;
+    int fd = -1;
+    std::optional<ExistingArchive> existing;
+};
+
+std::optional<Output> open_output(const fs::path& archive, std::ostream& out) {
+    Output output{.final_path = archive};
+    struct stat info {};
+    if (::stat(archive.c_str(), &info) == 0) {
+        std::error_code error;
+        const fs::path real = fs::canonical(archive, error);
+        if (error || S_ISDIR(info.st_mode) || ::access(real.c_str(), W_OK) != 0) {
+            out << "Error opening existing zip file" << std::endl;
+            return std::nullopt;
+        }
+        output.final_path = real;
+        output.existing = ExistingArchive{real, info.st_mode & 07777, {info.st_dev, info.st_ino}};
+    }
+    for (int attempt = 0; attempt < 8 && output.fd < 0; ++attempt) {
+        std::string name = output.final_path.filename().string();
+        name += '.';
+        name += random_suffix();
+        name += ".part";
+        output.temporary_path = output.final_path.parent_path() / name;
+        output.fd = ::open(output.temporary_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (output.fd < 0 && errno != EEXIST) break;
+    }
+    if (output.fd < 0) {
+        out << "Error creating zip file" << std::endl;
+        return std::nullopt;
+    }
+    if (output.existing) (void)::fchmod(output.fd, output.existing->mode);
+    return output;
+}
+
+std::optional<std::string> write_archive(const PackageRequest& request, Output& output,
+                                         const DeflateSettings& settings) {
+    ZipWriter writer(output.fd, dos_timestamp(std::chrono::system_clock::now()));
+    WalkRules rules{.excluded_folders = request.excluded_folders, .excluded_files = request.excluded_files};
+    struct stat info {};
+    if (::fstat(output.fd, &info) == 0) rules.skipped_files.push_back({info.st_dev, info.st_ino});
+    if (output.existing) rules.skipped_files.push_back(output.existing->identity);
+
+    std::vector<PlannedEntry> plan;
+    if (auto failure = zip_folders(request.folder, "", rules, plan)) return failure;
+    if (auto failure = write_entries(plan, writer, settings)) return failure;
+    if (!writer.finish()) return "cannot complete the archive: " + writer.error();
+    if (::fdatasync(output.fd) != 0) return "cannot complete the archive: " + errno_text();
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool package_folder(const PackageRequest& request, std::ostream& out, std::ostream& errors,
+                    const DeflateSettings& settings) {
+    auto output = open_output(request.archive, out);
+    if (!output) return false;
+    auto failure = write_archive(request, *output, settings);
+    if (::close(output->fd) != 0 && !failure) failure = "cannot complete the archive: " + errno_text();
+    if (!failure && ::rename(output->temporary_path.c_str(), output->final_path.c_str()) != 0) {
+        failure = "cannot put the archive in place: " + errno_text();
+    }
+    if (failure) {
+        errors << "Error writing zip file " << request.archive.string() << ": " << *failure << std::endl;
+        std::error_code ignored;
+        fs::remove(output->temporary_path, ignored);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace app::zip_utils

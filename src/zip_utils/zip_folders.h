@@ -1,0 +1,40 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app::zip_utils {
+
+// One archive entry in the order it will be written.
+struct PlannedEntry {
+    std::string name;  // relative, "/"-separated; folders without the final "/"
+    bool folder = false;
+    std::filesystem::path source;
+    std::uint64_t size = 0;
+};
+
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+struct WalkRules {
+    std::optional<std::vector<std::string>> excluded_folders;
+    std::optional<std::vector<std::string>> excluded_files;
+    // Files never archived: the archive being written (and the one it replaces) when
+    // they lie inside the tree.
+    std::vector<FileIdentity> skipped_files;
+};
+
+// Lists `folder` depth first, in file-system order, appending the entries that are not
+// left out to `plan` under `prefix`. Answers the error that stopped the walk, if any.
+std::optional<std::string> zip_folders(const std::filesystem::path& folder, const std::string& prefix,
+                                       const WalkRules& rules, std::vector<PlannedEntry>& plan);
+
+}  // namespace app::zip_utils

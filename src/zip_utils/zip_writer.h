@@ -1,0 +1,66 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace app::zip_utils {
+
+// MS-DOS date and time (two-second steps) of a UTC instant; outside 1980 to 2107 it is
+// 1980-01-01 00:00:00.
+struct DosTimestamp {
+    std::uint16_t time = 0;
+    std::uint16_t date = (1 << 5) | 1;
+};
+DosTimestamp dos_timestamp(std::chrono::system_clock::time_point instant);
+
+// Writes a ZIP archive to a file descriptor from its current first byte: Unix-made
+// entries, each local header carrying the Zip64 sizes field, one modification time for
+// all, and Zip64 end records only when the classic limits are passed.
+class ZipWriter {
+public:
+    ZipWriter(int fd, DosTimestamp timestamp);
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
+
+    // A stored folder entry, mode 40755; the final "/" is appended here.
+    bool add_folder(const std::string& name);
+    // A Deflate entry, mode 100644, with its already compressed data.
+    bool add_file(const std::string& name, std::uint32_t crc, std::uint64_t size,
+                  std::span<const std::uint8_t> deflated);
+    // The central directory and end records; flushes everything to the file.
+    bool finish();
+
+    const std::string& error() const { return error_; }
+
+private:
+    struct CentralEntry {
+        std::string name;
+        std::uint16_t method;
+        std::uint32_t crc;
+        std::uint64_t compressed_size;
+        std::uint64_t size;
+        std::uint64_t offset;
+        std::uint32_t external_attributes;
+    };
+
+    bool add_entry(CentralEntry entry, std::span<const std::uint8_t> data);
+    void write_central_entry(const CentralEntry& entry);
+    void put(std::span<const std::uint8_t> bytes);
+    void put16(std::uint16_t value);
+    void put32(std::uint32_t value);
+    void put64(std::uint64_t value);
+    bool flush();
+    bool write_out(std::span<const std::uint8_t> bytes);
+
+    int fd_;
+    DosTimestamp timestamp_;
+    std::vector<std::uint8_t> buffer_;
+    std::uint64_t offset_ = 0;
+    std::vector<CentralEntry> entries_;
+    std::string error_;
+};
+
+}  // namespace app::zip_utils

@@ -1,0 +1,160 @@
+// The file-system, path and dialog plugins as the page reaches them in the real window.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { after, before, test } from "node:test";
+import { launchApp } from "./driver.mjs";
+
+let app;
+let appData;
+let outside; // a folder no scope opens
+before(async () => {
+  app = await launchApp();
+  outside = mkdtempSync(path.join(tmpdir(), "kestovar-outside-"));
+  const answer = await app.invoke("plugin:path|resolve_directory", { directory: 14 });
+  assert.equal(answer.ok, true, answer.error);
+  appData = answer.value;
+});
+after(async () => {
+  await app?.close();
+  if (outside) rmSync(outside, { recursive: true, force: true });
+});
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Writes bytes from inside the page, as the page's own file helper does.
+function writeFromPage(filePath, text, options = {}) {
+  return app.evaluate(
+    `const bytes = new TextEncoder().encode(args[1]);
+     return await window.__KESTOVAR_INTERNALS__.invoke("plugin:fs|write_file", bytes, {
+       headers: { path: encodeURIComponent(args[0]), options: JSON.stringify(args[2]) } });`,
+    filePath,
+    text,
+    options,
+  );
+}
+
+function readTextFromPage(filePath) {
+  return app.evaluate(
+    `const bytes = await window.__KESTOVAR_INTERNALS__.invoke("plugin:fs|read_file", { path: args[0] });
+     return new TextDecoder().decode(bytes);`,
+    filePath,
+  );
+}
+
+test("allowed file commands answer inside the application data folder", async () => {
+  const folder = path.join(appData, "Projects", "e2e project");
+  assert.deepEqual(await app.invoke("plugin:fs|mkdir", { path: folder, options: { recursive: true } }), { ok: true, value: null });
+  const joined = await app.invoke("plugin:path|join", { paths: [folder, "project.json"] });
+  assert.equal(joined.value, path.join(folder, "project.json"));
+
+  assert.deepEqual(await writeFromPage(joined.value, '{"name":"Ünïcode"}'), { ok: true, value: null });
+  assert.equal(readFileSync(joined.value, "utf8"), '{"name":"Ünïcode"}');
+  assert.deepEqual(await readTextFromPage(joined.value), { ok: true, value: '{"name":"Ünïcode"}' });
+  assert.deepEqual(await app.evaluate("return await window.__KESTOVAR__.fs.readTextFile(args[0]);", joined.value), {
+    ok: true,
+    value: '{"name":"Ünïcode"}',
+  });
+  assert.deepEqual(await app.invoke("plugin:fs|exists", { path: joined.value }), { ok: true, value: true });
+  assert.deepEqual(await app.invoke("plugin:fs|read_dir", { path: folder }), {
+    ok: true,
+    value: [{ name: "project.json", isDirectory: false, isFile: true, isSymlink: false }],
+  });
+  const info = await app.invoke("plugin:fs|stat", { path: joined.value });
+  assert.equal(info.value.size, Buffer.byteLength('{"name":"Ünïcode"}'));
+  assert.equal(info.value.mtime, Math.floor(statSync(joined.value).mtimeMs));
+
+  assert.deepEqual(await app.invoke("plugin:fs|remove", { path: folder, options: { recursive: true } }), { ok: true, value: null });
+  assert.deepEqual(await app.invoke("plugin:fs|exists", { path: folder }), { ok: true, value: false });
+});
+
+test("a path outside the scope and one with '..' are refused", async () => {
+  const secret = path.join(outside, "secret.txt");
+  writeFileSync(secret, "secret");
+  assert.deepEqual(await app.invoke("plugin:fs|read_file", { path: secret }), { ok: false, error: `forbidden path: ${secret}` });
+
+  const climbing = `${appData}/../../${path.relative("/", secret)}`;
+  assert.deepEqual(await app.invoke("plugin:fs|read_file", { path: climbing }), { ok: false, error: `forbidden path: ${climbing}` });
+  assert.deepEqual(await app.invoke("plugin:fs|remove", { path: secret }), { ok: false, error: `forbidden path: ${secret}` });
+
+  const target = path.join(outside, "written.txt");
+  assert.deepEqual(await writeFromPage(target, "nope"), { ok: false, error: `forbidden path: ${target}` });
+  assert.equal(readFileSync(secret, "utf8"), "secret");
+  assert.throws(() => statSync(target));
+});
+
+test("a 100 MB write_file with bytes completes", async (t) => {
+  const target = path.join(appData, "big.bin");
+  const answer = await app.evaluate(
+    `const bytes = new Uint8Array(100 * 1024 * 1024);
+     for (let i = 0; i < bytes.length; i += 4096) bytes[i] = i % 251;
+     const start = performance.now();
+     await window.__KESTOVAR_INTERNALS__.invoke("plugin:fs|write_file", bytes, {
+       headers: { path: encodeURIComponent(args[0]), options: "{}" } });
+     return performance.now() - start;`,
+    target,
+  );
+  assert.equal(answer.ok, true, answer.error);
+  t.diagnostic(`100 MB write_file took ${answer.value.toFixed(1)} ms`);
+  const written = readFileSync(target);
+  assert.equal(written.length, 100 * 1024 * 1024);
+  assert.equal(written[4096 * 7], (4096 * 7) % 251);
+  rmSync(target);
+});
+
+// Waits for the dialog window with this title and gives it the keyboard.
+async function focusDialog(title) {
+  let window = "";
+  for (let attempt = 0; !window; attempt++) {
+    try {
+      window = execFileSync("xdotool", ["search", "--onlyvisible", "--name", `^${title}$`]).toString().trim().split("\n")[0];
+    } catch {
+      if (attempt > 100) throw new Error(`no dialog named ${title}`);
+      await sleep(100);
+    }
+  }
+  execFileSync("xdotool", ["windowactivate", "--sync", window]);
+}
+
+// Types into the open GTK file chooser: Ctrl+L opens its location entry.
+async function pickInChooser(title, pickedPath) {
+  await focusDialog(title);
+  execFileSync("xdotool", ["key", "--clearmodifiers", "ctrl+l"]);
+  await sleep(300);
+  execFileSync("xdotool", ["type", "--delay", "5", pickedPath]);
+  await sleep(300);
+  execFileSync("xdotool", ["key", "Return"]);
+}
+
+test("a file picked in the open dialog becomes readable for the rest of the run", async () => {
+  const folder = path.join(outside, "import");
+  mkdirSync(folder);
+  const picked = path.join(folder, "picked-world.mcworld");
+  writeFileSync(picked, "world bytes");
+  writeFileSync(path.join(folder, "sibling.txt"), "not picked");
+  assert.deepEqual(await app.invoke("plugin:fs|read_file", { path: picked }), { ok: false, error: `forbidden path: ${picked}` });
+
+  const title = "Pick e2e file";
+  const answer = app.invoke("plugin:dialog|open", {
+    options: { title, filters: [{ name: "Worlds", extensions: ["mcworld"] }], defaultPath: folder },
+  });
+  await pickInChooser(title, picked);
+  assert.deepEqual(await answer, { ok: true, value: picked });
+
+  assert.deepEqual(await readTextFromPage(picked), { ok: true, value: "world bytes" });
+  const sibling = path.join(folder, "sibling.txt");
+  assert.deepEqual(await app.invoke("plugin:fs|read_file", { path: sibling }), { ok: false, error: `forbidden path: ${sibling}` });
+});
+
+test("confirm answers true for its OK button and false when dismissed", async () => {
+  for (const [key, expected] of [["Return", true], ["Escape", false]]) {
+    const title = `Confirm e2e ${key}`;
+    const answer = app.invoke("plugin:dialog|confirm", { message: "Leave the project?", title, kind: "warning" });
+    await focusDialog(title);
+    await sleep(200);
+    execFileSync("xdotool", ["key", key]);
+    assert.deepEqual(await answer, { ok: true, value: expected }, key);
+  }
+});

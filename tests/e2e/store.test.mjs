@@ -1,0 +1,71 @@
+// The page's store, log manager and host bindings against the real host at page start.
+import assert from "node:assert/strict";
+import { readdirSync, readFileSync } from "node:fs";
+import path from "node:path";
+import { after, before, test } from "node:test";
+import { launchApp } from "./driver.mjs";
+import { startLocalServer } from "./local-server.mjs";
+
+const settingsKeys = [
+  "debug", "minecraftVersions", "defaultPartnerArt", "defaultPartnerArtEnabled", "autoImportFile", "autoImportPackIcon",
+  "deleteProjectEveryTime", "language", "animatedLayout", "projectMetadataAuthors", "projectMetadataAuthorsSelectedType",
+];
+
+let app;
+let server;
+let appData;
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function waitForFile(file, accept = () => true) {
+  for (let i = 0; i < 100; i++) {
+    try {
+      const text = readFileSync(file, "utf8");
+      if (accept(text)) return text;
+    } catch {
+      // not written yet
+    }
+    await sleep(100);
+  }
+  throw new Error(`${file} was not written`);
+}
+
+before(async () => {
+  server = await startLocalServer(() => ({
+    body: JSON.stringify({ windows: { stable: "1.21.50", versions: ["1.21.40", "1.21.50"] } }),
+  }));
+  app = await launchApp({ env: { KESTOVAR_GAME_VERSIONS_URL: `${server.url}/versions.json` } });
+  appData = path.join(app.dataHome, "KestovarByVeltrane");
+});
+after(async () => {
+  await app?.close();
+  await server?.close();
+});
+
+test("the store's start writes settings.json with the game versions the host fetched", async () => {
+  const text = await waitForFile(path.join(appData, "settings.json"), (t) => t.includes("1.21.50"));
+  const settings = JSON.parse(text);
+  for (const key of settingsKeys) assert.ok(key in settings, key);
+  assert.deepEqual(Object.keys(settings).filter((k) => settingsKeys.includes(k)), settingsKeys);
+  assert.equal(settings.minecraftVersions[0].value, "1.21.50");
+  assert.equal(text, JSON.stringify(settings), "compact JSON");
+  assert.equal(server.requests.length, 1);
+});
+
+test("page log lines reach the daily file and, from Info up, the host log", async () => {
+  const day = new Date().toISOString().slice(0, 10);
+  const daily = await waitForFile(path.join(appData, "logs", `${day}.log`), (t) => t.includes("[loadSettings]"));
+  assert.match(daily, /^\[\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}Z\] \[DEBUG\] .*\[loadSettings\]/m);
+  const hostLog = readdirSync(path.join(appData, "logs")).find((name) => name.startsWith("kestovar-"));
+  const host = readFileSync(path.join(appData, "logs", hostLog), "utf8");
+  assert.doesNotMatch(host, /\[loadSettings\] → Loading Settings/, "debug lines stay out of the host log");
+  // The changelog service is out of reach in tests: its error line goes both ways.
+  await waitForFile(path.join(appData, "logs", hostLog), (t) => t.includes("getLatestChangelogs"));
+});
+
+test("the session uuid and the device identifier answer through the bindings", async () => {
+  const uuid = await app.invoke("get_session_uuid");
+  assert.deepEqual(readdirSync(path.join(appData, "Sessions")), [uuid.value]);
+  const device = await app.invoke("get_device_unique_id");
+  assert.equal(device.ok, true);
+  assert.ok(device.value.length > 0);
+});

@@ -1,0 +1,149 @@
+#include "device_id.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "siphash.h"
+
+using namespace app::commands;
+
+namespace {
+
+// Queries that answer only what a test sets.
+MachineQueries no_queries() {
+    return {.hardware_query_name = "machine ID",
+            .hardware_id = [] { return HardwareId{.error = "not here"}; },
+            .cpu_brand = [] { return std::optional<std::string>{}; },
+            .os_version = [] { return std::optional<std::string>{}; },
+            .first_disk_name = [] { return std::optional<std::string>{}; },
+            .serial_number = [] { return std::optional<std::string>{}; },
+            .hardware_uuids = [] { return std::vector<std::string>{}; },
+            .random_uuid = &random_uuid_v4};
+}
+
+const std::regex UUID_V4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+
+}  // namespace
+
+TEST(DeviceId, SipHashOfATextMatchesTheKnownValue) {
+    EXPECT_EQ(siphash13_of_text("abc"), 0xef09e0f4895a251dULL);
+}
+
+TEST(DeviceId, TheHardwareIdWinsAndNothingElseIsAsked) {
+    auto queries = no_queries();
+    queries.hardware_id = [] { return HardwareId{.id = "ABC-123"}; };
+    queries.cpu_brand = []() -> std::optional<std::string> { ADD_FAILURE() << "asked for the processor"; return {}; };
+    std::ostringstream out;
+    EXPECT_EQ(get_device_unique_id(queries, out), "hw-ABC-123");
+    EXPECT_EQ(out.str(),
+              "[Analytics] Starting device ID generation process\n"
+              "[Analytics] Successfully generated hardware ID: hw-ABC-123\n");
+}
+
+TEST(DeviceId, SystemFactsAreJoinedAndHashed) {
+    auto queries = no_queries();
+    queries.cpu_brand = [] { return std::optional<std::string>{"Apple M2"}; };
+    queries.os_version = [] { return std::optional<std::string>{"14.5"}; };
+    std::ostringstream out;
+    const std::string joined = "cpu-Apple M2|14.5";
+    std::ostringstream hash;
+    hash << std::hex << siphash13_of_text(joined);
+    EXPECT_EQ(get_device_unique_id(queries, out), "sys-" + hash.str());
+    EXPECT_EQ(out.str(), "[Analytics] Starting device ID generation process\n"
+                         "[Analytics] Error getting machine ID: not here, trying alternative methods\n"
+                         "[Analytics] Trying system info strategy\n"
+                         "[Analytics] Adding CPU info: cpu-Apple M2\n"
+                         "[Analytics] Adding OS info: 14.5\n"
+                         "[Analytics] Combined system info: " + joined + "\n"
+                         "[Analytics] Generated system-based device ID: sys-" + hash.str() + "\n");
+
+    queries.first_disk_name = [] { return std::optional<std::string>{"Mac \"HD\"\\1"}; };
+    queries.serial_number = [] { return std::optional<std::string>{"C02X"}; };
+    queries.hardware_uuids = [] { return std::vector<std::string>{"U1", "U2"}; };
+    out.str("");
+    get_device_unique_id(queries, out);
+    EXPECT_NE(out.str().find("Combined system info: cpu-Apple M2|14.5|\"Mac \\\"HD\\\"\\\\1\"|mac-serial-C02X|"
+                             "mac-uuid-U1|mac-uuid-U2\n"),
+              std::string::npos)
+        << out.str();
+}
+
+TEST(DeviceId, WithoutAnyFactEachCallDrawsADifferentRandomId) {
+    std::set<std::string> answers;
+    for (int i = 0; i < 3; ++i) {
+        std::ostringstream out;
+        const std::string answer = get_device_unique_id(no_queries(), out);
+        ASSERT_TRUE(answer.starts_with("gen-"));
+        EXPECT_TRUE(std::regex_match(answer.substr(4), UUID_V4)) << answer;
+        EXPECT_NE(out.str().find("[Analytics] All strategies failed, generating random UUID as last resort\n"
+                                 "[Analytics] Generated fallback device ID: " + answer + "\n"),
+                  std::string::npos);
+        answers.insert(answer);
+    }
+    EXPECT_EQ(answers.size(), 3u);
+}
+
+TEST(DeviceId, MacToolOutputParsers) {
+    EXPECT_EQ(parse_platform_uuid("  | {\n    \"IOPlatformUUID\" = \"1A2B-3C\"\n  }\n"), "1A2B-3C");
+    EXPECT_EQ(parse_platform_uuid("\"IOPlatformUUID\" =\n"), "");
+    EXPECT_EQ(parse_platform_uuid("nothing here"), std::nullopt);
+
+    EXPECT_EQ(parse_serial_number("\"IOPlatformSerialNumber\" = x\r\n    \"IOPlatformSerialNumber\" = \"C02XYZ\"\r\n"),
+              "C02XYZ");
+    EXPECT_EQ(parse_serial_number("\"IOPlatformSerialNumber\"\n"), std::nullopt);
+
+    EXPECT_EQ(parse_hardware_uuids("Hardware:\n      Hardware UUID: AAA-1 \n  Hardware UUID:BBB\n  Hardware UUID\n"),
+              (std::vector<std::string>{"AAA-1", "BBB"}));
+}
+
+TEST(DeviceId, MacQueriesRunTheToolsAndDropOutputThatIsNotUtf8) {
+    std::vector<std::string> ran;
+    const ProgramRunner runner = [&](const std::string& program, const std::vector<std::string>& arguments) {
+        std::string line = program;
+        for (const auto& argument : arguments) line += " " + argument;
+        ran.push_back(line);
+        if (line == "ioreg -rd1 -c IOPlatformExpertDevice") return std::optional<std::string>{"no uuid"};
+        if (line == "ioreg -l") return std::optional<std::string>{"\"IOPlatformSerialNumber\" = \"S\xFF\"\n"};
+        return std::optional<std::string>{"Hardware UUID: H-1\n"};
+    };
+    const auto none = [] { return std::optional<std::string>{}; };
+    const auto queries = mac_machine_queries(runner, none, none, none);
+    std::ostringstream out;
+    const std::string answer = get_device_unique_id(queries, out);
+    std::ostringstream hash;
+    hash << std::hex << siphash13_of_text("mac-uuid-H-1");
+    EXPECT_EQ(answer, "sys-" + hash.str());
+    EXPECT_EQ(ran, (std::vector<std::string>{"ioreg -rd1 -c IOPlatformExpertDevice", "ioreg -l",
+                                             "system_profiler SPHardwareDataType"}));
+}
+
+TEST(DeviceId, LinuxUsesAnAppSpecificIdAndNeverTheMachineId) {
+    const std::string machine_id = "0123456789abcdef0123456789abcdef";
+    const auto id = app_specific_machine_id(machine_id + "\n");
+    ASSERT_TRUE(id);
+    EXPECT_TRUE(std::regex_match(*id, UUID_V4)) << *id;
+    EXPECT_EQ(app_specific_machine_id(machine_id), id);
+    EXPECT_NE(app_specific_machine_id("fedcba9876543210fedcba9876543210"), id);
+    EXPECT_EQ(id->find("0123456789"), std::string::npos);
+    EXPECT_EQ(app_specific_machine_id("not a machine id"), std::nullopt);
+
+    const auto folder = std::filesystem::temp_directory_path() / ("kestovar-device-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "machine-id") << machine_id << "\n";
+    std::ofstream(folder / "cpuinfo") << "processor\t: 0\nmodel name\t: Test CPU 3000\n";
+    std::ofstream(folder / "mounts") << "proc /proc proc rw 0 0\n/dev/vda1 / ext4 rw 0 0\n";
+    std::ofstream(folder / "os-release") << "NAME=\"Debian\"\nVERSION_ID=\"12\"\n";
+    std::ostringstream out;
+    EXPECT_EQ(get_device_unique_id(linux_machine_queries(folder / "machine-id", folder, folder / "os-release"), out),
+              "hw-" + *id);
+    out.str("");
+    const std::string answer =
+        get_device_unique_id(linux_machine_queries(folder / "missing", folder, folder / "os-release"), out);
+    EXPECT_NE(out.str().find("Combined system info: cpu-Test CPU 3000|12|\"/dev/vda1\"\n"), std::string::npos) << out.str();
+    EXPECT_TRUE(answer.starts_with("sys-"));
+    std::filesystem::remove_all(folder);
+}

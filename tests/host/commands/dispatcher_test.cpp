@@ -1,0 +1,237 @@
+#include "dispatcher.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "loopback_server.h"
+
+using namespace app::commands;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Fakes {
+    int focus_requests = 0;
+    std::optional<std::string> session;
+    std::deque<std::function<void()>> background;
+};
+
+class Dispatcher : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "kestovar-dispatch-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        // A launcher that records its arguments and exits with the status in its environment.
+        launcher_ = root_ / "launcher.sh";
+        std::ofstream(launcher_) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << (root_ / "launched").string()
+                                 << "\nexit ${LAUNCHER_STATUS:-0}\n";
+        fs::permissions(launcher_, fs::perms::owner_all);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    CommandDispatcher make(CommandSettings settings = {}) {
+        if (settings.launcher == DEFAULT_LAUNCHER) settings.launcher = launcher_.string();
+        return CommandDispatcher(
+            CommandHost{.bring_to_front = [this] { ++fakes_.focus_requests; },
+                        .session_uuid = [this] { return fakes_.session; },
+                        .run_in_background = [this](std::function<void()> task) { fakes_.background.push_back(std::move(task)); }},
+            std::move(settings));
+    }
+
+    // Dispatches and runs any background task; answers what the page would receive.
+    std::optional<CommandResult> call(const CommandDispatcher& dispatcher, const std::string& name, json arguments) {
+        std::optional<CommandResult> result;
+        if (!dispatcher.dispatch(name, std::move(arguments), [&](CommandResult r) { result = std::move(r); })) {
+            return CommandResult::reject(command_not_found(name));
+        }
+        while (!fakes_.background.empty()) {
+            auto task = std::move(fakes_.background.front());
+            fakes_.background.pop_front();
+            task();
+        }
+        return result;
+    }
+
+    fs::path root_;
+    fs::path launcher_;
+    Fakes fakes_;
+};
+
+std::string read_text(const fs::path& path) {
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+TEST_F(Dispatcher, TheTableHoldsTheNineCommandsInOrderWithTheirThreads) {
+    const auto dispatcher = make();
+    std::vector<std::pair<std::string, Execution>> table;
+    for (const auto& command : dispatcher.commands()) table.emplace_back(command.name, command.execution);
+    EXPECT_EQ(table, (std::vector<std::pair<std::string, Execution>>{
+                         {"open_something", Execution::background},
+                         {"get_bedrock_windows_versions", Execution::background},
+                         {"package_pack", Execution::background},
+                         {"get_session_uuid", Execution::background},
+                         {"bring_to_front", Execution::in_place},
+                         {"copy_folder_command", Execution::in_place},
+                         {"decompress_zip_file", Execution::in_place},
+                         {"decompress_addon_zip_file", Execution::in_place},
+                         {"get_device_unique_id", Execution::background}}));
+}
+
+TEST_F(Dispatcher, UnknownNamesAreLeftToTheShellToReject) {
+    const auto dispatcher = make();
+    bool answered = false;
+    EXPECT_FALSE(dispatcher.dispatch("Open_something", json::object(), [&](CommandResult) { answered = true; }));
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(command_not_found("Open_something"), "Command Open_something not found");
+}
+
+TEST_F(Dispatcher, InPlaceCommandsAnswerBeforeDispatchReturnsBackgroundOnesFromTheirTask) {
+    const auto dispatcher = make();
+    std::optional<CommandResult> result;
+    ASSERT_TRUE(dispatcher.dispatch("bring_to_front", json::object(), [&](CommandResult r) { result = r; }));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->value, nullptr);
+    EXPECT_EQ(fakes_.focus_requests, 1);
+    EXPECT_TRUE(fakes_.background.empty());
+
+    result.reset();
+    ASSERT_TRUE(dispatcher.dispatch("get_session_uuid", {{"path", "ignored"}}, [&](CommandResult r) { result = r; }));
+    EXPECT_FALSE(result);
+    ASSERT_EQ(fakes_.background.size(), 1u);
+    fakes_.session = "0b9e2c6e-uuid";  // read when the task runs, not at dispatch
+    fakes_.background.front()();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->value, "0b9e2c6e-uuid");
+}
+
+TEST_F(Dispatcher, SessionUuidIsEmptyWhileNoSessionIsStored) {
+    const auto result = call(make(), "get_session_uuid", json::object());
+    EXPECT_FALSE(result->rejected);
+    EXPECT_EQ(result->value, "");
+}
+
+TEST_F(Dispatcher, OpenSomethingRunsTheLauncherWithThePathAsItsOneArgument) {
+    const auto dispatcher = make();
+    auto result = call(dispatcher, "open_something", {{"path", "/home/u/Projects/it's; rm -rf x/"}});
+    EXPECT_EQ(result->value, true);
+    EXPECT_EQ(read_text(root_ / "launched"), "/home/u/Projects/it's; rm -rf x/\n");
+
+    result = call(dispatcher, "open_something", {{"path", "--help"}});
+    EXPECT_EQ(read_text(root_ / "launched"), "./--help\n");
+
+    setenv("LAUNCHER_STATUS", "3", 1);
+    result = call(dispatcher, "open_something", {{"path", "/tmp/"}});
+    unsetenv("LAUNCHER_STATUS");
+    EXPECT_FALSE(result->rejected);
+    EXPECT_EQ(result->value, false);
+
+    result = call(make({.launcher = (root_ / "no-such-launcher").string()}), "open_something", {{"path", "/tmp/"}});
+    EXPECT_EQ(result->value, false);
+
+    result = call(dispatcher, "open_something", json::object());
+    EXPECT_TRUE(result->rejected);
+    EXPECT_EQ(result->value,
+              "invalid args `path` for command `open_something`: command open_something missing required key path");
+}
+
+TEST_F(Dispatcher, ExtractionRejectsTheFirstBadKeyAndRunsNothing) {
+    const auto dispatcher = make();
+    const fs::path archive = root_ / "a.zip";
+    ASSERT_EQ(std::system(("cd " + root_.string() + " && echo x > f.txt && zip -q a.zip f.txt").c_str()), 0);
+    auto result = call(dispatcher, "decompress_zip_file", {{"filePath", archive.string()}, {"fileTargetPath", (root_ / "out").string()}});
+    EXPECT_EQ(result->value, "invalid args `deleteFile` for command `decompress_zip_file`: command decompress_zip_file "
+                             "missing required key deleteFile");
+    EXPECT_FALSE(fs::exists(root_ / "out"));
+    result = call(dispatcher, "decompress_zip_file", {{"deleteFile", true}});
+    EXPECT_EQ(result->value, "invalid args `filePath` for command `decompress_zip_file`: command decompress_zip_file "
+                             "missing required key filePath");
+
+    result = call(dispatcher, "decompress_zip_file",
+                  {{"filePath", archive.string()}, {"fileTargetPath", (root_ / "out").string()}, {"deleteFile", false},
+                   {"pathToReplace", nullptr}});
+    EXPECT_EQ(result->value, true);
+    EXPECT_TRUE(fs::exists(root_ / "out/f.txt"));
+
+    ASSERT_EQ(std::system(("cd " + root_.string() + " && mkdir -p A/BP && echo m > A/BP/manifest.json && zip -qr b.zip A").c_str()), 0);
+    result = call(dispatcher, "decompress_addon_zip_file",
+                  {{"filePath", (root_ / "b.zip").string()}, {"fileTargetPath", (root_ / "addon").string()},
+                   {"deleteFile", true}, {"bpFolderName", "BP"}, {"rpFolderName", nullptr}});
+    EXPECT_EQ(result->value, true);
+    EXPECT_TRUE(fs::exists(root_ / "addon/A/behavior_packs/BP/manifest.json"));
+    EXPECT_FALSE(fs::exists(root_ / "b.zip"));
+
+    result = call(dispatcher, "decompress_addon_zip_file",
+                  {{"filePath", "x"}, {"fileTargetPath", "y"}, {"deleteFile", true}, {"bpFolderName", 7}});
+    EXPECT_EQ(result->value, "invalid args `bpFolderName` for command `decompress_addon_zip_file`: invalid type: "
+                             "integer `7`, expected a string");
+}
+
+TEST_F(Dispatcher, CopyFolderAnswersTheCopyOutcome) {
+    const auto dispatcher = make();
+    fs::create_directories(root_ / "src/Content");
+    std::ofstream(root_ / "src/Content/a.txt") << "a";
+    auto result = call(dispatcher, "copy_folder_command",
+                       {{"sourcePath", (root_ / "src").string()}, {"targetPath", (root_ / "dst").string()},
+                        {"pathToReplace", nullptr}});
+    EXPECT_EQ(result->value, true);
+    EXPECT_TRUE(fs::exists(root_ / "dst/Content/a.txt"));
+
+    result = call(dispatcher, "copy_folder_command",
+                  {{"sourcePath", (root_ / "missing").string()}, {"targetPath", (root_ / "dst").string()}});
+    EXPECT_EQ(result->value, false);
+
+    testing::internal::CaptureStderr();
+    result = call(dispatcher, "copy_folder_command",
+                  {{"sourcePath", (root_ / "src/Content/a.txt").string()}, {"targetPath", (root_ / "dst").string()}});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error copying folder: Not a directory\n");
+    EXPECT_EQ(result->value, false);
+}
+
+TEST_F(Dispatcher, PackagePackWritesTheArchive) {
+    fs::create_directories(root_ / "out/db");
+    std::ofstream(root_ / "out/a.txt") << "a";
+    const auto result = call(make(), "package_pack",
+                             {{"path", (root_ / "out").string() + "/"}, {"finalFilePath", (root_ / "p.zip").string()},
+                              {"excludedFolders", {"db"}}, {"excludedFiles", nullptr}});
+    EXPECT_EQ(result->value, true);
+    EXPECT_EQ(std::system(("unzip -l " + (root_ / "p.zip").string() + " | grep -q 'a.txt' && ! unzip -l " +
+                           (root_ / "p.zip").string() + " | grep -q db/").c_str()),
+              0);
+}
+
+TEST_F(Dispatcher, GameVersionsRejectWithTheCommandsText) {
+    const LoopbackServer server(http_reply(404, "Not Found", "text/plain"));
+    auto result = call(make({.game_versions_url = server.url()}), "get_bedrock_windows_versions", json::object());
+    EXPECT_TRUE(result->rejected);
+    EXPECT_EQ(result->value, "Failed to parse Minecraft versions: expected value at line 1 column 1");
+
+    const LoopbackServer good(http_reply(200, R"({"windows":{"stable":"1","versions":["1"]}})"));
+    result = call(make({.game_versions_url = good.url()}), "get_bedrock_windows_versions", json::object());
+    EXPECT_FALSE(result->rejected);
+    EXPECT_EQ(result->value, (json{{"stable", "1"}, {"versions", {"1"}}}));
+}
+
+TEST_F(Dispatcher, DeviceIdAcceptsAnyArgumentObject) {
+    CommandSettings settings;
+    settings.machine_queries = [] {
+        auto queries = linux_machine_queries("/nonexistent", "/nonexistent", "/nonexistent");
+        queries.hardware_id = [] { return HardwareId{.id = "fixed"}; };
+        return queries;
+    };
+    testing::internal::CaptureStdout();
+    const auto result = call(make(settings), "get_device_unique_id", {{"anything", 1}});
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result->value, "hw-fixed");
+}

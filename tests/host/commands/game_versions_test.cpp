@@ -1,0 +1,151 @@
+#include "game_versions.h"
+
+#include <gtest/gtest.h>
+#include "log_capture.h"
+
+#include <sstream>
+
+#include "body_text.h"
+#include "loopback_server.h"
+#include "versions_document.h"
+
+using namespace app::commands;
+
+TEST(VersionsDocument, AnswersTheWindowsMemberAsGiven) {
+    struct Case {
+        std::string text;
+        std::string stable;
+        std::vector<std::string> versions;
+    };
+    const Case cases[] = {
+        {R"({"windows":{"stable":"1.21.0","versions":["1.22.0","1.21.0","1.21.0"]},"linux":{"stable":"x"}})",
+         "1.21.0",
+         {"1.22.0", "1.21.0", "1.21.0"}},
+        {R"( {"windows":{"versions":[],"stable":"1.0","extra":{"a":[1,2.5e3,null,true,"\u00e9"]}}} )", "1.0", {}},
+        {R"([["1.0",["a"]]])", "1.0", {"a"}},
+        {"{\"windows\":{\"stable\":\"esc\\\"aped\\u00e9\",\"versions\":[]}}", "esc\"aped\xC3\xA9", {}},
+    };
+    for (const auto& [text, stable, versions] : cases) {
+        const auto parsed = parse_versions_document(text);
+        ASSERT_TRUE(std::holds_alternative<BedrockWindowsVersions>(parsed)) << text << ": " << std::get<std::string>(parsed);
+        EXPECT_EQ(std::get<BedrockWindowsVersions>(parsed).stable, stable);
+        EXPECT_EQ(std::get<BedrockWindowsVersions>(parsed).versions, versions);
+    }
+}
+
+TEST(VersionsDocument, FailuresCarryTheReadersTextAndPlace) {
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {R"({"windows":{"stable":"1","versions":[]},"windows":{}})", "duplicate field `windows` at line 1 column 49"},
+        {R"({"windows":{"stable":"1","versions":["a",5]}})", "invalid type: integer `5`, expected a string at line 1 column 42"},
+        {"\xEF\xBB\xBF{\"windows\":{\"stable\":\"1\",\"versions\":[]}}", "expected value at line 1 column 1"},
+        {"Not Found", "expected value at line 1 column 1"},
+        {"", "EOF while parsing a value at line 1 column 0"},
+        {R"({"windows":{}})", "missing field `stable` at line 1 column 13"},
+        {R"({"windows":{"stable":"1"}})", "missing field `versions` at line 1 column 25"},
+        {R"({})", "missing field `windows` at line 1 column 2"},
+        {R"({"windows":{"stable":"1","versions":[]}} x)", "trailing characters at line 1 column 42"},
+        {R"([])", "invalid length 0, expected struct BedrockVersionsFile with 1 element at line 1 column 2"},
+        {R"([["1"]])", "invalid length 1, expected struct BedrockWindowsVersions with 2 elements at line 1 column 6"},
+        {R"([["1",[]],1])", "trailing characters at line 1 column 11"},
+        {R"({"windows":5})", "invalid type: integer `5`, expected struct BedrockWindowsVersions at line 1 column 12"},
+        {R"("x")", "invalid type: string \"x\", expected struct BedrockVersionsFile at line 1 column 3"},
+        {R"({"windows":{"stable":"1","versions":"1"}})", "invalid type: string \"1\", expected a sequence at line 1 column 39"},
+        {R"({"windows":{"stable":"1","versions":[]},"other":[1,}})", "expected value at line 1 column 52"},
+        {"{\n  \"windows\": 5\n}", "invalid type: integer `5`, expected struct BedrockWindowsVersions at line 2 column 14"},
+        {R"({"windows":{"stable":"1","versions":[],}})", "trailing comma at line 1 column 40"},
+        {R"({"windows":{"stable":"1" "versions":[]}})", "expected `,` or `}` at line 1 column 26"},
+    };
+    for (const auto& [text, error] : cases) {
+        const auto parsed = parse_versions_document(text);
+        ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << text;
+        EXPECT_EQ(std::get<std::string>(parsed), error) << text;
+    }
+}
+
+TEST(BodyText, TheContentTypeCharsetDecidesTheDecoding) {
+    struct Case {
+        std::string body;
+        std::optional<std::string> content_type;
+        std::optional<std::string> text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"caf\xC3\xA9", std::nullopt, "caf\xC3\xA9", ""},
+        {"caf\xC3\xA9", "application/json", "caf\xC3\xA9", ""},
+        {"caf\xE9", "text/plain; charset=ISO-8859-1", "caf\xC3\xA9", ""},
+        {"\x80", "text/plain;charset=\"windows-1252\"", "\xE2\x82\xAC", ""},
+        {std::string("a\0\xE9\0", 4), "application/json; charset=utf-16le", "a\xC3\xA9", ""},
+        {std::string("\0a", 2), "application/json; charset=UTF-16BE", "a", ""},
+        {"\xEF\xBB\xBF{}", "application/json; charset=utf-8", "\xEF\xBB\xBF{}", ""},
+        {"caf\xE9", "application/json", std::nullopt, "could not decode body as UTF-8"},
+        {"x", "application/json; charset=klingon", std::nullopt, "could not decode body as klingon"},
+        {"abc", "application/json; charset=utf-16", std::nullopt, "could not decode body as UTF-16LE"},
+    };
+    for (const auto& [body, content_type, text, error] : cases) {
+        const auto decoded = decode_body(body, content_type);
+        EXPECT_EQ(decoded.text, text) << content_type.value_or("none");
+        EXPECT_EQ(decoded.error, error) << content_type.value_or("none");
+    }
+}
+
+namespace {
+
+const std::string DOCUMENT = R"({"windows":{"stable":"1.21.0","versions":["1.20.0","1.21.0"]},"linux":{}})";
+
+}  // namespace
+
+TEST(GameVersions, AnswersTheWindowsRecordWithStableFirst) {
+    const LoopbackServer server(http_reply(200, DOCUMENT));
+    LogCapture log;
+    const auto answer = get_bedrock_windows_versions(server.url());
+    ASSERT_TRUE(answer.versions) << answer.rejection;
+    EXPECT_EQ(answer.versions->dump(), R"({"stable":"1.21.0","versions":["1.20.0","1.21.0"]})");
+    EXPECT_EQ(log.text(), "info sending request\ninfo request completed\n");
+}
+
+TEST(GameVersions, AnyStatusGoesOnToTheDocument) {
+    {
+        const LoopbackServer server(http_reply(404, "Not Found", "text/plain"));
+        LogCapture log;
+        EXPECT_EQ(get_bedrock_windows_versions(server.url()).rejection,
+                  "Failed to parse Minecraft versions: expected value at line 1 column 1");
+        EXPECT_EQ(log.text(), "info sending request\nwarn request completed\n");
+    }
+    const LoopbackServer server(http_reply(500, DOCUMENT));
+    LogCapture log;
+    EXPECT_TRUE(get_bedrock_windows_versions(server.url()).versions);
+    EXPECT_EQ(log.text(), "info sending request\nerror request completed\n");
+}
+
+TEST(GameVersions, FailuresBeforeAnyResponseAreFetchFailures) {
+    std::string refused_url;
+    {
+        const LoopbackServer gone(http_reply(200, DOCUMENT));
+        refused_url = gone.url();
+    }
+    LogCapture log;
+    const auto refused = get_bedrock_windows_versions(refused_url);
+    EXPECT_TRUE(refused.rejection.starts_with("Failed to fetch Minecraft versions: ")) << refused.rejection;
+    EXPECT_EQ(log.text(), "info sending request\n");
+
+    const LoopbackServer stalled("", true);
+    const auto started = std::chrono::steady_clock::now();
+    const auto timed_out = get_bedrock_windows_versions(stalled.url(), std::chrono::milliseconds(300));
+    EXPECT_TRUE(timed_out.rejection.starts_with("Failed to fetch Minecraft versions: ")) << timed_out.rejection;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+}
+
+TEST(GameVersions, BodiesThatCannotBeReadAreReadFailures) {
+    {
+        const std::string cut = "HTTP/1.1 200 OK\r\nContent-Length: 500\r\nConnection: close\r\n\r\n{\"windows\"";
+        const LoopbackServer server(cut);
+        EXPECT_TRUE(get_bedrock_windows_versions(server.url()).rejection.starts_with("Failed to read Minecraft versions: "));
+    }
+    const LoopbackServer server(http_reply(200, DOCUMENT, "application/json; charset=klingon"));
+    EXPECT_EQ(get_bedrock_windows_versions(server.url()).rejection,
+              "Failed to read Minecraft versions: could not decode body as klingon");
+}

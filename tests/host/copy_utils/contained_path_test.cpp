@@ -1,0 +1,77 @@
+#include "contained_path.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "temp_tree.h"
+
+using namespace app::copy_utils;
+
+TEST(ContainedPath, HostileArchiveNamesAreRefused) {
+    const ContainedPath root{.root = "/target"};
+    for (const char* name : {"../x", "a/../../x", "/abs", "\\abs", "C:\\x", "c:x", "..\\x", "a\\..\\..\\x", ".."}) {
+        EXPECT_FALSE(contain(root, name, Separators::slash_and_backslash)) << name;
+    }
+}
+
+TEST(ContainedPath, NamesThatStayInsideResolve) {
+    const ContainedPath root{.root = "/target"};
+    struct Case {
+        const char* name;
+        const char* expected;
+    };
+    for (const auto& [name, expected] : {Case{"a/b.txt", "/target/a/b.txt"}, Case{"a/../b", "/target/b"},
+                                         Case{"./a//b/", "/target/a/b"}, Case{"a\\b.txt", "/target/a/b.txt"},
+                                         Case{"", "/target"}}) {
+        const auto path = contain(root, name, Separators::slash_and_backslash);
+        ASSERT_TRUE(path) << name;
+        EXPECT_EQ(path->full(), expected) << name;
+    }
+}
+
+TEST(ContainedPath, FolderNamesKeepBackslashesAndColons) {
+    const ContainedPath root{.root = "/target"};
+    const auto path = contain(root, "C:\\x", Separators::slash_only);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(path->full(), "/target/C:\\x");
+    EXPECT_FALSE(contain(root, "behavior_packs/../../x", Separators::slash_only));
+}
+
+class ContainedWriting : public TempTree {};
+
+TEST_F(ContainedWriting, ALinkInsideTheRootIsNotFollowed) {
+    const fs::path outside = root_ / "outside";
+    fs::create_directories(outside);
+    fs::create_directories(root_ / "target");
+    fs::create_directory_symlink(outside, root_ / "target" / "link");
+
+    const auto path = contain({.root = root_ / "target"}, "link/x.txt", Separators::slash_only);
+    ASSERT_TRUE(path);
+    EXPECT_TRUE(create_folders(path->parent()));
+    const auto through_link = create_file(*path);
+    EXPECT_LT(through_link.fd, 0);
+    EXPECT_TRUE(through_link.parent_error);
+    EXPECT_TRUE(fs::is_empty(outside));
+
+    fs::create_symlink(outside / "file.txt", root_ / "target" / "file-link");
+    const auto file = contain({.root = root_ / "target"}, "file-link", Separators::slash_only);
+    EXPECT_LT(create_file(*file).fd, 0);
+    EXPECT_FALSE(fs::exists(outside / "file.txt"));
+}
+
+TEST_F(ContainedWriting, CreatesMissingFoldersAndEmptiesAnExistingFile) {
+    const auto path = contain({.root = root_ / "new"}, "a/b/c.txt", Separators::slash_only);
+    auto created = create_file(*path);
+    ASSERT_GE(created.fd, 0) << created.error.message();
+    close(created.fd);
+    EXPECT_TRUE(fs::is_regular_file(path->full()));
+
+    write_file(path->full(), "old content");
+    created = create_file(*path);
+    ASSERT_GE(created.fd, 0) << created.error.message();
+    ASSERT_EQ(write(created.fd, "new", 3), 3);
+    close(created.fd);
+    EXPECT_EQ(read_file(path->full()), "new");
+    EXPECT_FALSE(create_folders(contain({.root = root_ / "other"}, "x/y", Separators::slash_only).value()));
+    EXPECT_TRUE(fs::is_directory(root_ / "other/x/y"));
+}

@@ -1,0 +1,138 @@
+#include "copy_folder.h"
+
+#include "log_capture.h"
+
+#include "temp_tree.h"
+
+using app::copy_utils::copy_folder;
+
+namespace {
+
+}  // namespace
+
+class CopyFolder : public TempTree {
+protected:
+    fs::path source() const { return root_ / "source"; }
+    fs::path target() const { return root_ / "target"; }
+};
+
+TEST_F(CopyFolder, SkipTablesAreAppliedCaseSensitively) {
+    for (const char* name : {"README.md", "level.dat_old", ".git/config", "node_modules/x.js", "a.ts", "types.d.ts",
+                             "pack.zip", "Pack.ZIP", "notes.txt", ".mcattributes", "x.DS_Store",
+                             "world_behavior_pack_history.json"}) {
+        write_file(source() / name, name);
+    }
+    const auto outcome = copy_folder(source(), target(), std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_TRUE(outcome.copied);
+    EXPECT_FALSE(outcome.io_error);
+    EXPECT_EQ(listing(target()), (std::set<std::string>{"Pack.ZIP", "notes.txt"}));
+    EXPECT_EQ(read_file(target() / "notes.txt"), "notes.txt");
+}
+
+TEST_F(CopyFolder, SkippedFolderNamesApplyAtAnyDepthButNotToFiles) {
+    write_file(source() / "a/build/x.txt", "x");
+    write_file(source() / "a/b/target/y.txt", "y");
+    write_file(source() / "a/build.txt", "kept");
+    write_file(source() / "build", "file named build");
+    write_file(source() / "src.zip/inner.txt", "in a folder caught by the pattern");
+    copy_folder(source(), target(), std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_EQ(listing(target()), (std::set<std::string>{"a/", "a/b/", "a/build.txt", "build"}));
+}
+
+TEST_F(CopyFolder, PathToReplaceWorksOnEachOwnName) {
+    write_file(source() / "Content/world/level.dat", "L");
+    write_file(source() / "Content/Content_old/x.txt", "X");
+    write_file(source() / "Other/Content_old.txt", "O");
+    copy_folder(source(), target(), "Content", std::nullopt, std::nullopt);
+    EXPECT_EQ(listing(target()), (std::set<std::string>{"world/", "world/level.dat", "_old/", "_old/x.txt", "Other/",
+                                                        "Other/_old.txt"}));
+
+    fs::remove_all(target());
+    copy_folder(source(), target(), "Content/", std::nullopt, std::nullopt);
+    EXPECT_TRUE(fs::exists(target() / "Content/world/level.dat"));
+}
+
+TEST_F(CopyFolder, PackFoldersAreRelocatedAtEveryLevel) {
+    write_file(source() / "MyPack BP/manifest.json", "bp");
+    write_file(source() / "MyPack BP/MyPack BP.txt", "again");
+    write_file(source() / "MyPack RP/pack_icon.png", "rp");
+    copy_folder(source(), target(), std::nullopt, "MyPack BP", "MyPack RP");
+    EXPECT_EQ(read_file(target() / "behavior_packs/MyPack BP/manifest.json"), "bp");
+    EXPECT_EQ(read_file(target() / "behavior_packs/MyPack BP/behavior_packs/MyPack BP.txt"), "again");
+    EXPECT_EQ(read_file(target() / "resource_packs/MyPack RP/pack_icon.png"), "rp");
+}
+
+TEST_F(CopyFolder, AnEmptyPackFolderNameRelocatesEveryName) {
+    write_file(source() / "x/y.txt", "y");
+    copy_folder(source(), target(), std::nullopt, "", "x");
+    EXPECT_EQ(read_file(target() / "behavior_packs/x/behavior_packs/y.txt"), "y");
+}
+
+TEST_F(CopyFolder, APackFolderNameOfDotsKeepsEverythingInsideTheTarget) {
+    // A listed name holds no "/", so a relocated name can only gain components below the target.
+    write_file(source() / "x..y", "a");
+    write_file(source() / "sub/z..w", "b");
+    for (const char* hostile : {"..", "../..", "/"}) {
+        const auto outcome = copy_folder(source(), target(), std::nullopt, hostile, std::nullopt);
+        EXPECT_TRUE(outcome.copied) << hostile;
+        for (const auto& name : listing(root_)) {
+            EXPECT_TRUE(name.starts_with("source/") || name.starts_with("target/")) << hostile << " wrote " << name;
+        }
+        fs::remove_all(target());
+    }
+    copy_folder(source(), target(), std::nullopt, "..", std::nullopt);
+    EXPECT_EQ(read_file(target() / "xbehavior_packs/..y"), "a");
+    EXPECT_EQ(read_file(target() / "sub/zbehavior_packs/..w"), "b");
+}
+
+TEST_F(CopyFolder, AMissingSourceAnswersFalseWithAWarningAndCreatesNothing) {
+    LogCapture log;
+    const auto outcome = copy_folder(source(), target(), std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_FALSE(outcome.copied);
+    EXPECT_FALSE(outcome.io_error);
+    EXPECT_FALSE(fs::exists(target()));
+    EXPECT_EQ(log.text(), "warn Source path does not exist: " + source().string() + "\n");
+}
+
+TEST_F(CopyFolder, ASourceThatIsAFileEndsWithAnIoError) {
+    write_file(source(), "just a file");
+    const auto outcome = copy_folder(source(), target(), std::nullopt, std::nullopt, std::nullopt);
+    ASSERT_TRUE(outcome.io_error);
+    EXPECT_EQ(*outcome.io_error, "Not a directory");
+}
+
+TEST_F(CopyFolder, AnUnopenableFileEndsTheCopyKeepingWhatWasCopied) {
+    write_file(source() / "sub/a.txt", "a");
+    fs::create_symlink(root_ / "nowhere", source() / "dangling");
+    const auto outcome = copy_folder(source(), target(), std::nullopt, std::nullopt, std::nullopt);
+    ASSERT_TRUE(outcome.io_error);
+    EXPECT_EQ(*outcome.io_error, "No such file or directory");
+}
+
+TEST_F(CopyFolder, LinksAreFollowedAndALinkLoopEnds) {
+    write_file(root_ / "elsewhere/shared.txt", "shared");
+    write_file(source() / "a/file.txt", "f");
+    fs::create_directory_symlink(root_ / "elsewhere", source() / "linked");
+    fs::create_directory_symlink(source() / "a", source() / "a/loop");
+    const auto outcome = copy_folder(source(), target(), std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_TRUE(outcome.copied);
+    EXPECT_EQ(read_file(target() / "linked/shared.txt"), "shared");
+    EXPECT_TRUE(fs::is_regular_file(target() / "a/file.txt"));
+    EXPECT_FALSE(fs::exists(target() / "a/loop/file.txt"));
+}
+
+TEST_F(CopyFolder, ATargetInsideTheSourceIsNotCopiedIntoItself) {
+    write_file(source() / "a.txt", "a");
+    const fs::path inner = source() / "out";
+    const auto outcome = copy_folder(source(), inner, std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_TRUE(outcome.copied);
+    EXPECT_EQ(listing(inner), (std::set<std::string>{"a.txt"}));
+}
+
+TEST_F(CopyFolder, LargeFilesArriveByteForByte) {
+    std::string content(5 << 20, '\0');
+    for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>((i * 2654435761u) >> 24);
+    write_file(source() / "big.bin", content);
+    copy_folder(source(), target(), std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_EQ(read_file(target() / "big.bin"), content);
+}

@@ -1,0 +1,302 @@
+#include "fs_plugin.h"
+#include "plugin_harness.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
+namespace kestovar::shell::testing {
+namespace {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+std::string describe(const IpcReply& reply) { return reply.ok ? "ok" : "failed: " + reply.error; }
+
+class FsPluginTest : public PluginHarness {
+protected:
+    const Plugin plugin = make_fs_plugin();
+
+    IpcReply call(const std::string& command, json args) { return run(plugin, command, std::move(args)); }
+
+    // write_file and write_text_file as the page sends them: the bytes as the body, path and options in headers.
+    IpcReply write_body(const std::string& command, const std::string& encoded_path, const std::string& bytes, json options = json::object()) {
+        IpcRequest request;
+        request.body = bytes;
+        request.headers = {{"path", encoded_path}, {"options", options.dump()}};
+        return run(plugin, command, std::move(request));
+    }
+};
+
+TEST_F(FsPluginTest, PathsOutsideTheScopeAreRefusedBeforeTheDiskIsTouched) {
+    write(outside() / "secret.txt", "keep");
+    fs::create_symlink(outside(), app_data() / "link-out");
+    const std::string escaping = (app_data() / ".." / "outside" / "secret.txt").string();
+    const std::string through_link = (app_data() / "link-out" / "secret.txt").string();
+    const std::string secret = (outside() / "secret.txt").string();
+    // A sibling whose name only starts with the application data folder's name.
+    const std::string sibling = app_data().string() + "-x/file.txt";
+    struct Case {
+        std::string command;
+        json args;
+        std::string refused;
+    };
+    const std::vector<Case> cases = {
+        {"read_file", {{"path", secret}}, secret},
+        {"read_file", {{"path", escaping}}, escaping},
+        {"read_file", {{"path", through_link}}, through_link},
+        {"read_text_file", {{"path", sibling}}, sibling},
+        {"exists", {{"path", secret}}, secret},
+        {"stat", {{"path", through_link}}, through_link},
+        {"read_dir", {{"path", outside().string()}}, outside().string()},
+        {"remove", {{"path", secret}}, secret},
+        {"remove", {{"path", escaping}}, escaping},
+        {"mkdir", {{"path", (outside() / "new").string()}, {"options", {{"recursive", true}}}}, (outside() / "new").string()},
+        {"create", {{"path", (outside() / "made.txt").string()}}, (outside() / "made.txt").string()},
+        {"rename", {{"oldPath", secret}, {"newPath", (app_data() / "stolen.txt").string()}}, secret},
+        {"rename", {{"oldPath", (app_data() / "a.txt").string()}, {"newPath", (outside() / "b.txt").string()}}, (outside() / "b.txt").string()},
+        // ".." that stays inside the folder is refused too: the path checked is the path used.
+        {"exists", {{"path", (app_data() / "Projects" / ".." / "x").string()}}, (app_data() / "Projects" / ".." / "x").string()},
+        // A relative path with a base folder is joined first, then checked.
+        {"read_file", {{"path", "../outside/secret.txt"}, {"options", {{"baseDir", 14}}}}, escaping},
+    };
+    write(app_data() / "a.txt", "a");
+    for (const Case& c : cases) {
+        const IpcReply reply = call(c.command, c.args);
+        EXPECT_FALSE(reply.ok) << c.command << " " << c.args.dump();
+        EXPECT_EQ(reply.error, "forbidden path: " + c.refused) << c.command << " " << c.args.dump();
+    }
+    EXPECT_EQ(read(outside() / "secret.txt"), "keep");
+    EXPECT_FALSE(fs::exists(outside() / "new"));
+    EXPECT_FALSE(fs::exists(outside() / "made.txt"));
+    EXPECT_FALSE(fs::exists(app_data() / "stolen.txt"));
+    EXPECT_TRUE(fs::exists(app_data() / "a.txt"));
+}
+
+TEST_F(FsPluginTest, WritesOutsideTheScopeAreRefusedAndWriteNothing) {
+    const fs::path target = outside() / "x.bin";
+    for (const std::string command : {"write_file", "write_text_file"}) {
+        const IpcReply reply = write_body(command, target.string(), "data");
+        EXPECT_EQ(reply.error, "forbidden path: " + target.string()) << command;
+        const std::string escaping = (app_data() / ".." / "outside" / "x.bin").string();
+        EXPECT_EQ(write_body(command, escaping, "data").error, "forbidden path: " + escaping) << command;
+    }
+    EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(FsPluginTest, EveryScopeFolderIsOpenToReadingWritingAndRemoving) {
+    for (const fs::path& folder : {app_data(), downloads()}) {
+        const fs::path file = folder / "sub folder" / "ü.txt";
+        ASSERT_TRUE(call("mkdir", {{"path", file.parent_path().string()}}).ok);
+        // The path header arrives URI-encoded.
+        const std::string encoded = folder.string() + "/sub%20folder/%C3%BC.txt";
+        ASSERT_TRUE(write_body("write_text_file", encoded, "hällo").ok) << folder;
+        EXPECT_EQ(read(file), "hällo");
+        const IpcReply text = call("read_text_file", {{"path", file.string()}});
+        ASSERT_TRUE(text.ok) << describe(text);
+        EXPECT_EQ(text.bytes, "hällo");
+        EXPECT_EQ(call("exists", {{"path", file.string()}}).value, true);
+        ASSERT_TRUE(call("remove", {{"path", file.string()}}).ok);
+        EXPECT_EQ(call("exists", {{"path", file.string()}}).value, false);
+    }
+}
+
+TEST_F(FsPluginTest, ReadFileAnswersTheRawBytes) {
+    const std::string bytes("\x00\x01\xff\n\r binary", 12);
+    write(app_data() / "art.png", bytes);
+    const IpcReply reply = call("read_file", {{"path", (app_data() / "art.png").string()}});
+    ASSERT_TRUE(reply.ok) << describe(reply);
+    ASSERT_TRUE(reply.bytes);
+    EXPECT_EQ(*reply.bytes, bytes);
+}
+
+TEST_F(FsPluginTest, MissingFilesAndFoldersFailWithTheSystemsText) {
+    const fs::path missing = app_data() / "missing.json";
+    EXPECT_EQ(call("read_file", {{"path", missing.string()}}).error, "No such file or directory (os error 2): " + missing.string());
+    EXPECT_EQ(call("stat", {{"path", missing.string()}}).error, "No such file or directory (os error 2): " + missing.string());
+    EXPECT_EQ(call("read_file", {{"path", app_data().string()}}).error, "Is a directory (os error 21): " + app_data().string());
+    EXPECT_EQ(call("exists", {{"path", missing.string()}}).value, false);
+}
+
+TEST_F(FsPluginTest, ArgumentsThatAreMissingOrMistypedAreRejected) {
+    EXPECT_EQ(call("exists", json::object()).error, "invalid args `path` for command `exists`: command exists missing required key path");
+    EXPECT_EQ(call("exists", {{"path", 5}}).error, "invalid args `path` for command `exists`: wrong type");
+    EXPECT_EQ(call("exists", {{"path", "relative.txt"}}).error, "path must be absolute: relative.txt");
+    EXPECT_EQ(call("exists", {{"path", "x"}, {"options", {{"baseDir", 999}}}}).error, "unknown base directory 999 for path: x");
+    IpcRequest no_body;
+    no_body.headers = {{"path", (app_data() / "x").string()}};
+    EXPECT_EQ(run(plugin, "write_file", no_body).error, "invalid args for command `write_file`: the request body must be the file's bytes");
+    EXPECT_EQ(write_body("write_file", "", "x").error, "invalid args `path` for command `write_file`: missing the header `path`");
+    IpcRequest bad_options;
+    bad_options.body = "x";
+    bad_options.headers = {{"path", (app_data() / "x").string()}, {"options", "{not json"}};
+    EXPECT_EQ(run(plugin, "write_file", bad_options).error,
+              "invalid args `options` for command `write_file`: the options header must be a JSON object");
+    EXPECT_FALSE(fs::exists(app_data() / "x"));
+}
+
+TEST_F(FsPluginTest, BaseDirTakesARelativePathInsideItsFolder) {
+    ASSERT_TRUE(write_body("write_file", "settings.json", "{}", {{"baseDir", 14}}).ok);
+    EXPECT_EQ(read(app_data() / "settings.json"), "{}");
+    ASSERT_TRUE(write_body("write_file", "pack.zip", "zip", {{"baseDir", 7}}).ok);
+    EXPECT_EQ(read(downloads() / "pack.zip"), "zip");
+    EXPECT_EQ(call("exists", {{"path", "settings.json"}, {"options", {{"baseDir", 15}}}}).value, true);
+    const IpcReply text = call("read_text_file", {{"path", "settings.json"}, {"options", {{"baseDir", 14}}}});
+    EXPECT_EQ(text.bytes, "{}");
+    // An absolute path is used as it is, whatever the base folder.
+    write(downloads() / "abs.txt", "abs");
+    EXPECT_EQ(call("read_file", {{"path", (downloads() / "abs.txt").string()}, {"options", {{"baseDir", 14}}}}).bytes, "abs");
+    // rename has one base folder per path.
+    ASSERT_TRUE(call("rename", {{"oldPath", "settings.json"}, {"newPath", "moved.json"}, {"options", {{"oldPathBaseDir", 14}, {"newPathBaseDir", 7}}}}).ok);
+    EXPECT_EQ(read(downloads() / "moved.json"), "{}");
+}
+
+TEST_F(FsPluginTest, WriteOptionsAppendCreateAndCreateNew) {
+    const fs::path file = app_data() / "log.txt";
+    const std::string path = file.string();
+    ASSERT_TRUE(write_body("write_file", path, "one").ok);
+    ASSERT_TRUE(write_body("write_file", path, "+two", {{"append", true}}).ok);
+    EXPECT_EQ(read(file), "one+two");
+    ASSERT_TRUE(write_body("write_file", path, "new").ok);  // without append the file is replaced
+    EXPECT_EQ(read(file), "new");
+
+    EXPECT_EQ(write_body("write_file", path, "clobber", {{"createNew", true}}).error, "File exists (os error 17): " + path);
+    EXPECT_EQ(read(file), "new");
+
+    const fs::path absent = app_data() / "absent.txt";
+    EXPECT_EQ(write_body("write_file", absent.string(), "x", {{"create", false}}).error, "No such file or directory (os error 2): " + absent.string());
+    EXPECT_FALSE(fs::exists(absent));
+    ASSERT_TRUE(write_body("write_file", absent.string(), "x", {{"createNew", true}, {"mode", 0600}}).ok);
+    EXPECT_EQ(fs::status(absent).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+    ASSERT_TRUE(write_body("write_file", path, "").ok);  // an empty body empties the file
+    EXPECT_EQ(read(file), "");
+    EXPECT_EQ(write_body("write_file", (app_data() / "no-folder" / "x").string(), "x").error,
+              "No such file or directory (os error 2): " + (app_data() / "no-folder" / "x").string());
+}
+
+TEST_F(FsPluginTest, MkdirCreateRemoveAndRename) {
+    const fs::path deep = app_data() / "Projects" / "p1" / "out";
+    EXPECT_EQ(call("mkdir", {{"path", deep.string()}}).error, "No such file or directory (os error 2): " + deep.string());
+    ASSERT_TRUE(call("mkdir", {{"path", deep.string()}, {"options", {{"recursive", true}}}}).ok);
+    EXPECT_TRUE(fs::is_directory(deep));
+    EXPECT_TRUE(call("mkdir", {{"path", deep.string()}, {"options", {{"recursive", true}}}}).ok);  // already there
+    EXPECT_EQ(call("mkdir", {{"path", deep.string()}}).error, "File exists (os error 17): " + deep.string());
+
+    const fs::path file = deep / "manifest.json";
+    write(file, "old content");
+    const IpcReply created = call("create", {{"path", file.string()}});
+    ASSERT_TRUE(created.ok) << describe(created);
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(fs::file_size(file), 0u);
+
+    const fs::path project = app_data() / "Projects" / "p1";
+    EXPECT_EQ(call("remove", {{"path", project.string()}}).error, "Directory not empty (os error 39): " + project.string());
+    EXPECT_TRUE(fs::exists(file));
+
+    const fs::path renamed = app_data() / "Projects" / "p2";
+    ASSERT_TRUE(call("rename", {{"oldPath", project.string()}, {"newPath", renamed.string()}}).ok);
+    EXPECT_TRUE(fs::exists(renamed / "out" / "manifest.json"));
+    ASSERT_TRUE(call("remove", {{"path", renamed.string()}, {"options", {{"recursive", true}}}}).ok);
+    EXPECT_FALSE(fs::exists(renamed));
+    EXPECT_EQ(call("rename", {{"oldPath", project.string()}, {"newPath", renamed.string()}}).error,
+              "No such file or directory (os error 2): " + project.string() + " -> " + renamed.string());
+}
+
+TEST_F(FsPluginTest, RemovingAFolderNeverFollowsItsLinks) {
+    write(app_data() / "shared" / "keep.txt", "keep");
+    fs::create_directories(app_data() / "doomed");
+    fs::create_directory_symlink(app_data() / "shared", app_data() / "doomed" / "link");
+    ASSERT_TRUE(call("remove", {{"path", (app_data() / "doomed").string()}, {"options", {{"recursive", true}}}}).ok);
+    EXPECT_FALSE(fs::exists(app_data() / "doomed"));
+    EXPECT_EQ(read(app_data() / "shared" / "keep.txt"), "keep");
+}
+
+TEST_F(FsPluginTest, ReadDirAnswersEachEntryWithItsKind) {
+    write(app_data() / "Projects" / "b.json", "{}");
+    fs::create_directories(app_data() / "Projects" / "a-folder");
+    fs::create_symlink(app_data() / "Projects" / "b.json", app_data() / "Projects" / "c-link");
+    const IpcReply reply = call("read_dir", {{"path", (app_data() / "Projects").string()}});
+    ASSERT_TRUE(reply.ok) << describe(reply);
+    const json expected = json::array({
+        {{"name", "a-folder"}, {"isDirectory", true}, {"isFile", false}, {"isSymlink", false}},
+        {{"name", "b.json"}, {"isDirectory", false}, {"isFile", true}, {"isSymlink", false}},
+        {{"name", "c-link"}, {"isDirectory", false}, {"isFile", false}, {"isSymlink", true}},
+    });
+    EXPECT_EQ(reply.value, expected);
+    EXPECT_EQ(call("read_dir", {{"path", (app_data() / "Projects" / "b.json").string()}}).error,
+              "Not a directory (os error 20): " + (app_data() / "Projects" / "b.json").string());
+}
+
+TEST_F(FsPluginTest, StatAnswersKindSizeAndTimesInMilliseconds) {
+    const fs::path file = app_data() / "project.json";
+    write(file, "12345");
+    // Times with a known millisecond part.
+    const struct timespec times[2] = {{1'600'000'000, 987'000'000}, {1'700'000'000, 123'456'789}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    const IpcReply reply = call("stat", {{"path", file.string()}});
+    ASSERT_TRUE(reply.ok) << describe(reply);
+    const json& info = reply.value;
+    EXPECT_EQ(info["isFile"], true);
+    EXPECT_EQ(info["isDirectory"], false);
+    EXPECT_EQ(info["isSymlink"], false);
+    EXPECT_EQ(info["size"], 5);
+    EXPECT_EQ(info["mtime"], 1'700'000'000'123);
+    EXPECT_EQ(info["atime"], 1'600'000'000'987);
+    EXPECT_TRUE(info["birthtime"].is_null() || info["birthtime"].is_number_integer());
+    EXPECT_EQ(info["readonly"], false);
+    for (const char* key : {"isFile", "isDirectory", "isSymlink", "size", "mtime", "atime", "birthtime", "readonly"})
+        EXPECT_TRUE(info.contains(key)) << key;
+
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_EQ(call("stat", {{"path", file.string()}}).value["readonly"], true);
+
+    const IpcReply folder = call("stat", {{"path", app_data().string()}});
+    EXPECT_EQ(folder.value["isDirectory"], true);
+
+    // stat follows a link, lstat describes the link itself.
+    fs::create_symlink(file, app_data() / "link.json");
+    EXPECT_EQ(call("stat", {{"path", (app_data() / "link.json").string()}}).value["isSymlink"], false);
+    const IpcReply link = call("lstat", {{"path", (app_data() / "link.json").string()}});
+    EXPECT_EQ(link.value["isSymlink"], true);
+    EXPECT_EQ(link.value["isFile"], false);
+}
+
+TEST_F(FsPluginTest, ARuntimeAdditionOpensAPathOutsideTheFolders) {
+    const fs::path picked = outside() / "import.mcworld";
+    write(picked, "world");
+    EXPECT_EQ(call("read_file", {{"path", picked.string()}}).error, "forbidden path: " + picked.string());
+    shell().fs_scope.runtime().add_file(picked);
+    EXPECT_EQ(call("read_file", {{"path", picked.string()}}).bytes, "world");
+}
+
+TEST_F(FsPluginTest, LargeWritesAndReadsRoundTrip) {
+    std::string bytes(100 * 1024 * 1024, '\0');
+    for (std::size_t i = 0; i < bytes.size(); i += 4093) bytes[i] = static_cast<char>(i % 251);
+    const fs::path file = downloads() / "big.zip";
+    ASSERT_TRUE(write_body("write_file", file.string(), bytes).ok);
+    const IpcReply reply = call("read_file", {{"path", file.string()}});
+    ASSERT_TRUE(reply.bytes);
+    EXPECT_TRUE(*reply.bytes == bytes);
+}
+
+TEST_F(FsPluginTest, CommandsAnswerFromAnotherThreadThanTheCaller) {
+    const auto caller = std::this_thread::get_id();
+    std::thread::id answered_on;
+    IpcRequest request;
+    request.args = {{"path", app_data().string()}};
+    std::promise<void> done;
+    const std::vector<Grant> grants = {Grant{true, {"main"}, {}, std::nullopt}};
+    PluginCall call{shell(), request, grants, [&](IpcReply) {
+                        answered_on = std::this_thread::get_id();
+                        done.set_value();
+                    }};
+    plugin.commands.at("exists")(call);
+    ASSERT_EQ(done.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_NE(answered_on, caller);
+}
+
+}  // namespace
+}  // namespace kestovar::shell::testing

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "shell.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
+
+namespace kestovar::shell::testing {
+
+// A shell whose three scope folders lie in a fresh temporary folder, beside one that no scope opens.
+class PluginHarness : public ::testing::Test {
+protected:
+    PluginHarness()
+        : root_(make_root()),
+          shell_(build_app_description(),
+                 ShellFolders{root_ / "appdata", root_ / "appdata", root_ / "downloads", root_ / "appdata" / "logs", root_ / "web"},
+                 ShellOptions{}) {
+        for (const char* folder : {"appdata", "downloads", "outside"}) std::filesystem::create_directories(root_ / folder);
+    }
+    ~PluginHarness() override { std::filesystem::remove_all(root_); }
+
+    std::filesystem::path app_data() const { return root_ / "appdata"; }
+    std::filesystem::path downloads() const { return root_ / "downloads"; }
+    std::filesystem::path outside() const { return root_ / "outside"; }
+    Shell& shell() { return shell_; }
+
+    // Runs one command as the shell would for the page of window "main", and waits for its answer.
+    IpcReply run(const Plugin& plugin, const std::string& command, IpcRequest request) {
+        const std::string key = "plugin:" + plugin.name + "|" + command;
+        const Judgement judgement = judge_call(*shell_.description.access_policy, Caller{"main", "main", true}, key);
+        const auto* grants = std::get_if<std::vector<Grant>>(&judgement);
+        if (grants == nullptr) return IpcReply::failure("refused by the policy: " + key);
+        request.command = key;
+        auto answer = std::make_shared<std::promise<IpcReply>>();
+        std::future<IpcReply> future = answer->get_future();
+        PluginCall call{shell_, request, *grants, [answer](IpcReply reply) { answer->set_value(std::move(reply)); }};
+        try {
+            plugin.commands.at(command)(call);
+        } catch (const std::exception& error) {
+            call.respond(IpcReply::failure(error.what()));
+        }
+        if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) return IpcReply::failure("no answer within 20 s");
+        return future.get();
+    }
+
+    IpcReply run(const Plugin& plugin, const std::string& command, nlohmann::json args) {
+        IpcRequest request;
+        request.args = std::move(args);
+        return run(plugin, command, std::move(request));
+    }
+
+    static void write(const std::filesystem::path& path, const std::string& bytes) {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    static std::string read(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+private:
+    static std::filesystem::path make_root() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kestovar-plugins-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        // Resolved, so that the scope's link resolution and our expected paths agree.
+        return std::filesystem::canonical(pattern);
+    }
+
+    std::filesystem::path root_;
+    Shell shell_;
+};
+
+}  // namespace kestovar::shell::testing

@@ -1,0 +1,293 @@
+#include "package_archive.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "../copy_utils/temp_tree.h"
+#include "archive_builders.h"
+#include "zip_extract.h"
+#include "zip_writer.h"
+
+using namespace app::zip_utils;
+
+namespace {
+
+// Reads an archive the way Python does and reports every entry with what its local header holds.
+constexpr const char* INSPECT = R"(
+import sys, zipfile, json, struct
+z = zipfile.ZipFile(sys.argv[1])
+bad = z.testzip()
+raw = open(sys.argv[1], 'rb').read()
+entries = []
+for info in z.infolist():
+    offset = info.header_offset
+    name_length, extra_length = struct.unpack('<HH', raw[offset + 26:offset + 30])
+    extra = raw[offset + 30 + name_length:offset + 30 + name_length + extra_length]
+    local_sizes = None
+    if extra[:2] == b'\x01\x00':
+        local_sizes = list(struct.unpack('<QQ', extra[4:20]))
+    entries.append({'name': info.filename, 'mode': info.external_attr >> 16, 'system': info.create_system,
+                    'method': info.compress_type, 'time': list(info.date_time), 'size': info.file_size,
+                    'compressed': info.compress_size, 'local_zip64': local_sizes,
+                    'utf8': bool(info.flag_bits & 0x800),
+                    'content': z.read(info).hex()})
+json.dump({'bad': bad, 'entries': entries}, open(sys.argv[2], 'w'))
+)";
+
+std::string hex(const std::string& bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    for (const unsigned char c : bytes) {
+        text += digits[c >> 4];
+        text += digits[c & 15];
+    }
+    return text;
+}
+
+}  // namespace
+
+class Packaging : public TempTree {
+protected:
+    fs::path tree() const { return root_ / "tree"; }
+    fs::path archive() const { return root_ / "package.zip"; }
+
+    bool package(PackageRequest request = {}, DeflateSettings settings = {}) {
+        if (request.folder.empty()) request.folder = tree();
+        if (request.archive.empty()) request.archive = archive();
+        out_.str("");
+        errors_.str("");
+        return package_folder(request, out_, errors_, settings);
+    }
+
+    nlohmann::json inspect(const fs::path& zip = {}) {
+        const fs::path report = root_ / "report.json";
+        EXPECT_EQ(run_python(INSPECT, {(zip.empty() ? archive() : zip).string(), report.string()}), 0);
+        return nlohmann::json::parse(read_file(report));
+    }
+
+    std::vector<std::string> names(const nlohmann::json& report) {
+        std::vector<std::string> result;
+        for (const auto& entry : report["entries"]) result.push_back(entry["name"]);
+        return result;
+    }
+
+    std::set<std::string> name_set(const nlohmann::json& report) {
+        const auto list = names(report);
+        return {list.begin(), list.end()};
+    }
+
+    std::ostringstream out_;
+    std::ostringstream errors_;
+};
+
+TEST_F(Packaging, TheArchiveHasTheSubmissionFormat) {
+    write_file(tree() / "Content/world_template/level.dat", sample_content(70000, 1));
+    write_file(tree() / "Content/world_template/db/CURRENT", "MANIFEST-000001\n");
+    write_file(tree() / "Content/empty.txt", "");
+    write_file(tree() / "Store Art/Kestovar_Thumbnail_0.jpg", sample_content(5000, 2));
+    write_file(tree() / "na\xC3\xAFve.txt", "utf8 name");
+    fs::create_directories(tree() / "Empty Folder");
+    const auto before = std::chrono::system_clock::now();
+    ASSERT_TRUE(package());
+
+    const auto report = inspect();
+    EXPECT_TRUE(report["bad"].is_null());
+    EXPECT_EQ(name_set(report),
+              (std::set<std::string>{"Content/", "Content/world_template/", "Content/world_template/level.dat",
+                                     "Content/world_template/db/", "Content/world_template/db/CURRENT",
+                                     "Content/empty.txt", "Store Art/", "Store Art/Kestovar_Thumbnail_0.jpg",
+                                     "na\xC3\xAFve.txt", "Empty Folder/"}));
+    const auto list = names(report);
+    for (size_t i = 0; i < list.size(); ++i) {
+        const auto slash = list[i].rfind('/', list[i].size() - 2);
+        if (slash == std::string::npos) continue;
+        const auto parent = list[i].substr(0, slash + 1);
+        const auto at = std::find(list.begin(), list.end(), parent);
+        EXPECT_LT(at - list.begin(), static_cast<long>(i)) << list[i] << " comes before its folder";
+    }
+    const auto& first_time = report["entries"][0]["time"];
+    for (const auto& entry : report["entries"]) {
+        const std::string name = entry["name"];
+        const bool folder = name.ends_with('/');
+        EXPECT_EQ(entry["system"], 3) << name;
+        EXPECT_EQ(entry["mode"], folder ? 040755 : 0100644) << name;
+        EXPECT_EQ(entry["method"], folder ? 0 : 8) << name;
+        EXPECT_EQ(entry["time"], first_time) << name;
+        EXPECT_EQ(entry["local_zip64"], (nlohmann::json{entry["size"], entry["compressed"]})) << name;
+        EXPECT_EQ(entry["utf8"], name.find('\xC3') != std::string::npos) << name;
+        if (!folder) {
+            EXPECT_TRUE(entry["content"].get<std::string>() == hex(read_file(tree() / name))) << name;
+        }
+    }
+    // The stamp is the UTC time of the run in two-second steps.
+    const std::time_t now = std::chrono::system_clock::to_time_t(before);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    EXPECT_EQ(first_time[0], utc.tm_year + 1900);
+    EXPECT_EQ(first_time[1], utc.tm_mon + 1);
+    EXPECT_EQ(first_time[2], utc.tm_mday);
+
+    EXPECT_EQ(run_quietly("unzip -t " + shell_quote(archive().string())), 0);
+    EXPECT_EQ(run_quietly("7zz t " + shell_quote(archive().string())), 0);
+}
+
+TEST_F(Packaging, SkipRulesAndExcludedNamesApplyAtAnyDepth) {
+    for (const char* name : {"README.md", "a/README.md", "node_modules/x.js", "a/.DS_Store", ".hidden",
+                             "Content/world_template/db/000003.log", "Content/world_template/b/db/x", "files/db",
+                             "a/Store Art/s.jpg", "Store Art/t.jpg", "x/target/t.o", "y/build/b.o", "files/target",
+                             "files/build", "level.dat_old", "a/world_behavior_pack_history.json", "a/b.ts"}) {
+        write_file(tree() / name, name);
+    }
+    ASSERT_TRUE(package({.excluded_folders = std::vector<std::string>{"db"},
+                         .excluded_files = std::vector<std::string>{"Store Art"}}));
+    EXPECT_EQ(name_set(inspect()),
+              (std::set<std::string>{"a/", "a/.DS_Store", ".hidden", "Content/", "Content/world_template/",
+                                     "Content/world_template/b/", "files/", "files/db", "x/", "y/",
+                                     "files/target", "files/build", "a/b.ts"}));
+}
+
+TEST_F(Packaging, ABackslashInAFileNameBecomesASeparator) {
+    write_file(tree() / "dir\\file.txt", "two components");
+    ASSERT_TRUE(package());
+    EXPECT_EQ(names(inspect()), (std::vector<std::string>{"dir/file.txt"}));
+}
+
+TEST_F(Packaging, AnEmptyTreeGivesAValidArchiveWithoutEntries) {
+    fs::create_directories(tree());
+    ASSERT_TRUE(package());
+    const auto report = inspect();
+    EXPECT_TRUE(report["entries"].empty());
+    EXPECT_EQ(run_quietly("7zz t " + shell_quote(archive().string())), 0);
+}
+
+TEST_F(Packaging, ALongerExistingArchiveIsReplacedExactly) {
+    write_file(tree() / "a.txt", "new content");
+    write_file(archive(), sample_content(1 << 20, 3));
+    fs::permissions(archive(), fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(package());
+    EXPECT_EQ(names(inspect()), (std::vector<std::string>{"a.txt"}));
+    ASSERT_TRUE(package({.archive = root_ / "fresh.zip"}));
+    EXPECT_EQ(fs::file_size(archive()), fs::file_size(root_ / "fresh.zip"));
+    EXPECT_EQ(fs::status(archive()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(listing(root_).count("package.zip"), 1u);
+}
+
+TEST_F(Packaging, AFailedRunLeavesTheExistingArchiveAsItWas) {
+    write_file(tree() / "a.txt", "a");
+    fs::create_symlink(root_ / "nowhere", tree() / "dangling");
+    const std::string old = sample_content(1000, 4);
+    write_file(archive(), old);
+    EXPECT_FALSE(package());
+    EXPECT_EQ(read_file(archive()), old);
+    EXPECT_EQ(listing(root_), (std::set<std::string>{"package.zip", "tree/", "tree/a.txt", "tree/dangling"}));
+    EXPECT_NE(errors_.str().find("Error writing zip file"), std::string::npos);
+
+    EXPECT_FALSE(package({.folder = root_ / "missing"}));
+    EXPECT_EQ(read_file(archive()), old);
+}
+
+TEST_F(Packaging, OutputFilesThatCannotBeWrittenAreReported) {
+    write_file(tree() / "a.txt", "a");
+    EXPECT_FALSE(package({.archive = root_ / "no/such/folder/out.zip"}));
+    EXPECT_EQ(out_.str(), "Error creating zip file\n");
+
+    fs::create_directories(root_ / "a-folder.zip");
+    EXPECT_FALSE(package({.archive = root_ / "a-folder.zip"}));
+    EXPECT_EQ(out_.str(), "Error opening existing zip file\n");
+}
+
+TEST_F(Packaging, AnArchiveInsideTheTreeIsNotZippedIntoItself) {
+    write_file(tree() / "a.txt", "a");
+    const fs::path inside = tree() / "out.zip";
+    ASSERT_TRUE(package({.archive = inside}));
+    EXPECT_EQ(names(inspect(inside)), (std::vector<std::string>{"a.txt"}));
+    ASSERT_TRUE(package({.archive = inside}));
+    EXPECT_EQ(names(inspect(inside)), (std::vector<std::string>{"a.txt"}));
+}
+
+TEST_F(Packaging, ParallelCompressionKeepsTheWalkOrderAndEveryByte) {
+    for (int i = 0; i < 300; ++i) {
+        write_file(tree() / ("d" + std::to_string(i % 7)) / ("f" + std::to_string(i)),
+                   sample_content(static_cast<size_t>(i * 97 % 40000), static_cast<unsigned>(i)));
+    }
+    write_file(tree() / "large.bin", sample_content(3 << 20, 9));
+    ASSERT_TRUE(package({}, {.threads = 1}));
+    const auto serial = inspect();
+    ASSERT_TRUE(package({}, {.threads = 8, .read_ahead_bytes = 64 << 10}));
+    const auto parallel = inspect();
+    EXPECT_EQ(names(parallel), names(serial));
+    // Same bytes either way; only the stamp may differ between the two runs.
+    auto without_time = [](nlohmann::json entries) {
+        for (auto& entry : entries) entry.erase("time");
+        return entries;
+    };
+    EXPECT_TRUE(without_time(parallel["entries"]) == without_time(serial["entries"]));
+    for (const auto& entry : parallel["entries"]) {
+        const std::string name = entry["name"];
+        if (!name.ends_with('/')) {
+            ASSERT_TRUE(entry["content"].get<std::string>() == hex(read_file(tree() / name))) << name;
+        }
+    }
+    EXPECT_EQ(run_quietly("unzip -t " + shell_quote(archive().string())), 0);
+}
+
+TEST_F(Packaging, TheExtractionReadsThePackageBack) {
+    write_file(tree() / "Content/world_template/level.dat", sample_content(100000, 5));
+    write_file(tree() / "Content/skin_pack/skins.json", "{}");
+    fs::create_directories(tree() / "Marketing Art");
+    ASSERT_TRUE(package());
+    std::ostringstream errors;
+    ASSERT_TRUE(extract_archive(archive(), root_ / "back", {}, errors));
+    EXPECT_EQ(listing(root_ / "back"), listing(tree()));
+    EXPECT_EQ(read_file(root_ / "back/Content/world_template/level.dat"),
+              read_file(tree() / "Content/world_template/level.dat"));
+}
+
+TEST_F(Packaging, Zip64EndRecordsAppearPastTheClassicEntryCount) {
+    const int fd = ::open(archive().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ZipWriter writer(fd, dos_timestamp(std::chrono::system_clock::now()));
+    for (int i = 0; i < 70000; ++i) ASSERT_TRUE(writer.add_folder("f" + std::to_string(i)));
+    ASSERT_TRUE(writer.finish());
+    ::close(fd);
+    EXPECT_EQ(run_python(R"(
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+assert len(z.infolist()) == 70000 and z.infolist()[-1].filename == 'f69999/'
+assert b'PK\x06\x06' in open(sys.argv[1], 'rb').read()
+)",
+                         {archive().string()}),
+              0);
+    EXPECT_EQ(run_quietly("unzip -tq " + shell_quote(archive().string())), 0);
+    EXPECT_EQ(run_quietly("7zz t " + shell_quote(archive().string())), 0);
+}
+
+TEST(DosTimestamp, ConvertsUtcInTwoSecondStepsWithinTheMsDosRange) {
+    using namespace std::chrono;
+    const auto at = [](int year, unsigned month, unsigned day, int h, int m, int s) {
+        return sys_days{std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day}} + hours{h} +
+               minutes{m} + seconds{s};
+    };
+    struct Case {
+        system_clock::time_point instant;
+        std::uint16_t date;
+        std::uint16_t time;
+    };
+    const Case cases[] = {
+        {at(2024, 5, 17, 13, 45, 31), static_cast<std::uint16_t>((44 << 9) | (5 << 5) | 17),
+         static_cast<std::uint16_t>((13 << 11) | (45 << 5) | 15)},
+        {at(1979, 12, 31, 23, 59, 59), (1 << 5) | 1, 0},
+        {at(2108, 1, 1, 0, 0, 0), (1 << 5) | 1, 0},
+        {at(2107, 12, 31, 23, 59, 58), static_cast<std::uint16_t>((127 << 9) | (12 << 5) | 31),
+         static_cast<std::uint16_t>((23 << 11) | (59 << 5) | 29)},
+    };
+    for (const auto& [instant, date, time] : cases) {
+        const auto stamp = dos_timestamp(instant);
+        EXPECT_EQ(stamp.date, date);
+        EXPECT_EQ(stamp.time, time);
+    }
+}

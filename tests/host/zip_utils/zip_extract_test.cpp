@@ -1,0 +1,282 @@
+#include "zip_extract.h"
+
+#include <sstream>
+
+#include "../copy_utils/temp_tree.h"
+#include "archive_builders.h"
+
+using app::zip_utils::extract_archive;
+using app::zip_utils::ExtractOptions;
+
+class Extraction : public TempTree {
+protected:
+    fs::path archive() const { return root_ / "in.zip"; }
+    fs::path target() const { return root_ / "out"; }
+
+    bool extract(const ExtractOptions& options = {}, const fs::path& from = {}) {
+        errors_.str("");
+        return extract_archive(from.empty() ? archive() : from, target(), options, errors_);
+    }
+
+    // Writes files named by the script's arguments: archive path, then name/content pairs.
+    void python_zip(const std::string& body, std::vector<std::string> arguments = {}) {
+        arguments.insert(arguments.begin(), archive().string());
+        ASSERT_EQ(run_python("import sys, zipfile\nout = sys.argv[1]\n" + body, arguments), 0);
+    }
+
+    std::ostringstream errors_;
+};
+
+TEST_F(Extraction, EveryMethodExtractsByteForByte) {
+    const std::string content = sample_content(300000, 1);
+    write_file(root_ / "content.bin", content);
+    python_zip(R"(
+data = open(sys.argv[2], 'rb').read()
+with zipfile.ZipFile(out, 'w') as z:
+    for name, method in [('stored', zipfile.ZIP_STORED), ('deflate', zipfile.ZIP_DEFLATED),
+                         ('bzip2', zipfile.ZIP_BZIP2), ('lzma-eos', zipfile.ZIP_LZMA)]:
+        z.writestr(name + '.bin', data, compress_type=method)
+)",
+               {(root_ / "content.bin").string()});
+    ASSERT_TRUE(extract());
+    for (const char* name : {"stored.bin", "deflate.bin", "bzip2.bin", "lzma-eos.bin"}) {
+        EXPECT_EQ(read_file(target() / name), content) << name;
+    }
+
+    write_raw_zip(archive(), {lzma_entry("lzma.bin", content), xz_entry("xz.bin", content),
+                              zstd_entry("zstd.bin", content), zstd_entry("empty.bin", "")});
+    ASSERT_TRUE(extract());
+    for (const char* name : {"lzma.bin", "xz.bin", "zstd.bin"}) EXPECT_EQ(read_file(target() / name), content) << name;
+    EXPECT_TRUE(fs::is_regular_file(target() / "empty.bin"));
+    EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(Extraction, ArchivesOfTheSevenZipToolExtract) {
+    const std::string content = sample_content(200000, 2);
+    write_file(root_ / "src/dir/data.bin", content);
+    for (const char* method : {"LZMA", "XZ", "BZip2", "Deflate", "Copy"}) {
+        fs::remove(archive());
+        ASSERT_EQ(run_quietly("cd " + shell_quote((root_ / "src").string()) + " && 7zz a -tzip -mm=" + method + " " +
+                              shell_quote(archive().string()) + " dir"),
+                  0);
+        fs::remove_all(target());
+        ASSERT_TRUE(extract()) << method;
+        EXPECT_EQ(read_file(target() / "dir/data.bin"), content) << method;
+    }
+}
+
+TEST_F(Extraction, UnsupportedMethodsAndEncryptedEntriesArePassedOver) {
+    write_file(root_ / "src/plain.txt", "plain");
+    write_file(root_ / "src/secret.txt", "secret");
+    ASSERT_EQ(run_quietly("cd " + shell_quote((root_ / "src").string()) + " && zip -q " +
+                          shell_quote(archive().string()) + " plain.txt && zip -q -P pw " +
+                          shell_quote(archive().string()) + " secret.txt"),
+              0);
+    ASSERT_TRUE(extract());
+    EXPECT_EQ(listing(target()), (std::set<std::string>{"plain.txt"}));
+
+    write_file(root_ / "src/big.txt", std::string(100000, 'x'));
+    fs::remove(archive());
+    ASSERT_EQ(run_quietly("cd " + shell_quote((root_ / "src").string()) + " && 7zz a -tzip -mm=PPMd " +
+                          shell_quote(archive().string()) + " big.txt"),
+              0);
+    fs::remove_all(target());
+    EXPECT_TRUE(extract());
+    EXPECT_FALSE(fs::exists(target() / "big.txt"));
+    EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(Extraction, Zip64ArchivesExtract) {
+    // Lowered limits make the writer use the Zip64 fields and end records without gigabytes of data.
+    python_zip(R"(
+zipfile.ZIP64_LIMIT = 100
+zipfile.ZIP_FILECOUNT_LIMIT = 5
+with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
+    with z.open('forced/zip64.txt', 'w', force_zip64=True) as f:
+        f.write(b'zip64 sizes' * 1000)
+    for i in range(20):
+        z.writestr('many/%d' % i, b'%d' % i * 50)
+raw = open(out, 'rb').read()
+assert b'PK\x06\x06' in raw and b'PK\x06\x07' in raw
+)");
+    ASSERT_TRUE(extract());
+    EXPECT_EQ(read_file(target() / "forced/zip64.txt"), [] {
+        std::string text;
+        for (int i = 0; i < 1000; ++i) text += "zip64 sizes";
+        return text;
+    }());
+    EXPECT_EQ(read_file(target() / "many/19").size(), 100u);
+}
+
+TEST_F(Extraction, NamesInCodePage437AndUtf8AreDecoded) {
+    python_zip(R"(
+with zipfile.ZipFile(out, 'w') as z:
+    z.writestr('cafX.txt', b'cp437')
+    z.writestr('na\u00efve/\u65e5\u672c.txt', b'utf8')
+raw = open(out, 'rb').read().replace(b'cafX.txt', b'caf\x82.txt')
+open(out, 'wb').write(raw)
+)");
+    ASSERT_TRUE(extract());
+    EXPECT_EQ(read_file(target() / "caf\xC3\xA9.txt"), "cp437");
+    EXPECT_EQ(read_file(target() / "na\xC3\xAFve/\xE6\x97\xA5\xE6\x9C\xAC.txt"), "utf8");
+}
+
+TEST_F(Extraction, ACorruptEntryKeepsItsBytesReportsAndTheRestExtracts) {
+    const std::string content = sample_content(100000, 3);
+    auto damaged = stored_entry("damaged.bin", content);
+    damaged.data[50000] = static_cast<char>(damaged.data[50000] ^ 0x55);
+    write_raw_zip(archive(), {damaged, stored_entry("fine.txt", "fine")});
+    ASSERT_TRUE(extract());
+    EXPECT_EQ(read_file(target() / "damaged.bin").size(), content.size());
+    EXPECT_EQ(read_file(target() / "fine.txt"), "fine");
+    EXPECT_NE(errors_.str().find("Error copying file " + (target() / "damaged.bin").string() + ": "), std::string::npos);
+
+    auto damaged_zstd = zstd_entry("damaged.zst", content);
+    damaged_zstd.crc ^= 1;
+    write_raw_zip(archive(), {damaged_zstd});
+    ASSERT_TRUE(extract());
+    EXPECT_NE(errors_.str().find("Error copying file " + (target() / "damaged.zst").string() + ": CRC error"),
+              std::string::npos);
+}
+
+TEST_F(Extraction, WhatIsNoReadableArchiveAnswersFalseAndIsKept) {
+    write_file(archive(), "this is not a zip archive");
+    EXPECT_FALSE(extract({.delete_file = true}));
+    EXPECT_TRUE(fs::exists(archive()));
+    EXPECT_FALSE(fs::exists(target()));
+
+    write_file(archive(), "");
+    EXPECT_FALSE(extract({.delete_file = true}));
+    EXPECT_TRUE(fs::exists(archive()));
+
+    write_raw_zip(archive(), {stored_entry("a.txt", sample_content(5000, 4))});
+    const std::string whole = read_file(archive());
+    write_file(archive(), whole.substr(0, whole.size() - 30));
+    EXPECT_FALSE(extract({.delete_file = true}));
+    EXPECT_TRUE(fs::exists(archive()));
+    EXPECT_FALSE(fs::exists(target()));
+
+    EXPECT_FALSE(extract({}, root_ / "missing.zip"));
+}
+
+TEST_F(Extraction, AnEmptyArchiveAnswersTrueCreatesNothingAndIsDeleted) {
+    write_raw_zip(archive(), {});
+    EXPECT_TRUE(extract({.delete_file = true}));
+    EXPECT_FALSE(fs::exists(target()));
+    EXPECT_FALSE(fs::exists(archive()));
+}
+
+TEST_F(Extraction, MacLeftoversAreLeftOut) {
+    write_raw_zip(archive(), {stored_entry("__MACOSX/._a.png", "x"), stored_entry("a/._b.png", "x"),
+                              stored_entry("a/.DS_Store", "x"), stored_entry("._top.png", "kept"),
+                              stored_entry("a/b.png", "kept")});
+    ASSERT_TRUE(extract());
+    EXPECT_EQ(listing(target()), (std::set<std::string>{"._top.png", "a/", "a/b.png"}));
+}
+
+TEST_F(Extraction, FolderEntriesAndMissingFoldersAreCreated) {
+    write_raw_zip(archive(), {stored_entry("empty/", ""), stored_entry("win\\folder\\", ""),
+                              stored_entry("deep/er/file.txt", "f"), stored_entry("win\\sub\\x.txt", "w")});
+    ASSERT_TRUE(extract());
+    EXPECT_EQ(listing(target()), (std::set<std::string>{"empty/", "win/", "win/folder/", "win/sub/", "win/sub/x.txt",
+                                                        "deep/", "deep/er/", "deep/er/file.txt"}));
+}
+
+TEST_F(Extraction, PrefixStripAndPackRelocationRewriteNames) {
+    write_raw_zip(archive(), {stored_entry("Content/world_template/db/CURRENT", "c"),
+                              stored_entry("Other/Content/world_template/x", "x"),
+                              stored_entry("Addon/BP/manifest.json", "bp"), stored_entry("Addon/RP/icon.png", "rp")});
+    ASSERT_TRUE(extract({.path_to_replace = "Content/world_template/"}));
+    EXPECT_EQ(read_file(target() / "db/CURRENT"), "c");
+    EXPECT_EQ(read_file(target() / "Other/Content/world_template/x"), "x");
+    EXPECT_EQ(read_file(target() / "Addon/BP/manifest.json"), "bp");
+
+    fs::remove_all(target());
+    ASSERT_TRUE(extract({.relocate = true, .bp_folder_name = "BP", .rp_folder_name = "RP"}));
+    EXPECT_EQ(read_file(target() / "Addon/behavior_packs/BP/manifest.json"), "bp");
+    EXPECT_EQ(read_file(target() / "Addon/resource_packs/RP/icon.png"), "rp");
+}
+
+TEST_F(Extraction, HostileNamesNeverLandOutsideTheTarget) {
+    const std::string absolute = (root_ / "abs.txt").string();
+    struct Case {
+        std::vector<RawEntry> entries;
+        ExtractOptions options;
+    };
+    auto link = stored_entry("link", "../");
+    link.unix_mode = 0120777;
+    const Case cases[] = {
+        {{stored_entry("../x.txt", "x")}, {}},
+        {{stored_entry("a/../../x.txt", "x")}, {}},
+        {{stored_entry(absolute, "x")}, {}},
+        {{stored_entry("C:\\x.txt", "x")}, {}},
+        {{stored_entry("..\\x.txt", "x")}, {}},
+        {{link, stored_entry("link/x.txt", "x")}, {}},
+        {{stored_entry("a/b.txt", "x")}, {.relocate = true, .bp_folder_name = "../../.."}},
+        {{stored_entry("a/..x", "x")}, {.relocate = true, .bp_folder_name = ".."}},
+        {{stored_entry("..x/y", "x")}, {.path_to_replace = "..x", .relocate = true, .bp_folder_name = "/.."}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        auto entries = cases[i].entries;
+        entries.push_back(stored_entry("safe.txt", "safe"));
+        write_raw_zip(archive(), entries);
+        fs::create_directories(target());
+        ASSERT_TRUE(extract(cases[i].options)) << "case " << i;
+        EXPECT_EQ(read_file(target() / "safe.txt"), "safe") << "case " << i;
+        for (const auto& name : listing(root_)) {
+            EXPECT_TRUE(name == "in.zip" || name.starts_with("out/")) << "case " << i << " wrote " << name;
+        }
+        fs::remove_all(target());
+    }
+}
+
+TEST_F(Extraction, ALinkAlreadyInTheTargetIsNotFollowed) {
+    fs::create_directories(root_ / "elsewhere");
+    fs::create_directories(target());
+    fs::create_directory_symlink(root_ / "elsewhere", target() / "pack");
+    write_raw_zip(archive(), {stored_entry("pack/evil.txt", "x"), stored_entry("ok.txt", "ok")});
+    ASSERT_TRUE(extract());
+    EXPECT_TRUE(fs::is_empty(root_ / "elsewhere"));
+    EXPECT_EQ(read_file(target() / "ok.txt"), "ok");
+    EXPECT_NE(errors_.str().find("Error creating file " + (target() / "pack/evil.txt").string()), std::string::npos);
+}
+
+TEST_F(Extraction, AnEntryThatCannotBeCreatedIsReportedAndTheRestExtracts) {
+    write_raw_zip(archive(), {stored_entry("a", "file"), stored_entry("a/b.txt", "x"), stored_entry("c.txt", "c")});
+    ASSERT_TRUE(extract());
+    EXPECT_EQ(read_file(target() / "c.txt"), "c");
+    const std::string errors = errors_.str();
+    EXPECT_NE(errors.find("Error creating parent directory " + (target() / "a").string() + ": "), std::string::npos);
+    EXPECT_NE(errors.find("Error creating file " + (target() / "a/b.txt").string() + ": "), std::string::npos);
+}
+
+TEST_F(Extraction, TheArchiveIsDeletedOnlyWhenAsked) {
+    write_raw_zip(archive(), {stored_entry("a.txt", "a")});
+    ASSERT_TRUE(extract({.delete_file = false}));
+    EXPECT_TRUE(fs::exists(archive()));
+    ASSERT_TRUE(extract({.delete_file = true}));
+    EXPECT_FALSE(fs::exists(archive()));
+}
+
+TEST_F(Extraction, SampleContentExtractsAsPythonReadsIt) {
+    const fs::path samples = fs::path(KESTOVAR_SOURCE_DIR) / "../shared/fixtures/samples";
+    if (!fs::exists(samples)) GTEST_SKIP() << "shared fixtures are absent at " << samples;
+    for (const char* name : {"SampleParkourWorld.mcworld", "mclive2022.mcaddon", "ParticlesExamples1.19.mcpack",
+                             "skins.mcpack"}) {
+        fs::remove_all(target());
+        ASSERT_TRUE(extract({}, samples / name)) << name;
+        // Python checks every extracted file against its own reading of the archive.
+        ASSERT_EQ(run_python(R"(
+import sys, zipfile, os
+z = zipfile.ZipFile(sys.argv[1])
+for info in z.infolist():
+    if info.is_dir() or '__MACOSX/' in info.filename or '/._' in info.filename or '.DS_Store' in info.filename:
+        continue
+    if open(os.path.join(sys.argv[2], info.filename), 'rb').read() != z.read(info):
+        sys.exit('differs: ' + info.filename)
+)",
+                             {(samples / name).string(), target().string()}),
+                  0)
+            << name;
+    }
+}
