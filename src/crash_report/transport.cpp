@@ -70,6 +70,8 @@ void Transport::post(const std::string& body) const {
   const std::string auth = dsn_.auth_header(client_name_);
   curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-sentry-envelope");
   headers = curl_slist_append(headers, auth.c_str());
+  // No "Expect: 100-continue" round trip: a report sent just before a fatal exit must not wait for it.
+  headers = curl_slist_append(headers, "Expect:");
   const std::string url = dsn_.envelope_url();
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);

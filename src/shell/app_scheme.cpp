@@ -4,7 +4,9 @@
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -15,16 +17,19 @@ constexpr std::string_view ipc_prefix = "/__kestovar_ipc/";
 
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
-std::string read_body(WebKitURISchemeRequest* request) {
+std::string read_body(WebKitURISchemeRequest* request, std::size_t expected_size) {
     GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
     if (stream == nullptr) return {};
-    std::string body;
-    char buffer[256 * 1024];
+    // Read straight into the string, sized from Content-Length when the page sent one.
+    std::string body(std::max<std::size_t>(expected_size, 64 * 1024), '\0');
+    std::size_t used = 0;
     for (;;) {
-        const gssize count = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr);
+        if (used == body.size()) body.resize(body.size() * 2);
+        const gssize count = g_input_stream_read(stream, body.data() + used, body.size() - used, nullptr, nullptr);
         if (count <= 0) break;
-        body.append(buffer, static_cast<std::size_t>(count));
+        used += static_cast<std::size_t>(count);
     }
+    body.resize(used);
     g_object_unref(stream);
     return body;
 }
@@ -75,7 +80,8 @@ void handle_ipc(WebKitURISchemeRequest* request, Shell& shell, std::string_view 
     IpcRequest ipc;
     ipc.command = percent_decode(path.substr(ipc_prefix.size()));
     ipc.headers = read_headers(request);
-    std::string body = read_body(request);
+    const auto length = ipc.headers.find("content-length");
+    std::string body = read_body(request, length != ipc.headers.end() ? std::strtoull(length->second.c_str(), nullptr, 10) : 0);
     const auto type = ipc.headers.find("content-type");
     if (type != ipc.headers.end() && starts_with(type->second, "application/octet-stream")) {
         ipc.body = std::move(body);

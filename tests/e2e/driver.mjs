@@ -71,6 +71,7 @@ export async function launchApp({ dataHome = freshDataHome(), env = {}, args = [
   const sid = session.sessionId;
   const app = {
     dataHome,
+    processGroup: driver.pid,
     request: (method, route, body) => request(method, `/session/${sid}${route}`, body),
     execute: (script, ...scriptArgs) => app.request("POST", "/execute/sync", { script, args: scriptArgs }),
     // Runs an async function body; its value (or thrown text) comes back.
