@@ -1,5 +1,7 @@
 #include "versions_document.h"
 
+#include "utf8.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -271,24 +273,6 @@ private:
         const std::uint32_t second = parse_hex4();
         if (second < 0xDC00 || second > 0xDFFF) throw error("lone leading surrogate in hex escape");
         return 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00);
-    }
-
-    static void append_utf8(std::string& out, std::uint32_t code) {
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (code >> 18));
-            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
     }
 
     // Consumes a number; answers how the reader names it ("integer `5`").

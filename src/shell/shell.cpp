@@ -100,10 +100,6 @@ void create_main_window(Shell& shell) {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), config.title.c_str());
     gtk_window_set_default_size(GTK_WINDOW(window), config.width, config.height);
-    GdkGeometry geometry{};
-    geometry.min_width = config.min_width.value_or(0);
-    geometry.min_height = config.min_height.value_or(0);
-    gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &geometry, GDK_HINT_MIN_SIZE);
     gtk_window_set_resizable(GTK_WINDOW(window), config.resizable);
     if (config.center) gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
 
@@ -136,6 +132,8 @@ void create_main_window(Shell& shell) {
     g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer data) { gtk_widget_destroy(static_cast<Shell*>(data)->window); }), &shell);
 
     GtkWidget* layout = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    // The minimum applies to the inner size; geometry hints would also count the client-side frame.
+    gtk_widget_set_size_request(layout, config.min_width.value_or(-1), config.min_height.value_or(-1));
     gtk_box_pack_end(GTK_BOX(layout), GTK_WIDGET(view), TRUE, TRUE, 0);
     gtk_container_add(GTK_CONTAINER(window), layout);
     g_signal_connect(window, "configure-event", G_CALLBACK(+[](GtkWidget* widget, GdkEventConfigure* event, gpointer data) -> gboolean {

@@ -24,3 +24,27 @@ test("client navigation changes the route without reloading the page", async () 
   await app.waitFor("return location.pathname === '/project/art/' && document.querySelector('h1')?.textContent === 'Art'");
   assert.equal(await app.execute("return window.__kestovarMarker"), "kept");
 });
+
+test("the window cannot be made smaller than 1280 x 800, and maximises", async () => {
+  await app.request("POST", "/window/rect", { width: 800, height: 600 });
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  const rect = await app.request("GET", "/window/rect");
+  assert.ok(rect.width >= 1280 && rect.height >= 800, JSON.stringify(rect));
+  assert.deepEqual(await app.invoke("plugin:window|is_maximized", { label: "main" }), { ok: true, value: false });
+  await app.invoke("plugin:window|toggle_maximize", { label: "main" });
+  await app.waitFor("return true");
+  for (let i = 0; i < 50; i++) {
+    if ((await app.invoke("plugin:window|is_maximized", { label: "main" })).value) break;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  assert.deepEqual(await app.invoke("plugin:window|is_maximized", { label: "main" }), { ok: true, value: true });
+});
+
+test("navigation away from the application's own pages is refused", async () => {
+  await app.execute("location.href = 'https://example.org/';");
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  assert.match(await app.request("GET", "/url"), /^kestovar:\/\/localhost\//);
+  await app.execute("window.open('https://example.org/', '_blank');");
+  const handles = await app.request("GET", "/window/handles");
+  assert.equal(handles.length, 1);
+});
