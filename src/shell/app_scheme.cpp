@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,17 @@ namespace kestovar::shell {
 namespace {
 
 constexpr std::string_view ipc_prefix = "/__kestovar_ipc/";
+constexpr std::string_view chunk_prefix = "/__kestovar_ipc_chunk/";
+
+// Bodies the page sends ahead in pieces, by transfer id; only the main loop touches them.
+struct BodyTransfer {
+    std::vector<std::string> pieces;
+    std::size_t received = 0;
+    std::size_t bytes = 0;
+};
+std::map<std::string, BodyTransfer> body_transfers;
+std::size_t pending_transfer_bytes = 0;
+constexpr std::size_t max_pending_transfer_bytes = std::size_t{4} << 30;
 
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -75,6 +87,57 @@ Responder responder_for(WebKitURISchemeRequest* request) {
     };
 }
 
+// "/__kestovar_ipc_chunk/<transfer>/<index>/<count>": one piece of a body sent ahead.
+void handle_chunk(WebKitURISchemeRequest* request, Shell& shell, std::string_view path) {
+    const Caller caller = caller_of(request, shell);
+    if (caller.window_label != "main" || !caller.local_origin) {
+        finish_request(request, 403, "text/plain; charset=utf-8", "body transfers are only for the application's own page");
+        return;
+    }
+    std::string_view rest = path.substr(chunk_prefix.size());
+    const auto first = rest.find('/');
+    const auto second = first == std::string_view::npos ? first : rest.find('/', first + 1);
+    if (second == std::string_view::npos) {
+        finish_request(request, 400, "text/plain; charset=utf-8", "malformed body transfer address");
+        return;
+    }
+    const std::string transfer(rest.substr(0, first));
+    const std::size_t index = std::strtoull(std::string(rest.substr(first + 1, second - first - 1)).c_str(), nullptr, 10);
+    const std::size_t count = std::strtoull(std::string(rest.substr(second + 1)).c_str(), nullptr, 10);
+    std::string piece = read_body(request, 0);
+    BodyTransfer& entry = body_transfers[transfer];
+    if (entry.pieces.empty()) entry.pieces.resize(count);
+    if (count == 0 || count > 1024 || entry.pieces.size() != count || index >= count ||
+        pending_transfer_bytes + piece.size() > max_pending_transfer_bytes) {
+        pending_transfer_bytes -= entry.bytes;
+        body_transfers.erase(transfer);
+        finish_request(request, 400, "text/plain; charset=utf-8", "body transfer refused");
+        return;
+    }
+    pending_transfer_bytes += piece.size();
+    entry.bytes += piece.size();
+    if (entry.pieces[index].empty() && !piece.empty()) ++entry.received;
+    entry.pieces[index] = std::move(piece);
+    finish_request(request, 200, "application/json", "null");
+}
+
+// The whole body of a transfer, once every piece has arrived; the transfer ends either way.
+std::optional<std::string> take_transfer(const std::string& transfer) {
+    const auto found = body_transfers.find(transfer);
+    if (found == body_transfers.end()) return std::nullopt;
+    BodyTransfer entry = std::move(found->second);
+    body_transfers.erase(found);
+    pending_transfer_bytes -= entry.bytes;
+    if (entry.received != entry.pieces.size()) return std::nullopt;
+    std::string body;
+    body.reserve(entry.bytes);
+    for (std::string& piece : entry.pieces) {
+        body += piece;
+        std::string().swap(piece);
+    }
+    return body;
+}
+
 void handle_ipc(WebKitURISchemeRequest* request, Shell& shell, std::string_view path) {
     Responder respond = responder_for(request);
     IpcRequest ipc;
@@ -83,7 +146,14 @@ void handle_ipc(WebKitURISchemeRequest* request, Shell& shell, std::string_view 
     const auto length = ipc.headers.find("content-length");
     std::string body = read_body(request, length != ipc.headers.end() ? std::strtoull(length->second.c_str(), nullptr, 10) : 0);
     const auto type = ipc.headers.find("content-type");
-    if (type != ipc.headers.end() && starts_with(type->second, "application/octet-stream")) {
+    const auto transfer = ipc.headers.find("kestovar-body-transfer");
+    if (transfer != ipc.headers.end()) {
+        ipc.body = take_transfer(transfer->second);
+        if (!ipc.body) {
+            respond(IpcReply::failure("the body of command " + ipc.command + " did not arrive whole"));
+            return;
+        }
+    } else if (type != ipc.headers.end() && starts_with(type->second, "application/octet-stream")) {
         ipc.body = std::move(body);
     } else if (!body.empty()) {
         ipc.args = nlohmann::json::parse(body, nullptr, false);
@@ -148,6 +218,10 @@ void handle_app_scheme(WebKitURISchemeRequest* request, Shell& shell) {
     const char* path = webkit_uri_scheme_request_get_path(request);
     if (path != nullptr && starts_with(path, ipc_prefix)) {
         handle_ipc(request, shell, path);
+        return;
+    }
+    if (path != nullptr && starts_with(path, chunk_prefix)) {
+        handle_chunk(request, shell, path);
         return;
     }
     auto served = serve_embedded_request(*shell.description.files, webkit_uri_scheme_request_get_uri(request), app_origin);

@@ -86,7 +86,6 @@ struct Shell {
     GtkWidget* window = nullptr;
     GtkWidget* layout = nullptr;  // the window's box: the menu bar above the web view
     WebKitWebView* view = nullptr;
-    bool page_ready = false;
 
     Shell(AppDescription description, ShellFolders folders, ShellOptions options, ShellBuilder builder = {});
 

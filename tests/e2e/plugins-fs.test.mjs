@@ -85,11 +85,12 @@ test("a path outside the scope and one with '..' are refused", async () => {
   assert.throws(() => statSync(target));
 });
 
-test("a 100 MB write_file with bytes completes", async (t) => {
+test("a 100 MB write_file with bytes completes, every byte in place", async (t) => {
   const target = path.join(appData, "big.bin");
+  const size = 100 * 1024 * 1024;
   const answer = await app.evaluate(
-    `const bytes = new Uint8Array(100 * 1024 * 1024);
-     for (let i = 0; i < bytes.length; i += 4096) bytes[i] = i % 251;
+    `const bytes = new Uint8Array(${size});
+     for (let i = 0; i < bytes.length; i++) bytes[i] = (i * 31 + (i >> 20)) & 255;
      const start = performance.now();
      await window.__KESTOVAR_INTERNALS__.invoke("plugin:fs|write_file", bytes, {
        headers: { path: encodeURIComponent(args[0]), options: "{}" } });
@@ -98,10 +99,26 @@ test("a 100 MB write_file with bytes completes", async (t) => {
   );
   assert.equal(answer.ok, true, answer.error);
   t.diagnostic(`100 MB write_file took ${answer.value.toFixed(1)} ms`);
-  const written = readFileSync(target);
-  assert.equal(written.length, 100 * 1024 * 1024);
-  assert.equal(written[4096 * 7], (4096 * 7) % 251);
+  const expected = Buffer.alloc(size);
+  for (let i = 0; i < size; i++) expected[i] = (i * 31 + (i >> 20)) & 255;
+  assert.ok(readFileSync(target).equals(expected), "the file holds exactly the bytes the page sent");
   rmSync(target);
+});
+
+test("a command whose body was sent ahead incompletely is refused and writes nothing", async () => {
+  const target = path.join(appData, "partial.bin");
+  const answer = await app.evaluate(
+    `const response = await fetch("/__kestovar_ipc_chunk/" + crypto.randomUUID().replace(/.$/, "0") + "/0/2", { method: "POST", body: new Uint8Array(10) });
+     const orphan = await fetch("/__kestovar_ipc/" + encodeURIComponent("plugin:fs|write_file"), {
+       method: "POST",
+       headers: { "Content-Type": "application/octet-stream", "Kestovar-Body-Transfer": "no-such-transfer",
+                  path: encodeURIComponent(args[0]), options: "{}" },
+       body: new Uint8Array(0) });
+     return [response.status, orphan.status, await orphan.text()];`,
+    target,
+  );
+  assert.deepEqual(answer.value, [200, 400, "the body of command plugin:fs|write_file did not arrive whole"]);
+  assert.throws(() => statSync(target));
 });
 
 // Waits for the dialog window with this title and gives it the keyboard.

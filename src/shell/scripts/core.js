@@ -9,13 +9,52 @@
     return value instanceof ArrayBuffer || ArrayBuffer.isView(value);
   }
 
+  // WebKit carries one large request body slowly; several smaller ones in parallel go several times faster.
+  const CHUNKED_ABOVE = 8 * 1024 * 1024;
+  const CHUNK_COUNT = 16;
+
+  function asBytes(value) {
+    return value instanceof ArrayBuffer ? new Uint8Array(value) : new Uint8Array(value.buffer, value.byteOffset, value.byteLength);
+  }
+
+  // Sends the bytes ahead in parallel pieces; the command then names the transfer instead of carrying them.
+  async function sendAhead(bytes) {
+    const transfer = crypto.randomUUID();
+    const size = Math.ceil(bytes.length / CHUNK_COUNT);
+    const pieces = [];
+    for (let index = 0; index * size < bytes.length; index++) {
+      pieces.push(bytes.subarray(index * size, Math.min(bytes.length, (index + 1) * size)));
+    }
+    await Promise.all(
+      pieces.map(async (piece, index) => {
+        const response = await fetch(`/__kestovar_ipc_chunk/${transfer}/${index}/${pieces.length}`, {
+          method: "POST",
+          headers: { "Content-Type": "application/octet-stream" },
+          body: piece,
+        });
+        if (!response.ok) throw await response.text();
+      }),
+    );
+    return transfer;
+  }
+
   // Every command is one POST to our own scheme: JSON arguments, or raw bytes with metadata in headers.
   async function invoke(command, args, options) {
     const headers = Object.assign({}, options && options.headers);
     let body;
     if (isBytes(args)) {
       headers["Content-Type"] = "application/octet-stream";
-      body = args;
+      const bytes = asBytes(args);
+      if (bytes.length > CHUNKED_ABOVE) {
+        try {
+          headers["Kestovar-Body-Transfer"] = await sendAhead(bytes);
+        } catch (error) {
+          throw String(error);
+        }
+        body = new Uint8Array(0);
+      } else {
+        body = bytes;
+      }
     } else {
       headers["Content-Type"] = "application/json";
       body = JSON.stringify(args === undefined ? {} : args);
