@@ -80,6 +80,15 @@ std::optional<std::string> copy_bytes(int from, int to) {
 std::optional<std::string> copy_file(const fs::path& source, const ContainedPath& target) {
     const int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (from < 0) return error_text(errno);
+    // Emptying the target would empty the source when both are the same file.
+    struct stat source_info {};
+    struct stat target_info {};
+    if (::fstat(from, &source_info) == 0 && ::stat(target.full().c_str(), &target_info) == 0 &&
+        source_info.st_dev == target_info.st_dev && source_info.st_ino == target_info.st_ino) {
+        ::close(from);
+        copy_warning("Skipping " + source.string() + ": it is its own target");
+        return std::nullopt;
+    }
     const CreatedFile created = create_file(target);
     if (created.parent_error) {
         copy_error("Error creating parent directory " + target.parent().full().string() + ": " +

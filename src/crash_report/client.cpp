@@ -231,9 +231,10 @@ void Client::send_envelope(Envelope envelope) {
   if (!transport_) return;
   envelope.header["dsn"] = dsn_->text;
   for (auto& item : envelope.items) {
-    if (item.header.value("type", "") != "event") continue;
+    const auto type = item.header.find("type");
+    if (type == item.header.end() || *type != "event") continue;
     auto event = nlohmann::json::parse(item.payload, nullptr, false);
-    if (event.is_discarded()) continue;
+    if (!event.is_object()) continue;  // not an event we can amend; the service judges it
     if (!event.contains("release") && !options_.release.empty()) event["release"] = options_.release;
     auto kept = options_.before_send ? options_.before_send(std::move(event)) : std::optional<Event>(std::move(event));
     if (!kept) return;

@@ -73,7 +73,12 @@ kestovar::shell::ShellBuilder get_app_builder(kestovar::shell::ShellBuilder buil
     builder.log = [](std::string_view level, const std::string& message) {
         kestovar::host_log::log(level_of(level), kestovar::host_log::host_target, message);
     };
-    builder.setup_hooks.push_back(setup_hook);
+    builder.setup_hooks.push_back([&client](Shell& shell) {
+        return setup_hook(shell, [&client](const std::string& failure) {
+            kestovar::session::report_to_host_log(failure);
+            client.capture_message(failure, "error");
+        });
+    });
     builder.host_commands = host_commands(settings);
     return builder;
 }

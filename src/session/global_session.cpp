@@ -2,6 +2,7 @@
 
 #include "host_log.h"
 
+#include <system_error>
 #include <thread>
 
 namespace kestovar::session {
@@ -72,12 +73,18 @@ bool start_session(SessionSlot& slot, const std::filesystem::path& app_data_fold
     }
     const std::filesystem::path file = session_file_path(app_data_folder, session.uuid);
     slot.store_pending(std::move(session));
-    run_in_background([&slot, file, text = std::move(*text), report] {
-        if (auto failure = write_session_file(file, text)) {
-            report("Failed to write the session file: " + failure->message);
-        }
+    try {
+        run_in_background([&slot, file, text = std::move(*text), report] {
+            if (auto failure = write_session_file(file, text)) {
+                report("Failed to write the session file: " + failure->message);
+            }
+            slot.mark_written();
+        });
+    } catch (const std::system_error& failure) {
+        // No thread for the write: readers must not wait for it, and the stored uuid stays this run's.
+        report(std::string("Failed to write the session file: cannot start the write: ") + failure.what());
         slot.mark_written();
-    });
+    }
     return true;
 }
 

@@ -127,8 +127,12 @@ std::variant<std::optional<Update>, Error> read_answer(const UpdaterConfig& conf
   update.version = answer["version"].get<std::string>();
   if (update.version.front() == 'v') update.version.erase(0, 1);
   update.current_version = config.current_version;
-  update.date = answer.value("pub_date", "");
-  update.body = answer.value("notes", "");
+  for (auto [key, member] : {std::pair{"pub_date", &update.date}, std::pair{"notes", &update.body}}) {
+    const auto value = answer.find(key);
+    if (value == answer.end() || value->is_null()) continue;  // optional: null is as good as absent
+    if (!value->is_string()) return Error{std::string("the update server's `") + key + "` is not a text"};
+    *member = value->get<std::string>();
+  }
   update.url = answer["url"].get<std::string>();
   update.signature = answer["signature"].get<std::string>();
   return std::optional<Update>(std::move(update));
@@ -210,7 +214,8 @@ std::variant<std::string, Error> download_verified(const UpdaterConfig& config, 
 std::optional<Error> install_file(const std::filesystem::path& target, const std::string& package) {
   const std::filesystem::path folder = target.parent_path();
   std::string temporary = (folder / ("." + target.filename().string() + ".update-XXXXXX")).string();
-  const int fd = mkstemp(temporary.data());
+  // Close-on-exec: a relaunch or a desktop opener started meanwhile must not inherit it.
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return Error{"cannot write the update beside " + target.string() + ": " + std::strerror(errno)};
   auto fail = [&](const std::string& message) {
     close(fd);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -50,6 +51,18 @@ struct Output {
     std::optional<ExistingArchive> existing;
 };
 
+// The name of the file written beside the archive: as much of the archive's own name
+// as leaves room for the suffix, so that a name near the file-system limit still works.
+std::string temporary_name(const std::string& final_name, const std::string& suffix) {
+    constexpr size_t NAME_MAX_BYTES = 255;
+    size_t keep = std::min(final_name.size(), NAME_MAX_BYTES - suffix.size());
+    // Cut between characters, not inside one.
+    while (keep > 0 && keep < final_name.size() && (static_cast<unsigned char>(final_name[keep]) & 0xC0) == 0x80) {
+        --keep;
+    }
+    return final_name.substr(0, keep) + suffix;
+}
+
 std::optional<Output> open_output(const fs::path& archive, std::ostream& out) {
     Output output{.final_path = archive};
     struct stat info {};
@@ -64,16 +77,14 @@ std::optional<Output> open_output(const fs::path& archive, std::ostream& out) {
         output.existing = ExistingArchive{real, info.st_mode & 07777, {info.st_dev, info.st_ino}};
     }
     for (int attempt = 0; attempt < 8 && output.fd < 0; ++attempt) {
-        std::string name = output.final_path.filename().string();
-        name += '.';
-        name += random_suffix();
-        name += ".part";
+        const std::string name = temporary_name(output.final_path.filename().string(), "." + random_suffix() + ".part");
         output.temporary_path = output.final_path.parent_path() / name;
         output.fd = ::open(output.temporary_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (output.fd < 0 && errno != EEXIST) break;
     }
     if (output.fd < 0) {
-        out << "Error creating zip file" << std::endl;
+        // Replacing an existing archive is opening it for writing, whichever step failed.
+        out << (output.existing ? "Error opening existing zip file" : "Error creating zip file") << std::endl;
         return std::nullopt;
     }
     if (output.existing) (void)::fchmod(output.fd, output.existing->mode);

@@ -3,7 +3,7 @@ import { create } from "zustand";
 import { LogManager } from "@/diagnostics";
 import { createDictionaryCache, type DictionaryLoaders } from "./dictionaries";
 import { AVAILABLE_LANGUAGES, LANGUAGE_LABELS } from "./languages";
-import { createI18nSlice, FALLBACK_WARNING, type I18nSlice } from "./slice";
+import { createI18nSlice, type I18nSlice } from "./slice";
 import { translate, type Messages } from "./translate";
 
 const MESSAGES: Messages = {
@@ -110,7 +110,7 @@ describe("the translator slice", () => {
     const warn = vi.spyOn(LogManager, "warn").mockResolvedValue(undefined);
     const { store, saveSettings, load } = setup();
     await store.getState().changeLanguage(code);
-    expect(warn).toHaveBeenCalledWith(FALLBACK_WARNING);
+    expect(warn).toHaveBeenCalledWith("Loading Default Messages for EN_US");
     expect(store.getState().language).toBe(code);
     expect(store.getState().t("home.world")).toBe("World");
     expect(load.en).toHaveBeenCalledTimes(1);

@@ -217,8 +217,9 @@ describe("saveProject", () => {
     store.setState({ loadedSession: false, project: project() });
     await store.getState().saveProject();
     expect(bridge.fs.exists(projectJsonPath(project().uuid))).toBe(false);
+    // The uuid goes with the line as a value, in the log's value format.
     expect(store.getState().outputLogs.at(-1)!.message).toBe(
-      `[DEBUG] [DEBUG] [saving] [saveProject] → Saving Project | ${project().uuid}`,
+      `[DEBUG] [DEBUG] [saving] [saveProject] → Saving Project |  "${project().uuid}"`,
     );
   });
 });
@@ -403,6 +404,15 @@ describe("importImageFile", () => {
     expect(await store.getState().importImageFile(`${APP_DATA}/empty.png`)).toBeNull();
     expect(await store.getState().importImageFile(`${APP_DATA}/missing.png`)).toBeNull();
     expect(store.getState().outputLogs.at(-1)!.message).toContain("[ERROR] [read] [importImageFile] → Error reading file");
+  });
+
+  it("reads nothing and reports nothing without the host bridge", async () => {
+    bridge.fs.writeFile(`${APP_DATA}/a.png`, new Uint8Array([1]));
+    bridge.uninstall();
+    store.getState().setOutputLogs([]);
+    expect(await store.getState().importImageFile(`${APP_DATA}/a.png`)).toBeNull();
+    expect(store.getState().outputLogs).toEqual([]);
+    bridge.install();
   });
 });
 

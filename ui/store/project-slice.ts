@@ -271,7 +271,7 @@ export const createProjectSlice: SliceCreator<ProjectSlice> = (set, get) => {
 
     saveProject: async () => {
       const { project, loadedSession } = get();
-      void get().addDebug("[DEBUG] [saving] [saveProject] → Saving Project | " + (project?.uuid ?? ""));
+      void get().addDebug("[DEBUG] [saving] [saveProject] → Saving Project | ", project?.uuid);
       if (!hasHostBridge() || !loadedSession || !project) return;
       const folder = await projectFolder(project.uuid);
       if (!(await fs.exists(folder))) await fs.mkdir(folder, { recursive: true });
@@ -360,6 +360,7 @@ export const createProjectSlice: SliceCreator<ProjectSlice> = (set, get) => {
     },
 
     importImageFile: async (path) => {
+      if (!hasHostBridge()) return null;
       try {
         const bytes = await fs.readFile(path);
         if (bytes.length === 0) return null;

@@ -194,6 +194,7 @@ describe("resetSession", () => {
       defaultPartnerArt: partnerArt,
       defaultPartnerArtEnabled: true,
       editingSkin: {} as never,
+      importedZipFile: { zip: true },
     });
     store.getState().addInfo("line");
     store.getState().importState.importFlags.arts = true;
@@ -209,5 +210,6 @@ describe("resetSession", () => {
     expect(state.importState.importFlags.arts).toBe(false);
     expect(state.defaultPartnerArt).toBe(partnerArt);
     expect(state.defaultPartnerArtEnabled).toBe(true);
+    expect(state.importedZipFile).toEqual({ zip: true });
   });
 });

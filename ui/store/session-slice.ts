@@ -3,7 +3,8 @@ import { fs, getSessionUuid, hasHostBridge } from "@/host";
 import { formatMessage, getTime, LogManager } from "@/diagnostics";
 import type { OutputLog, OutputLogType } from "./model/types";
 import { isUuid, sessionFile, sessionFolder } from "./paths";
-import { skinEditorStart, importStart } from "./pending-slices";
+import { freshImportState } from "./import-state";
+import { skinEditorStart } from "./pending-slices";
 import { toIndentedJson } from "./serialize";
 
 /** "session.json" as the host writes it; the page adds `project`. */
@@ -133,7 +134,7 @@ export const createSessionSlice: SliceCreator<SessionSlice> = (set, get) => {
         outputLogs: [],
         packaging: false,
         passedForPackaging: false,
-        ...importStart(),
+        importState: freshImportState(),
         ...skinEditorStart(),
       });
     },

@@ -179,6 +179,39 @@ describe("loadSettings", () => {
 });
 
 describe("saveSettings", () => {
+  it("writes the twelve keys in their order, the URL last and only while it is set", async () => {
+    setUp();
+    const art = { file: new File([new Uint8Array([1])], "defaultPartnerArt.jpg"), path: "/p.jpg", url_blob_path: "blob:p", virtual_path: "asset:p" };
+    store.setState({
+      debug: true,
+      minecraftVersions: [{ value: "1.21.0", label: "1.21.0" }],
+      defaultPartnerArt: art,
+      defaultPartnerArtEnabled: true,
+      autoImportFile: true,
+      autoImportPackIcon: false,
+      deleteProjectEveryTime: 30,
+      language: "fr",
+      animatedLayout: false,
+      projectMetadataAuthors: ["Ana", "Bo"],
+      projectMetadataAuthorsSelectedType: "KEEP",
+      projectMetadataUrl: "https://example.org",
+    });
+    const head =
+      '{"debug":true,"minecraftVersions":[{"value":"1.21.0","label":"1.21.0"}],' +
+      '"defaultPartnerArt":{"file":{},"path":"/p.jpg","url_blob_path":"blob:p","virtual_path":"asset:p"},' +
+      '"defaultPartnerArtEnabled":true,"autoImportFile":true,"autoImportPackIcon":false,"deleteProjectEveryTime":30,' +
+      '"language":"fr","animatedLayout":false,"projectMetadataAuthors":["Ana","Bo"],"projectMetadataAuthorsSelectedType":"KEEP"';
+    await store.getState().saveSettings(0);
+    expect(bridge.fs.readText(SETTINGS)).toBe(head + ',"projectMetadataUrl":"https://example.org"}');
+    // An emptied URL is still the store's value; only an unset one is left out.
+    store.setState({ projectMetadataUrl: "" });
+    await store.getState().saveSettings(0);
+    expect(bridge.fs.readText(SETTINGS)).toBe(head + ',"projectMetadataUrl":""}');
+    store.setState({ projectMetadataUrl: undefined });
+    await store.getState().saveSettings(0);
+    expect(bridge.fs.readText(SETTINGS)).toBe(head + "}");
+  });
+
   it("writes twice for two requests 100 ms apart, each with the values of its own moment", async () => {
     vi.useFakeTimers();
     setUp();

@@ -96,8 +96,8 @@ export function settingsText(values: SettingsValues): string {
     animatedLayout: values.animatedLayout,
     projectMetadataAuthors: values.projectMetadataAuthors,
     projectMetadataAuthorsSelectedType: values.projectMetadataAuthorsSelectedType,
-    // An empty URL is no URL.
-    projectMetadataUrl: values.projectMetadataUrl || undefined,
+    // Left out while unset; JSON drops an undefined member.
+    projectMetadataUrl: values.projectMetadataUrl ?? undefined,
   });
 }
 

@@ -30,7 +30,19 @@ const std::regex UUID_V4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}
 }  // namespace
 
 TEST(DeviceId, SipHashOfATextMatchesTheKnownValue) {
-    EXPECT_EQ(siphash13_of_text("abc"), 0xef09e0f4895a251dULL);
+    // Reference values of SipHash-1-3 with a zero key over the text and 0xFF, across block boundaries.
+    struct Case {
+        const char* text;
+        std::uint64_t hash;
+    };
+    for (const auto& [text, hash] : {Case{"abc", 0xef09e0f4895a251dULL}, Case{"", 0x30406ea523c53defULL},
+                                     Case{"abcdefg", 0x2295ef44bd078ae9ULL},
+                                     Case{"cpu-Apple M2|14.5", 0xe2d14eeda5b91b3bULL},
+                                     Case{"cpu-Intel(R) Core(TM) i7-9750H CPU @ 2.60GHz|14.5|\"Macintosh HD\"|"
+                                          "mac-serial-C02XYZ|mac-uuid-1A2B",
+                                          0xcb09f428d0338085ULL}}) {
+        EXPECT_EQ(siphash13_of_text(text), hash) << text;
+    }
 }
 
 TEST(DeviceId, TheHardwareIdWinsAndNothingElseIsAsked) {

@@ -129,6 +129,23 @@ TEST_F(CopyFolder, ATargetInsideTheSourceIsNotCopiedIntoItself) {
     EXPECT_EQ(listing(inner), (std::set<std::string>{"a.txt"}));
 }
 
+TEST_F(CopyFolder, AFileThatIsItsOwnTargetKeepsItsContent) {
+    write_file(source() / "a.txt", "a");
+    write_file(source() / "sub/b.txt", "b");
+    write_file(source() / "Content_c.txt", "c");
+    const auto outcome = copy_folder(source(), source(), std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_TRUE(outcome.copied);
+    EXPECT_FALSE(outcome.io_error);
+    EXPECT_EQ(read_file(source() / "a.txt"), "a");
+    EXPECT_EQ(read_file(source() / "sub/b.txt"), "b");
+
+    // A rewritten name that lands on another file of the source copies over it as asked.
+    write_file(source() / "c.txt", "old");
+    copy_folder(source(), source(), "Content_", std::nullopt, std::nullopt);
+    EXPECT_EQ(read_file(source() / "c.txt"), "c");
+    EXPECT_EQ(read_file(source() / "Content_c.txt"), "c");
+}
+
 TEST_F(CopyFolder, LargeFilesArriveByteForByte) {
     std::string content(5 << 20, '\0');
     for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>((i * 2654435761u) >> 24);

@@ -214,6 +214,23 @@ TEST_F(ClientWithService, BridgeForwardsThePageEnvelopeToOurService) {
   EXPECT_EQ(event["exception"]["values"][0]["value"], "page boom");
 }
 
+TEST_F(ClientWithService, BridgePassesOddPageItemsOnWithoutFailing) {
+  cr::Client client(options());
+  const std::string page_envelope =
+      "{\"dsn\":\"https://123456@kestovar.invalid/0\"}\n"
+      "{\"type\":5}\n{}\n"
+      "{\"type\":\"event\"}\n[1,2]\n"
+      "{\"type\":\"event\"}\n\"text\"\n";
+  EXPECT_EQ(cr::accept_page_envelope(client, {{"envelope", page_envelope}}, std::nullopt), std::nullopt);
+  ASSERT_TRUE(client.flush(5s));
+  ASSERT_EQ(server.requests().size(), 1u);
+  std::string error;
+  const auto sent = cr::parse_envelope(server.requests()[0].body, error);
+  ASSERT_TRUE(sent) << error;
+  ASSERT_EQ(sent->items.size(), 3u);
+  EXPECT_EQ(sent->items[1].payload, "[1,2]");
+}
+
 TEST_F(ClientWithService, BridgeKeepsPageBreadcrumbsForTheNextEvent) {
   cr::Client client(options());
   EXPECT_EQ(cr::accept_page_breadcrumb(client, {{"breadcrumb", {{"category", "ui.click"}, {"message", "button"}}}}),

@@ -6,6 +6,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <system_error>
 #include <thread>
 
 namespace kestovar::session {
@@ -100,6 +101,21 @@ TEST_F(SessionStart, AFailedWriteIsReportedAndTheUuidStillAnswered) {
     EXPECT_NE(reports.messages[0].find("Failed to write the session file: cannot create the session folder"),
               std::string::npos)
         << reports.messages[0];
+}
+
+TEST_F(SessionStart, AWriteThatCannotStartIsReportedAndReadersDoNotWait) {
+    SessionSlot slot;
+    Reports reports;
+    const BackgroundRunner no_threads = [](std::function<void()>) {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    ASSERT_TRUE(start_session(slot, folder_, fifth_of_march, no_threads, reports.sink()));
+
+    auto reader = std::async(std::launch::async, [&] { return slot.uuid(); });
+    ASSERT_EQ(reader.wait_for(2s), std::future_status::ready) << "a reader waits for a write that never runs";
+    EXPECT_EQ(reader.get().value_or("").size(), 36u);
+    ASSERT_EQ(reports.messages.size(), 1u);
+    EXPECT_NE(reports.messages[0].find("cannot start the write"), std::string::npos) << reports.messages[0];
 }
 
 TEST_F(SessionStart, AFolderPathThatIsNotUtf8StoresNothing) {

@@ -287,6 +287,8 @@ TEST_F(UpdateService, BadAnswersOfTheServiceAreErrors) {
       {HttpResponse{200, "not json"}, "not a JSON object"},
       {HttpResponse{200, R"({"version":"1.0.9"})"}, "no text `url`"},
       {HttpResponse{200, R"({"version":"soon","url":"u","signature":"s"})"}, "invalid version"},
+      {HttpResponse{200, R"({"version":"1.0.9","url":"u","signature":"s","pub_date":5})"}, "`pub_date` is not a text"},
+      {HttpResponse{200, R"({"version":"1.0.9","url":"u","signature":"s","notes":["a"]})"}, "`notes` is not a text"},
   };
   up::UpdaterPlugin plugin(config(key.pubkey()), application);
   for (const auto& [answer, part] : answers) {
@@ -295,6 +297,17 @@ TEST_F(UpdateService, BadAnswersOfTheServiceAreErrors) {
     ASSERT_TRUE(std::holds_alternative<up::Error>(result)) << part;
     EXPECT_NE(std::get<up::Error>(result).message.find(part), std::string::npos) << std::get<up::Error>(result).message;
   }
+}
+
+TEST_F(UpdateService, NullNotesAndDateAreAnUpdateWithoutThem) {
+  check_answer = {200, R"({"version":"1.0.9","url":"u","signature":"s","notes":null,"pub_date":null})", "application/json"};
+  up::UpdaterPlugin plugin(config(key.pubkey()), application);
+  const auto result = plugin.check(nlohmann::json::object());
+  ASSERT_TRUE(std::holds_alternative<nlohmann::json>(result)) << std::get<up::Error>(result).message;
+  const auto update = std::get<nlohmann::json>(result);
+  EXPECT_EQ(update["version"], "1.0.9");
+  EXPECT_EQ(update["date"], "");
+  EXPECT_EQ(update["body"], "");
 }
 
 TEST_F(UpdateService, DownloadWithoutACheckedUpdateIsRefused) {

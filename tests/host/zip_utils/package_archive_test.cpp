@@ -200,6 +200,31 @@ TEST_F(Packaging, OutputFilesThatCannotBeWrittenAreReported) {
     EXPECT_EQ(out_.str(), "Error opening existing zip file\n");
 }
 
+TEST_F(Packaging, AnExistingArchiveThatCannotBeReplacedIsReportedAsOpeningIt) {
+    // Nothing can be created beside a file of /proc, which stands for a folder that refuses new files.
+    const fs::path existing = "/proc/self/comm";
+    if (!fs::exists(existing)) GTEST_SKIP() << existing << " is absent";
+    write_file(tree() / "a.txt", "a");
+    const std::string before = read_file(existing);
+    EXPECT_FALSE(package({.archive = existing}));
+    EXPECT_EQ(out_.str(), "Error opening existing zip file\n");
+    EXPECT_EQ(read_file(existing), before);
+}
+
+TEST_F(Packaging, AnArchiveNameNearTheFileSystemLimitIsWrittenAndReplaced) {
+    write_file(tree() / "a.txt", "a");
+    std::string accents;
+    for (int i = 0; i < 24; ++i) accents += "\xC3\xA9";
+    const fs::path long_name = root_ / (std::string(251, 'a') + ".zip");
+    const fs::path utf8_name = root_ / (std::string(202, 'b') + accents + ".zip");
+    for (const fs::path& name : {long_name, utf8_name}) {
+        ASSERT_TRUE(package({.archive = name})) << errors_.str() << out_.str();
+        ASSERT_TRUE(package({.archive = name})) << errors_.str() << out_.str();
+        EXPECT_EQ(names(inspect(name)), (std::vector<std::string>{"a.txt"}));
+    }
+    for (const auto& name : listing(root_)) EXPECT_FALSE(name.ends_with(".part")) << name << " was left behind";
+}
+
 TEST_F(Packaging, AnArchiveInsideTheTreeIsNotZippedIntoItself) {
     write_file(tree() / "a.txt", "a");
     const fs::path inside = tree() / "out.zip";
