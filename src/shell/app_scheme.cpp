@@ -6,10 +6,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <vector>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <vector>
 
 namespace kestovar::shell {
 namespace {
@@ -29,20 +30,24 @@ constexpr std::size_t max_pending_transfer_bytes = std::size_t{4} << 30;
 
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
-std::string read_body(WebKitURISchemeRequest* request, std::size_t expected_size) {
+// The whole request body, or nothing when reading it failed part-way (a cut body must never be written).
+std::optional<std::string> read_body(WebKitURISchemeRequest* request, std::size_t expected_size) {
     GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-    if (stream == nullptr) return {};
+    if (stream == nullptr) return std::string();
     // Read straight into the string, sized from Content-Length when the page sent one.
-    std::string body(std::max<std::size_t>(expected_size, 64 * 1024), '\0');
+    constexpr std::size_t largest_first_size = std::size_t{256} << 20;
+    std::string body(std::clamp<std::size_t>(expected_size, 64 * 1024, largest_first_size), '\0');
     std::size_t used = 0;
+    gssize count = 0;
     for (;;) {
         if (used == body.size()) body.resize(body.size() * 2);
-        const gssize count = g_input_stream_read(stream, body.data() + used, body.size() - used, nullptr, nullptr);
+        count = g_input_stream_read(stream, body.data() + used, body.size() - used, nullptr, nullptr);
         if (count <= 0) break;
         used += static_cast<std::size_t>(count);
     }
-    body.resize(used);
     g_object_unref(stream);
+    if (count < 0) return std::nullopt;
+    body.resize(used);
     return body;
 }
 
@@ -104,14 +109,27 @@ void handle_chunk(WebKitURISchemeRequest* request, Shell& shell, std::string_vie
     const std::string transfer(rest.substr(0, first));
     const std::size_t index = std::strtoull(std::string(rest.substr(first + 1, second - first - 1)).c_str(), nullptr, 10);
     const std::size_t count = std::strtoull(std::string(rest.substr(second + 1)).c_str(), nullptr, 10);
-    std::string piece = read_body(request, 0);
+    std::optional<std::string> read = read_body(request, 0);
+    if (!read) {
+        finish_request(request, 400, "text/plain; charset=utf-8", "the body transfer could not be read");
+        return;
+    }
+    std::string piece = std::move(*read);
+    const auto refuse = [&] {
+        if (const auto found = body_transfers.find(transfer); found != body_transfers.end()) {
+            pending_transfer_bytes -= found->second.bytes;
+            body_transfers.erase(found);
+        }
+        finish_request(request, 400, "text/plain; charset=utf-8", "body transfer refused");
+    };
+    if (count == 0 || count > 1024 || index >= count || pending_transfer_bytes + piece.size() > max_pending_transfer_bytes) {
+        refuse();
+        return;
+    }
     BodyTransfer& entry = body_transfers[transfer];
     if (entry.pieces.empty()) entry.pieces.resize(count);
-    if (count == 0 || count > 1024 || entry.pieces.size() != count || index >= count ||
-        pending_transfer_bytes + piece.size() > max_pending_transfer_bytes) {
-        pending_transfer_bytes -= entry.bytes;
-        body_transfers.erase(transfer);
-        finish_request(request, 400, "text/plain; charset=utf-8", "body transfer refused");
+    if (entry.pieces.size() != count) {
+        refuse();
         return;
     }
     pending_transfer_bytes += piece.size();
@@ -144,7 +162,12 @@ void handle_ipc(WebKitURISchemeRequest* request, Shell& shell, std::string_view 
     ipc.command = percent_decode(path.substr(ipc_prefix.size()));
     ipc.headers = read_headers(request);
     const auto length = ipc.headers.find("content-length");
-    std::string body = read_body(request, length != ipc.headers.end() ? std::strtoull(length->second.c_str(), nullptr, 10) : 0);
+    std::optional<std::string> read = read_body(request, length != ipc.headers.end() ? std::strtoull(length->second.c_str(), nullptr, 10) : 0);
+    if (!read) {
+        respond(IpcReply::failure("the arguments of command " + ipc.command + " could not be read"));
+        return;
+    }
+    std::string body = std::move(*read);
     const auto type = ipc.headers.find("content-type");
     const auto transfer = ipc.headers.find("kestovar-body-transfer");
     if (transfer != ipc.headers.end()) {

@@ -114,10 +114,11 @@ test("a command whose body was sent ahead incompletely is refused and writes not
        headers: { "Content-Type": "application/octet-stream", "Kestovar-Body-Transfer": "no-such-transfer",
                   path: encodeURIComponent(args[0]), options: "{}" },
        body: new Uint8Array(0) });
-     return [response.status, orphan.status, await orphan.text()];`,
+     const misnumbered = await fetch("/__kestovar_ipc_chunk/" + crypto.randomUUID() + "/5/2", { method: "POST", body: new Uint8Array(10) });
+     return [response.status, orphan.status, await orphan.text(), misnumbered.status];`,
     target,
   );
-  assert.deepEqual(answer.value, [200, 400, "the body of command plugin:fs|write_file did not arrive whole"]);
+  assert.deepEqual(answer.value, [200, 400, "the body of command plugin:fs|write_file did not arrive whole", 400]);
   assert.throws(() => statSync(target));
 });
 
