@@ -92,7 +92,7 @@ function partsOfNewProject(packType: PackType): Pick<Project, TogglePart | "addo
   };
 }
 
-function emptyArts(partnerArt: ProjectArts["partnerArt"]): ProjectArts {
+export function emptyArts(partnerArt: ProjectArts["partnerArt"]): ProjectArts {
   return {
     keyArt: null,
     partnerArt,

@@ -1,6 +1,7 @@
 // Small project records for the store's tests.
 import { newAddonPack, newDynamicWorldPack, newSkinPack, newTexturePack, newWorldPack } from "./templates";
 import type { Art, PackText, Project, ProjectArts } from "./types";
+import { emptyArts } from "../project-slice";
 
 export function text(packTextLanguage: string, packName = "", packDescription = ""): PackText {
   return { packTextLanguage, packName, packDescription, translations: [] };
@@ -11,19 +12,7 @@ export function art(path: string): Art {
 }
 
 export function noArts(): ProjectArts {
-  return {
-    keyArt: null,
-    partnerArt: null,
-    panorama: null,
-    marketingArts: [],
-    storeArts: [],
-    packIcon: null,
-    thumbnail: null,
-    worldIcon: null,
-    resourcePackIcon: null,
-    behaviorPackIcon: null,
-    textureIcon: null,
-  };
+  return emptyArts(null);
 }
 
 export function project(parts: Partial<Project> = {}): Project {

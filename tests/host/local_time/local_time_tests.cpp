@@ -1,14 +1,13 @@
-#include "test_support.h"
+#include "local_time_tests.h"
 
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <sstream>
 
-namespace kestovar::session::testing {
+namespace kestovar::testing {
 namespace {
 
-// The session's date is local; fix the zone for every test.
 class FixedZone : public ::testing::Environment {
 public:
     void SetUp() override {
@@ -29,14 +28,16 @@ std::string read_file(const std::filesystem::path& path) {
 }
 
 void TempFolderTest::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestovar-session-test-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "kestovar-test-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
 }
 
 void TempFolderTest::TearDown() {
     std::error_code ignored;
+    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ignored);
     std::filesystem::remove_all(folder_, ignored);
 }
 
-}  // namespace kestovar::session::testing
+}  // namespace kestovar::testing
