@@ -79,13 +79,18 @@ describe("StartupGate", () => {
   it("opens on a first start without a settings file, once the fetches have settled", async () => {
     await renderGate();
     await vi.waitFor(() => expect(page()).not.toBeNull());
-    expect(useAppStore.getState()).toMatchObject({ loaded: true, isLanguageLoaded: true, language: "en" });
+    expect(useAppStore.getState().loaded).toBe(true);
+    // The English dictionary follows a moment after the gate opened.
+    await vi.waitFor(() => expect(useAppStore.getState()).toMatchObject({ isLanguageLoaded: true, language: "en" }));
     expect(bridge!.callsTo("get_bedrock_windows_versions")).toHaveLength(1);
   });
 
   it("still opens the pages in English when the settings load fails, and purges nothing", async () => {
     bridge!.fs.writeFile(SETTINGS, JSON.stringify({ language: "fr" }));
-    bridge!.fail("plugin:fs|exists", "The disk is gone", 1);
+    bridge!.handle("plugin:fs|exists", (args) => {
+      if (String(args.path).endsWith("settings.json")) throw "The disk is gone";
+      return bridge!.fs.exists(String(args.path));
+    });
     oldProject("ancient", 400);
     await renderGate();
     await vi.waitFor(() => expect(page()).not.toBeNull());

@@ -21,8 +21,9 @@ export async function runStartupSequence(store: Store, onSettingsLoaded: () => v
     await state.loadSettings();
     onSettingsLoaded();
   } catch (error) {
-    handleUIError("[StartupGate] [loadSettings] → The settings could not be loaded", error);
+    // English first, so the error toast is readable.
     if (!store.getState().isLanguageLoaded) await store.getState().changeLanguage("en", false);
+    handleUIError("[StartupGate] [loadSettings] → The settings could not be loaded", error);
   }
   await store.getState().loadSession();
 }
