@@ -13,6 +13,7 @@ export { SelectInput, type SelectInputProps } from "./select-input";
 export { InputField, type InputFieldProps } from "./input-field";
 export { Badge, badgeVariants, type BadgeProps } from "./badge";
 export { ScrollArea, ScrollBar } from "./scroll-area";
-export { PlusIcon, type IconProps } from "./plus-icon";
+export { PlusIcon } from "./plus-icon";
+export type { IconProps } from "./stroke-icon";
 export { Avatar, AvatarImage, AvatarFallback } from "./avatar";
 export { Spinner } from "./spinner";

@@ -2,15 +2,10 @@
 import { Button, Modal } from "@/kit";
 import { useAppStore } from "@/store";
 import { DialogBox, promptFrameClass } from "./dialog-box";
+import type { ConfirmModalFields } from "./modal-state";
 
-export interface ConfirmModalProps {
+export interface ConfirmModalProps extends ConfirmModalFields {
   isOpen: boolean;
-  title?: string;
-  description: string;
-  confirmText: string;
-  closeText: string;
-  onConfirm?: () => void;
-  onCancel?: () => void;
   onClose: () => void;
 }
 
