@@ -40,4 +40,22 @@ describe("startStore", () => {
     await vi.waitFor(() => expect(bridge.fs.list(`${APP_DATA}/Projects`)).toEqual(["twoDays"]));
     expect(JSON.parse(bridge.fs.readText(`${APP_DATA}/settings.json`))).toMatchObject({ language: "es", deleteProjectEveryTime: 3 });
   });
+
+  it("goes on to the purge when the session file is broken or the session cannot be written", async () => {
+    const old = Date.now() - 30 * 86_400_000;
+    bridge.fs.writeFile(`${APP_DATA}/Projects/old/project.json`, "{}", old);
+    bridge.fs.setMtime(`${APP_DATA}/Projects/old`, old);
+    bridge.fs.writeFile(sessionPath(), "{broken");
+    bridge.handle("plugin:fs|write_text_file", (_args, call) => {
+      const file = decodeURIComponent(call.headers.path);
+      if (file.endsWith("session.json")) throw "No space left on device (os error 28): " + file;
+      bridge.fs.writeFile(file, call.args as Uint8Array);
+      return null;
+    });
+    const store = createAppStore();
+    await startStore(store);
+    expect(store.getState()).toMatchObject({ loaded: true, loadedSession: true, session: null });
+    expect(store.getState().outputLogs.some((log) => log.message.includes("[startStore] → loadSession failed"))).toBe(true);
+    await vi.waitFor(() => expect(bridge.fs.list(`${APP_DATA}/Projects`)).toEqual([]));
+  });
 });

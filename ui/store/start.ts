@@ -6,7 +6,18 @@ import type { AppState } from "./app-state";
  * session record, then the purge of old projects with the loaded number of days.
  */
 export async function startStore(store: Pick<StoreApi<AppState>, "getState">): Promise<void> {
-  await store.getState().loadSettings();
-  await store.getState().loadSession();
-  await store.getState().purgeOldProjects();
+  const state = () => store.getState();
+  const steps: Array<[string, () => Promise<void>]> = [
+    ["loadSettings", () => state().loadSettings()],
+    ["loadSession", () => state().loadSession()],
+    ["purgeOldProjects", () => state().purgeOldProjects()],
+  ];
+  // A step that fails is reported and the start goes on: the pages come up with what could be loaded.
+  for (const [name, step] of steps) {
+    try {
+      await step();
+    } catch (error) {
+      state().addError(`[start] [startStore] → ${name} failed | `, error);
+    }
+  }
 }
