@@ -225,7 +225,11 @@ std::filesystem::path resolved_for_check(const std::filesystem::path& path) {
     return resolved;
 }
 
-bool pattern_matches(std::string_view pattern, const std::filesystem::path& path, const ScopeFolders& folders) {
+namespace {
+
+// A pattern against a path already resolved, as its components; an empty list is a path that names no place.
+bool matches_resolved(std::string_view pattern, const std::vector<std::string>& path, const ScopeFolders& folders) {
+    if (path.empty()) return false;
     std::string rest;
     const auto base = expand_variable(pattern, folders, rest);
     if (!base || base->empty()) return false;
@@ -235,9 +239,13 @@ bool pattern_matches(std::string_view pattern, const std::filesystem::path& path
         if (part == "..") return false;  // a pattern never climbs out of its folder
         if (part != ".") wanted.push_back({std::move(part), false});
     }
-    const std::filesystem::path resolved = resolved_for_check(path);
-    if (resolved.empty()) return false;
-    return components_match(wanted, 0, components(resolved), 0);
+    return components_match(wanted, 0, path, 0);
+}
+
+}  // namespace
+
+bool pattern_matches(std::string_view pattern, const std::filesystem::path& path, const ScopeFolders& folders) {
+    return matches_resolved(pattern, components(resolved_for_check(path)), folders);
 }
 
 void RuntimeScope::add_file(const std::filesystem::path& path) {
@@ -271,22 +279,25 @@ bool FsScope::allows(const std::filesystem::path& path, const std::vector<Grant>
         if (const auto scope = policy_.command_scopes.find(*grant.scope); scope != policy_.command_scopes.end())
             scopes.push_back(&scope->second);
     }
+    const std::filesystem::path resolved = resolved_for_check(path);
+    const std::vector<std::string> parts = components(resolved);
     for (const Scope* scope : scopes)
         for (const auto& pattern : scope->deny)
-            if (pattern_matches(pattern, path, folders_)) return false;
-    if (runtime_.allows(resolved_for_check(path))) return true;
+            if (matches_resolved(pattern, parts, folders_)) return false;
+    if (runtime_.allows(resolved)) return true;
     for (const Scope* scope : scopes)
         for (const auto& pattern : scope->allow)
-            if (pattern_matches(pattern, path, folders_)) return true;
+            if (matches_resolved(pattern, parts, folders_)) return true;
     return false;
 }
 
 AssetScope::AssetScope(ScopeFolders folders) : folders_(std::move(folders)) {}
 
 bool AssetScope::allows(const std::filesystem::path& path) const {
-    if (runtime_.allows(resolved_for_check(path))) return true;
+    const std::filesystem::path resolved = resolved_for_check(path);
+    if (runtime_.allows(resolved)) return true;
     for (const auto& pattern : asset_scope_patterns())
-        if (pattern_matches(pattern, path, folders_)) return true;
+        if (matches_resolved(pattern, components(resolved), folders_)) return true;
     return false;
 }
 

@@ -111,10 +111,10 @@ struct PlannedWrite {
     std::string bytes;
 };
 
-PlannedWrite planned_write(const Shell& shell, const std::vector<Grant>& grants, const fs::path& checked, WriteOptions options,
-                           std::string bytes) {
+// `checked` passed the scope as where its links lead; the write goes there.
+PlannedWrite planned_write(const fs::path& checked, WriteOptions options, std::string bytes) {
     fs::path target = resolved_for_check(checked);
-    if (target.empty() || !shell.fs_scope.allows(target, grants)) throw FsFailure(forbidden_path_message(checked));
+    if (target.empty()) throw FsFailure(forbidden_path_message(checked));
     return {std::move(target), checked.string(), options, std::move(bytes)};
 }
 
@@ -127,7 +127,7 @@ PlannedWrite write_from_body(const Shell& shell, IpcRequest& request, const std:
     const WriteOptions options =
         parse_write_options(options_header != request.headers.end() ? options_header->second : std::string(), command);
     const fs::path path = checked_path(shell, grants, percent_decode(header->second), options.base_dir);
-    return planned_write(shell, grants, path, options, std::move(*request.body));
+    return planned_write(path, options, std::move(*request.body));
 }
 
 // Writes of one file, in the order the page sent them: the plan is made when the command arrives,
@@ -247,7 +247,7 @@ Plugin make_fs_plugin() {
     commands["create"] = in_path_order(write_order, [](const Shell& shell, IpcRequest& request, const std::vector<Grant>& grants) {
         // Creates or empties the file. No command reads or writes through an open file, so no
         // resource id is handed out: the answer is null.
-        return planned_write(shell, grants, path_argument(shell, request, grants, "create"), WriteOptions{}, std::string());
+        return planned_write(path_argument(shell, request, grants, "create"), WriteOptions{}, std::string());
     });
     commands["read_file"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
         return IpcReply::binary(read_whole_file(path_argument(shell, request, grants, "read_file")));
