@@ -6,6 +6,7 @@ import path from "node:path";
 const addresses = JSON.parse(readFileSync(path.join(__dirname, "../config/service-addresses.json"), "utf8")) as {
   productServiceUrl: string;
   gameVersionsUrl: string;
+  uuidServiceUrl: string;
 };
 
 // The host embeds the static export; every route is a folder with index.html and index.txt.
@@ -17,6 +18,7 @@ const nextConfig: NextConfig = {
   env: {
     NEXT_PUBLIC_PRODUCT_SERVICE_URL: addresses.productServiceUrl,
     NEXT_PUBLIC_GAME_VERSIONS_URL: addresses.gameVersionsUrl,
+    NEXT_PUBLIC_UUID_SERVICE_URL: addresses.uuidServiceUrl,
   },
 };
 

@@ -1,7 +1,8 @@
 import { create } from "zustand";
 import { createI18nSlice } from "@/i18n";
 import type { AppState } from "./app-state";
-import { importStart, skinEditorStart } from "./pending-slices";
+import { createImportSlice } from "./import-slice";
+import { skinEditorStart } from "./pending-slices";
 import { createProjectSlice } from "./project-slice";
 import { createSessionSlice } from "./session-slice";
 import { createSettingsSlice } from "./settings-slice";
@@ -14,7 +15,7 @@ export function createAppStore() {
     // The art slice has no state of its own; its actions join here with the art module.
     ...createSettingsSlice(set, get),
     ...skinEditorStart(),
-    ...importStart(),
+    ...createImportSlice(set, get),
     ...createI18nSlice(set, get),
   }));
 }

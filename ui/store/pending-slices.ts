@@ -1,8 +1,7 @@
 // Slices that other parts of the UI add to the store as they land. Until then
 // the store carries only their starting values; their actions are absent, and
 // the store's own actions skip what they would have done.
-import type { ArtKind, InMemoryFile, PackType, Skin } from "./model/types";
-import { freshImportState, type ImportState } from "./import-state";
+import type { ArtKind, PackType, Skin } from "./model/types";
 
 export interface ArtMembers {
   deleteArt?: (kind: ArtKind, index?: number) => Promise<void>;
@@ -22,18 +21,8 @@ export interface SkinEditorMembers {
   editingSkin: Skin | null;
 }
 
-export interface ImportMembers {
-  importState: ImportState;
-  importedZipFile: InMemoryFile | null;
-  initialAnalyzeResult: null;
-}
-
-export type PendingSlices = ArtMembers & SkinEditorMembers & ImportMembers;
+export type PendingSlices = ArtMembers & SkinEditorMembers;
 
 export function skinEditorStart(): SkinEditorMembers {
   return { skin: null, options: { model: "slim", pixelRatio: "match-device", background: "#17181C" }, editingSkin: null };
-}
-
-export function importStart(): ImportMembers {
-  return { importState: freshImportState(), importedZipFile: null, initialAnalyzeResult: null };
 }
