@@ -2,6 +2,7 @@
 import { LogManager } from "@/diagnostics";
 import type { AnalysedPackFolder, ImportType, Manifest, PackAnalysis, PackPart, SkinPack } from "@/store/model/types";
 import type { ArchiveProgress, ImportArchive } from "./archive";
+import { containingFolder } from "./entry-names";
 import { extractBehaviorManifest, extractManifest, extractResourceManifest, extractSkinPackManifest, type PartUuids } from "./manifests";
 import { extractSkinsJSON } from "./skins-json";
 import { unsanitizedPath } from "./source-files";
@@ -67,8 +68,10 @@ async function readPart(
   const texts = await readTextFiles(archive, paths.textFiles, prefix, sourcePath, { logReads });
   let file: File | null = null;
   if (archive) {
-    const partFolder = await unsanitizedPath(asFolder(paths.path), sourcePath, prefix, archive);
-    file = await getPackFile(archive, partFolder, leftOut, source.onProgress);
+    // The part's files lie beside its manifest; for add-ons and flat packs the recorded path names the
+    // part's folder in the work tree, which the archive does not have.
+    const folder = paths.manifest ? asFolder(containingFolder(paths.manifest)) : asFolder(paths.path);
+    file = await getPackFile(archive, await unsanitizedPath(folder, sourcePath, prefix, archive), leftOut, source.onProgress);
   }
   return {
     manifest,

@@ -19,6 +19,9 @@ export function parseLangLine(line: string): { key: string; value: string } | nu
   return { key: line.slice(0, at).trim(), value: line.slice(at + 1).trim() };
 }
 
+/** "skinpack.<pack>" names the pack; longer keys such as "skinpack.<pack>.by" (the author) do not. */
+const isSkinPackNameKey = (key: string) => /^skinpack\.[^.]+$/.test(key);
+
 export function parseLangFile(language: string, text: string, skinPack = false): PackText {
   const packText: PackText = { packTextLanguage: language, packName: "", packDescription: "", translations: [] };
   for (const line of text.split("\n")) {
@@ -27,7 +30,7 @@ export function parseLangFile(language: string, text: string, skinPack = false):
     const { key, value } = entry;
     if (key === "pack.name") packText.packName = value;
     else if (key === "pack.description") packText.packDescription = value;
-    else if (skinPack && key.startsWith("skinpack.")) packText.packName = value;
+    else if (skinPack && isSkinPackNameKey(key)) packText.packName = value;
     else if (key !== "" && value !== "") packText.translations.push({ key, value });
   }
   return packText;

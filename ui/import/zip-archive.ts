@@ -51,6 +51,7 @@ export class ZipArchive implements ImportArchive {
       if (inner === "" || leavesItsFolder(inner)) continue;
       pack.file(inner, entry.data as Uint8Array, {
         binary: true,
+        createFolders: false,
         date: entry.object.date,
         unixPermissions: entry.object.unixPermissions,
         dosPermissions: entry.object.dosPermissions,
