@@ -1,30 +1,20 @@
 import JSZip from "jszip";
 import { toast } from "sonner";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { FAKE_DOWNLOADS, type FakeBridge } from "@/host/fake-bridge";
-import { configureUuidService } from "@/import";
 import { lang, manifest, zipOf, type FileTree } from "@/import/fixtures/layouts";
 import { ImportStatus } from "./import-state";
 import { WORLD_TEXTURE_INCOMPATIBLE } from "./migrate";
-import { importThrough, placeSource, workTreeCall, type Store } from "./import-test-support";
-import { projectJsonPath, resetSteps, storeWithSession } from "./test-support";
+import { importThrough, placeSource, startImportStore, stopImportStore, workTreeCall, type Store } from "./import-test-support";
+import { projectJsonPath } from "./test-support";
 
 let bridge: FakeBridge;
 let store: Store;
 
 beforeEach(async () => {
-  vi.stubGlobal("requestAnimationFrame", (callback: () => void) => setTimeout(callback, 0));
-  vi.stubGlobal("cancelAnimationFrame", (id: ReturnType<typeof setTimeout>) => clearTimeout(id));
-  resetSteps();
-  configureUuidService("");
-  ({ bridge, store } = await storeWithSession());
+  ({ bridge, store } = await startImportStore());
 });
-afterEach(() => {
-  bridge.uninstall();
-  toast.dismiss();
-  vi.restoreAllMocks();
-  vi.unstubAllGlobals();
-});
+afterEach(() => stopImportStore(bridge));
 
 const shown = (id: string) => toast.getToasts().filter((t) => t.id === id && !("dismiss" in t && t.dismiss));
 const shownText = (id: string) => shown(id).map((t) => ("title" in t ? t.title : undefined));

@@ -1,6 +1,6 @@
 import JSZip from "jszip";
 import { toast } from "sonner";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { FakeBridge } from "@/host/fake-bridge";
 import { configureUuidService } from "@/import";
 import { LAYOUT_CASES, lang, manifest, type ExpectedParts, type FileTree } from "@/import/fixtures/layouts";
@@ -13,29 +13,21 @@ import {
   placeSample,
   placeSource,
   SHARED_FIXTURES_ABSENT,
+  startImportStore,
+  stopImportStore,
   workTreeCall,
   type Store,
 } from "./import-test-support";
 import { useStepsStore } from "./steps-store";
-import { APP_DATA, projectJsonPath, resetSteps, storeWithSession } from "./test-support";
+import { APP_DATA, projectJsonPath } from "./test-support";
 
 let bridge: FakeBridge;
 let store: Store;
 
 beforeEach(async () => {
-  // The toasts' dismissal waits for a frame, which the page has and Node has not.
-  vi.stubGlobal("requestAnimationFrame", (callback: () => void) => setTimeout(callback, 0));
-  vi.stubGlobal("cancelAnimationFrame", (id: ReturnType<typeof setTimeout>) => clearTimeout(id));
-  resetSteps();
-  configureUuidService("");
-  ({ bridge, store } = await storeWithSession());
+  ({ bridge, store } = await startImportStore());
 });
-afterEach(() => {
-  bridge.uninstall();
-  toast.dismiss();
-  vi.restoreAllMocks();
-  vi.unstubAllGlobals();
-});
+afterEach(() => stopImportStore(bridge));
 
 const out = (uuid: string, relative = "") => `${APP_DATA}/Projects/${uuid}/out${relative ? `/${relative.replace(/\/$/, "")}` : ""}`;
 const toastsWith = (id: string) => toast.getHistory().filter((t) => t.id === id);

@@ -2,12 +2,33 @@
 import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { toast } from "sonner";
+import { vi } from "vitest";
 import { FAKE_DOWNLOADS, type FakeBridge } from "@/host/fake-bridge";
+import { configureUuidService } from "@/import";
 import { zipOf, type ExpectedParts, type FileTree } from "@/import/fixtures/layouts";
+import { resetSteps, storeWithSession } from "./test-support";
 import type { createAppStore } from "./app-store";
 import type { ImportKind, PackPart, Project, SkinPack } from "./model/types";
 
 export type Store = ReturnType<typeof createAppStore>;
+
+/** A store with a loaded session on the fake host, the UUID service off. */
+export async function startImportStore(): Promise<{ bridge: FakeBridge; store: Store }> {
+  // The toasts wait for a frame, which the page has and Node has not.
+  vi.stubGlobal("requestAnimationFrame", (callback: () => void) => setTimeout(callback, 0));
+  vi.stubGlobal("cancelAnimationFrame", (id: ReturnType<typeof setTimeout>) => clearTimeout(id));
+  resetSteps();
+  configureUuidService("");
+  return storeWithSession();
+}
+
+export function stopImportStore(bridge: FakeBridge): void {
+  bridge.uninstall();
+  toast.dismiss();
+  vi.restoreAllMocks();
+  vi.unstubAllGlobals();
+}
 
 /** The real sample content beside the repository; tests that need it skip, saying so, when it is absent. */
 export const SHARED_FIXTURES = fileURLToPath(new URL("../../../shared/fixtures/", import.meta.url));
