@@ -2,7 +2,7 @@ import JSZip from "jszip";
 import { toast } from "sonner";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { FAKE_DOWNLOADS, type FakeBridge } from "@/host/fake-bridge";
-import { lang, manifest, zipOf, type FileTree } from "@/import/fixtures/layouts";
+import { lang, manifest, zipOf, zipWithRawNames, type FileTree } from "@/import/fixtures/layouts";
 import { ImportStatus } from "./import-state";
 import { WORLD_TEXTURE_INCOMPATIBLE } from "./migrate";
 import { importThrough, placeSource, startImportStore, stopImportStore, workTreeCall, type Store } from "./import-test-support";
@@ -154,21 +154,8 @@ describe("runs that fail", () => {
 describe("hostile content", () => {
   const HOSTILE_NAMES = ["../escape1.txt", "a/../../escape2.txt", "/etc/escape3.txt", "\\escape4.txt", "C:/escape5.txt", "texts\\..\\..\\escape6.txt"];
 
-  async function hostileArchive(): Promise<Uint8Array> {
-    // JSZip resolves ".." when it writes names; the raw names are patched in afterwards, same length.
-    const zip = new JSZip();
-    for (const [name, content] of Object.entries(TEXTURE)) zip.file(name, content);
-    const placeholders = HOSTILE_NAMES.map((name, index) => `h${index}`.padEnd(name.length, "_"));
-    placeholders.forEach((placeholder) => zip.file(placeholder, "stolen"));
-    const bytes = await zip.generateAsync({ type: "uint8array" });
-    const text = new TextDecoder("latin1").decode(bytes);
-    let patched = text;
-    placeholders.forEach((placeholder, index) => (patched = patched.split(placeholder).join(HOSTILE_NAMES[index])));
-    return Uint8Array.from(patched, (char) => char.charCodeAt(0));
-  }
-
   it("passes over archive entries that lead outside, with a warning, and never packs them", async () => {
-    bridge.fs.writeFile(`${FAKE_DOWNLOADS}/Hostile.mcpack`, await hostileArchive());
+    bridge.fs.writeFile(`${FAKE_DOWNLOADS}/Hostile.mcpack`, await zipWithRawNames(TEXTURE, HOSTILE_NAMES));
     const { result } = await importThrough(store, bridge, `${FAKE_DOWNLOADS}/Hostile.mcpack`, false);
     expect(result?.error).toBeNull();
     expect(store.getState().importedZipFile?.names).toEqual(expect.arrayContaining(HOSTILE_NAMES));
