@@ -6,6 +6,13 @@ import type { ArtKind, PackType, Skin } from "./model/types";
 export interface ArtMembers {
   deleteArt?: (kind: ArtKind, index?: number) => Promise<void>;
   deletePackPropsByType?: (packType: PackType) => Promise<void>;
+  /** Starts loading the skin masks and returns at once; the start-up gate calls it. */
+  loadMasks?: () => void;
+}
+
+export interface PackagingMembers {
+  /** Packages the open project; `force` skips the checks. Never rejects. */
+  packageProject?: (force?: boolean) => Promise<void>;
 }
 
 export interface SkinEditorOptions {
@@ -21,7 +28,7 @@ export interface SkinEditorMembers {
   editingSkin: Skin | null;
 }
 
-export type PendingSlices = ArtMembers & SkinEditorMembers;
+export type PendingSlices = ArtMembers & PackagingMembers & SkinEditorMembers;
 
 export function skinEditorStart(): SkinEditorMembers {
   return { skin: null, options: { model: "slim", pixelRatio: "match-device", background: "#17181C" }, editingSkin: null };
