@@ -2,7 +2,6 @@
 // responsive while large archives are read; otherwise on this thread.
 import type { ArchiveProgress, ImportArchive } from "./archive";
 import { startZipWorker } from "./start-zip-worker";
-import { ZipArchive } from "./zip-archive";
 import type { ZipAnswer, ZipRequest } from "./zip-worker-protocol";
 
 type Pending = { resolve: (answer: ZipAnswer) => void; reject: (error: Error) => void; onProgress?: ArchiveProgress };
@@ -81,7 +80,8 @@ class WorkerArchive implements ImportArchive {
  * The bytes are handed over to the worker: the caller's array is empty afterwards.
  */
 export async function openImportArchive(bytes: Uint8Array): Promise<ImportArchive> {
-  if (typeof Worker === "undefined") return ZipArchive.load(bytes);
+  // The ZIP reader is loaded only here, so the page's own code never carries it.
+  if (typeof Worker === "undefined") return (await import("./zip-archive")).ZipArchive.load(bytes);
   const answer = await client.request({ kind: "open", bytes }, [bytes.buffer as ArrayBuffer]);
   if (answer.kind !== "opened") throw new Error("The archive worker did not open the archive");
   return new WorkerArchive(answer.archive, answer.names);
