@@ -201,7 +201,7 @@ describe("resetSession", () => {
       defaultPartnerArt: partnerArt,
       defaultPartnerArtEnabled: true,
       editingSkin: {} as never,
-      importedZipFile: { zip: true },
+      importedZipFile: { zip: true } as never,
     });
     store.getState().addInfo("line");
     store.getState().importState.importFlags.arts = true;
