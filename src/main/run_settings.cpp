@@ -3,6 +3,8 @@
 #include "build_settings.h"
 #include "open_something.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
 
 namespace app {
@@ -24,7 +26,13 @@ std::string from_environment_if_set(const char* name, const char* fallback) {
 RunSettings read_run_settings() {
     return {from_environment("KESTOVAR_DESKTOP_LAUNCHER", commands::DEFAULT_LAUNCHER),
             from_environment("KESTOVAR_GAME_VERSIONS_URL", kestovar::build_settings::game_versions_url),
-            from_environment_if_set("KESTOVAR_SENTRY_DSN", kestovar::build_settings::sentry_dsn)};
+            from_environment_if_set("KESTOVAR_SENTRY_DSN", kestovar::build_settings::sentry_dsn),
+            from_environment_if_set("KESTOVAR_PRODUCT_SERVICE_URL", kestovar::build_settings::product_service_url)};
+}
+
+std::string service_addresses_script(const RunSettings& settings) {
+    const nlohmann::json addresses = {{"productServiceUrl", settings.product_service_url}};
+    return "window.__KESTOVAR_SERVICES__ = Object.freeze(" + addresses.dump() + ");";
 }
 
 }  // namespace app

@@ -10,8 +10,14 @@ struct RunSettings {
     std::string desktop_launcher;   // KESTOVAR_DESKTOP_LAUNCHER, else the platform's launcher
     std::string game_versions_url;  // KESTOVAR_GAME_VERSIONS_URL, else the build setting
     std::string crash_report_dsn;   // KESTOVAR_SENTRY_DSN when set (empty: nothing is sent), else the build setting
+    // KESTOVAR_PRODUCT_SERVICE_URL when set (empty: the page asks nothing), else the build setting; the
+    // page's changelog and analytics use it, the updater keeps the build setting.
+    std::string product_service_url;
 };
 
 RunSettings read_run_settings();
+
+// The page script that hands the page its service addresses.
+std::string service_addresses_script(const RunSettings& settings);
 
 }  // namespace app
