@@ -77,6 +77,7 @@ struct Shell {
     AppDescription description;
     ShellFolders folders;
     ShellOptions options;
+    RuntimeScope picked_paths;  // what the user picked in a dialog during this run; the scopes below read it
     FsScope fs_scope;
     AssetScope asset_scope;
     std::vector<Plugin> plugins;  // in registration order

@@ -1,6 +1,7 @@
 #include "fs_plugin.h"
 
 #include "embedded_files.h"
+#include "json_limits.h"
 #include "path_plugin.h"
 #include "plugin_args.h"
 
@@ -128,29 +129,32 @@ struct WriteOptions {
 };
 
 WriteOptions parse_write_options(const std::string& header, const std::string& command) {
-    const json options = header.empty() ? json::object() : json::parse(header, nullptr, false);
-    if (options.is_discarded() || !options.is_object())
+    const auto read = header.empty() ? std::variant<json, std::string>(json::object()) : json_limits::parse_bounded(header);
+    const json* options = std::get_if<json>(&read);
+    if (options == nullptr || !options->is_object())
         throw InvalidArgs("invalid args `options` for command `" + command + "`: the options header must be a JSON object");
     WriteOptions parsed;
-    parsed.append = optional_arg<bool>(options, "append", command).value_or(false);
-    parsed.create = optional_arg<bool>(options, "create", command).value_or(true);
-    parsed.create_new = optional_arg<bool>(options, "createNew", command).value_or(false);
-    if (const auto mode = optional_arg<unsigned>(options, "mode", command)) parsed.mode = static_cast<mode_t>(*mode & 07777);
-    parsed.base_dir = optional_arg<int>(options, "baseDir", command);
+    parsed.append = optional_arg<bool>(*options, "append", command).value_or(false);
+    parsed.create = optional_arg<bool>(*options, "create", command).value_or(true);
+    parsed.create_new = optional_arg<bool>(*options, "createNew", command).value_or(false);
+    if (const auto mode = optional_arg<unsigned>(*options, "mode", command)) parsed.mode = static_cast<mode_t>(*mode & 07777);
+    parsed.base_dir = optional_arg<int>(*options, "baseDir", command);
     return parsed;
 }
 
-void write_bytes(const fs::path& path, const std::string& bytes, const WriteOptions& options) {
+void write_bytes(const fs::path& path, const RequestBody& body, const WriteOptions& options) {
     int flags = O_WRONLY | (options.append ? O_APPEND : O_TRUNC);
     if (options.create_new) flags |= O_CREAT | O_EXCL;
     else if (options.create) flags |= O_CREAT;
     Descriptor file(path, flags, options.mode);
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = ::write(file.get(), bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) fail_with_errno(errno, path.string());
-        written += static_cast<std::size_t>(count);
+    for (const std::string& bytes : body.pieces) {
+        std::size_t written = 0;
+        while (written < bytes.size()) {
+            const ssize_t count = ::write(file.get(), bytes.data() + written, bytes.size() - written);
+            if (count < 0 && errno == EINTR) continue;
+            if (count < 0) fail_with_errno(errno, path.string());
+            written += static_cast<std::size_t>(count);
+        }
     }
     file.close(path);
 }
@@ -250,6 +254,11 @@ bool path_exists(const fs::path& path) {
 }
 
 }  // namespace
+
+bool file_scope_allows(const Shell& shell, const std::string& raw) {
+    const fs::path path(raw);
+    return raw.find('\0') == std::string::npos && path.is_absolute() && !climbs(path) && shell.fs_scope.allows(path, {});
+}
 
 Plugin make_fs_plugin() {
     Plugin plugin;
