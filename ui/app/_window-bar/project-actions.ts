@@ -66,7 +66,10 @@ export function resetProjectWithPrompt(navigator: Navigator, modals: BarModals):
     toast.error(t("settings.missingProject"));
     return;
   }
-  if (packaging) return;
+  if (packaging) {
+    toast.error(t("windowBar.packagingInProgress"));
+    return;
+  }
   modals.openDeleteProjectModal(() => {
     navigator.push(AppRoutes.HOME);
     setTimeout(() => void useAppStore.getState().createProject(null), RESET_DELAY_MS);
@@ -75,7 +78,11 @@ export function resetProjectWithPrompt(navigator: Navigator, modals: BarModals):
 
 /** Packages the open project without its checks; never while another run uses the work tree. */
 export async function packageUnfinishedProject(): Promise<void> {
-  const { project, packaging, packageProject } = useAppStore.getState();
-  if (!project || packaging || !packageProject) return;
+  const { project, packaging, packageProject, t } = useAppStore.getState();
+  if (!project || !packageProject) return;
+  if (packaging) {
+    toast.error(t("windowBar.packagingInProgress"));
+    return;
+  }
   await packageProject(true);
 }
