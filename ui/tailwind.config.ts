@@ -4,7 +4,8 @@ import animate from "tailwindcss-animate";
 const token = (name: string) => `hsl(var(--${name}))`;
 
 const config: Config = {
-  darkMode: "class",
+  // Dark utilities follow the system's colour scheme; the theme class switches the colour tokens.
+  darkMode: "media",
   content: ["./app/**/*.{ts,tsx}", "./kit/**/*.{ts,tsx}", "./art/**/*.{ts,tsx}", "./import/**/*.{ts,tsx}", "./packaging/**/*.{ts,tsx}", "./editors/**/*.{ts,tsx}"],
   theme: {
     extend: {
