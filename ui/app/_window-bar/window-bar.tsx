@@ -66,7 +66,7 @@ export default function WindowBar() {
   const file = t("windowBar.files.file");
 
   return (
-    <div data-kestovar-drag-region className="flex h-10 shrink-0 select-none items-center justify-between bg-background" data-testid="window-bar">
+    <div data-kestovar-drag-region className="relative z-40 flex h-10 shrink-0 select-none items-center justify-between bg-background" data-testid="window-bar">
       {style !== "macos" && (
         <div className="flex items-center">
           {foundNewVersion && (

@@ -35,7 +35,7 @@ export function ProjectWorkspaceFrame({ children }: { children: ReactNode }) {
 
   return (
     <>
-      <div className="flex min-h-screen items-start gap-4 p-4">
+      <div className="relative z-10 flex min-h-full items-start gap-4 p-4">
         <div className="sticky top-[calc(50vh-200px)]">
           <Button variant="night-skye" className={sideButtonClass} disabled={currentStep === 0} onClick={goBack}>
             <ChevronsLeft className="h-8 w-8" />
