@@ -55,7 +55,7 @@ export function openPackageStep(navigator: Navigator): void {
   if (!project) return;
   const { steps, setCurrentStep } = useStepsStore.getState();
   setCurrentStep(steps - 1);
-  const route = getSidebarSteps(project.packType).stepsPath[steps - 1];
+  const route = getSidebarSteps(project.packType, project).stepsPath[steps - 1];
   if (route) navigator.push(route);
 }
 
