@@ -53,9 +53,9 @@ export function openExternalUrl(url: string, openWith?: string): Promise<void> {
 export function openPackageStep(navigator: Navigator): void {
   const project = useAppStore.getState().project;
   if (!project) return;
-  const { steps, setCurrentStep } = useStepsStore.getState();
-  setCurrentStep(steps - 1);
-  const route = getSidebarSteps(project.packType, project).stepsPath[steps - 1];
+  const { stepsPath } = getSidebarSteps(project.packType, project);
+  useStepsStore.getState().setCurrentStep(stepsPath.length - 1);
+  const route = stepsPath[stepsPath.length - 1];
   if (route) navigator.push(route);
 }
 
