@@ -3,7 +3,7 @@ import type { ReactNode } from "react";
 import { usePathname, useRouter } from "next/navigation";
 import { ChevronsLeft, ChevronsRight } from "lucide-react";
 import { Button } from "@/kit";
-import { useAppStore, useSteps } from "@/store";
+import { useAppStore, useStepsStore } from "@/store";
 import { stepActionFor } from "./step-actions";
 import { StepProgressBar } from "./step-progress-bar";
 
@@ -17,7 +17,7 @@ export function ProjectWorkspaceFrame({ children }: { children: ReactNode }) {
   const project = useAppStore((state) => state.project);
   const t = useAppStore((state) => state.t);
   useAppStore((state) => state.messages);
-  const { currentStep, steps, setCurrentStep } = useSteps();
+  const { currentStep, steps, setCurrentStep } = useStepsStore();
   const action = stepActionFor(pathname);
   const packType = project?.packType;
 

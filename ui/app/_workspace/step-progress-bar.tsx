@@ -2,7 +2,7 @@
 import { Fragment, useMemo, type KeyboardEvent } from "react";
 import { useRouter } from "next/navigation";
 import { cn } from "@/kit";
-import { useAppStore, useSteps } from "@/store";
+import { useAppStore, useStepsStore } from "@/store";
 import { runStepChecks } from "./step-checks";
 import { STEP_BUTTON_CLASS, connectorClass, stepState } from "./step-colors";
 import { STEP_ICONS } from "./step-icons";
@@ -13,7 +13,7 @@ export function StepProgressBar() {
   const project = useAppStore((state) => state.project);
   const editingSkin = useAppStore((state) => state.editingSkin ?? null);
   const t = useAppStore((state) => state.t);
-  const { sidebarSteps, currentStep, setCurrentStep } = useSteps();
+  const { sidebarSteps, currentStep, setCurrentStep } = useStepsStore();
   const checks = useMemo(() => runStepChecks(project), [project]);
   if (!project) return null;
 
