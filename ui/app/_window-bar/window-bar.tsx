@@ -10,6 +10,7 @@ import { BarMenu, BarMenuItem, BarMenuSeparator } from "./bar-menu";
 import { copySelection, cutSelection, pasteText, redo, selectAll, undo } from "./edit-actions";
 import { DISCORD_URL, REPORT_BUG_URL } from "./external-links";
 import { handleMenuAction, handleShortcutKey, type BarActionContext } from "./key-actions";
+import { endWithEffect } from "./host-subscription";
 import { getPlatformType, windowBarStyle } from "./platform";
 import {
   closeWithPrompt,
@@ -49,18 +50,8 @@ export default function WindowBar() {
     return () => window.removeEventListener("keydown", onKeyDown);
   }, [context]);
 
-  useEffect(() => {
-    let stop: (() => Promise<void>) | null = null;
-    let ended = false;
-    void events.listen<string>("menu-action", (event) => void handleMenuAction(event.payload, context)).then((unlisten) => {
-      if (ended) void unlisten();
-      else stop = unlisten;
-    });
-    return () => {
-      ended = true;
-      void stop?.();
-    };
-  }, [context]);
+  // Outside the host window the subscription fails; the page's rejection listener records it.
+  useEffect(() => endWithEffect(events.listen<string>("menu-action", (event) => void handleMenuAction(event.payload, context))), [context]);
 
   const toggleSettings = () => (modals.isSettingsModalOpen ? modals.closeSettingsModal() : modals.openSettingsModal());
   const file = t("windowBar.files.file");

@@ -2,6 +2,7 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type HTMLAttributes, type ReactNode } from "react";
 import { currentWindow, os } from "@/host";
 import { cn } from "@/kit";
+import { endWithEffect } from "./host-subscription";
 import type { WindowBarStyle } from "./platform";
 
 type AppWindow = typeof currentWindow;
@@ -37,18 +38,9 @@ export function WindowControlsProvider({ children }: { children: ReactNode }) {
 
   useEffect(() => {
     if (!appWindow || os.type() === "macos") return;
-    let stop: (() => Promise<void>) | null = null;
-    let ended = false;
     const refresh = () => void appWindow.isMaximized().then(setMaximized);
     refresh();
-    void appWindow.onResized(refresh).then((unlisten) => {
-      if (ended) void unlisten();
-      else stop = unlisten;
-    });
-    return () => {
-      ended = true;
-      void stop?.();
-    };
+    return endWithEffect(appWindow.onResized(refresh));
   }, [appWindow]);
 
   const withWindow = useCallback((act: (window: AppWindow) => Promise<unknown>) => async () => {
