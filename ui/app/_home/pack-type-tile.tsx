@@ -31,7 +31,7 @@ export function PackTypeTile({ name, packType, color, frames }: PackTypeTileProp
     <div className="flex flex-col" data-tile={packType} data-active={isActive} data-part={isPartOfCombination}>
       <div
         className={cn(
-          "relative z-10 -mb-1 flex h-[5vh] items-center justify-center border-thin border-nearly-black bg-artic-skye text-sm font-bold text-white",
+          "relative z-10 -mb-1 flex h-[5vh] items-center justify-center !border-thin border-nearly-black bg-artic-skye text-sm font-bold text-white",
           isActive && "bg-raspberry",
           !canCombine && "bg-slate-600/50",
         )}
