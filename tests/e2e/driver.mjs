@@ -36,7 +36,7 @@ export function freshDataHome() {
 }
 
 // One run of the application. `dataHome` becomes XDG_DATA_HOME, so runs can share or not share data.
-export async function launchApp({ dataHome = freshDataHome(), env = {}, args = [] } = {}) {
+export async function launchApp({ dataHome = freshDataHome(), env = {}, args = [], binary = appBinary } = {}) {
   const port = await freePort();
   const driver = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
     env: { ...process.env, XDG_DATA_HOME: dataHome, ...env },
@@ -65,7 +65,7 @@ export async function launchApp({ dataHome = freshDataHome(), env = {}, args = [
   }
   const session = await request("POST", "/session", {
     capabilities: {
-      alwaysMatch: { "webkitgtk:browserOptions": { binary: appBinary, args: ["--automation", ...args] } },
+      alwaysMatch: { "webkitgtk:browserOptions": { binary, args: ["--automation", ...args] } },
     },
   });
   const sid = session.sessionId;

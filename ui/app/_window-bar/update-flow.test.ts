@@ -55,7 +55,7 @@ describe("the prompt", () => {
     const openConfirmModal = vi.fn();
     useAppStore.setState({ foundNewVersion: true });
     promptUpdateDownload({ openConfirmModal, openDeleteProjectModal: vi.fn() });
-    expect(toast.info).toHaveBeenCalledWith("updates.foundANewUpdate");
+    expect(vi.mocked(toast.info).mock.calls[0][0]).toMatchObject({ props: { textKey: "updates.foundANewUpdate" } });
     const fields = openConfirmModal.mock.calls[0][0];
     expect(fields).toMatchObject({ title: "updates.foundANewUpdate", description: "updates.updateAvailableMessage", confirmText: "updates.downloadNewVersion", closeText: "bw.cancel" });
     fields.onConfirm();

@@ -3,6 +3,7 @@ import { useEffect, useRef } from "react";
 import { toast } from "sonner";
 import { hasHostBridge, relaunch, updater, type DownloadEvent } from "@/host";
 import { useAppStore } from "@/store";
+import { Translated } from "../_layout/translated";
 import type { BarModals } from "./project-actions";
 
 export const DOWNLOAD_TOAST_ID = "update-download-toast";
@@ -39,7 +40,8 @@ export async function runUpdateCheck(): Promise<void> {
 }
 
 export function promptUpdateDownload(modals: BarModals): void {
-  toast.info(useAppStore.getState().t("updates.foundANewUpdate"));
+  // The start-up check may find the update before the dictionary has loaded.
+  toast.info(<Translated textKey="updates.foundANewUpdate" />);
   modals.openConfirmModal({
     title: "updates.foundANewUpdate",
     description: "updates.updateAvailableMessage",
