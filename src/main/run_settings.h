@@ -11,7 +11,7 @@ namespace app {
 struct RunSettings {
     std::string desktop_launcher;   // KESTOVAR_DESKTOP_LAUNCHER, else the platform's launcher
     std::string game_versions_url;  // KESTOVAR_GAME_VERSIONS_URL, else the build setting
-    std::string crash_report_dsn;   // KESTOVAR_SENTRY_DSN, else the build setting
+    std::string crash_report_dsn;   // KESTOVAR_SENTRY_DSN when set (empty: nothing is sent), else the build setting
     std::string update_service_url; // KESTOVAR_UPDATE_URL, else the product web service's address
     std::string updater_pubkey;     // KESTOVAR_UPDATER_PUBKEY, else the build setting
 };

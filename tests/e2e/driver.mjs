@@ -35,7 +35,8 @@ export function freshDataHome() {
   return mkdtempSync(path.join(tmpdir(), "kestovar-e2e-"));
 }
 
-// One run of the application. `dataHome` becomes XDG_DATA_HOME, so runs can share or not share data.
+// One run of the application. `dataHome` becomes XDG_DATA_HOME, so runs can share or not share data;
+// `binary` is the program to start (a copy, for tests that replace it as an update does).
 export async function launchApp({ dataHome = freshDataHome(), env = {}, args = [], binary = appBinary } = {}) {
   const port = await freePort();
   const driver = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
