@@ -1,4 +1,3 @@
-import { readPsd } from "ag-psd";
 import { canvasToBlob, nameOf } from "./canvas";
 
 /**
@@ -6,6 +5,8 @@ import { canvasToBlob, nameOf } from "./canvas";
  * Only the composite is used, so layer pixels and the thumbnail are never decoded.
  */
 export async function convertPsdToJpeg(file: Blob, quality = 0.9): Promise<File> {
+  // The reader is loaded on first use, so the first page carries none of it.
+  const { readPsd } = await import("ag-psd");
   const psd = readPsd(await file.arrayBuffer(), { skipLayerImageData: true, skipThumbnail: true });
   if (!psd.canvas) throw new Error("Failed to create canvas from PSD file.");
   const blob = await canvasToBlob(psd.canvas, "image/jpeg", quality);
