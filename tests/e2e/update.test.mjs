@@ -28,13 +28,14 @@ async function updateService(signature) {
 }
 let server;
 
-function logText(dataHome) {
+function logTexts(dataHome) {
   const folder = path.join(dataHome, "KestovarByVeltrane", "logs");
   return readdirSync(folder, { recursive: true })
     .filter((name) => name.endsWith(".log"))
-    .map((name) => readFileSync(path.join(folder, name), "utf8"))
-    .join("\n");
+    .map((name) => readFileSync(path.join(folder, name), "utf8"));
 }
+
+const logText = (dataHome) => logTexts(dataHome).join("\n");
 
 function copyOfTheApplication() {
   const folder = mkdtempSync(path.join(tmpdir(), "kestovar-update-"));
@@ -60,11 +61,14 @@ test("an update signed with the configured key is found, downloaded with progres
     await saveScreenshot(app, "update-installed");
     // Each progress event is a line of the page's log; the relaunch may end the page before the last ones.
     for (let i = 0; i < 50 && !/Descargados \d+ de \d+ bytes \([1-9]/.test(logText(app.dataHome)); i++) await sleep(100);
-    const log = logText(app.dataHome);
-    const percents = [...log.matchAll(/Descargados \d+ de (\d+) bytes \((\d+)%\)/g)].map((match) => [Number(match[1]), Number(match[2])]);
-    assert.ok(percents.length >= 2, log.slice(-2000));
-    assert.ok(percents.every(([total]) => total === PACKAGE.length));
-    assert.ok(percents.every(([, percent], i) => i === 0 || percent >= percents[i - 1][1]));
+    // The page's daily log and the host's log both hold the lines; each in the order they came.
+    for (const log of logTexts(app.dataHome)) {
+      const percents = [...log.matchAll(/Descargados \d+ de (\d+) bytes \((\d+)%\)/g)].map((match) => [Number(match[1]), Number(match[2])]);
+      if (percents.length === 0) continue;
+      assert.ok(percents.every(([total]) => total === PACKAGE.length));
+      assert.ok(percents.every(([, percent], i) => i === 0 || percent >= percents[i - 1][1]), JSON.stringify(percents));
+    }
+    assert.ok([...logText(app.dataHome).matchAll(/Descargados/g)].length >= 2);
     assert.deepEqual(readFileSync(binary), PACKAGE);
   } finally {
     await app.close();

@@ -78,7 +78,7 @@ test("dragging the bar moves the window", async () => {
   });
 });
 
-test("the controls maximise, restore and minimise the window", async () => {
+test("the controls maximise, restore and minimise the window; full screen answers too", async () => {
   await click('[data-control="maximize"]');
   await waitUntil(() => invoke("plugin:window|is_maximized"));
   await app.waitFor("return document.querySelector('[data-control=maximize] svg').getAttribute('viewBox') === '0 0 10 11'");
@@ -88,6 +88,11 @@ test("the controls maximise, restore and minimise the window", async () => {
   await click('[data-control="minimize"]');
   await waitUntil(() => invoke("plugin:window|is_minimized"));
   await invoke("plugin:window|show");
+  // Full screen, which no control of the bar uses, answers for the page as well.
+  await app.invoke("plugin:window|set_fullscreen", { label: "main", value: true });
+  await waitUntil(() => invoke("plugin:window|is_fullscreen"));
+  await app.invoke("plugin:window|set_fullscreen", { label: "main", value: false });
+  await waitUntil(async () => !(await invoke("plugin:window|is_fullscreen")));
 });
 
 test("screenshots of a dialog, a toast and the light theme", async () => {
