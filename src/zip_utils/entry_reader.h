@@ -73,6 +73,10 @@ struct OpenedEntry {
     std::string refusal;
 };
 
+// LZMA, XZ and Zstandard decoders may take tens of MiB each (up to the limits above);
+// the others a few.
+bool needs_large_decoder(const ArchiveEntry& entry);
+
 // Opens one entry of the archive on `fd`. Stored, Deflate, bzip2, LZMA, XZ and
 // Zstandard entries are read.
 OpenedEntry open_entry(int fd, const CentralDirectory& directory, const ArchiveEntry& entry);
