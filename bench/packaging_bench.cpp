@@ -2,6 +2,7 @@
 // Every figure is the median of several runs, ours and the anchor taken in turns
 // (which goes first alternates), each run a child process measured with its peak memory.
 #include <fcntl.h>
+#include <malloc.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -118,6 +119,15 @@ std::pair<Figures, Figures> compare(const Side& ours, const Side& anchor, int ru
         }
     }
     return {summarise(our_runs), summarise(anchor_runs)};
+}
+
+// A child starts with the bench's own resident memory, which its peak includes.
+long own_resident_kib() {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("VmRSS:")) return std::atol(line.c_str() + 6);
+    }
+    return 0;
 }
 
 std::string load_average() {
@@ -316,8 +326,10 @@ int main(int argc, char** argv) {
     const auto generated = generate_tree(tree);
     const fs::path world = work / "world";
     const auto world_files = generate_world(world);
-    std::printf("load average at start: %s; %u cores; medians of %d runs, taken in turns\n", load_average().c_str(),
-                cores, runs);
+    malloc_trim(0);
+    std::printf("load average at start: %s; %u cores; medians of %d runs, taken in turns; peaks include the %ld MiB"
+                " a child starts with\n",
+                load_average().c_str(), cores, runs, own_resident_kib() / 1024);
     std::printf("tree: %zu files, %.0f MB; world: %zu files, %.0f MB\n\n", generated.files, generated.bytes / 1e6,
                 world_files.files, world_files.bytes / 1e6);
     print_header();

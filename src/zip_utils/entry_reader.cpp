@@ -41,6 +41,8 @@ using namespace zip_format;
 
 constexpr size_t LZMA_HEADER_SIZE = 9;  // version (2 bytes), property size (2 bytes), properties
 constexpr size_t INPUT_BLOCK = 1 << 20;
+// Room for a local extra field longer than the directory's (timestamps, Zip64 sizes).
+constexpr size_t LOCAL_EXTRA_GUESS = 64;
 // Deflate entries up to this size are decoded in one call.
 constexpr std::uint64_t WHOLE_INFLATE_LIMIT = 4 << 20;
 constexpr const char* INVALID_DATA = "Compressed data invalid";
@@ -280,19 +282,28 @@ bool is_readable_method(std::uint16_t method) {
 
 }  // namespace
 
-EntryReader::EntryReader(int fd, EntryData data, std::unique_ptr<Decoder> decoder)
+EntryReader::EntryReader(int fd, EntryData data, std::unique_ptr<Decoder> decoder, std::vector<std::uint8_t> head,
+                         size_t data_in_head)
     : fd_(fd),
-      next_offset_(data.offset),
-      raw_left_(data.compressed_size),
       decoder_(std::move(decoder)),
       declared_size_(data.size),
       declared_crc_(data.crc),
-      input_(static_cast<size_t>(std::clamp<std::uint64_t>(data.compressed_size, 1, INPUT_BLOCK))) {}
+      input_(std::move(head)) {
+    const size_t available =
+        data_in_head < input_.size()
+            ? static_cast<size_t>(std::min<std::uint64_t>(input_.size() - data_in_head, data.compressed_size))
+            : 0;
+    in_pos_ = available > 0 ? data_in_head : 0;
+    in_size_ = available > 0 ? data_in_head + available : 0;
+    next_offset_ = data.offset + available;
+    raw_left_ = data.compressed_size - available;
+}
 
 EntryReader::~EntryReader() = default;
 
 bool EntryReader::refill(ReadError& error) {
-    const size_t wanted = static_cast<size_t>(std::min<std::uint64_t>(raw_left_, input_.size()));
+    const size_t wanted = static_cast<size_t>(std::min<std::uint64_t>(raw_left_, INPUT_BLOCK));
+    if (input_.size() < wanted) input_.resize(wanted);
     if (!copy_utils::read_exactly(fd_, next_offset_, input_.data(), wanted)) {
         error = {ReadError::Kind::corrupt, "Read error: " + copy_utils::errno_text(errno)};
         return false;
@@ -361,14 +372,18 @@ bool needs_large_decoder(const ArchiveEntry& entry) {
 OpenedEntry open_entry(int fd, const CentralDirectory& directory, const ArchiveEntry& entry) {
     if ((entry.flags & (FLAG_ENCRYPTED | FLAG_STRONG_ENCRYPTION | FLAG_MASKED_HEADERS)) != 0) return {};
     if (!is_readable_method(entry.method)) return {};
-    std::array<std::uint8_t, LOCAL_HEADER_SIZE> header{};
-    if (entry.local_header_offset > directory.file_size ||
-        !copy_utils::read_exactly(fd, entry.local_header_offset, header.data(), header.size())) {
-        return {};
-    }
-    const auto field16 = [&](size_t at) { return static_cast<std::uint32_t>(header[at] | (header[at + 1] << 8)); };
+    // One read for the local header and, as far as the directory's name and extra
+    // lengths let us guess, the start of the data (all of it for a small entry).
+    if (entry.local_header_offset > directory.file_size) return {};
+    const std::uint64_t guess = LOCAL_HEADER_SIZE + entry.stored_name.size() + LOCAL_EXTRA_GUESS +
+                                std::min<std::uint64_t>(entry.compressed_size, INPUT_BLOCK);
+    std::vector<std::uint8_t> head(static_cast<size_t>(
+        std::max<std::uint64_t>(LOCAL_HEADER_SIZE, std::min(guess, directory.file_size - entry.local_header_offset))));
+    if (!copy_utils::read_exactly(fd, entry.local_header_offset, head.data(), head.size())) return {};
+    const auto field16 = [&](size_t at) { return static_cast<std::uint32_t>(head[at] | (head[at + 1] << 8)); };
     if ((field16(0) | (field16(2) << 16)) != LOCAL_HEADER) return {};
-    EntryData data{.offset = entry.local_header_offset + LOCAL_HEADER_SIZE + field16(26) + field16(28),
+    size_t data_in_head = LOCAL_HEADER_SIZE + field16(26) + field16(28);
+    EntryData data{.offset = entry.local_header_offset + data_in_head,
                    .compressed_size = entry.compressed_size,
                    .size = entry.size,
                    .crc = entry.crc};
@@ -401,12 +416,13 @@ OpenedEntry open_entry(int fd, const CentralDirectory& directory, const ArchiveE
             }
             data.offset += lzma_header.size();
             data.compressed_size -= lzma_header.size();
+            data_in_head += lzma_header.size();
             decoder = LzmaDecoder::lzma(lzma_header.data() + 4, entry.size, opened.refusal);
             break;
         }
     }
     if (!decoder) return opened;
-    opened.reader = std::make_unique<EntryReader>(fd, data, std::move(decoder));
+    opened.reader = std::make_unique<EntryReader>(fd, data, std::move(decoder), std::move(head), data_in_head);
     return opened;
 }
 

@@ -1,29 +1,22 @@
 #include "zip_extract.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
-#include <thread>
-#include <unordered_set>
 #include <cstdio>
+#include <mutex>
 #include <ostream>
 
 #include "archive_reader.h"
-#include "contained_path.h"
 #include "entry_names.h"
 #include "entry_reader.h"
+#include "extraction_plan.h"
 #include "file_io.h"
-#include "free_space.h"
 #include "host_log.h"
-#include "name_rules.h"
+#include "run_in_order.h"
 #include "usable_cores.h"
 
 namespace app::zip_utils {
@@ -36,51 +29,6 @@ constexpr std::string_view LOG_TARGET = "app::zip_utils";
 constexpr auto PROGRESS_EVERY = std::chrono::seconds(1);
 constexpr size_t NEIGHBOURS = 16;
 constexpr size_t MAX_THREADS = 8;
-
-// One entry of the archive on its way to the target.
-struct EntryWork {
-    const ArchiveEntry* entry = nullptr;
-    std::string name;  // decoded, for the messages
-    std::optional<ContainedPath> path;  // none: passed over
-    bool folder = false;
-};
-
-// Decides where an entry goes, or that it is passed over (with a line in `report`
-// where the reason is worth telling).
-EntryWork plan_entry(const ArchiveEntry& entry, const copy_utils::RewriteRules& rules, const ContainedPath& root,
-                     std::string& report) {
-    EntryWork work{.entry = &entry};
-    if (entry.stored_name.find('\0') != std::string::npos) {
-        report += "Skipping entry " + printable_name(entry.stored_name) + ": its name holds a NUL byte\n";
-        return work;
-    }
-    const DecodedName decoded = decode_entry_name(entry.stored_name, entry.utf8(), entry.unicode_path);
-    work.name = decoded.text;
-    if (copy_utils::is_macos_leftover(work.name)) return work;
-    if (decoded.repaired) {
-        report += "Entry name " + printable_name(entry.stored_name) + " is not valid UTF-8; extracting it as " +
-                  printable_name(work.name) + "\n";
-    }
-    auto path = copy_utils::contain(root, copy_utils::rewrite_name(work.name, rules),
-                                    copy_utils::Separators::slash_and_backslash);
-    if (!path) {
-        report += "Skipping entry " + printable_name(work.name) + ": its name leads outside the target folder\n";
-        return work;
-    }
-    const size_t length = path->full().native().size();
-    if (length >= PATH_MAX) {
-        report += "Skipping entry " + printable_name(work.name) + ": its path of " + std::to_string(length) +
-                  " bytes is longer than the system allows (" + std::to_string(PATH_MAX - 1) + ")\n";
-        return work;
-    }
-    if (entry.is_unix_link()) {
-        report += "Skipping entry " + printable_name(work.name) + ": links are not extracted\n";
-        return work;
-    }
-    work.folder = work.name.ends_with('/') || work.name.ends_with('\\');
-    work.path = std::move(path);
-    return work;
-}
 
 // What one thread needs to extract entries.
 struct Worker {
@@ -149,80 +97,12 @@ void extract_entry(int fd, const CentralDirectory& directory, const EntryWork& w
     extract_file(*opened.reader, *work.path, worker, report);
 }
 
-// Whether two entries meet on disk (the same file twice, or a file where another
-// needs a folder): their order then decides the result, so they must run in order.
-bool entries_meet(const std::vector<EntryWork>& works) {
-    std::unordered_set<std::string> files;
-    std::unordered_set<std::string> folders;
-    for (const auto& work : works) {
-        if (!work.path) continue;
-        const auto& components = work.path->components;
-        std::string key;
-        for (size_t i = 0; i < components.size(); ++i) {
-            if (i > 0) key += '/';
-            key += components[i];
-            if (i + 1 < components.size() || work.folder) folders.insert(key);
-        }
-        if (!work.folder && !files.insert(key).second) return true;
-    }
-    return std::any_of(files.begin(), files.end(), [&](const std::string& file) { return folders.contains(file); });
-}
-
-// Runs `extract(i, worker)` for every entry on `threads` threads, each taking runs of
-// neighbouring entries (they share folders), and `done(i)` in archive order.
-void extract_in_parallel(size_t count, unsigned threads, const std::function<void(size_t, Worker&)>& extract,
-                         const std::function<void(size_t)>& done) {
-    std::atomic<size_t> next{0};
-    std::vector<char> finished(count, 0);
-    std::mutex mutex;
-    std::condition_variable finished_one;
-    std::mutex large_decoder;
-    const auto work = [&] {
-        Worker worker{.large_decoder = &large_decoder};
-        for (;;) {
-            const size_t first = next.fetch_add(NEIGHBOURS);
-            if (first >= count) return;
-            for (size_t i = first; i < std::min(count, first + NEIGHBOURS); ++i) {
-                extract(i, worker);
-                {
-                    const std::lock_guard lock(mutex);
-                    finished[i] = 1;
-                }
-                finished_one.notify_one();
-            }
-        }
-    };
-    std::vector<std::jthread> workers;
-    for (unsigned t = 0; t < threads; ++t) workers.emplace_back(work);
-    for (size_t i = 0; i < count; ++i) {
-        std::unique_lock lock(mutex);
-        finished_one.wait(lock, [&] { return finished[i] != 0; });
-        lock.unlock();
-        done(i);
-    }
-}
-
 unsigned extraction_threads(const std::vector<EntryWork>& works) {
     const size_t files = static_cast<size_t>(
         std::count_if(works.begin(), works.end(), [](const EntryWork& work) { return work.path && !work.folder; }));
     const size_t wanted = std::min<size_t>({usable_cores(), MAX_THREADS, files / NEIGHBOURS + 1});
     if (wanted <= 1 || entries_meet(works)) return 1;
     return static_cast<unsigned>(wanted);
-}
-
-SpaceNeed space_needed(const std::vector<EntryWork>& works) {
-    SpaceNeed need;
-    for (const auto& work : works) {
-        if (!work.path) continue;
-        if (work.folder) {
-            ++need.folders;
-            continue;
-        }
-        ++need.files;
-        const std::uint64_t size = work.entry->size;
-        need.bytes = size > UINT64_MAX - need.bytes ? UINT64_MAX : need.bytes + size;
-    }
-    return need;
 }
 
 // Lines in the host log while a large extraction runs.
@@ -306,7 +186,10 @@ bool extract_archive(const fs::path& archive_path, const fs::path& target, const
         };
         const unsigned threads = extraction_threads(works);
         if (threads > 1) {
-            extract_in_parallel(works.size(), threads, extract, done);
+            std::mutex large_decoder;
+            run_in_order(
+                works.size(), threads, NEIGHBOURS, [&] { return Worker{.large_decoder = &large_decoder}; }, extract,
+                done);
         } else {
             Worker worker;
             for (size_t i = 0; i < works.size(); ++i) {
