@@ -1,7 +1,9 @@
 import { create } from "zustand";
 import { createI18nSlice } from "@/i18n";
 import type { AppState } from "./app-state";
-import { importStart, skinEditorStart } from "./pending-slices";
+import { createProjectArtSlice } from "./art-slice";
+import { createImportSlice } from "./import-slice";
+import { skinEditorStart } from "./pending-slices";
 import { createProjectSlice } from "./project-slice";
 import { createSessionSlice } from "./session-slice";
 import { createSettingsSlice } from "./settings-slice";
@@ -11,10 +13,10 @@ export function createAppStore() {
   return create<AppState>()((set, get) => ({
     ...createSessionSlice(set, get),
     ...createProjectSlice(set, get),
-    // The art slice has no state of its own; its actions join here with the art module.
+    ...createProjectArtSlice(set, get),
     ...createSettingsSlice(set, get),
     ...skinEditorStart(),
-    ...importStart(),
+    ...createImportSlice(set, get),
     ...createI18nSlice(set, get),
   }));
 }

@@ -1,7 +1,6 @@
 export * from "./model";
 export { useAppStore, createAppStore } from "./app-store";
 export type { AppState } from "./app-state";
-export { startStore } from "./start";
 export { useStepsStore, stepIndexOfRoute, findStepIndex } from "./steps-store";
 export { tipsStore, TIPS_STORAGE_KEY } from "./tips-store";
 export { StepsProvider, TipsProvider, useSteps, useTips } from "./providers";
@@ -11,6 +10,5 @@ export { DEFAULT_IMPORT_STATE, ImportStatus, type ImportState } from "./import-s
 export { ProjectAuthorsSelectedType, type DefaultPartnerArt } from "./settings-slice";
 export { normalizeGameVersions, fetchGameVersions, type GameVersionOption } from "./game-versions";
 export { fetchChangelogs, type ChangelogEntry } from "./changelog";
-export { registerImageTools, type ImageTools } from "./image-tools";
 export { isUuid } from "./paths";
 export { hasHostBridge } from "@/host";
