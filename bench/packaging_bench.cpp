@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ Command ours(std::vector<std::string> arguments) {
 // Runs `command` as a fresh process limited to `cores` CPUs (0: all the bench may use).
 Run measure(const Command& command, unsigned cores = 0) {
     std::fflush(stdout);
+    // A child's peak counts what it starts with, a copy of the bench: keep that small.
+    malloc_trim(0);
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
@@ -304,6 +307,17 @@ void copy_row(const std::string& label, const fs::path& tree, const fs::path& wo
                 {"cp", "-r", tree.string(), cp.string()}, cp, 1.0, work, runs);
 }
 
+// KESTOVAR_BENCH_ROWS, when set, names the groups of rows to run (package, scaling, large, extract, copy).
+bool wanted(const std::string& rows) {
+    const char* chosen = std::getenv("KESTOVAR_BENCH_ROWS");
+    if (chosen == nullptr || *chosen == '\0') return true;
+    std::stringstream list(chosen);
+    for (std::string row; std::getline(list, row, ',');) {
+        if (row == rows) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -327,38 +341,42 @@ int main(int argc, char** argv) {
     const fs::path world = work / "world";
     const auto world_files = generate_world(world);
     malloc_trim(0);
-    std::printf("load average at start: %s; %u cores; medians of %d runs, taken in turns; peaks include the %ld MiB"
-                " a child starts with\n",
+    std::printf("load average at start: %s; %u cores; medians of %d runs, taken in turns; a peak is at least the %ld"
+                " MiB a child starts with\n",
                 load_average().c_str(), cores, runs, own_resident_kib() / 1024);
     std::printf("tree: %zu files, %.0f MB; world: %zu files, %.0f MB\n\n", generated.files, generated.bytes / 1e6,
                 world_files.files, world_files.bytes / 1e6);
     print_header();
 
-    package_rows("tree", tree, work, runs);
-    if (argc == 3) {
-        package_rows("real content", fs::absolute(argv[2]), work, runs);
-    } else {
-        std::printf("%-44s not measured: name a folder of real content as the second argument\n",
-                    "package_pack (real content)");
+    if (wanted("package")) {
+        package_rows("tree", tree, work, runs);
+        if (argc == 3) {
+            package_rows("real content", fs::absolute(argv[2]), work, runs);
+        } else {
+            std::printf("%-44s not measured: name a folder of real content as the second argument\n",
+                        "package_pack (real content)");
+        }
     }
-    scaling_rows(tree, work, runs, cores);
-    large_file_row(work, runs);
-
-    const fs::path tree_archive = work / "tree.zip";
-    const fs::path world_archive = work / "world.zip";
-    if (!package(tree, tree_archive) || !package(world, world_archive)) {
-        std::cerr << "packaging the inputs of the extraction failed\n";
-        return 1;
+    if (wanted("scaling")) scaling_rows(tree, work, runs, cores);
+    if (wanted("large")) large_file_row(work, runs);
+    if (wanted("extract")) {
+        const fs::path tree_archive = work / "tree.zip";
+        const fs::path world_archive = work / "world.zip";
+        if (!package(tree, tree_archive) || !package(world, world_archive)) {
+            std::cerr << "packaging the inputs of the extraction failed\n";
+            return 1;
+        }
+        extraction_row("tree", tree_archive, work, runs);
+        extraction_row("500 MB world", world_archive, work, runs);
     }
-    extraction_row("tree", tree_archive, work, runs);
-    extraction_row("500 MB world", world_archive, work, runs);
-
-    copy_row("tree, depth 3", tree, work, runs);
-    const fs::path deep = work / "deep";
-    std::string levels;
-    for (int i = 0; i < 13; ++i) levels += "level" + std::to_string(i) + "/";
-    generate_tree(deep, levels, 5000);
-    copy_row("5,000 files at depth 16", deep, work, runs);
+    if (wanted("copy")) {
+        copy_row("tree, depth 3", tree, work, runs);
+        const fs::path deep = work / "deep";
+        std::string levels;
+        for (int i = 0; i < 13; ++i) levels += "level" + std::to_string(i) + "/";
+        generate_tree(deep, levels, 5000);
+        copy_row("5,000 files at depth 16", deep, work, runs);
+    }
 
     std::printf("\nload average at end: %s\n", load_average().c_str());
     fs::remove_all(work);
