@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "siphash.h"
+#include "temp_folder.h"
 
 using namespace app::commands;
 
@@ -143,8 +144,8 @@ TEST(DeviceId, LinuxUsesAnAppSpecificIdAndNeverTheMachineId) {
     EXPECT_EQ(id->find("0123456789"), std::string::npos);
     EXPECT_EQ(app_specific_machine_id("not a machine id"), std::nullopt);
 
-    const auto folder = std::filesystem::temp_directory_path() / ("kestovar-device-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const kestovar::testing::TempFolder temp_folder;
+    const auto& folder = temp_folder.path();
     std::ofstream(folder / "machine-id") << machine_id << "\n";
     std::ofstream(folder / "cpuinfo") << "processor\t: 0\nmodel name\t: Test CPU 3000\n";
     std::ofstream(folder / "mounts") << "proc /proc proc rw 0 0\n/dev/vda1 / ext4 rw 0 0\n";
@@ -157,5 +158,4 @@ TEST(DeviceId, LinuxUsesAnAppSpecificIdAndNeverTheMachineId) {
         get_device_unique_id(linux_machine_queries(folder / "missing", folder, folder / "os-release"), out);
     EXPECT_NE(out.str().find("Combined system info: cpu-Test CPU 3000|12|\"/dev/vda1\"\n"), std::string::npos) << out.str();
     EXPECT_TRUE(answer.starts_with("sys-"));
-    std::filesystem::remove_all(folder);
 }
