@@ -2,9 +2,10 @@
 # Installs what is missing, builds everything, and runs every test: host (ctest), UI logic (Vitest),
 # pages in Debian's Chromium (playwright-core), and the real application under Xvfb (WebKitWebDriver).
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+require_node
 install_apt_lists "$ROOT/scripts/deps/apt-packages.txt" "$ROOT/scripts/deps/apt-test-packages.txt"
 install_npm_packages
-build_all
+build_all ON
 
 status=0
 run_suite() {
