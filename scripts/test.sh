@@ -15,6 +15,6 @@ run_suite() {
 }
 run_suite "host tests" "$ROOT/scripts/with-display.sh" ctest --test-dir "$ROOT/build" --output-on-failure -j "$JOBS"
 run_suite "UI logic tests" bash -c "cd '$ROOT/ui' && npx vitest run"
-run_suite "page tests" bash -c "cd '$ROOT/ui' && node --test --test-concurrency=1 tests/pages/"
+run_suite "page tests" bash -c "cd '$ROOT/ui' && npm run test:pages"
 run_suite "application tests" "$ROOT/scripts/with-display.sh" node --test --test-concurrency=1 "$ROOT/tests/e2e/"
 exit "$status"
