@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "siphash.h"
+#include "text.h"
 #include "temp_folder.h"
 
 using namespace app::commands;
@@ -23,7 +24,7 @@ MachineQueries no_queries() {
             .first_disk_name = [] { return std::optional<std::string>{}; },
             .serial_number = [] { return std::optional<std::string>{}; },
             .hardware_uuids = [] { return std::vector<std::string>{}; },
-            .random_uuid = &random_uuid_v4};
+            .random_uuid = &kestovar::helpers::random_uuid_v4};
 }
 
 const std::regex UUID_V4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
