@@ -36,8 +36,8 @@ protected:
         ::close(console_fd_);
     }
 
-    static FileHandle open_append(const fs::path& path) {
-        return FileHandle(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600));
+    static kestovar::helpers::FileDescriptor open_append(const fs::path& path) {
+        return kestovar::helpers::FileDescriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600));
     }
 
     fs::path console_path_;
