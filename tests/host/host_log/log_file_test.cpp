@@ -19,13 +19,13 @@ protected:
         auto opened = open_run_log(folder_ / "logs", start);
         if (auto* failure = std::get_if<LogFileError>(&opened)) {
             ADD_FAILURE() << failure->message;
-            return OpenedLogFile{{}, FileHandle(-1)};
+            return OpenedLogFile{{}, kestovar::helpers::FileDescriptor(-1)};
         }
         return std::move(std::get<OpenedLogFile>(opened));
     }
 
     static void append(const OpenedLogFile& file, const std::string& text) {
-        ASSERT_EQ(::write(file.file.fd(), text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        ASSERT_EQ(::write(file.file.get(), text.data(), text.size()), static_cast<ssize_t>(text.size()));
     }
 
     // A file of the given size whose first bytes are a marker, made sparse so that it costs no time.

@@ -1,5 +1,7 @@
 #include "access_policy.h"
 
+#include "temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -78,8 +80,6 @@ TEST(AccessPolicy, ScopeOneGoesWithOneGrantOfTheWriteKeys) {
 class FsScopeTest : public testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("kestovar-scope-" + std::to_string(::getpid()));
-        fs::remove_all(root);
         folders = {root / "share/KestovarByVeltrane", root / "share/KestovarByVeltrane", root / "Downloads"};
         for (const auto& dir : {folders.app_data / "Projects/p1", folders.download, root / "share/KestovarByVeltrane-x",
                                 root / "elsewhere/picked/deep"})
@@ -87,14 +87,14 @@ protected:
         std::ofstream(root / "elsewhere/secret.txt") << "x";
         fs::create_directory_symlink(root / "elsewhere", folders.app_data / "link");
     }
-    void TearDown() override { fs::remove_all(root); }
 
     bool allowed(const char* key, const fs::path& path) {
         const auto judgement = kestovar::judge_call(kestovar::main_capability_policy(), main_page, key);
         return scope->allows(path, std::get<std::vector<Grant>>(judgement));
     }
 
-    fs::path root;
+    kestovar::testing::TempFolder temp_folder;
+    const fs::path root = temp_folder.path();
     kestovar::ScopeFolders folders;
     kestovar::RuntimeScope picked;
     std::unique_ptr<kestovar::FsScope> scope;
@@ -148,7 +148,7 @@ TEST_F(FsScopeTest, PatternsOfOtherFormsMatchNothing) {
 }
 
 TEST_F(FsScopeTest, AssetScopeServesTheApplicationDataFolderOnly) {
-    kestovar::AssetScope assets(folders, picked);
+    kestovar::AssetScope assets(kestovar::asset_scope_patterns(), folders, picked);
     EXPECT_TRUE(assets.allows(folders.app_data / "Assets/defaultPartnerArt.jpg"));
     EXPECT_TRUE(assets.allows(folders.app_data / "Projects/p1/out/key.jpg"));
     EXPECT_FALSE(assets.allows(folders.download / "pic.png"));
@@ -173,7 +173,7 @@ TEST_F(FsScopeTest, WildcardsInTheFolderNamesAreMatchedAsTheyStand) {
         EXPECT_TRUE(allowed("plugin:fs|read_file", folders.download / "pack.zip")) << c.home;
         EXPECT_FALSE(allowed("plugin:fs|read_file", root / c.neighbour / "KestovarByVeltrane" / "settings.json")) << c.home;
         EXPECT_FALSE(allowed("plugin:fs|read_file", root / (c.neighbour + "-dl") / "pack.zip")) << c.home;
-        kestovar::AssetScope assets(folders, picked);
+        kestovar::AssetScope assets(kestovar::asset_scope_patterns(), folders, picked);
         EXPECT_TRUE(assets.allows(folders.app_data / "Assets" / "defaultPartnerArt.jpg")) << c.home;
     }
 }

@@ -17,7 +17,6 @@ using testing::read_file;
 class PageLog : public testing::TempFolderTest {
 protected:
     void SetUp() override {
-        TempFolderTest::SetUp();
         auto started = init(folder_ / "logs", golden_time());
         ASSERT_TRUE(std::holds_alternative<fs::path>(started));
         file_ = std::get<fs::path>(started);

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <system_error>
 
-namespace app::copy_utils {
+namespace kestovar::helpers {
 
 std::string errno_text(int code) { return std::error_code(code, std::generic_category()).message(); }
 
@@ -33,4 +33,4 @@ bool read_exactly(int fd, std::uint64_t offset, void* data, std::size_t size) {
     return true;
 }
 
-}  // namespace app::copy_utils
+}  // namespace kestovar::helpers

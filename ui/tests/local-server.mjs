@@ -1,6 +1,13 @@
-// A small HTTP server on 127.0.0.1 that plays an outside service and records what it receives.
+// A small HTTP server on 127.0.0.1 that plays an outside service in the tests and records what it receives.
 import { createServer } from "node:http";
 
+/** An answer that is never sent: the request hangs until the server closes. */
+export const HANG = Symbol("hang");
+
+/**
+ * Starts the server. `handle(request)` answers each request ({method, url, headers, body}, the body as a
+ * Buffer) with {status, headers, body}, with null for a 404, or with HANG.
+ */
 export async function startLocalServer(handle) {
   const requests = [];
   const server = createServer((request, response) => {
@@ -10,6 +17,7 @@ export async function startLocalServer(handle) {
       const record = { method: request.method, url: request.url, headers: request.headers, body: Buffer.concat(chunks) };
       requests.push(record);
       const answer = handle(record) ?? { status: 404, body: "" };
+      if (answer === HANG) return;
       response.writeHead(answer.status ?? 200, answer.headers ?? { "Content-Type": "application/json" });
       response.end(answer.body ?? "");
     });
@@ -18,6 +26,9 @@ export async function startLocalServer(handle) {
   return {
     url: `http://127.0.0.1:${server.address().port}`,
     requests,
-    close: () => new Promise((resolve) => server.close(resolve)),
+    close: () => {
+      server.closeAllConnections();
+      return new Promise((resolve) => server.close(resolve));
+    },
   };
 }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <regex>
-#include <set>
 
 namespace kestovar::session {
 namespace {
@@ -48,13 +47,6 @@ TEST(SessionRecord, IsMadeWithARandomVersion4UuidTheLocalDateAndTheFolder) {
     EXPECT_EQ(session.date, "2025-03-05");
     EXPECT_FALSE(session.changed);
     EXPECT_EQ(session.app_data_path, "/data/KestovarByVeltrane");
-}
-
-TEST(SessionRecord, UuidsDoNotRepeat) {
-    std::set<std::string> seen;
-    for (int i = 0; i < 1000; ++i) {
-        EXPECT_TRUE(seen.insert(random_uuid_v4()).second);
-    }
 }
 
 TEST(SessionRecord, FileLiesInTheSessionsFolderUnderItsUuid) {

@@ -24,7 +24,6 @@ const std::regex line_shape(R"(\[\d{4}-\d\d-\d\d\]\[\d\d:\d\d:\d\d\.\d{3}\]\[\x1
 class LoggerTest : public testing::TempFolderTest {
 protected:
     void SetUp() override {
-        TempFolderTest::SetUp();
         console_path_ = folder_ / "console.txt";
         file_path_ = folder_ / "run.log";
         console_fd_ = ::open(console_path_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
@@ -35,11 +34,10 @@ protected:
     void TearDown() override {
         logger_.reset();
         ::close(console_fd_);
-        TempFolderTest::TearDown();
     }
 
-    static FileHandle open_append(const fs::path& path) {
-        return FileHandle(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600));
+    static kestovar::helpers::FileDescriptor open_append(const fs::path& path) {
+        return kestovar::helpers::FileDescriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600));
     }
 
     fs::path console_path_;

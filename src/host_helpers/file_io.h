@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-namespace app::copy_utils {
+namespace kestovar::helpers {
 
 // Owns an open file descriptor (or none, -1) and closes it.
 class FileDescriptor {
@@ -42,4 +42,4 @@ bool write_all(int fd, const void* data, std::size_t size);
 // Reads `size` bytes at `offset`; false when the file ends before or a read fails.
 bool read_exactly(int fd, std::uint64_t offset, void* data, std::size_t size);
 
-}  // namespace app::copy_utils
+}  // namespace kestovar::helpers

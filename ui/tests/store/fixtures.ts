@@ -1,7 +1,7 @@
 // Small project records for the store's tests.
-import { newAddonPack, newDynamicWorldPack, newSkinPack, newTexturePack, newWorldPack } from "./templates";
-import type { Art, PackText, Project, ProjectArts } from "./types";
-import { emptyArts } from "../project-slice";
+import { newAddonPack, newDynamicWorldPack, newSkinPack, newTexturePack, newWorldPack } from "@/store/model/templates";
+import type { Art, PackText, Project, ProjectArts } from "@/store/model/types";
+import { emptyArts } from "@/store/project-slice";
 
 export function text(packTextLanguage: string, packName = "", packDescription = ""): PackText {
   return { packTextLanguage, packName, packDescription, translations: [] };

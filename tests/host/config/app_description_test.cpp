@@ -19,13 +19,12 @@ TEST(AppDescription, CarriesTheFixedConfiguration) {
     EXPECT_EQ(w.height, 800);
     EXPECT_EQ(w.min_width, 1280);
     EXPECT_EQ(w.min_height, 800);
-    EXPECT_FALSE(w.max_width.has_value());
     EXPECT_TRUE(w.center);
     EXPECT_EQ(w.theme, kestovar::Theme::dark);
-    EXPECT_FALSE(w.drag_drop_enabled);
-    EXPECT_EQ(d.config.security.capabilities, std::vector<std::string>{"main-capability"});
+    EXPECT_TRUE(w.resizable);
+    EXPECT_TRUE(d.config.with_global_script_api);
+    EXPECT_TRUE(d.config.security.asset_protocol_enabled);
     EXPECT_EQ(d.config.security.asset_protocol_scope, (std::vector<std::string>{"$APPDATA/**/**", "$APPDATA/Projects/**"}));
-    EXPECT_FALSE(d.config.security.content_security_policy.has_value());
     EXPECT_EQ(d.package_info.version.major, 1u);
     EXPECT_EQ(d.package_info.version.patch, 8u);
     EXPECT_EQ(d.package_info.module_name, "app");

@@ -1,7 +1,7 @@
 // Shared set-up of the store's tests: a fresh store on the fake host bridge.
 import { FAKE_APP_DATA, installFakeBridge, type FakeBridge, type FakeBridgeOptions } from "@/host/fake-bridge";
-import { createAppStore } from "./app-store";
-import { useStepsStore } from "./steps-store";
+import { createAppStore } from "@/store/app-store";
+import { useStepsStore } from "@/store/steps-store";
 
 export const SESSION_UUID = "0b9f5a52-2d8e-4f4b-9a51-8d1e3f6c7a20";
 export const APP_DATA = FAKE_APP_DATA;
