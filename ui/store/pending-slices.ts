@@ -5,6 +5,11 @@ import { STEVE_SKIN } from "@/art/skins/default-skins";
 import type { InMemoryFile, Skin } from "./model/types";
 import { freshImportState, type ImportState } from "./import-state";
 
+export interface PackagingMembers {
+  /** Packages the open project; `force` skips the checks. Never rejects. */
+  packageProject?: (force?: boolean) => Promise<void>;
+}
+
 export interface SkinEditorOptions {
   model: "default" | "slim";
   pixelRatio: number | "match-device";
@@ -24,7 +29,7 @@ export interface ImportMembers {
   initialAnalyzeResult: null;
 }
 
-export type PendingSlices = SkinEditorMembers & ImportMembers;
+export type PendingSlices = PackagingMembers & SkinEditorMembers & ImportMembers;
 
 export function skinEditorStart(): SkinEditorMembers {
   return { skin: STEVE_SKIN, options: { model: "slim", pixelRatio: "match-device", background: "#17181C" }, editingSkin: null };
