@@ -22,10 +22,10 @@ test("a first start without a settings file opens the gate, in the dark theme, a
     assert.equal(JSON.parse(readFileSync(settings, "utf8")).language, "en");
     await saveScreenshot(app, "frame-home-dark");
     await app.execute("window.next.router.push('/project/art')");
-    await app.waitFor("return location.pathname === '/project/art/' && Boolean(document.querySelector('h1'))");
+    await app.waitFor("return location.pathname === '/project/art/' && Boolean(document.querySelector('[data-testid=\"project-frame\"]'))");
     await saveScreenshot(app, "frame-project-step-dark");
     await app.execute("localStorage.setItem('theme', 'light'); location.reload();");
-    await app.waitFor("return document.documentElement.className === 'light' && Boolean(document.querySelector('h1'))", 20000);
+    await app.waitFor("return document.documentElement.className === 'light' && Boolean(document.querySelector('[data-testid=\"project-frame\"]'))", 20000);
     await saveScreenshot(app, "frame-project-step-light");
   } finally {
     await app.close();

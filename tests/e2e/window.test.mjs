@@ -21,7 +21,7 @@ test("window main opens on the home route from the embedded files", async () => 
 test("client navigation changes the route without reloading the page", async () => {
   await app.waitFor("return Boolean(window.next && window.next.router)");
   await app.execute("window.__kestovarMarker = 'kept'; window.next.router.push('/project/art');");
-  await app.waitFor("return location.pathname === '/project/art/' && document.querySelector('h1')?.textContent === 'Art'");
+  await app.waitFor("return location.pathname === '/project/art/' && Boolean(document.querySelector('[data-testid=\"project-frame\"]'))");
   assert.equal(await app.execute("return window.__kestovarMarker"), "kept");
 });
 

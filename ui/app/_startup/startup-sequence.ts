@@ -1,5 +1,5 @@
 import type { StoreApi } from "zustand";
-import { loadMasks } from "@/art";
+import { loadMasks } from "@/art/skins/masks";
 import type { AppState } from "@/store";
 import { handleUIError } from "../_errors/report";
 

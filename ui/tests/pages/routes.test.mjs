@@ -32,8 +32,9 @@ test("every project route is reached by client navigation, without a reload", as
   await page.goto(server.url + "/");
   await page.waitForFunction(() => Boolean(window.next?.router));
   await page.evaluate(() => (window.__kestovarMarker = "kept"));
+  // The art step shows nothing without an open project: its route is reached when the project frame is there.
   for (const [route, heading] of [
-    ["/project/art", "Art"],
+    ["/project/art", null],
     ["/project/skin-pack", "Skin pack"],
     ["/project/world", "World"],
     ["/project/dynamic", "Dynamic world"],
@@ -45,7 +46,9 @@ test("every project route is reached by client navigation, without a reload", as
     await page.evaluate((r) => window.next.router.push(r), route);
     const expected = route === "/" ? "/" : route + "/";
     await page.waitForFunction(
-      ([p, h]) => location.pathname === p && document.querySelector("h1")?.textContent === h,
+      ([p, h]) =>
+        location.pathname === p &&
+        (h === null ? Boolean(document.querySelector('[data-testid="project-frame"]')) : document.querySelector("h1")?.textContent === h),
       [expected, heading],
     );
   }
