@@ -1,6 +1,6 @@
 import type { StoreApi } from "zustand";
-import { loadMasks } from "@/art/skins/masks";
 import type { AppState } from "@/store";
+import { loadMasks } from "@/art/skins/masks";
 import { handleUIError } from "../_errors/report";
 
 type Store = Pick<StoreApi<AppState>, "getState">;
