@@ -27,6 +27,7 @@ export async function storeBundle() {
           "process.env.NODE_ENV": '"production"',
           "process.env.NEXT_PUBLIC_PRODUCT_SERVICE_URL": '""',
           "process.env.NEXT_PUBLIC_GAME_VERSIONS_URL": '""',
+          "process.env.NEXT_PUBLIC_UUID_SERVICE_URL": '""',
         },
       },
       output: { file: output, format: "iife" },

@@ -61,7 +61,8 @@ export function PanoramaView({ className }: { className?: string }) {
           <div
             ref={frame}
             data-panorama-frame
-            className="relative cursor-grab overflow-x-auto border-thin border-nearly-black active:cursor-grabbing"
+            tabIndex={0}
+            className="relative cursor-grab overflow-x-auto overflow-y-hidden border-thin border-nearly-black active:cursor-grabbing"
             onMouseDown={startDrag}
             onMouseMove={moveDrag}
             onMouseUp={endDrag}
