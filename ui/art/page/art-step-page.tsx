@@ -1,9 +1,12 @@
 "use client";
-import { useAppStore } from "@/store";
+import { useAppStore, type Art } from "@/store";
 import { ArtSlot } from "./art-slot";
 import { ArtTip } from "./art-tip";
 import { PanoramaView } from "./panorama-view";
 import { ScreenshotGrid } from "./screenshot-grid";
+
+// One empty list, so that a project without a list does not hand the grid a new one at every render.
+const NO_ARTS: Art[] = [];
 
 /** The art step: key art and partner art, and but for skin packs the pack icon, screenshots and panorama. */
 export function ArtStepPage() {
@@ -26,7 +29,7 @@ export function ArtStepPage() {
             <ArtSlot type="packIcon" art={arts.packIcon} className="w-1/2" />
             <ArtTip id="art.packIcon" textKey="know_packIcon" />
           </div>
-          <ScreenshotGrid arts={arts.marketingArts ?? []} type="marketingArts" />
+          <ScreenshotGrid arts={arts.marketingArts ?? NO_ARTS} type="marketingArts" />
           <PanoramaView className="mx-auto w-2/3" />
         </>
       )}
