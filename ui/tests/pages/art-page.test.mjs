@@ -92,22 +92,24 @@ describe("slots", () => {
 
   test("the zone shows files dragged over it, and files dropped beside a zone are not opened", async () => {
     const page = await artPage();
-    const state = await page.evaluate(() => {
-      const zone = document.querySelector("#art-dropzone-keyArt");
-      const transfer = new DataTransfer();
-      zone.dispatchEvent(new DragEvent("dragenter", { bubbles: true, dataTransfer: transfer }));
-      return new Promise((resolve) =>
-        requestAnimationFrame(() => {
-          const overlay = zone.querySelector('[data-testid="drop-zone-overlay"]');
-          const over = { black: zone.className.includes("border-black"), overlay: Boolean(overlay) };
-          overlay.dispatchEvent(new DragEvent("dragleave", { bubbles: true, dataTransfer: transfer }));
-          const beside = new DragEvent("drop", { bubbles: true, cancelable: true, dataTransfer: transfer });
-          document.body.dispatchEvent(beside);
-          requestAnimationFrame(() => resolve({ over, after: zone.className.includes("border-black"), besidePrevented: beside.defaultPrevented }));
-        }),
+    const zone = "#art-dropzone-keyArt";
+    const fire = (selector, type) =>
+      page.evaluate(
+        ([selector, type]) => {
+          const event = new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: new DataTransfer() });
+          document.querySelector(selector).dispatchEvent(event);
+          return event.defaultPrevented;
+        },
+        [selector, type],
       );
-    });
-    assert.deepEqual(state, { over: { black: true, overlay: true }, after: false, besidePrevented: true });
+    await fire(zone, "dragenter");
+    await page.waitForSelector(`${zone} [data-testid="drop-zone-overlay"]`);
+    assert.match(await page.getAttribute(zone, "class"), /border-black/);
+    await fire(`${zone} [data-testid="drop-zone-overlay"]`, "dragleave");
+    await page.waitForSelector(`${zone} [data-testid="drop-zone-overlay"]`, { state: "detached" });
+    assert.doesNotMatch(await page.getAttribute(zone, "class"), /border-black/);
+    assert.equal(await fire("body", "drop"), true, "a drop beside the zone has its default prevented");
+    assert.equal(await fire("body", "dragover"), true);
     await page.close();
   });
 });
