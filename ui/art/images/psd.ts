@@ -2,8 +2,8 @@ import { canvasToBlob, nameOf } from "./canvas";
 
 /**
  * The flattened composite of a Photoshop document as a JPEG file named with ".jpg" for ".psd".
- * Only the composite is used, so layer pixels and the thumbnail are never decoded. The reader is
- * loaded with the first document, keeping it out of the pages' bundles.
+ * Only the composite is used, so layer pixels and the thumbnail are never decoded. The reader is loaded
+ * on first use, so pages that never see a PSD do not carry it.
  */
 export async function convertPsdToJpeg(file: Blob, quality = 0.9): Promise<File> {
   const { readPsd } = await import("ag-psd");
