@@ -72,7 +72,9 @@ after(async () => app?.close());
 test("the empty art step, and a wrong size refused by a toast", async () => {
   await saveScreenshot(app, "art-empty");
   await choose("#art-dropzone-keyArt", [image("small.png", 1280, 720)]);
-  await app.waitFor("return [...document.querySelectorAll('[data-sonner-toast]')].some((t) => t.textContent.includes('Image must be 1920 x 1080px'))");
+  await app.waitFor("return [...document.querySelectorAll('[data-sonner-toast][data-mounted=true]')].some((t) => t.textContent.includes('Image must be 1920 x 1080px'))");
+  // The toast slides in over 400 ms: the picture waits for it to stand still.
+  await new Promise((resolve) => setTimeout(resolve, 600));
   await saveScreenshot(app, "art-refusal-toast");
   assert.equal(await state("s.project.arts.keyArt"), null);
 });

@@ -13,8 +13,9 @@ export function ArtStepPage() {
   const project = useAppStore((state) => state.project);
   if (!project) return null;
   const { arts } = project;
+  // The bottom padding keeps the last button clear of the step bar that floats over the page's foot.
   return (
-    <div data-testid="art-step" className="mx-auto flex w-full max-w-5xl flex-col gap-10 px-6 py-8">
+    <div data-testid="art-step" className="mx-auto flex w-full max-w-5xl flex-col gap-10 px-6 pb-28 pt-8">
       <div className="flex flex-col gap-4 lg:flex-row lg:items-start">
         <ArtSlot type="keyArt" art={arts.keyArt} className="min-w-0 flex-1" />
         <ArtTip id="art.keyart" textKey="know_keyart" />
