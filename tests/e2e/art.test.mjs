@@ -132,3 +132,17 @@ test("the export writes JPEG files under the submission names, read back from di
     assert.ok(panorama.equals(readFileSync(path.join(sampleArt, "aopwmoremobs_panorama.jpg"))));
   }
 });
+
+test("a skin pack's art step holds only the key art and the partner art", async () => {
+  // Leave the project's steps first, as the application does, so that no step sees the project gone.
+  await app.execute('window.next.router.push("/");');
+  await app.waitFor("return location.pathname === '/' && !document.querySelector('[data-testid=art-step]')");
+  await app.evaluate(`
+    await window.__store.getState().startFreshProject();
+    await window.__store.getState().createProject("skin");
+    window.next.router.push("/project/art");
+  `);
+  await app.waitFor("return window.__store.getState().project?.packType === 'skin' && Boolean(document.querySelector('[data-testid=art-step]'))");
+  assert.deepEqual(await app.execute("return [...document.querySelectorAll('[data-slot]')].map((slot) => slot.dataset.slot);"), ["keyArt", "partnerArt"]);
+  await showSection('[data-slot="partnerArt"]', "art-skin-pack");
+});

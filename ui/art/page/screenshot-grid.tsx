@@ -89,7 +89,7 @@ export function ScreenshotGrid({ arts, type }: ScreenshotGridProps) {
                 onRemove={remove}
               />
             ))}
-            {items.length === 0 && <div data-empty-cell className="aspect-video border-thin border-dashed border-nearly-black/40" />}
+            {items.length === 0 && <div data-empty-cell className="aspect-video bg-nearly-black/15" />}
             <div data-add-cell className="relative flex aspect-video items-center justify-center">
               {uploading ? (
                 <div className="flex h-full w-full items-center justify-center border-thin border-nearly-black bg-night-skye text-white">
