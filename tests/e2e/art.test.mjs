@@ -8,7 +8,7 @@ import { after, before, test } from "node:test";
 import { freshDataHome, launchApp } from "./driver.mjs";
 import { saveScreenshot } from "./screenshots.mjs";
 import { FIND_APP_STORE } from "../../ui/tests/pages/app-store-handle.mjs";
-import { pngBytes } from "../../ui/tests/pages/art-page-support.mjs";
+import { pngBytes, psdBytes } from "../../ui/tests/pages/art-page-support.mjs";
 
 const sampleArt = path.resolve(import.meta.dirname, "../../../shared/fixtures/creator-tools/art");
 let app;
@@ -81,7 +81,10 @@ test("the empty art step, and a wrong size refused by a toast", async () => {
 
 test("art in every slot through the page's file inputs", async () => {
   await choose("#art-dropzone-keyArt", [image("key.png", 1920, 1080, [200, 90, 40])]);
-  await choose("#art-dropzone-partnerArt", [image("partner.png", 1920, 1080, [40, 150, 90])]);
+  // The partner art comes as a Photoshop document: the web view flattens it to a JPEG.
+  const partnerPsd = path.join(images, "Partner.PSD");
+  writeFileSync(partnerPsd, psdBytes(1920, 1080, [40, 150, 90]));
+  await choose("#art-dropzone-partnerArt", [partnerPsd]);
   await choose("#art-dropzone-packIcon", [image("icon.png", 256, 256, [150, 50, 160])]);
   const shots = [0, 1, 2, 3, 4, 5].map((i) => image(`shot${i}.png`, 1920, 1080, [40 + 35 * i, 90, 210 - 30 * i]));
   await choose("[data-add-cell] button", shots);
@@ -122,6 +125,7 @@ test("the export writes JPEG files under the submission names, read back from di
   assert.deepEqual(readdirSync(path.join(project, "art-export")), [], "nothing is left of the interim files");
   const keyArt = readFileSync(path.join(out, "Marketing Art", "MoonBase_MarketingKeyArt.jpg"));
   assert.deepEqual(jpegSize(keyArt), [1920, 1080], "the key art, chosen as a PNG, is on disk as a 1920 x 1080 JPEG");
+  assert.deepEqual(jpegSize(readFileSync(path.join(out, "Marketing Art", "MoonBase_PartnerArt.jpg"))), [1920, 1080]);
   assert.deepEqual(jpegSize(readFileSync(path.join(out, "Store Art", "MoonBase_Thumbnail_0.jpg"))), [800, 450]);
   assert.deepEqual(jpegSize(readFileSync(path.join(out, "Store Art", "MoonBase_packicon_0.jpg"))), [256, 256]);
   assert.deepEqual(jpegSize(readFileSync(path.join(out, "Store Art", "MoonBase_screenshot_0.jpg"))), [800, 450]);

@@ -1,5 +1,6 @@
 // Helpers of the art step's page tests: the exported page with the fake host bridge and a project open,
 // images made here, and files dropped on an element as the web view delivers them.
+import { writePsdBuffer } from "ag-psd";
 import { encodeRgba } from "../../scripts/skin-art/png.mjs";
 import { openPage } from "./app-page.mjs";
 import { FIND_APP_STORE } from "./app-store-handle.mjs";
@@ -14,6 +15,14 @@ export function pngBytes(width, height, [r, g, b] = [60, 120, 200]) {
     }
   }
   return encodeRgba(width, height, rgba);
+}
+
+/** A Photoshop document of one colour: three layers and the flattened composite. */
+export function psdBytes(width, height, [r, g, b] = [200, 60, 30]) {
+  const data = new Uint8ClampedArray(width * height * 4);
+  for (let i = 0; i < data.length; i += 4) data.set([r, g, b, 255], i);
+  const layer = (i) => ({ name: `layer ${i}`, imageData: { width, height, data } });
+  return writePsdBuffer({ width, height, imageData: { width, height, data }, children: [0, 1, 2].map(layer) });
 }
 
 export const png = (name, width, height, colour) => ({ name, mimeType: "image/png", buffer: pngBytes(width, height, colour) });

@@ -3,9 +3,8 @@
 // panorama, the tips and the drop zone.
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
-import { writePsdBuffer } from "ag-psd";
 import { startBrowser } from "./app-page.mjs";
-import { dropFiles, inputOf, openArtPage, png, toastTexts } from "./art-page-support.mjs";
+import { dropFiles, inputOf, openArtPage, png, psdBytes, toastTexts } from "./art-page-support.mjs";
 
 let browser;
 
@@ -31,12 +30,7 @@ async function waitForToast(page, text) {
   await page.waitForFunction((wanted) => [...document.querySelectorAll("[data-sonner-toast]")].some((t) => t.textContent.includes(wanted)), text);
 }
 
-function psd(width, height, name = "Art.psd") {
-  const data = new Uint8ClampedArray(width * height * 4);
-  for (let i = 0; i < data.length; i += 4) data.set([200, 60, 30, 255], i);
-  const layer = (i) => ({ name: `layer ${i}`, imageData: { width, height, data } });
-  return { name, mimeType: "", buffer: writePsdBuffer({ width, height, imageData: { width, height, data }, children: [0, 1, 2].map(layer) }) };
-}
+const psd = (width, height, name = "Art.psd") => ({ name, mimeType: "", buffer: psdBytes(width, height) });
 
 describe("slots", () => {
   test("a skin pack shows only the key art and partner art; other types show all five parts", async () => {
