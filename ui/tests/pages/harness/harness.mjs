@@ -31,7 +31,12 @@ export async function bundleHarness() {
       }),
     },
   });
-  const { output } = await build.generate({ format: "iife", codeSplitting: false });
+  const { output } = await build.generate({
+    format: "iife",
+    codeSplitting: false,
+    // Next's client modules read process.env, which only Next's own bundler fills.
+    banner: "var process = { env: { NODE_ENV: 'test' } };",
+  });
   await build.close();
   return output[0].code;
 }
