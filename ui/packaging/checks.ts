@@ -1,16 +1,16 @@
 // The Marketplace rules a project is checked against before packaging; the workspace frame
 // also colours its steps with them. Pure: they only read the records.
+import { getDefaultLangIndex } from "@/store/fix-texts";
 import {
   ImportType,
   PackType,
-  getDefaultLangIndex,
   type AddonPack,
   type Art,
   type PackPart,
   type PackText,
   type SkinPack,
   type WorldPack,
-} from "@/store";
+} from "@/store/model";
 import { failed, passed, type PackResult } from "./pack-result";
 import { isWholeVersion } from "./versions";
 

@@ -1,5 +1,5 @@
 // Language files (".lang") and "languages.json" of a pack's "texts" folder.
-import type { PackText, Translation } from "@/store";
+import type { PackText, Translation } from "@/store/model";
 import { toSubmissionJson } from "./submission-json";
 
 /**

@@ -1,6 +1,6 @@
 // Completing the manifests of a pack before they are written: uuids, versions and the
 // dependency between a behaviour pack and its resource pack.
-import type { AddonPack, Manifest, ManifestDependency, ManifestModule, PackPart, WorldPack } from "@/store";
+import type { AddonPack, Manifest, ManifestDependency, ManifestModule, PackPart, WorldPack } from "@/store/model";
 import type { UuidPool } from "./uuids";
 import { normalizeVersion, normalizeVersionText } from "./versions";
 

@@ -1,5 +1,6 @@
 // The authors and URL of the settings, written into every manifest of a project before packaging.
-import { ProjectAuthorsSelectedType, type Manifest, type Project, type WorldPack } from "@/store";
+import type { Manifest, Project, WorldPack } from "@/store/model";
+import { ProjectAuthorsSelectedType } from "@/store/settings-slice";
 
 export interface MetadataSettings {
   projectMetadataAuthors: string[];

@@ -1,4 +1,4 @@
-import type { PackText } from "@/store";
+import type { PackText } from "@/store/model";
 
 const isBlank = (value: string | undefined | null) => !value || value.trim() === "";
 

@@ -1,5 +1,5 @@
 // What a packaging run does for each pack type: the checks it runs and the writers, in order.
-import { PackType, getProjectNameFormatted, type Project } from "@/store";
+import { PackType, getProjectNameFormatted, type Project } from "@/store/model";
 import { checkAddonPack, checkMapFilesAndForms, checkSkinFilesAndForms, checkTextureFilesAndForms } from "./checks";
 import type { PackResult } from "./pack-result";
 

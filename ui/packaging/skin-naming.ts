@@ -1,5 +1,5 @@
 // Names of the skin files and of their localisation keys in a skin pack.
-import type { Skin } from "@/store";
+import type { Skin } from "@/store/model";
 
 const NOT_IN_NAMES = /[^A-Za-z0-9_.-]/g;
 const MODEL_PREFIX = /custom_|customSlim_/;

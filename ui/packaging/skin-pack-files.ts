@@ -1,5 +1,5 @@
 // The JSON and language files of "Content/skin_pack/".
-import type { Manifest, PackText, Skin } from "@/store";
+import type { Manifest, PackText, Skin } from "@/store/model";
 import { skinLanguageText, type SkinLine } from "./language-file";
 import { skinFileNames, type SkinFileName } from "./skin-naming";
 import type { UuidPool } from "./uuids";

@@ -1,5 +1,5 @@
 // The "manifest.json" of a texture pack as the submission carries it.
-import type { Manifest, ManifestModule } from "@/store";
+import type { Manifest, ManifestModule } from "@/store/model";
 import type { UuidPool } from "./uuids";
 import { normalizeVersion } from "./versions";
 

@@ -1,7 +1,7 @@
 // Manifest uuids: the online service hands out version-1 uuids; when it cannot be reached
 // (or answers with less than asked) the missing ones are made here, of the same version.
 import { v1 as uuidv1 } from "uuid";
-import { isUuid } from "@/store";
+import { isUuid } from "@/store/paths";
 
 /** Asks the UUID service for `count` uuids; the answer may be empty texts when it is down. */
 export type UuidSource = (count: number) => Promise<string[]>;
