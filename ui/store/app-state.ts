@@ -4,9 +4,10 @@ import type { ProjectSlice } from "./project-slice";
 import type { SettingsSlice } from "./settings-slice";
 import type { I18nSlice } from "@/i18n";
 import type { PendingSlices } from "./pending-slices";
+import type { PackagingSlice } from "./packaging-slice";
 
 /** Every member of the application store. */
-export type AppState = SessionSlice & ProjectSlice & SettingsSlice & PendingSlices & I18nSlice;
+export type AppState = SessionSlice & ProjectSlice & PackagingSlice & SettingsSlice & PendingSlices & I18nSlice;
 
 export type AppSet = StoreApi<AppState>["setState"];
 export type AppGet = StoreApi<AppState>["getState"];

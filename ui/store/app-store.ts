@@ -2,6 +2,7 @@ import { create } from "zustand";
 import { createI18nSlice } from "@/i18n";
 import type { AppState } from "./app-state";
 import { importStart, skinEditorStart } from "./pending-slices";
+import { createPackagingSlice } from "./packaging-slice";
 import { createProjectSlice } from "./project-slice";
 import { createSessionSlice } from "./session-slice";
 import { createSettingsSlice } from "./settings-slice";
@@ -11,6 +12,7 @@ export function createAppStore() {
   return create<AppState>()((set, get) => ({
     ...createSessionSlice(set, get),
     ...createProjectSlice(set, get),
+    ...createPackagingSlice(set, get),
     // The art slice has no state of its own; its actions join here with the art module.
     ...createSettingsSlice(set, get),
     ...skinEditorStart(),

@@ -39,7 +39,7 @@ test("every project route is reached by client navigation, without a reload", as
     ["/project/dynamic", "Dynamic world"],
     ["/project/texture-pack", "Texture pack"],
     ["/project/addon", "Add-on"],
-    ["/project/package", "Package"],
+    ["/project/package", "project.package"],
     ["/", "Home"],
   ]) {
     await page.evaluate((r) => window.next.router.push(r), route);
