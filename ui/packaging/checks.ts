@@ -1,6 +1,6 @@
 // The Marketplace rules a project is checked against before packaging; the workspace frame
 // also colours its steps with them. Pure: they only read the records.
-import { getDefaultLangIndex } from "@/store/fix-texts";
+import { getDefaultLangIndex } from "@/import/text-files";
 import {
   ImportType,
   PackType,

@@ -1,15 +1,17 @@
-// The packaging actions of the store: the save dialog, clearing the exported files, the
-// authors and URL of the manifests, and the archive.
+// The packaging actions of the store: the run, the save dialog, clearing the exported files,
+// the authors and URL of the manifests, and the archive.
 import { toast } from "sonner";
 import { bringToFront, dialog, hasHostBridge, packagePack as packageTree, path } from "@/host";
+import { getUUIDs } from "@/import/uuid-service";
 import { removeExportedFiles, withoutExportedArt } from "@/packaging/clear-out-folders";
 import { fixProjectMetadata } from "@/packaging/metadata";
 import type { PackResult } from "@/packaging/pack-result";
+import { createPackagingRun, type PackagingRun } from "@/packaging/packaging-run";
 import { WorkTree } from "@/packaging/work-tree";
 import type { SliceCreator } from "./app-state";
 import { isDynamicPack } from "./model/pack-type";
 
-export interface PackagingSlice {
+export interface PackagingSlice extends PackagingRun {
   /** A run is under way, from its checks to its end; a second run is refused meanwhile. */
   packagingRunning: boolean;
   getOutputFolder: (runName: string) => Promise<string | undefined>;
@@ -19,6 +21,7 @@ export interface PackagingSlice {
 }
 
 export const createPackagingSlice: SliceCreator<PackagingSlice> = (set, get) => ({
+  ...createPackagingRun(set, get, getUUIDs),
   packagingRunning: false,
 
   getOutputFolder: async (runName) => {

@@ -58,7 +58,7 @@ export function PackagePage() {
 
   const startPackaging = async () => {
     const shown = useAppStore.getState().project;
-    await useAppStore.getState().packageProject?.();
+    await useAppStore.getState().packageProject();
     if (shown?.packType) void track("exportedPackagedType", String(shown.packType));
     endPackagingUnlessRunning();
     setTimeout(() => useAppStore.getState().setPackagingError(false), ERROR_CLEAR_AFTER_RUN_MS);
