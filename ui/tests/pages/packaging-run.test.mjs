@@ -4,6 +4,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
 import { openHarness } from "./harness/harness.mjs";
+import { OUT, TYPES } from "./packaging-layouts.mjs";
 import { packagingEntry, submissionSchemas } from "./packaging-support.mjs";
 
 let harness;
@@ -16,41 +17,6 @@ before(async () => {
   schemas = await submissionSchemas();
 });
 after(async () => harness?.close());
-
-const OUT = "/Users/tester/Library/Application Support/KestovarByVeltrane/Projects/3f2c6d2e-8a41-4c55-9d0e-7b1a2c3d4e5f/out";
-const LANGS = (folder) => [`${folder}texts/en_US.lang`, `${folder}texts/fr_FR.lang`, `${folder}texts/languages.json`];
-const PACK = (folder, content) => [`${folder}manifest.json`, `${folder}pack_icon.png`, ...LANGS(folder), ...content.map((file) => folder + file)];
-const WORLD = [
-  ...["manifest.json", "world_icon.jpeg", "levelname.txt", "world_behavior_packs.json", "world_resource_packs.json", "level.dat", "db/000001.ldb", "db/CURRENT"].map((f) => `Content/world_template/${f}`),
-  ...LANGS("Content/world_template/"),
-  ...PACK("Content/world_template/behavior_packs/moon_bp/", ["scripts/main.js", "entities/rover.json"]),
-  ...PACK("Content/world_template/resource_packs/moon_rp/", ["textures/rover.png", "sounds.json"]),
-];
-const SKINS = [
-  ...["custom_Knight.png", "customSlim_Archer.png", "custom_Mage.png", "customSlim_Rogue.png", "custom_Bard.png", "customSlim_Monk.png", "skins.json", "manifest.json"].map((f) => `Content/skin_pack/${f}`),
-  ...LANGS("Content/skin_pack/"),
-];
-const TEXTURE = (name) => PACK(`Content/resource_packs/${name}/`, []);
-const ADDON = [...PACK("Content/behavior_packs/mobs_bp/", ["scripts/main.js"]), ...PACK("Content/resource_packs/mobs_rp/", [])];
-const ART = (name, packIcon = true) => [
-  ...["MarketingKeyArt", "PartnerArt", ...[0, 1, 2, 3, 4, 5].map((i) => `MarketingScreenshot_${i}`)].map((s) => `Marketing Art/${name}_${s}.jpg`),
-  ...["Thumbnail_0", "panorama", ...(packIcon ? ["packicon_0"] : []), ...[0, 1, 2, 3, 4, 5].map((i) => `screenshot_${i}`)].map((s) => `Store Art/${name}_${s}.jpg`),
-];
-
-// [pack type, run name, files the work tree must hold]
-const TYPES = [
-  ["world", "MoonBase", [...WORLD, ...ART("MoonBase")]],
-  ["dynamic_world", "MoonBase", [...WORLD, ...ART("MoonBase")]],
-  ["skin", "Heroes", [...SKINS, ...ART("Heroes")]],
-  ["texture", "Crisp", [...TEXTURE("Crisp"), ...ART("Crisp")]],
-  ["world_skin", "MoonBase", [...WORLD, ...SKINS, ...ART("MoonBase")]],
-  ["dynamic_world_skin", "MoonBase", [...WORLD, ...SKINS, ...ART("MoonBase")]],
-  ["texture_skin", "Heroes", [...SKINS, ...TEXTURE("Crisp"), ...ART("Heroes")]],
-  ["world_texture", "MoonBase", [...WORLD, ...TEXTURE("Crisp"), ...ART("MoonBase")]],
-  ["dynamic_world_texture", "MoonBase", [...WORLD, ...TEXTURE("Crisp"), ...ART("MoonBase")]],
-  ["mashup", "MoonBase", [...WORLD, ...SKINS, ...TEXTURE("MoonBase"), ...ART("MoonBase")]],
-  ["add_on", "MobsBp", [...ADDON, ...ART("MobsBp")]],
-];
 
 const UUID_V1 = /^[0-9a-f]{8}-[0-9a-f]{4}-1[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
 

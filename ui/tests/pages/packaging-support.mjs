@@ -18,20 +18,20 @@ const SCHEMA_OF = [
 const UUID_V4 = "4[0-9a-f]{3}-[89ab]";
 
 /**
- * The one place where the submission differs from the community schemas by design: manifest uuids
- * are version 1, as the UUID service hands them out, where the schemas accept only version 4. The
- * schemas' uuid patterns are widened to versions 1 and 4; everything else is checked as they stand.
+ * Where the submission differs from the community schemas by design, the schemas are widened, and
+ * only there; everything else is checked as they stand:
+ * - uuids: version 1 where the application makes them (as the UUID service hands them out), and an
+ *   imported pack keeps its creator's own, of any version; the schemas accept only version 4;
+ * - versions: an imported pack keeps its own version, also one starting with 0, which the game
+ *   takes and the schemas refuse.
  */
-function acceptVersionOneUuids(node) {
-  if (Array.isArray(node)) return node.map(acceptVersionOneUuids);
+function widened(node) {
+  if (Array.isArray(node)) return node.map(widened);
   if (!node || typeof node !== "object") return node;
-  return Object.fromEntries(
-    Object.entries(node).map(([key, value]) =>
-      key === "pattern" && typeof value === "string" && value.includes(UUID_V4)
-        ? [key, value.replace(UUID_V4, "[14][0-9a-f]{3}-[89ab]")]
-        : [key, acceptVersionOneUuids(value)],
-    ),
-  );
+  const copy = Object.fromEntries(Object.entries(node).map(([key, value]) => [key, widened(value)]));
+  if (typeof copy.pattern === "string" && copy.pattern.includes(UUID_V4)) copy.pattern = copy.pattern.replace(UUID_V4, "[0-9a-f]{4}-[0-9a-f]");
+  if (copy.title === "Version Numbering" && Array.isArray(copy.items) && copy.items[0]?.minimum === 1) copy.items[0] = { ...copy.items[0], minimum: 0 };
+  return copy;
 }
 
 /** The schemas, or a checker that says why it checks nothing when the shared fixtures are absent. */
@@ -45,7 +45,7 @@ export async function submissionSchemas() {
   for (const [, file] of SCHEMA_OF) {
     if (!validators.has(file)) {
       const schema = JSON.parse(readFileSync(path.join(schemaFolder, file), "utf8"));
-      validators.set(file, ajv.compile(acceptVersionOneUuids(schema)));
+      validators.set(file, ajv.compile(widened(schema)));
     }
   }
   return {

@@ -14,8 +14,8 @@ export const exportRoot = path.join(ui, "out");
 export const fixtures = path.resolve(ui, "../../shared/fixtures");
 export const hasFixtures = existsSync(fixtures);
 
-/** The page bundle of ./entry.ts (or another entry file) as one script. */
-export async function bundleHarness(entry = path.join(here, "entry.ts")) {
+/** The page bundle of ./entry.ts (or another entry file) as one script; `define` replaces more names. */
+export async function bundleHarness(entry = path.join(here, "entry.ts"), define = {}) {
   const build = await rolldown({
     input: entry,
     platform: "browser",
@@ -29,6 +29,7 @@ export async function bundleHarness(entry = path.join(here, "entry.ts")) {
         "process.env.NEXT_PUBLIC_UUID_SERVICE_URL": '""',
         "process.env.NEXT_PUBLIC_SENTRY_DSN": '""',
         "process.env.NODE_ENV": '"test"',
+        ...define,
       },
     },
   });

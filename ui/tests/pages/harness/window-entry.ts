@@ -1,0 +1,99 @@
+// What the packaging tests in the real window reach in the page, beside the application's own
+// page: the store of this bundle on the real host, with complete projects of every pack type,
+// runs whose save dialog the test answers, and the import of a packaged archive or a sample.
+import { fs, path as hostPath } from "@/host";
+import { readDirRecursive } from "@/import/folder-listing";
+import { createAppStore } from "@/store/app-store";
+import type { ImportKind, PackText, PackType, Project } from "@/store/model/types";
+import { completeArts, completeProject, masksLoaded } from "./packaging-projects";
+import { shownToasts } from "./toast-record";
+
+const state: { store?: ReturnType<typeof createAppStore>; running?: Promise<void> } = {};
+
+const withoutFiles = (record: unknown) => JSON.parse(JSON.stringify(record, (key, value) => (key === "file" ? undefined : value)));
+
+/** A fresh store of this bundle on the real host, its session loaded and its language English. */
+async function freshStore() {
+  state.store = createAppStore();
+  shownToasts.length = 0;
+  await state.store.getState().changeLanguage("en", false);
+  await masksLoaded();
+  await state.store.getState().loadSession();
+  return state.store;
+}
+
+async function workTreeOf(record: Project): Promise<string> {
+  return hostPath.join(await hostPath.appDataDir(), "Projects", record.uuid, "out");
+}
+
+/** Opens a complete generated project of the type; answers its work tree. */
+async function openWindowRun(packType: PackType, options: Parameters<typeof completeProject>[1] = {}) {
+  // Each run its own project, so no run finds another's work tree.
+  const record = { ...(await completeProject(packType, options)), uuid: crypto.randomUUID() };
+  const store = await freshStore();
+  const out = await workTreeOf(record);
+  if (record.texturePack?.filePath) {
+    const folder = await hostPath.join(out, record.texturePack.filePath, "textures", "blocks");
+    await fs.mkdir(folder, { recursive: true });
+    await fs.writeFile(await hostPath.join(folder, "stone.png"), new Uint8Array([137, 80, 78, 71]));
+  }
+  store.setState({ project: record });
+  return { out, uuid: record.uuid };
+}
+
+/** Starts a run; the save dialog it opens is the test's to answer. */
+function startPackaging(forced = false): boolean {
+  state.running = state.store!.getState().packageProject(forced);
+  return true;
+}
+
+async function finished() {
+  await state.running;
+  const { packaging, packagingError, packagingRunning, outputZipFile, outputLogs, project } = state.store!.getState();
+  return {
+    flags: { packaging, packagingError, packagingRunning, outputZipFile },
+    toasts: [...shownToasts],
+    logs: outputLogs.map((line) => line.message),
+    project: withoutFiles(project),
+  };
+}
+
+/** Imports an archive or a folder of the application data folder, as the import dialog does. */
+async function importSource(sourcePath: string, kind: ImportKind = "NORMAL", isFolder = false) {
+  const store = await freshStore();
+  const name = sourcePath.split("/").pop()!;
+  const source = isFolder
+    ? { folder: await readDirRecursive(sourcePath), folderPath: sourcePath, isFolder: true as const }
+    : { file: { name, bytes: await fs.readFile(sourcePath) }, filePath: sourcePath, isFolder: false as const };
+  await store.getState().analyzePackFile(source, kind);
+  const result = await store.getState().importPack(kind);
+  return { error: result.error, project: withoutFiles(store.getState().project), toasts: [...shownToasts] };
+}
+
+/** A part's first text with a name and a description, as the pack editors let a user set them. */
+function named(part: { texts: PackText[] } | null | undefined, name: string): void {
+  if (!part) return;
+  if (!Array.isArray(part.texts) || part.texts.length === 0) part.texts = [{ packTextLanguage: "en_US.lang", packName: "", packDescription: "", translations: [] }];
+  const first = part.texts[0];
+  first.packName ||= name;
+  first.packDescription ||= `About ${name}`;
+}
+
+/** Completes an imported project as the art step and the pack editors would: art, names, descriptions. */
+async function completeImported() {
+  const store = state.store!;
+  const project = store.getState().project!;
+  for (const pack of [project.worldPack, project.dynamicWorldPack]) {
+    named(pack?.world, "Sample World");
+    named(pack?.behaviorPack, "Sample Behaviors");
+    named(pack?.resourcePack, "Sample Resources");
+  }
+  named(project.addonPack?.behaviorPack, "Sample Behaviors");
+  named(project.addonPack?.resourcePack, "Sample Resources");
+  named(project.texturePack, "Sample Textures");
+  named(project.skinPack, "Sample Skins");
+  store.setState({ project: { ...project, arts: await completeArts() } });
+  return withoutFiles(store.getState().project);
+}
+
+Object.assign((window as unknown as { kv: object }).kv, { openWindowRun, startPackaging, finished, importSource, completeImported, state });
