@@ -29,15 +29,30 @@ export async function ensureFolder(folder: string): Promise<void> {
   if (!(await fs.exists(folder))) await fs.mkdir(folder, { recursive: true });
 }
 
+const SLICE_BYTES = 8 * 1024 * 1024;
+
+/**
+ * Sends a file held in memory to the host in slices, each appended to the one before: a large
+ * archive is never copied whole into the page, the next slice is read while one travels, and the
+ * window keeps drawing between slices (one body of hundreds of megabytes holds it for seconds).
+ */
+export async function writeInSlices(target: string, file: Blob): Promise<void> {
+  let next = file.slice(0, SLICE_BYTES).arrayBuffer();
+  for (let at = 0; at === 0 || at < file.size; at += SLICE_BYTES) {
+    const bytes = new Uint8Array(await next);
+    if (at + SLICE_BYTES < file.size) next = file.slice(at + SLICE_BYTES, at + 2 * SLICE_BYTES).arrayBuffer();
+    await fs.writeFile(target, bytes, { append: at > 0 });
+  }
+}
+
 /** Writes the part's kept archive into its folder and has the host extract it there; false on failure. */
 export async function extractKeptArchive(run: WriterRun, file: InMemoryFile, folder: string, names: PartNames): Promise<boolean> {
   const name = file instanceof File && file.name ? file.name : "pack.zip";
   let archive: string;
   try {
-    const bytes = await fileBytes(file);
-    if (!bytes) throw new Error("The kept archive holds no bytes");
+    if (!(file instanceof Blob)) throw new Error("The kept archive holds no bytes");
     archive = await run.workTree.file(folder, name);
-    await fs.writeFile(archive, bytes);
+    await writeInSlices(archive, file);
   } catch (error) {
     run.setPackagingError(true);
     run.log.error(`[saveFile] ${names.writer} → Failed to save the ${names.archive}`, error);

@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { newAddonPack, newDynamicWorldPack, newWorldPack, type PackAnalysis, type Project, type WorldPack } from "@/store/model";
 import { art, project, text } from "@/store/model/fixtures";
+import { writeInSlices } from "./part-steps";
 import { packageDynamicWorldPack, packageWorldPack, type WorldIcons } from "./world-writer";
 import { memoryFile, OUT, testRun, uuidService, type TestRun } from "./writer-test-support";
 
@@ -145,5 +146,18 @@ describe("packageDynamicWorldPack", () => {
     expect(JSON.parse(current.read("Content/world_template/manifest.json")).header.allow_random_seed).toBe(true);
     expect(current.tree()).not.toContain("Content/world_template/world_behavior_packs.json");
     expect(current.lines.map((line) => line.message)).toContain("|PACKAGE| Dynamic World Pack");
+  });
+});
+
+describe("writeInSlices", () => {
+  it("sends a large archive in appended slices that add up to the same bytes", async () => {
+    current = await testRun(worldProject());
+    const bytes = new Uint8Array(20 * 1024 * 1024 + 5).map((_, i) => i % 251);
+    await writeInSlices(`${OUT}/big.zip`, new Blob([bytes]));
+    const writes = current.bridge.callsTo("plugin:fs|write_file").map((call) => JSON.parse(call.headers.options).append ?? false);
+    expect(writes).toEqual([false, true, true]);
+    expect(Buffer.compare(current.bridge.fs.readBytes(`${OUT}/big.zip`), bytes)).toBe(0);
+    await writeInSlices(`${OUT}/empty.zip`, new Blob([]));
+    expect(current.bridge.fs.readBytes(`${OUT}/empty.zip`).length).toBe(0);
   });
 });

@@ -8,7 +8,13 @@ import type { ImportKind, PackText, PackType, Project } from "@/store/model/type
 import { completeArts, completeProject, masksLoaded } from "./packaging-projects";
 import { shownToasts } from "./toast-record";
 
-const state: { store?: ReturnType<typeof createAppStore>; running?: Promise<void> } = {};
+interface FrameWatch {
+  longest: number;
+  frames: number;
+  running: boolean;
+}
+
+const state: { store?: ReturnType<typeof createAppStore>; running?: Promise<void>; frames?: FrameWatch } = {};
 
 const withoutFiles = (record: unknown) => JSON.parse(JSON.stringify(record, (key, value) => (key === "file" ? undefined : value)));
 
@@ -96,4 +102,53 @@ async function completeImported() {
   return withoutFiles(store.getState().project);
 }
 
-Object.assign((window as unknown as { kv: object }).kv, { openWindowRun, startPackaging, finished, importSource, completeImported, state });
+/** Replaces the open project's kept archives with ones fetched from `urls` (world, behaviour, resource pack). */
+async function keepArchives(urls: Record<"world" | "behaviorPack" | "resourcePack", string>) {
+  const project = state.store!.getState().project!;
+  const pack = project.worldPack ?? project.dynamicWorldPack!;
+  for (const [member, url] of Object.entries(urls) as [keyof typeof urls, string][]) {
+    // Held in memory, as the import keeps a part's own archive.
+    const bytes = await (await fetch(url)).arrayBuffer();
+    pack[member]!.file = new File([bytes], "pack.zip", { type: "application/zip" });
+  }
+  return true;
+}
+
+/** Records the longest wait between two animation frames of the page until `stop` is called. */
+function watchFrames() {
+  const watch: FrameWatch = { longest: 0, frames: 0, running: true };
+  let last = performance.now();
+  const tick = (now: number) => {
+    watch.longest = Math.max(watch.longest, now - last);
+    watch.frames += 1;
+    last = now;
+    if (watch.running) requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+  state.frames = watch;
+  return true;
+}
+
+function stopWatchingFrames() {
+  const watch = state.frames!;
+  watch.running = false;
+  return { longest: watch.longest, frames: watch.frames };
+}
+
+/** When each line of the run's log was written, in milliseconds since the epoch. */
+function logTimes() {
+  return state.store!.getState().outputLogs.map((line) => [new Date(line.date).getTime(), line.message]);
+}
+
+Object.assign((window as unknown as { kv: object }).kv, {
+  keepArchives,
+  watchFrames,
+  stopWatchingFrames,
+  logTimes,
+  openWindowRun,
+  startPackaging,
+  finished,
+  importSource,
+  completeImported,
+  state,
+});
