@@ -78,7 +78,7 @@ std::optional<std::string> walk(int folder_fd, const std::string& folder, const 
         if (left_out(name, is_folder, rules)) continue;
         const FileIdentity identity{info.st_dev, info.st_ino};
         const std::optional<std::string> named = entry_name(prefix, name);
-        if (!named) return "the name of " + path.string() + " would lead outside the archive";
+        if (!named) return "the name of " + path + " would lead outside the archive";
         const std::string& entry = *named;
         if (!is_folder) {
             // A killed run's part file is no content of the tree.
