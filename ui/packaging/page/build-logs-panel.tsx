@@ -38,7 +38,7 @@ export function BuildLogsPanel() {
   };
 
   return (
-    <section className="w-full max-w-4xl rounded-lg border-thin border-nearly-black bg-night-skye text-white shadow-lg" data-testid="build-logs">
+    <section className="w-full max-w-4xl rounded-lg text-left border-thin border-nearly-black bg-night-skye text-white shadow-lg" data-testid="build-logs">
       <div className="flex items-center gap-2 p-2">
         <Button variant="ghost" size="sm" className="flex-1 justify-start gap-2 hover:bg-h-night-skye" aria-expanded={open} onClick={() => setOpen(!open)}>
           <Terminal className="h-4 w-4" aria-hidden />

@@ -87,7 +87,7 @@ export function PackagePage() {
           <h1 className="text-4xl font-bold uppercase drop-shadow-[0_3px_0_rgba(12,22,36,1)]">{t("pack.packagedSuccessfully")}</h1>
           <p className="text-lg text-white/90">{t("pack.packagedSuccessfullyDescription", { packName: displayName || t("pack.yourProject") })}</p>
           <div className="flex flex-wrap justify-center gap-4">
-            <Button variant="night-skye" className="h-14 min-w-56 border-thin px-8 text-lg hover:bg-raspberry" onClick={packageAgain}>
+            <Button variant="night-skye" className="h-14 min-w-56 border-thin border-nearly-black px-8 text-lg hover:bg-raspberry" onClick={packageAgain}>
               {t("pack.packageAgain")}
             </Button>
             <Button variant="raspberry" className="h-14 min-w-56 border-thin border-nearly-black px-8 text-lg" onClick={() => void startNewProject()}>

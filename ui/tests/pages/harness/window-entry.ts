@@ -1,6 +1,7 @@
 // What the packaging tests in the real window reach in the page, beside the application's own
 // page: the store of this bundle on the real host, with complete projects of every pack type,
 // runs whose save dialog the test answers, and the import of a packaged archive or a sample.
+import JSZip from "jszip";
 import { fs, path as hostPath } from "@/host";
 import { readDirRecursive } from "@/import/folder-listing";
 import { createAppStore } from "@/store/app-store";
@@ -45,6 +46,77 @@ async function openWindowRun(packType: PackType, options: Parameters<typeof comp
   }
   store.setState({ project: record });
   return { out, uuid: record.uuid };
+}
+
+type AppStore = ReturnType<typeof createAppStore>;
+interface BundlerModule {
+  exports?: Record<string, unknown>;
+}
+interface BundlerContext {
+  c: Map<string | number, BundlerModule>;
+}
+
+/**
+ * The application's own store, for the tests of its pages: found by its shape among the modules that
+ * the page's bundler runtime has loaded, through a module of this bundle registered with that runtime.
+ */
+let applicationStoreFound: AppStore | undefined;
+async function applicationStore(): Promise<AppStore> {
+  if (applicationStoreFound) return applicationStoreFound;
+  let found: AppStore | undefined;
+  const id = 990_000_001;
+  const runtime = (globalThis as unknown as { TURBOPACK: { push: (chunk: unknown[]) => void } }).TURBOPACK;
+  runtime.push(["static/chunks/kv-store-probe.js", id, (context: BundlerContext) => {
+    for (const module of context.c.values()) {
+      for (const value of Object.values(module.exports ?? {})) {
+        const store = value as AppStore | undefined;
+        if (typeof store === "function" && typeof store.getState === "function" && typeof store.getState()?.packageProject === "function") found = store;
+      }
+    }
+  }]);
+  runtime.push(["static/chunks/kv-store-probe-run.js", { otherChunks: [], runtimeModuleIds: [id] }]);
+  for (let i = 0; !found; i++) {
+    if (i === 100) throw new Error("The application's store is not among the page's modules");
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+  applicationStoreFound = found;
+  return found;
+}
+
+/** Incompressible bytes; the random source fills at most 64 KiB at a time. */
+function randomBytes(length: number): Uint8Array {
+  const bytes = new Uint8Array(length);
+  for (let at = 0; at < length; at += 65536) crypto.getRandomValues(bytes.subarray(at, Math.min(length, at + 65536)));
+  return bytes;
+}
+
+/** A kept world archive holding `megabytes` of incompressible chunk data, so a run lasts long enough to be watched. */
+async function heavyWorld(megabytes: number): Promise<File> {
+  const archive = new JSZip();
+  archive.file("level.dat", "level");
+  archive.file("levelname.txt", "old name");
+  for (let i = 0; i < megabytes; i++) archive.file(`db/${String(i).padStart(6, "0")}.ldb`, randomBytes(1 << 20));
+  return new File([await archive.generateAsync({ type: "arraybuffer", compression: "STORE" })], "pack.zip", { type: "application/zip" });
+}
+
+/**
+ * Opens a complete generated project of the type in the application's own store, as the wizard
+ * leaves it; `change` names what to break or enlarge. Answers the archive path its run should choose.
+ */
+async function openInApplication(packType: PackType, change: { withoutKeyArt?: boolean; worldMegabytes?: number } = {}) {
+  const record = { ...(await completeProject(packType)), uuid: crypto.randomUUID() };
+  if (change.withoutKeyArt) record.arts = { ...record.arts, keyArt: null };
+  const world = record.worldPack?.world;
+  if (world && change.worldMegabytes) world.file = await heavyWorld(change.worldMegabytes);
+  const store = await applicationStore();
+  store.setState({ project: record, outputZipFile: undefined, packaging: false, packagingError: false, outputLogs: [] });
+  return true;
+}
+
+/** Turns the application's debug setting on or off. */
+async function setApplicationDebug(value: boolean) {
+  await (await applicationStore()).getState().changeDebug(value);
+  return true;
 }
 
 /** Starts a run; the save dialog it opens is the test's to answer. */
@@ -146,6 +218,8 @@ Object.assign((window as unknown as { kv: object }).kv, {
   stopWatchingFrames,
   logTimes,
   openWindowRun,
+  openInApplication,
+  setApplicationDebug,
   startPackaging,
   finished,
   importSource,
