@@ -26,9 +26,23 @@ bool left_out(const std::string& name, bool folder, const WalkRules& rules) {
            (folder && (copy_utils::is_skipped_folder(name) || listed(rules.excluded_folders, name)));
 }
 
-std::string entry_name(const std::string& prefix, std::string name) {
+// A file name may hold "\\", which the archive carries as a separator. The pieces it makes are
+// joined without empty or "." ones; a ".." piece would lead outside the archive's root, so such
+// a name gives no entry.
+std::optional<std::string> entry_name(const std::string& prefix, std::string name) {
     std::replace(name.begin(), name.end(), '\\', '/');
-    return prefix.empty() ? name : prefix + "/" + name;
+    std::string joined = prefix;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        const std::string piece = name.substr(start, end - start);
+        start = end + 1;
+        if (piece.empty() || piece == ".") continue;
+        if (piece == "..") return std::nullopt;
+        joined += (joined.empty() ? "" : "/") + piece;
+    }
+    if (joined.size() == prefix.size()) return std::nullopt;
+    return joined;
 }
 
 struct ListingCloser {
@@ -63,7 +77,9 @@ std::optional<std::string> walk(int folder_fd, const std::string& folder, const 
         const bool is_folder = S_ISDIR(info.st_mode);
         if (left_out(name, is_folder, rules)) continue;
         const FileIdentity identity{info.st_dev, info.st_ino};
-        const std::string entry = entry_name(prefix, name);
+        const std::optional<std::string> named = entry_name(prefix, name);
+        if (!named) return "the name of " + path + " would lead outside the archive";
+        const std::string& entry = *named;
         if (!is_folder) {
             // A killed run's part file is no content of the tree.
             if (is_part_file_name(name) || std::find(rules.skipped_files.begin(), rules.skipped_files.end(),
