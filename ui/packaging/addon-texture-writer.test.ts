@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { newAddonPack, newTexturePack, type PackAnalysis, type Project } from "@/store/model";
-import { art, project, text } from "@/store/model/fixtures";
+import { art, project, text } from "@/tests/store/fixtures";
 import { packageAddonPack } from "./addon-writer";
 import { packageTexturePack } from "./texture-writer";
 import { memoryFile, OUT, testRun, type TestRun } from "./writer-test-support";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { art, named, text } from "@/store/model/fixtures";
+import { art, named, text } from "@/tests/store/fixtures";
 import { newAddonPack, newSkinPack, newTexturePack, newWorldPack } from "@/store";
 import type { PackPart, Skin, SkinPack, WorldPack } from "@/store";
 import {

@@ -1,6 +1,6 @@
 import { afterEach, expect, it } from "vitest";
 import { newSkinPack, type Skin } from "@/store/model";
-import { art, project } from "@/store/model/fixtures";
+import { art, project } from "@/tests/store/fixtures";
 import { removeExportedFiles, withoutExportedArt } from "./clear-out-folders";
 import { OUT, testRun, type TestRun } from "./writer-test-support";
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { text } from "@/store/model/fixtures";
+import { text } from "@/tests/store/fixtures";
 import {
   languageFileName,
   languagesJson,

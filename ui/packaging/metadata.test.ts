@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { named, project } from "@/store/model/fixtures";
+import { named, project } from "@/tests/store/fixtures";
 import { fixProjectMetadata, resolveAuthors } from "./metadata";
 
 describe("resolveAuthors", () => {

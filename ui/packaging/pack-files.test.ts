@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import { newSkinPack, newTexturePack, type Skin } from "@/store";
-import { text } from "@/store/model/fixtures";
+import { text } from "@/tests/store/fixtures";
 import { assignPackUuids, skinPackLanguageText, skinPackManifest, skinsJson } from "./skin-pack-files";
 import { skinFileNames } from "./skin-naming";
 import { texturePackManifest } from "./texture-pack-files";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { named, project } from "@/store/model/fixtures";
+import { named, project } from "@/tests/store/fixtures";
 import type { PackType, Project } from "@/store";
 import { runName, TYPE_CHECKS, unfinishedName, writerSteps } from "./run-plan";
 

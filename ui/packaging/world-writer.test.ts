@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { newAddonPack, newDynamicWorldPack, newWorldPack, type PackAnalysis, type Project, type WorldPack } from "@/store/model";
-import { art, project, text } from "@/store/model/fixtures";
+import { art, project, text } from "@/tests/store/fixtures";
 import { writeInSlices } from "./part-steps";
 import { packageDynamicWorldPack, packageWorldPack, type WorldIcons } from "./world-writer";
 import { memoryFile, OUT, testRun, uuidService, type TestRun } from "./writer-test-support";

@@ -2,9 +2,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { toast } from "sonner";
 import { FAKE_DOWNLOADS, type FakeBridge } from "@/host/fake-bridge";
 import type { createAppStore } from "./app-store";
-import { art, named, project } from "./model/fixtures";
+import { art, named, project } from "@/tests/store/fixtures";
 import type { PackType } from "./model/types";
-import { APP_DATA, projectJsonPath, storeWithSession } from "./test-support";
+import { APP_DATA, projectJsonPath, storeWithSession } from "@/tests/store/test-support";
 
 let bridge: FakeBridge;
 let store: ReturnType<typeof createAppStore>;

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { newAddonPack, newDynamicWorldPack, newSkinPack, newTexturePack, newWorldPack } from "@/store";
 import type { Project } from "@/store";
-import { art, noArts, project, text } from "@/store/model/fixtures";
+import { art, noArts, project, text } from "@/tests/store/fixtures";
 import { runStepChecks } from "./step-checks";
 
 const five = () => [1, 2, 3, 4, 5].map((i) => art(`a${i}.jpg`));

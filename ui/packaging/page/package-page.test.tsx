@@ -3,7 +3,7 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vite
 import { act } from "react";
 import { installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
 import { useAppStore } from "@/store";
-import { named, project } from "@/store/model/fixtures";
+import { named, project } from "@/tests/store/fixtures";
 import type { OutputLog } from "@/store/model";
 import { cleanUp, click, render, settle } from "@/tests/dom/render";
 import { GENERAL_MESSAGES, familyMessages } from "./progress-messages";

@@ -3,7 +3,7 @@
 import "./entry";
 import JSZip from "jszip";
 import { cleanUnusedPixels, loadMasks } from "@/art";
-import { project, text } from "@/store/model/fixtures";
+import { project, text } from "@/tests/store/fixtures";
 import { newAddonPack, newDynamicWorldPack, newSkinPack, newTexturePack, newWorldPack } from "@/store/model/templates";
 import type { Art, PackAnalysis, PackPart, PackType, Project, Skin } from "@/store/model/types";
 
