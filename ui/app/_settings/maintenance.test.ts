@@ -2,8 +2,8 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vite
 import { toast } from "sonner";
 import { installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
 import { useAppStore, type Project } from "@/store";
-import { named, project } from "@/store/model/fixtures";
-import { APP_DATA, HOST_SESSION, SESSION_UUID, sessionPath } from "@/store/test-support";
+import { named, project } from "@/tests/store/fixtures";
+import { APP_DATA, HOST_SESSION, SESSION_UUID, sessionPath } from "@/tests/store/test-support";
 import { clearProjectCache, deleteSavedProjects, openLogFolder, openProjectsFolder, resetProject } from "./maintenance";
 
 const PROJECTS = `${APP_DATA}/Projects`;

@@ -1,6 +1,6 @@
 import { beforeAll, describe, expect, it } from "vitest";
 import { newAddonPack, newSkinPack, newWorldPack, useAppStore, type PackAnalysis, type PackPart, type Project } from "@/store";
-import { named, project, text } from "@/store/model/fixtures";
+import { named, project, text } from "@/tests/store/fixtures";
 import { analysisRows, packRows } from "./project-rows";
 
 let t: (key: string) => string;

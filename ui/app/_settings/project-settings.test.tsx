@@ -5,8 +5,8 @@ import { FAKE_DOWNLOADS, installFakeBridge, type FakeBridge } from "@/host/fake-
 import { configureUuidService } from "@/import";
 import { LAYOUT_CASES } from "@/import/fixtures/layouts";
 import { useAppStore } from "@/store";
-import { named, project } from "@/store/model/fixtures";
-import { HOST_SESSION, SESSION_UUID, sessionPath } from "@/store/test-support";
+import { named, project } from "@/tests/store/fixtures";
+import { HOST_SESSION, SESSION_UUID, sessionPath } from "@/tests/store/test-support";
 import { cleanUp, render, settle } from "@/tests/dom/render";
 import { ModalProvider } from "../_modals";
 import { ProjectSettings } from "./project-settings";
