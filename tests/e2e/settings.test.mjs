@@ -8,7 +8,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { test } from "node:test";
 import { freshDataHome, launchApp } from "./driver.mjs";
-import { startLocalServer } from "./local-server.mjs";
+import { startLocalServer } from "../../ui/tests/local-server.mjs";
 import { rampPng } from "./png.mjs";
 import { saveScreenshot } from "./screenshots.mjs";
 import { SAMPLE_CHANGELOGS } from "../../ui/tests/pages/settings-service.mjs";
