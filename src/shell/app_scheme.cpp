@@ -2,6 +2,7 @@
 
 #include "body_reader.h"
 #include "json_limits.h"
+#include "page_files.h"
 #include "parked_bodies.h"
 #include "responses.h"
 #include "serial_worker.h"
@@ -69,9 +70,20 @@ Responder responder_for(WebKitURISchemeRequest* request) {
     g_object_ref(request);
     return [request](IpcReply reply) {
         run_on_main([request, reply = std::move(reply)]() mutable {
-            if (!reply.ok) finish_request(request, 400, plain_text, std::move(reply.error));
-            else if (reply.bytes) finish_request(request, 200, "application/octet-stream", std::move(*reply.bytes));
-            else finish_request(request, 200, "application/json", reply.value.dump());
+            WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+            if (!reply.ok) {
+                finish_request(request, 400, plain_text, std::move(reply.error));
+            } else if (reply.file && view != nullptr) {
+                // The file goes to the page first: both travel on one channel, in order.
+                const std::string token = send_file_to_page(view, reply.file->fd());
+                finish_request(request, 200, page_file_content_type, nlohmann::json{{"file", token}}.dump());
+            } else if (reply.file) {
+                finish_request(request, 400, plain_text, "the page that asked for the file is gone");
+            } else if (reply.bytes) {
+                finish_request(request, 200, "application/octet-stream", std::move(*reply.bytes));
+            } else {
+                finish_request(request, 200, "application/json", reply.value.dump());
+            }
             g_object_unref(request);
         });
     };

@@ -3,10 +3,15 @@
 #include "serial_worker.h"
 
 #include <glib.h>
+#include <unistd.h>
 
 #include <thread>
 
 namespace kestovar::shell {
+
+OpenFile::~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
 
 std::size_t RequestBody::size() const {
     std::size_t total = 0;

@@ -27,15 +27,30 @@ struct IpcRequest {
     std::map<std::string, std::string> headers;  // lower-case names
 };
 
+// A file the host opened for the page, which reads it itself: its bytes never pass through the host.
+class OpenFile {
+public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    ~OpenFile();
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
 struct IpcReply {
     bool ok = true;
     nlohmann::json value;                // the answer, when ok and not bytes
     std::optional<std::string> bytes;    // a binary answer
     std::string error;                   // the rejection text
+    std::shared_ptr<OpenFile> file;      // a file whose bytes are the answer
 
-    static IpcReply success(nlohmann::json value) { return {true, std::move(value), std::nullopt, {}}; }
-    static IpcReply binary(std::string bytes) { return {true, nullptr, std::move(bytes), {}}; }
-    static IpcReply failure(std::string error) { return {false, nullptr, std::nullopt, std::move(error)}; }
+    static IpcReply success(nlohmann::json value) { return {true, std::move(value), std::nullopt, {}, nullptr}; }
+    static IpcReply binary(std::string bytes) { return {true, nullptr, std::move(bytes), {}, nullptr}; }
+    static IpcReply opened(std::shared_ptr<OpenFile> file) { return {true, nullptr, std::nullopt, {}, std::move(file)}; }
+    static IpcReply failure(std::string error) { return {false, nullptr, std::nullopt, std::move(error), nullptr}; }
 };
 
 // Completes one request; callable once, from any thread (the answer is handed to the main loop).

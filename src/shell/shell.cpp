@@ -1,6 +1,7 @@
 #include "shell.h"
 
 #include "app_scheme.h"
+#include "page_files.h"
 
 #include <sys/utsname.h>
 
@@ -62,6 +63,11 @@ WebKitWebContext* create_context(Shell& shell) {
         webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data_manager);
     g_object_unref(data_manager);
+    const auto extension = install_page_files_extension(page_files_extension_home(shell.description.config.identifier));
+    if (const auto* folder = std::get_if<std::filesystem::path>(&extension))
+        webkit_web_context_set_web_extensions_directory(context, folder->c_str());
+    else
+        shell.log("error", "the page cannot be handed files: " + std::get<std::string>(extension));
 
     webkit_web_context_register_uri_scheme(
         context, app_scheme, [](WebKitURISchemeRequest* request, gpointer data) { handle_app_scheme(request, *static_cast<Shell*>(data)); },

@@ -106,6 +106,25 @@ test("a 100 MB write_file with bytes completes, every byte in place", async (t) 
   rmSync(target);
 });
 
+test("a 64 MB read_file reaches the page whole, read by the page from the file the host opened", async () => {
+  const source = path.join(appData, "big-read.bin");
+  const size = 64 * 1024 * 1024 + 3;
+  const bytes = Buffer.alloc(size);
+  for (let i = 0; i < size; i++) bytes[i] = (i * 131 + (i >> 16)) & 255;
+  writeFileSync(source, bytes);
+  let expected = 0;
+  for (let i = 0; i < size; i += 7) expected = (expected * 31 + bytes[i]) >>> 0;
+  const answer = await app.evaluate(
+    `const bytes = await window.__KESTOVAR__.fs.readFile(args[0]);
+     let sum = 0;
+     for (let i = 0; i < bytes.length; i += 7) sum = (Math.imul(sum, 31) + bytes[i]) >>> 0;
+     return [bytes.length, sum];`,
+    source,
+  );
+  assert.deepEqual(answer, { ok: true, value: [size, expected] });
+  rmSync(source);
+});
+
 test("a command whose body was sent ahead incompletely is refused and writes nothing", async () => {
   const target = path.join(appData, "partial.bin");
   const answer = await app.evaluate(

@@ -73,22 +73,14 @@ PluginCommand in_background(FsWork work) {
 
 // ---- disk operations on checked paths ----
 
-std::string read_whole_file(const fs::path& path) {
-    Descriptor file(path, O_RDONLY);
+// The file, open for the page to read itself; a folder is refused here, where the error names the path.
+std::shared_ptr<OpenFile> open_for_page(const fs::path& path) {
+    auto file = std::make_shared<OpenFile>(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file->fd() < 0) fail_with_errno(errno, path.string());
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0) fail_with_errno(errno, path.string());
+    if (::fstat(file->fd(), &info) != 0) fail_with_errno(errno, path.string());
     if (S_ISDIR(info.st_mode)) fail_with_errno(EISDIR, path.string());
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)));
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) fail_with_errno(errno, path.string());
-        if (count == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(count));
-    }
-    return bytes;
+    return file;
 }
 
 WriteOptions parse_write_options(const std::string& header, const std::string& command) {
@@ -257,11 +249,11 @@ Plugin make_fs_plugin() {
         return planned_write(path_argument(shell, request, grants, "create"), WriteOptions{}, RequestBody{});
     });
     commands["read_file"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
-        return IpcReply::binary(read_whole_file(path_argument(shell, request, grants, "read_file")));
+        return IpcReply::opened(open_for_page(path_argument(shell, request, grants, "read_file")));
     });
     commands["read_text_file"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
         // The bytes as they are; the page decodes them as UTF-8.
-        return IpcReply::binary(read_whole_file(path_argument(shell, request, grants, "read_text_file")));
+        return IpcReply::opened(open_for_page(path_argument(shell, request, grants, "read_text_file")));
     });
     commands["write_file"] = in_path_order(write_order, [](const Shell& shell, IpcRequest& request, const std::vector<Grant>& grants) {
         return write_from_body(shell, request, grants, "write_file");

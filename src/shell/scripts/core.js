@@ -38,6 +38,13 @@
     return transfer;
   }
 
+  // A file's bytes come as a token: the page's file extension reads the file the host opened, in this process.
+  function takeFile(token) {
+    const files = window.__KESTOVAR_FILES__;
+    if (!files) return Promise.reject("the page cannot receive files from the host");
+    return new Promise((resolve, reject) => files.take(token, resolve, (error) => reject(String(error))));
+  }
+
   // Every command is one POST to our own scheme: JSON arguments, or raw bytes with metadata in headers.
   async function invoke(command, args, options) {
     const headers = Object.assign({}, options && options.headers);
@@ -68,6 +75,7 @@
     const type = response.headers.get("Content-Type") || "";
     if (!response.ok) throw await response.text();
     if (type.startsWith("application/octet-stream")) return await response.arrayBuffer();
+    if (type.startsWith("application/vnd.kestovar.file+json")) return await takeFile((await response.json()).file);
     const text = await response.text();
     return text === "" ? null : JSON.parse(text);
   }

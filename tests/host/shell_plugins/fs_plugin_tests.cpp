@@ -100,7 +100,7 @@ TEST_F(FsPluginTest, EveryScopeFolderIsOpenToReadingWritingAndRemoving) {
         EXPECT_EQ(read(file), "hällo");
         const IpcReply text = call("read_text_file", {{"path", file.string()}});
         ASSERT_TRUE(text.ok) << describe(text);
-        EXPECT_EQ(text.bytes, "hällo");
+        EXPECT_EQ(bytes_of(text), "hällo");
         EXPECT_EQ(call("exists", {{"path", file.string()}}).value, true);
         ASSERT_TRUE(call("remove", {{"path", file.string()}}).ok);
         EXPECT_EQ(call("exists", {{"path", file.string()}}).value, false);
@@ -112,8 +112,7 @@ TEST_F(FsPluginTest, ReadFileAnswersTheRawBytes) {
     write(app_data() / "art.png", bytes);
     const IpcReply reply = call("read_file", {{"path", (app_data() / "art.png").string()}});
     ASSERT_TRUE(reply.ok) << describe(reply);
-    ASSERT_TRUE(reply.bytes);
-    EXPECT_EQ(*reply.bytes, bytes);
+    EXPECT_EQ(bytes_of(reply), bytes);
 }
 
 TEST_F(FsPluginTest, MissingFilesAndFoldersFailWithTheSystemsText) {
@@ -146,10 +145,10 @@ TEST_F(FsPluginTest, BaseDirTakesARelativePathInsideItsFolder) {
     EXPECT_EQ(read(downloads() / "pack.zip"), "zip");
     EXPECT_EQ(call("exists", {{"path", "settings.json"}, {"options", {{"baseDir", 15}}}}).value, true);
     const IpcReply text = call("read_text_file", {{"path", "settings.json"}, {"options", {{"baseDir", 14}}}});
-    EXPECT_EQ(text.bytes, "{}");
+    EXPECT_EQ(bytes_of(text), "{}");
     // An absolute path is used as it is, whatever the base folder.
     write(downloads() / "abs.txt", "abs");
-    EXPECT_EQ(call("read_file", {{"path", (downloads() / "abs.txt").string()}, {"options", {{"baseDir", 14}}}}).bytes, "abs");
+    EXPECT_EQ(bytes_of(call("read_file", {{"path", (downloads() / "abs.txt").string()}, {"options", {{"baseDir", 14}}}})), "abs");
     // rename has one base folder per path.
     ASSERT_TRUE(call("rename", {{"oldPath", "settings.json"}, {"newPath", "moved.json"}, {"options", {{"oldPathBaseDir", 14}, {"newPathBaseDir", 7}}}}).ok);
     EXPECT_EQ(read(downloads() / "moved.json"), "{}");
@@ -271,7 +270,7 @@ TEST_F(FsPluginTest, ARuntimeAdditionOpensAPathOutsideTheFolders) {
     write(picked, "world");
     EXPECT_EQ(call("read_file", {{"path", picked.string()}}).error, "forbidden path: " + picked.string());
     shell().picked_paths.add_file(picked);
-    EXPECT_EQ(call("read_file", {{"path", picked.string()}}).bytes, "world");
+    EXPECT_EQ(bytes_of(call("read_file", {{"path", picked.string()}})), "world");
 }
 
 TEST_F(FsPluginTest, LargeWritesAndReadsRoundTrip) {
@@ -283,8 +282,7 @@ TEST_F(FsPluginTest, LargeWritesAndReadsRoundTrip) {
     for (std::size_t at = 0; at < bytes.size(); at += 7 << 20) pieces.pieces.push_back(bytes.substr(at, 7 << 20));
     ASSERT_TRUE(write_pieces("write_file", file.string(), std::move(pieces), "{}").ok);
     const IpcReply reply = call("read_file", {{"path", file.string()}});
-    ASSERT_TRUE(reply.bytes);
-    EXPECT_TRUE(*reply.bytes == bytes);
+    EXPECT_TRUE(bytes_of(reply) == bytes);
 }
 
 TEST_F(FsPluginTest, CommandsAnswerFromAnotherThreadThanTheCaller) {
