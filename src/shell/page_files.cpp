@@ -4,8 +4,10 @@
 
 #include <fcntl.h>
 #include <gio/gunixfdlist.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -79,6 +81,22 @@ std::variant<std::filesystem::path, std::string> install_page_files_extension(co
     if (error) return "cannot create " + home.string() + ": " + error.message();
     if (auto failure = write_new_file(file, bytes)) return *failure;
     return home;
+}
+
+std::optional<std::string> send_text_to_page(WebKitWebView* view, std::string_view text) {
+    const int fd = ::memfd_create("kestovar-answer", MFD_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        written += static_cast<std::size_t>(count);
+    }
+    std::optional<std::string> token;
+    if (written == text.size() && ::lseek(fd, 0, SEEK_SET) == 0) token = send_file_to_page(view, fd);
+    ::close(fd);
+    return token;
 }
 
 std::string send_file_to_page(WebKitWebView* view, int fd) {

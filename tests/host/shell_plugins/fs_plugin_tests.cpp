@@ -2,6 +2,7 @@
 #include "plugin_harness.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -219,14 +220,20 @@ TEST_F(FsPluginTest, ReadDirAnswersEachEntryWithItsKind) {
     write(app_data() / "Projects" / "b.json", "{}");
     fs::create_directories(app_data() / "Projects" / "a-folder");
     fs::create_symlink(app_data() / "Projects" / "b.json", app_data() / "Projects" / "c-link");
+    write(app_data() / "Projects" / "quote \" and \\ and ü.txt", "");
+    write(app_data() / "Projects" / "tab\there.txt", "");
     const IpcReply reply = call("read_dir", {{"path", (app_data() / "Projects").string()}});
     ASSERT_TRUE(reply.ok) << describe(reply);
+    ASSERT_TRUE(reply.json);
     const json expected = json::array({
         {{"name", "a-folder"}, {"isDirectory", true}, {"isFile", false}, {"isSymlink", false}},
         {{"name", "b.json"}, {"isDirectory", false}, {"isFile", true}, {"isSymlink", false}},
         {{"name", "c-link"}, {"isDirectory", false}, {"isFile", false}, {"isSymlink", true}},
+        {{"name", "quote \" and \\ and ü.txt"}, {"isDirectory", false}, {"isFile", true}, {"isSymlink", false}},
+        {{"name", "tab\there.txt"}, {"isDirectory", false}, {"isFile", true}, {"isSymlink", false}},
     });
-    EXPECT_EQ(reply.value, expected);
+    EXPECT_EQ(json::parse(*reply.json), expected);
+    EXPECT_EQ(json::parse(call("read_dir", {{"path", (app_data() / "Projects" / "a-folder").string()}}).json.value()), json::array());
     EXPECT_EQ(call("read_dir", {{"path", (app_data() / "Projects" / "b.json").string()}}).error,
               "Not a directory (os error 20): " + (app_data() / "Projects" / "b.json").string());
 }
@@ -283,6 +290,17 @@ TEST_F(FsPluginTest, LargeWritesAndReadsRoundTrip) {
     ASSERT_TRUE(write_pieces("write_file", file.string(), std::move(pieces), "{}").ok);
     const IpcReply reply = call("read_file", {{"path", file.string()}});
     EXPECT_TRUE(bytes_of(reply) == bytes);
+}
+
+TEST_F(FsPluginTest, ABodySentAheadInAFileOfMemoryIsWrittenWhole) {
+    std::string bytes(5 * 1024 * 1024 + 11, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+    const int fd = memfd_create("body", MFD_CLOEXEC);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    const fs::path file = app_data() / "Projects" / "pack.zip";
+    fs::create_directories(file.parent_path());
+    ASSERT_TRUE(write_pieces("write_file", file.string(), RequestBody{{}, std::make_shared<OpenFile>(fd)}, "{}").ok);
+    EXPECT_TRUE(read(file) == bytes);
 }
 
 TEST_F(FsPluginTest, CommandsAnswerFromAnotherThreadThanTheCaller) {
