@@ -59,15 +59,20 @@
     return new Promise((resolve, reject) => files.takeJson(token, resolve, (error) => reject(String(error))));
   }
 
+  // Commands leave in the order they were called, also when an earlier one's body is still being sent ahead:
+  // the host runs the writes of one path in the order they arrive.
+  let previousSent = Promise.resolve();
+
   // Every command is one POST to our own scheme: JSON arguments, or raw bytes with metadata in headers.
   async function invoke(command, args, options) {
     const headers = Object.assign({}, options && options.headers);
     let body;
+    let ahead = null;
     if (isBytes(args)) {
       headers["Content-Type"] = "application/octet-stream";
       const bytes = asBytes(args);
       if (bytes.length > SENT_AHEAD_ABOVE) {
-        headers["Kestovar-Body-Transfer"] = await sendAhead(bytes);
+        ahead = sendAhead(bytes);
         body = new Uint8Array(0);
       } else {
         body = bytes;
@@ -76,9 +81,19 @@
       headers["Content-Type"] = "application/json";
       body = JSON.stringify(args === undefined ? {} : args);
     }
+    const before = previousSent;
+    let sent;
+    previousSent = new Promise((resolve) => (sent = resolve));
     let response;
     try {
-      response = await fetch("/__kestovar_ipc/" + encodeURIComponent(command), { method: "POST", headers, body });
+      try {
+        if (ahead) headers["Kestovar-Body-Transfer"] = await ahead;
+        await before;
+        response = fetch("/__kestovar_ipc/" + encodeURIComponent(command), { method: "POST", headers, body });
+      } finally {
+        before.then(sent);
+      }
+      response = await response;
     } catch (error) {
       throw String(error);
     }
