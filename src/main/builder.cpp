@@ -57,6 +57,8 @@ kestovar::shell::HostCommandHandler host_commands(const RunSettings& settings) {
 kestovar::shell::ShellBuilder get_app_builder(kestovar::shell::ShellBuilder builder, kestovar::crash_report::Client& client,
                                               const RunSettings& settings) {
     using namespace kestovar::shell;
+    Plugin app_facts = make_app_plugin();
+    app_facts.page_scripts.push_back(service_addresses_script(settings));
     builder.plugin(make_os_plugin())
         .plugin(make_dialog_plugin())
         .plugin(make_shell_open_plugin(settings.desktop_launcher))
@@ -69,7 +71,7 @@ kestovar::shell::ShellBuilder get_app_builder(kestovar::shell::ShellBuilder buil
         .plugin(make_crash_bridge_plugin(client))
         .plugin(make_event_plugin())
         .plugin(make_window_plugin())
-        .plugin(make_app_plugin());
+        .plugin(std::move(app_facts));
     builder.log = [](std::string_view level, const std::string& message) {
         kestovar::host_log::log(level_of(level), kestovar::host_log::host_target, message);
     };

@@ -27,7 +27,8 @@ RunSettings read_run_settings() {
             from_environment("KESTOVAR_GAME_VERSIONS_URL", kestovar::build_settings::game_versions_url),
             from_environment_if_set("KESTOVAR_SENTRY_DSN", kestovar::build_settings::sentry_dsn),
             from_environment("KESTOVAR_UPDATE_URL", kestovar::build_settings::product_service_url),
-            from_environment("KESTOVAR_UPDATER_PUBKEY", kestovar::build_settings::updater_pubkey)};
+            from_environment("KESTOVAR_UPDATER_PUBKEY", kestovar::build_settings::updater_pubkey),
+            from_environment_if_set("KESTOVAR_PRODUCT_SERVICE_URL", kestovar::build_settings::product_service_url)};
 }
 
 nlohmann::json updater_entry_for_run(const RunSettings& settings) {
@@ -36,6 +37,11 @@ nlohmann::json updater_entry_for_run(const RunSettings& settings) {
     if (url.rfind("http://127.0.0.1:", 0) == 0 || url.rfind("http://localhost:", 0) == 0)
         entry["dangerousInsecureTransportProtocol"] = true;
     return entry;
+}
+
+std::string service_addresses_script(const RunSettings& settings) {
+    const nlohmann::json addresses = {{"productServiceUrl", settings.product_service_url}};
+    return "window.__KESTOVAR_SERVICES__ = Object.freeze(" + addresses.dump() + ");";
 }
 
 }  // namespace app

@@ -15,7 +15,7 @@
  *                                               sends nothing while the product service has no address
  *   useAnalytics(): {track}                     the same function, stable across renders
  *   getDeviceNativeId(), getAnalyticsAppVersion(), DEVICE_ID_STORAGE_KEY ("device_native_id")
- *   productApiClient, PRODUCT_SERVICE_URL        the product web service (NEXT_PUBLIC_PRODUCT_SERVICE_URL), 10 s time-out
+ *   productApiClient, PRODUCT_SERVICE_URL        the product web service (the host's address, else NEXT_PUBLIC_PRODUCT_SERVICE_URL), 10 s time-out
  *   productServiceIsOn()                         false while that address is empty: the service is off
  */
 export { LogManager, createLogManager, getTime, DEDUP_WINDOW, type LogLevel, type LogManagerApi, type ElapsedTime, type CaptureException } from "./log-manager";

@@ -1,11 +1,12 @@
-// The product web service (updates, changelog, analytics). Its base address is a build-time setting;
-// an empty address turns the service off.
+// The product web service (updates, changelog, analytics). Its base address is a build-time setting,
+// which the host hands the page (a run may point it elsewhere); an empty address turns the service off.
 import axios from "axios";
+import { injectedProductServiceUrl } from "@/host";
 
 /** Requests give up after this long, so a hung service never holds a caller. */
 export const PRODUCT_SERVICE_TIMEOUT_MS = 10_000;
 
-export const PRODUCT_SERVICE_URL: string = process.env.NEXT_PUBLIC_PRODUCT_SERVICE_URL ?? "";
+export const PRODUCT_SERVICE_URL: string = injectedProductServiceUrl() ?? process.env.NEXT_PUBLIC_PRODUCT_SERVICE_URL ?? "";
 
 /** The client of the product web service; a status outside 200 to 299 is a failure. */
 export const productApiClient = axios.create({

@@ -34,9 +34,15 @@ export interface HostGlobals {
   path: InjectedPathInfo;
 }
 
+/** The outside services' addresses the host gives this run. */
+export interface InjectedServices {
+  productServiceUrl?: unknown;
+}
+
 interface HostGlobalScope {
   __KESTOVAR_INTERNALS__?: HostInternals;
   __KESTOVAR__?: Partial<HostGlobals>;
+  __KESTOVAR_SERVICES__?: InjectedServices;
 }
 
 function scope(): HostGlobalScope {
@@ -98,4 +104,10 @@ export function injectedPath(): InjectedPathInfo {
   const path = scope().__KESTOVAR__?.path;
   if (!path) throw new Error("The path values are not injected outside the host window");
   return path;
+}
+
+/** The product web service's address the host gives this run; undefined outside the host window. */
+export function injectedProductServiceUrl(): string | undefined {
+  const url = scope().__KESTOVAR_SERVICES__?.productServiceUrl;
+  return typeof url === "string" ? url : undefined;
 }

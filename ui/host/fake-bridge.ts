@@ -8,7 +8,8 @@
  * Options (all optional): os (injected values, default macOS x86_64), sep, dirs (folder code ->
  * absolute path; 14 app data, 15 local app data, 7 Downloads), appVersion, appName, shellVersion,
  * locale, sessionUuid, deviceId, gameVersions, clock (ms since the epoch used for modification times;
- * default Date.now, so fake timers move it), delay (call -> milliseconds before the host acts on the call
+ * default Date.now, so fake timers move it), productServiceUrl (the address the host hands the page; none by
+ * default, so the build's address stands), delay (call -> milliseconds before the host acts on the call
  * and answers; calls then finish out of order, as on the real host, except that writes of one file
  * happen in the order they were called).
  *
@@ -67,6 +68,7 @@ export interface FakeBridgeOptions {
   gameVersions?: { stable: string; versions: string[] } | null;
   clock?: () => number;
   delay?: (call: RecordedCall) => number;
+  productServiceUrl?: string;
 }
 
 export const FAKE_APP_DATA = "/Users/tester/Library/Application Support/KestovarByVeltrane";
@@ -298,12 +300,14 @@ export class FakeBridge {
   private nextEventId = 1;
   private readonly delay: (call: RecordedCall) => number;
   private readonly writesInFlight = new Map<string, Promise<unknown>>();
-  private previousGlobals: { internals: unknown; globals: unknown } | null = null;
+  private previousGlobals: { internals: unknown; globals: unknown; services: unknown } | null = null;
   private readonly clock: () => number;
+  private readonly productServiceUrl: string | undefined;
 
   constructor(options: FakeBridgeOptions = {}) {
     this.clock = options.clock ?? (() => Date.now());
     this.delay = options.delay ?? (() => 0);
+    this.productServiceUrl = options.productServiceUrl;
     this.fs = new FakeFileSystem(() => this.clock());
     this.os = { ...DEFAULT_OS, ...options.os };
     this.sep = options.sep ?? "/";
@@ -334,20 +338,24 @@ export class FakeBridge {
 
   install(): this {
     const scope = globalThis as Record<string, unknown>;
-    this.previousGlobals = { internals: scope.__KESTOVAR_INTERNALS__, globals: scope.__KESTOVAR__ };
+    this.previousGlobals = { internals: scope.__KESTOVAR_INTERNALS__, globals: scope.__KESTOVAR__, services: scope.__KESTOVAR_SERVICES__ };
     scope.__KESTOVAR_INTERNALS__ = this.internals;
     scope.__KESTOVAR__ = { os: { ...this.os }, path: { sep: this.sep, delimiter: ":" } };
+    if (this.productServiceUrl !== undefined) scope.__KESTOVAR_SERVICES__ = { productServiceUrl: this.productServiceUrl };
     return this;
   }
 
   uninstall(): void {
     if (!this.previousGlobals) return;
     const scope = globalThis as Record<string, unknown>;
-    const { internals, globals } = this.previousGlobals;
-    if (internals === undefined) delete scope.__KESTOVAR_INTERNALS__;
-    else scope.__KESTOVAR_INTERNALS__ = internals;
-    if (globals === undefined) delete scope.__KESTOVAR__;
-    else scope.__KESTOVAR__ = globals;
+    const { internals, globals, services } = this.previousGlobals;
+    const restore = (name: string, value: unknown) => {
+      if (value === undefined) delete scope[name];
+      else scope[name] = value;
+    };
+    restore("__KESTOVAR_INTERNALS__", internals);
+    restore("__KESTOVAR__", globals);
+    restore("__KESTOVAR_SERVICES__", services);
     this.previousGlobals = null;
   }
 

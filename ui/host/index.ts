@@ -7,6 +7,7 @@
  *                                                 rejects with the host's error text (a string), or with
  *                                                 NO_BRIDGE_ERROR outside the host window
  *   transformCallback(fn, once?) / convertFileSrc(path)
+ *   injectedProductServiceUrl()                   the product web service's address for this run, from the host
  *
  * Host commands (./commands)
  *   openSomething(path)  getBedrockWindowsVersions()  packagePack({path, finalFilePath, excludedFolders?, excludedFiles?})
@@ -61,6 +62,7 @@ export {
   invoke,
   transformCallback,
   convertFileSrc,
+  injectedProductServiceUrl,
   NO_BRIDGE_ERROR,
   type InvokeArgs,
   type InvokeOptions,

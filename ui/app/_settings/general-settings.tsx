@@ -1,0 +1,84 @@
+"use client";
+import type { ReactNode } from "react";
+import { FolderOpen, RefreshCw, Trash2 } from "lucide-react";
+import { AVAILABLE_LANGUAGES, isLanguageCode, LANGUAGE_LABELS } from "@/i18n";
+import { Checkbox, Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/kit";
+import { useAppStore } from "@/store";
+import { DeleteDaysSelect, daySelectClasses } from "./delete-days-select";
+import { deleteSavedProjects, openLogFolder, openProjectsFolder } from "./maintenance";
+import { SettingsBox, SettingsCard } from "./settings-card";
+import { IconAction, SettingRow } from "./setting-row";
+import { useUpdateSearch } from "./update-search";
+
+function Section({ title, children }: { title: string; children: ReactNode }) {
+  return (
+    <SettingsBox title={title} className="p-4">
+      <div className="flex flex-col gap-3">{children}</div>
+    </SettingsBox>
+  );
+}
+
+function FlagRow({ label, selected, onChange }: { label: string; selected: boolean; onChange: (value: boolean) => void }) {
+  return (
+    <SettingRow label={label}>
+      <Checkbox aria-label={label} isSelected={selected} onChange={onChange} />
+    </SettingRow>
+  );
+}
+
+/** The General tab: the user's settings and the maintenance controls; each change is saved at once. */
+export function GeneralSettings() {
+  const state = useAppStore();
+  const { t } = state;
+  const { searching, search } = useUpdateSearch();
+  const language = isLanguageCode(state.language) ? state.language : "en";
+
+  return (
+    <SettingsCard title={t("settings.general")}>
+      <Section title={t("settings.languageAndLayout")}>
+        <SettingRow label={t("Select Language")}>
+          <Select value={language} onValueChange={(code) => void state.changeLanguage(code)}>
+            <SelectTrigger className={`${daySelectClasses} w-48`} aria-label={t("Select Language")}>
+              <SelectValue />
+            </SelectTrigger>
+            <SelectContent className="!border-thin border-nearly-black bg-night-skye text-white">
+              {AVAILABLE_LANGUAGES.map((code) => (
+                <SelectItem key={code} value={code}>
+                  {LANGUAGE_LABELS[code]}
+                </SelectItem>
+              ))}
+            </SelectContent>
+          </Select>
+        </SettingRow>
+        <FlagRow label={t("settings.animatedLayout")} selected={state.animatedLayout} onChange={(value) => void state.changeAnimatedLayout(value)} />
+      </Section>
+
+      <Section title={t("settings.updatesAndLogs")}>
+        <SettingRow label={t("settings.searchUpdates")}>
+          <IconAction icon={RefreshCw} label={t("settings.searchUpdates")} onPress={() => void search()} disabled={searching} spinning={searching} />
+        </SettingRow>
+        <SettingRow label={t("settings.openLogFolder")}>
+          <IconAction icon={FolderOpen} label={t("settings.openLogFolder")} onPress={() => void openLogFolder()} />
+        </SettingRow>
+        <SettingRow label={t("settings.openProjectFolder")}>
+          <IconAction icon={FolderOpen} label={t("settings.openProjectFolder")} onPress={() => void openProjectsFolder()} />
+        </SettingRow>
+      </Section>
+
+      <Section title={t("settings.projectMaintenance")}>
+        <SettingRow label={t("settings.deleteOldProjectsEvery")}>
+          <DeleteDaysSelect value={state.deleteProjectEveryTime} onChange={state.changeDeleteProjectEveryTime} />
+        </SettingRow>
+        <SettingRow label={t("settings.deleteProjects")}>
+          <IconAction icon={Trash2} label={t("settings.deleteProjects")} onPress={() => void deleteSavedProjects()} />
+        </SettingRow>
+      </Section>
+
+      <Section title={t("settings.advancedOptions")}>
+        <FlagRow label={t("settings.toggleApplyDefaultPackIcon")} selected={state.autoImportPackIcon} onChange={(value) => void state.changeAutoImportPackIcon(value)} />
+        <FlagRow label={t("settings.toggleDebugMode")} selected={state.debug} onChange={(value) => void state.changeDebug(value)} />
+        <FlagRow label={t("settings.autoImportFile")} selected={state.autoImportFile} onChange={(value) => void state.changeAutoImportFile(value)} />
+      </Section>
+    </SettingsCard>
+  );
+}

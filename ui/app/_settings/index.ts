@@ -1,0 +1,1 @@
+export { SettingsModal, SettingsTab } from "./settings-modal";
