@@ -16,8 +16,9 @@ export async function buildHarness(entry) {
     platform: "browser",
     resolve: { alias: { "@": uiRoot } },
     transform: { jsx: "react-jsx", define: { "process.env.NODE_ENV": '"production"' } },
+    // The page's build-time settings, unset as in a plain build.
+    output: { file: path.join(dir, "harness.js"), format: "iife", banner: "var process = { env: {} };" },
     logLevel: "silent",
-    output: { file: path.join(dir, "harness.js"), format: "iife" },
   });
   writeFileSync(
     path.join(dir, "index.html"),
