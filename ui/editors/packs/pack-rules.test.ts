@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { newAddonPack, newWorldPack, type PackPart, type Project } from "@/store";
 import { project } from "@/store/model/fixtures";
-import { engineVersionWarning, isIconPickerEnabled, isPartImported, type IconSlot, type PanelKind } from "./pack-rules";
+import { isIconPickerEnabled, isPartImported, type IconSlot, type PanelKind, warnsOnEngineVersion } from "./pack-rules";
 
 const part = (importType: PackPart["importType"], file: object | null): PackPart => ({ ...newWorldPack().world!, importType, file });
 
@@ -49,14 +49,14 @@ describe("the icon picker is enabled", () => {
 describe("the engine-version warning", () => {
   const options = ["1.21.50", "1.21.40", "1.20.0"];
   it.each([
-    ["a listed version", [1, 21, 50], "1.21.50", "pack", null],
-    ["two numbers", [1, 20], "1.20", "pack", "pack.errors.invalidVersion"],
-    ["an unlisted version", [1, 19, 0], "1.19.0", "pack", "pack.errors.doesntExistVersionInList"],
-    ["an empty pack version", [], "", "pack", "pack.errors.invalidVersion"],
-    ["no pack version", undefined, "", "pack", null],
-    ["an empty world version", [], "", "world", null],
-    ["a world version being typed", [1, 21, 50], "1.21.", "world", "pack.errors.invalidVersion"],
+    ["a listed version", [1, 21, 50], "1.21.50", "pack", false],
+    ["two numbers", [1, 20], "1.20", "pack", true],
+    ["an unlisted version", [1, 19, 0], "1.19.0", "pack", true],
+    ["an empty pack version", [], "", "pack", true],
+    ["no pack version", undefined, "", "pack", false],
+    ["an empty world version", [], "", "world", false],
+    ["a world version being typed", [1, 21, 50], "1.21.", "world", true],
   ] as const)("%s: %s", (_, stored, shown, panel, expected) => {
-    expect(engineVersionWarning(stored, shown, options, panel)).toBe(expected);
+    expect(warnsOnEngineVersion(stored, shown, options, panel)).toBe(expected);
   });
 });

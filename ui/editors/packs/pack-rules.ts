@@ -1,6 +1,5 @@
 // What the pack panels and the icon picker derive from the project at each render.
 import type { PackPart, Project, WorldPack } from "@/store";
-import { isThreePartVersion } from "../version-text";
 
 export type PanelKind = "WORLD" | "DYNAMIC_WORLD" | "ADDON";
 export type IconSlot = "worldIcon" | "behaviorPackIcon" | "resourcePackIcon" | "textureIcon";
@@ -35,20 +34,12 @@ export function isIconPickerEnabled(project: Project, slot: IconSlot, kind: Pane
   }
 }
 
-export type EngineWarning = "pack.errors.invalidVersion" | "pack.errors.doesntExistVersionInList";
-
 /**
- * The warning under an engine-version field: the world panel warns once its version holds a
- * number, the pack panels whenever the manifest has one (also empty). `shown` is what the
- * field shows; it is judged against the game versions offered.
+ * Whether an engine-version field warns: the world panel once its version holds a number, the
+ * pack panels whenever the manifest has one (also empty), and either only while what the field
+ * shows is not one of the game versions offered. The kit's field words the warning.
  */
-export function engineVersionWarning(
-  stored: unknown,
-  shown: string,
-  options: readonly string[],
-  panel: "world" | "pack",
-): EngineWarning | null {
+export function warnsOnEngineVersion(stored: unknown, shown: string, options: readonly string[], panel: "world" | "pack"): boolean {
   const present = panel === "world" ? Array.isArray(stored) && stored.length > 0 : stored !== undefined;
-  if (!present || options.includes(shown)) return null;
-  return isThreePartVersion(shown) ? "pack.errors.doesntExistVersionInList" : "pack.errors.invalidVersion";
+  return present && !options.includes(shown);
 }
