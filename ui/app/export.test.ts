@@ -20,6 +20,13 @@ describe.skipIf(!existsSync(out))("static export", () => {
     expect(buildIdOf(payload)).toBe(homeBuild);
   });
 
+  it.each(["favicon.ico", "images/icon.png", "images/BrisoletPartnerArt.jpg", "images/VeltranePartnerArt.jpg", "images/brisolet_fullcolour.png"])(
+    "carries the public file %s",
+    (file) => {
+      expect(readFileSync(path.join(out, file)).length).toBeGreaterThan(100);
+    },
+  );
+
   it("names the document as the application does", () => {
     const page = readFileSync(path.join(out, "index.html"), "utf8");
     expect(page).toContain('<html lang="en"');

@@ -1,7 +1,7 @@
 import type { Metadata, Viewport } from "next";
-import "@fontsource-variable/catamaran";
 import "./globals.css";
-import { StoreStart } from "./store-start";
+import { AppProviders } from "./_layout/app-providers";
+import { fontClasses } from "./_layout/fonts";
 
 export const metadata: Metadata = {
   title: "Kestovar by Veltrane",
@@ -12,10 +12,9 @@ export const viewport: Viewport = { width: "device-width", initialScale: 1 };
 
 export default function RootLayout({ children }: { children: React.ReactNode }) {
   return (
-    <html lang="en" className="dark">
-      <body suppressHydrationWarning>
-        <StoreStart />
-        {children}
+    <html lang="en">
+      <body className={fontClasses} suppressHydrationWarning>
+        <AppProviders>{children}</AppProviders>
       </body>
     </html>
   );

@@ -80,7 +80,17 @@ export function convertFileSrc(path: string): string {
 export function injectedOs(): InjectedOsInfo {
   const os = scope().__KESTOVAR__?.os;
   if (!os) throw new Error("The operating-system values are not injected outside the host window");
-  return os;
+  // The host's script offers each value as a function; read them as values.
+  const read = (value: unknown) => String(typeof value === "function" ? (value as () => unknown)() : value);
+  return {
+    platform: read(os.platform),
+    arch: read(os.arch),
+    version: read(os.version),
+    type: read(os.type),
+    family: read(os.family),
+    eol: read(os.eol),
+    exeExtension: read(os.exeExtension),
+  };
 }
 
 /** The path values the host injects; throws outside the host window. */

@@ -1,9 +1,9 @@
 // Crash-report bridge: envelopes and breadcrumbs handed to the host's crash-report client.
 import { invoke } from "./bridge";
 
-/** `envelope` is the serialised body of one crash-report envelope. */
-export function sendCrashEnvelope(envelope: string): Promise<void> {
-  return invoke<void>("plugin:sentry|envelope", { envelope });
+/** `envelope` is the serialised body of one crash-report envelope; bytes travel as the request body. */
+export function sendCrashEnvelope(envelope: string | Uint8Array): Promise<void> {
+  return invoke<void>("plugin:sentry|envelope", typeof envelope === "string" ? { envelope } : envelope);
 }
 
 export function sendCrashBreadcrumb(breadcrumb: Record<string, unknown>): Promise<void> {

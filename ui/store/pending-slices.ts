@@ -7,6 +7,13 @@ import { freshImportState, type ImportState } from "./import-state";
 export interface ArtMembers {
   deleteArt?: (kind: ArtKind, index?: number) => Promise<void>;
   deletePackPropsByType?: (packType: PackType) => Promise<void>;
+  /** Starts loading the skin masks and returns at once; the start-up gate calls it. */
+  loadMasks?: () => void;
+}
+
+export interface PackagingMembers {
+  /** Packages the open project; `force` skips the checks. Never rejects. */
+  packageProject?: (force?: boolean) => Promise<void>;
 }
 
 export interface SkinEditorOptions {
@@ -28,7 +35,7 @@ export interface ImportMembers {
   initialAnalyzeResult: null;
 }
 
-export type PendingSlices = ArtMembers & SkinEditorMembers & ImportMembers;
+export type PendingSlices = ArtMembers & PackagingMembers & SkinEditorMembers & ImportMembers;
 
 export function skinEditorStart(): SkinEditorMembers {
   return { skin: null, options: { model: "slim", pixelRatio: "match-device", background: "#17181C" }, editingSkin: null };

@@ -1,0 +1,61 @@
+// The application frame in the real window: the start-up gate on a first start, the themes, and the
+// page's crash reports enriched on their way through the host.
+import assert from "node:assert/strict";
+import { existsSync, readFileSync } from "node:fs";
+import path from "node:path";
+import { test } from "node:test";
+import { freshDataHome, launchApp } from "./driver.mjs";
+import { startLocalServer } from "./local-server.mjs";
+import { saveScreenshot } from "./screenshots.mjs";
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+test("a first start without a settings file opens the gate, in the dark theme, and writes the settings", async () => {
+  const dataHome = freshDataHome();
+  const app = await launchApp({ dataHome });
+  try {
+    await app.waitFor("return Boolean(document.querySelector('h1'))", 20000);
+    assert.equal(await app.execute("return document.documentElement.className"), "dark");
+    assert.equal(await app.execute("return getComputedStyle(document.body).backgroundColor"), "rgb(36, 50, 106)");
+    const settings = path.join(dataHome, "KestovarByVeltrane", "settings.json");
+    for (let i = 0; i < 50 && !existsSync(settings); i++) await sleep(100);
+    assert.equal(JSON.parse(readFileSync(settings, "utf8")).language, "en");
+    await saveScreenshot(app, "frame-home-dark");
+    await app.execute("window.next.router.push('/project/art')");
+    await app.waitFor("return location.pathname === '/project/art/' && Boolean(document.querySelector('h1'))");
+    await saveScreenshot(app, "frame-project-step-dark");
+    await app.execute("localStorage.setItem('theme', 'light'); location.reload();");
+    await app.waitFor("return document.documentElement.className === 'light' && Boolean(document.querySelector('h1'))", 20000);
+    await saveScreenshot(app, "frame-project-step-light");
+  } finally {
+    await app.close();
+  }
+});
+
+test("a page error reaches the crash-report service enriched with the application's facts", async () => {
+  const server = await startLocalServer((request) => (request.url.startsWith("/api/1/envelope/") ? { status: 200, body: "{}" } : undefined));
+  const dsn = server.url.replace("http://", "http://0123456789abcdef0123456789abcdef@") + "/1";
+  const app = await launchApp({ env: { KESTOVAR_SENTRY_DSN: dsn } });
+  try {
+    await app.waitFor("return Boolean(document.querySelector('h1')) && Boolean(window.Sentry)", 20000);
+    await app.execute("setTimeout(() => { throw new Error('frame boom 51d0'); }, 0);");
+    let event = null;
+    for (let i = 0; i < 150 && !event; i++) {
+      const body = server.requests.map((request) => request.body.toString()).find((text) => text.includes("frame boom 51d0"));
+      if (body) event = JSON.parse(body.split("\n").find((line) => line.includes("frame boom 51d0")));
+      else await sleep(200);
+    }
+    assert.ok(event, "the event arrived");
+    assert.equal(event.release, "Kestovar By Veltrane@1.0.8");
+    assert.equal(event.tags.os_platform, "linux");
+    assert.equal(event.tags.app_version, "1.0.8");
+    assert.equal(event.tags.language, "en");
+    assert.deepEqual(Object.keys(event.contexts.app).sort(), ["app_name", "app_version", "shell_version"]);
+    assert.equal(event.contexts.os.name, "linux");
+    assert.equal(event.contexts.app_settings.delete_project_days, 5);
+    assert.equal(event.contexts.current_project, undefined);
+  } finally {
+    await app.close();
+    await server.close();
+  }
+});

@@ -1,0 +1,137 @@
+// The page's own crash-report client. It sends only when NEXT_PUBLIC_SENTRY_DSN was set at build time
+// (unset in this build), and only through the host's crash-report bridge. The client that the bridge
+// injects into every page keeps capturing uncaught errors; it gains the same enrichment.
+import {
+  BrowserClient,
+  Scope,
+  browserTracingIntegration,
+  createTransport,
+  defaultStackParser,
+  getDefaultIntegrations,
+  startBrowserTracingNavigationSpan,
+  type Breadcrumb,
+  type Event,
+} from "@sentry/browser";
+import { sendCrashBreadcrumb, sendCrashEnvelope } from "@/host";
+import { enrichEvent } from "./crash-enrichment";
+import { installGlobalErrorListeners } from "./global-listeners";
+
+type TransportOptions = Parameters<typeof createTransport>[0];
+
+let handOverOn = true;
+
+function switchOff(what: string, error: unknown): void {
+  if (!handOverOn) return;
+  handOverOn = false;
+  console.error(`Crash report: handing ${what} to the host failed; the hand-over is off.`, error);
+}
+
+/** Hands envelopes to the host and reports 200 whatever happens, so the SDK never retries. */
+export function bridgeTransport(options: TransportOptions) {
+  return createTransport(options, async (request) => {
+    if (handOverOn) {
+      try {
+        await sendCrashEnvelope(request.body);
+      } catch (error) {
+        switchOff("an envelope", error);
+      }
+    }
+    return { statusCode: 200 };
+  });
+}
+
+function isHostIpcUrl(url: unknown): boolean {
+  return typeof url === "string" && (url.includes("/__kestovar_ipc") || url.startsWith("ipc:"));
+}
+
+/** Hands each breadcrumb to the host without waiting and keeps none in the page. */
+export function bridgeBreadcrumb(breadcrumb: Breadcrumb): null {
+  if (handOverOn && !isHostIpcUrl(breadcrumb.data?.url)) {
+    sendCrashBreadcrumb(breadcrumb as Record<string, unknown>).catch((error: unknown) => switchOff("a breadcrumb", error));
+  }
+  return null;
+}
+
+/** Turns the hand-over on again; for tests. */
+export function resetHandOver(): void {
+  handOverOn = true;
+}
+
+export interface PageCrashClient {
+  client: BrowserClient;
+  scope: Scope;
+}
+
+/**
+ * A client of its own with its own scope: the injected client stays the page's current one, so its
+ * capture of uncaught errors goes on. Without an address the client sets up no capture and sends nothing.
+ */
+export function createPageCrashClient(dsn: string | undefined): PageCrashClient {
+  const client = new BrowserClient({
+    dsn,
+    enabled: true,
+    environment: "production",
+    tracesSampleRate: 1,
+    // The default personal data (user and request facts) is sent.
+    dataCollection: { userInfo: true },
+    debug: false,
+    normalizeDepth: 10,
+    maxValueLength: 1000,
+    transport: bridgeTransport,
+    stackParser: defaultStackParser,
+    integrations: dsn
+      ? [...getDefaultIntegrations({}).filter((integration) => integration.name !== "BrowserSession"), browserTracingIntegration()]
+      : [],
+    beforeBreadcrumb: bridgeBreadcrumb,
+    beforeSend: (event) => enrichEvent(event),
+  });
+  const scope = new Scope();
+  scope.setClient(client);
+  client.init();
+  return { client, scope };
+}
+
+interface EnrichableClient {
+  addEventProcessor(processor: (event: Event) => PromiseLike<Event>): void;
+}
+
+interface CrashReporterInterface {
+  getClient?: () => EnrichableClient | undefined;
+}
+
+interface SentryWindow {
+  Sentry?: CrashReporterInterface;
+}
+
+let page: PageCrashClient | null = null;
+
+/** Sets up error handling and crash reporting once, before the first render. */
+export function setUpCrashReporting(dsn = process.env.NEXT_PUBLIC_SENTRY_DSN || undefined): PageCrashClient {
+  if (page) return page;
+  installGlobalErrorListeners();
+  const scope = window as unknown as SentryWindow;
+  scope.Sentry?.getClient?.()?.addEventProcessor((event: Event) => enrichEvent(event));
+  page = createPageCrashClient(dsn);
+  const { client, scope: pageScope } = page;
+  scope.Sentry = {
+    getClient: () => client,
+    captureException: (error: unknown, hint?: Parameters<Scope["captureException"]>[1]) => pageScope.captureException(error, hint),
+    captureMessage: (message: string) => pageScope.captureMessage(message),
+    captureEvent: (event: Event) => pageScope.captureEvent(event),
+    addBreadcrumb: (breadcrumb: Breadcrumb) => bridgeBreadcrumb(breadcrumb),
+    setTag: (key: string, value: string) => pageScope.setTag(key, value),
+    setContext: (name: string, context: Record<string, unknown> | null) => pageScope.setContext(name, context),
+  } as CrashReporterInterface;
+  return page;
+}
+
+/** Opens a navigation trace at the start of every client navigation (when the client has an address). */
+export function startNavigationTrace(href: string, navigationType: string): void {
+  const client = page?.client;
+  if (!client?.getDsn()) return;
+  startBrowserTracingNavigationSpan(client, {
+    name: href,
+    op: "navigation",
+    attributes: { "sentry.source": "url", "navigation.type": `router.${navigationType}` },
+  });
+}

@@ -1,0 +1,33 @@
+"use client";
+import type { ReactNode } from "react";
+import { TooltipProvider } from "@/kit";
+import { StepsProvider, TipsProvider } from "@/store";
+import { ErrorHandler } from "../_errors/error-handler";
+import { ModalProvider } from "../_modals";
+import { StartupGate } from "../_startup/startup-gate";
+import { NextTheme } from "./next-theme";
+import { Toaster } from "./toaster";
+
+/**
+ * The providers and fixed components around every page. The window bar, the dialogs and the toasts sit
+ * outside the error boundary and the start-up gate, so they work before the gate opens.
+ */
+export function AppProviders({ children }: { children: ReactNode }) {
+  return (
+    <NextTheme>
+      <TooltipProvider>
+        <ModalProvider>
+          {/* The window bar goes here, first inside the modal layer. */}
+          <TipsProvider>
+            <StepsProvider>
+              <ErrorHandler>
+                <StartupGate>{children}</StartupGate>
+              </ErrorHandler>
+              <Toaster duration={3000} />
+            </StepsProvider>
+          </TipsProvider>
+        </ModalProvider>
+      </TooltipProvider>
+    </NextTheme>
+  );
+}

@@ -1,0 +1,78 @@
+// @vitest-environment jsdom
+import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
+import { act } from "react";
+import { useAppStore } from "@/store";
+import { cleanUp, render, type } from "@/tests/dom/render";
+import { SelectInput } from "./select-input";
+import { filterOptions, isVersionText, versionMessageKey } from "./select-input-logic";
+
+describe("select input rules", () => {
+  it.each([
+    ["1.2", ["1.21.50", "1.20.80", "1.19"], ["1.21.50", "1.20.80"]],
+    ["", ["1.21.50", "1.20"], ["1.21.50", "1.20"]],
+    ["BETA", ["1.0 beta", "1.1"], ["1.0 beta"]],
+    ["9", ["1.21.50"], []],
+  ])("filtering %j", (text, options, expected) => {
+    expect(filterOptions(options, text)).toEqual(expected);
+  });
+
+  it.each([
+    ["1.21.50", true],
+    ["", true],
+    ["1.2a", false],
+    ["1,2", false],
+    [" 1", false],
+  ])("version text %j accepted: %s", (text, accepted) => {
+    expect(isVersionText(text)).toBe(accepted);
+  });
+
+  it.each([
+    ["1.20", "pack.errors.invalidVersion"],
+    ["1..0", "pack.errors.invalidVersion"],
+    ["1.2.3.4", "pack.errors.invalidVersion"],
+    ["1.x.0", "pack.errors.invalidVersion"],
+    ["9.9.9", "pack.errors.doesntExistVersionInList"],
+    ["1.21.50", "pack.errors.doesntExistVersionInList"],
+  ])("a flagged version %j shows %s", (value, key) => {
+    expect(versionMessageKey(value)).toBe(key);
+  });
+});
+
+describe("SelectInput", () => {
+  beforeAll(async () => {
+    await act(() => useAppStore.getState().changeLanguage("en", false));
+  });
+  afterEach(cleanUp);
+
+  const options = ["1.21.50", "1.21.40", "1.20.80"];
+
+  it("refuses letters in version mode, filters on typing and takes an option on press", async () => {
+    const onChange = vi.fn();
+    const { container } = await render(<SelectInput options={options} value="" onChange={onChange} isVersionInput />);
+    const input = container.querySelector("input")!;
+    type(input, "1.2a");
+    expect(onChange).not.toHaveBeenCalled();
+    expect(input.value).toBe("");
+    type(input, "1.21");
+    expect(onChange).toHaveBeenLastCalledWith("1.21");
+    const shown = [...container.querySelectorAll("li")].map((item) => item.textContent);
+    expect(shown).toEqual(["1.21.50", "1.21.40"]);
+    act(() => {
+      container.querySelectorAll("li")[1].dispatchEvent(new PointerEvent("pointerdown", { bubbles: true, cancelable: true }));
+    });
+    expect(onChange).toHaveBeenLastCalledWith("1.21.40");
+    expect(input.value).toBe("1.21.40");
+    expect(container.querySelector("li")).toBeNull();
+  });
+
+  it("shows the warning and the version message only when flagged", async () => {
+    const { container, rerender } = await render(<SelectInput options={options} value="1.20" onChange={() => {}} isVersionInput />);
+    expect(container.textContent).not.toContain("Invalid version number");
+    await rerender(<SelectInput options={options} value="1.20" onChange={() => {}} isVersionInput danger />);
+    expect(container.textContent).toContain("Invalid version number");
+    expect(container.querySelector("svg")).not.toBeNull();
+    await rerender(<SelectInput options={options} value="9.9.9" onChange={() => {}} isVersionInput danger />);
+    expect(container.textContent).toContain("Not a valid Minecraft version in the list");
+    expect(container.querySelector("input")!.value).toBe("9.9.9");
+  });
+});
