@@ -1,12 +1,13 @@
 import type { StoreApi } from "zustand";
 import type { SessionSlice } from "./session-slice";
 import type { ProjectSlice } from "./project-slice";
+import type { ArtSlice } from "./art-slice";
 import type { SettingsSlice } from "./settings-slice";
 import type { I18nSlice } from "@/i18n";
 import type { PendingSlices } from "./pending-slices";
 
 /** Every member of the application store. */
-export type AppState = SessionSlice & ProjectSlice & SettingsSlice & PendingSlices & I18nSlice;
+export type AppState = SessionSlice & ProjectSlice & ArtSlice & SettingsSlice & PendingSlices & I18nSlice;
 
 export type AppSet = StoreApi<AppState>["setState"];
 export type AppGet = StoreApi<AppState>["getState"];

@@ -1,15 +1,9 @@
 // Slices that other parts of the UI add to the store as they land. Until then
 // the store carries only their starting values; their actions are absent, and
 // the store's own actions skip what they would have done.
-import type { ArtKind, InMemoryFile, PackType, Skin } from "./model/types";
+import { STEVE_SKIN } from "@/art/skins/default-skins";
+import type { InMemoryFile, Skin } from "./model/types";
 import { freshImportState, type ImportState } from "./import-state";
-
-export interface ArtMembers {
-  deleteArt?: (kind: ArtKind, index?: number) => Promise<void>;
-  deletePackPropsByType?: (packType: PackType) => Promise<void>;
-  /** Starts loading the skin masks and returns at once; the start-up gate calls it. */
-  loadMasks?: () => void;
-}
 
 export interface PackagingMembers {
   /** Packages the open project; `force` skips the checks. Never rejects. */
@@ -23,7 +17,7 @@ export interface SkinEditorOptions {
 }
 
 export interface SkinEditorMembers {
-  /** The skin shown in the preview; the built-in Steve skin once the art module provides it. */
+  /** The skin shown in the preview; the built-in Steve skin at start. */
   skin: Skin | null;
   options: SkinEditorOptions;
   editingSkin: Skin | null;
@@ -35,10 +29,10 @@ export interface ImportMembers {
   initialAnalyzeResult: null;
 }
 
-export type PendingSlices = ArtMembers & PackagingMembers & SkinEditorMembers & ImportMembers;
+export type PendingSlices = PackagingMembers & SkinEditorMembers & ImportMembers;
 
 export function skinEditorStart(): SkinEditorMembers {
-  return { skin: null, options: { model: "slim", pixelRatio: "match-device", background: "#17181C" }, editingSkin: null };
+  return { skin: STEVE_SKIN, options: { model: "slim", pixelRatio: "match-device", background: "#17181C" }, editingSkin: null };
 }
 
 export function importStart(): ImportMembers {
