@@ -5,6 +5,7 @@ import path from "node:path";
 // One set of service addresses for the host and the page (the host's CMake build reads the same file).
 const addresses = JSON.parse(readFileSync(path.join(__dirname, "../config/service-addresses.json"), "utf8")) as {
   productServiceUrl: string;
+  uuidServiceUrl: string;
   gameVersionsUrl: string;
 };
 
@@ -16,6 +17,7 @@ const nextConfig: NextConfig = {
   productionBrowserSourceMaps: false,
   env: {
     NEXT_PUBLIC_PRODUCT_SERVICE_URL: addresses.productServiceUrl,
+    NEXT_PUBLIC_UUID_SERVICE_URL: addresses.uuidServiceUrl,
     NEXT_PUBLIC_GAME_VERSIONS_URL: addresses.gameVersionsUrl,
   },
 };

@@ -2,7 +2,8 @@ import { create } from "zustand";
 import { createI18nSlice } from "@/i18n";
 import type { AppState } from "./app-state";
 import { createProjectArtSlice } from "./art-slice";
-import { importStart, skinEditorStart } from "./pending-slices";
+import { createImportSlice } from "./import-slice";
+import { skinEditorStart } from "./pending-slices";
 import { createProjectSlice } from "./project-slice";
 import { createSessionSlice } from "./session-slice";
 import { createSettingsSlice } from "./settings-slice";
@@ -15,7 +16,7 @@ export function createAppStore() {
     ...createProjectArtSlice(set, get),
     ...createSettingsSlice(set, get),
     ...skinEditorStart(),
-    ...importStart(),
+    ...createImportSlice(set, get),
     ...createI18nSlice(set, get),
   }));
 }

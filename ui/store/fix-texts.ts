@@ -1,12 +1,9 @@
-import type { PackAnalysis, PackPart, PackText, Project, SkinPack } from "./model/types";
+import { getDefaultLangIndex, isEnglishText as isEnglish } from "@/import/text-files";
+import type { PackAnalysis, PackPart, Project, SkinPack } from "./model/types";
 
-const isEnglish = (text: PackText) => text.packTextLanguage?.toLowerCase() === "en_us.lang";
+export { getDefaultLangIndex };
+
 const isBlank = (value: string | undefined) => !value || value.trim() === "";
-
-/** Index of the English text ("en_us.lang" in any case), else 0. */
-export function getDefaultLangIndex(texts: PackText[]): number {
-  return Math.max(texts.findIndex(isEnglish), 0);
-}
 
 function completeTexts<T extends PackPart | SkinPack>(part: T, name: string, description: string): T {
   if (!Array.isArray(part.texts) || part.texts.length === 0) {

@@ -29,10 +29,14 @@ export async function projectFolder(uuid: string): Promise<string> {
 
 /** A folder inside the project's work tree "out"; refuses anything that would leave it. */
 export async function workTreeFolder(uuid: string, relative: string): Promise<string> {
+  if (insideSegments(relative)?.length === 0) throw new Error(`Refused work tree path: ${JSON.stringify(relative)}`);
+  return workTreePath(uuid, relative);
+}
+
+/** The work tree "out" or a folder inside it ("" is "out" itself); refuses anything that would leave it. */
+export async function workTreePath(uuid: string, relative: string): Promise<string> {
   const segments = insideSegments(relative);
-  if (segments === null || segments.length === 0) {
-    throw new Error(`Refused work tree path: ${JSON.stringify(relative)}`);
-  }
+  if (segments === null) throw new Error(`Refused work tree path: ${JSON.stringify(relative)}`);
   return path.join(await projectFolder(uuid), "out", ...segments);
 }
 

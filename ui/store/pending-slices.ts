@@ -2,8 +2,7 @@
 // the store carries only their starting values; their actions are absent, and
 // the store's own actions skip what they would have done.
 import { STEVE_SKIN } from "@/art/skins/default-skins";
-import type { InMemoryFile, Skin } from "./model/types";
-import { freshImportState, type ImportState } from "./import-state";
+import type { Skin } from "./model/types";
 
 export interface PackagingMembers {
   /** Packages the open project; `force` skips the checks. Never rejects. */
@@ -23,18 +22,8 @@ export interface SkinEditorMembers {
   editingSkin: Skin | null;
 }
 
-export interface ImportMembers {
-  importState: ImportState;
-  importedZipFile: InMemoryFile | null;
-  initialAnalyzeResult: null;
-}
-
-export type PendingSlices = PackagingMembers & SkinEditorMembers & ImportMembers;
+export type PendingSlices = PackagingMembers & SkinEditorMembers;
 
 export function skinEditorStart(): SkinEditorMembers {
   return { skin: STEVE_SKIN, options: { model: "slim", pixelRatio: "match-device", background: "#17181C" }, editingSkin: null };
-}
-
-export function importStart(): ImportMembers {
-  return { importState: freshImportState(), importedZipFile: null, initialAnalyzeResult: null };
 }

@@ -1,4 +1,5 @@
 // The project record and its parts, as the whole web UI shares them.
+import type { InitialAnalyzeResult } from "@/import/analysis-types";
 
 export const PackType = {
   DYNAMIC_WORLD: "dynamic_world",
@@ -181,12 +182,37 @@ export interface ProjectPaths {
   fileOrFolderPath: string;
 }
 
+/** An art file found by the analysis: its path inside the work tree. */
+export interface AnalysisArt {
+  path: string;
+}
+
+/** An icon found by the analysis, loaded from the work tree after the copy or extraction. */
+export interface AnalysisIcon extends AnalysisArt {
+  url_blob_path: string;
+  file: InMemoryFile | null;
+}
+
+export interface AnalysisArts {
+  textureIcon: AnalysisArt | null;
+  keyArt: AnalysisArt | null;
+  partnerArt: AnalysisArt | null;
+  panorama: AnalysisArt | null;
+  packIcon: AnalysisArt | null;
+  thumbnail: AnalysisArt | null;
+  worldIcon: AnalysisArt | null;
+  resourcePackIcon: AnalysisArt | null;
+  behaviorPackIcon: AnalysisArt | null;
+  marketingArts: AnalysisArt[];
+  storeArts: AnalysisArt[];
+}
+
 export interface AnalysedPackFolder {
   textFiles: string[];
   langJson: string;
   path: string;
   folderName: string;
-  packIcon: string | null;
+  packIcon: AnalysisIcon | null;
   manifest: string;
 }
 
@@ -210,7 +236,7 @@ export interface PackAnalysis {
     textFiles: string[];
     manifest: string;
     textJson: string;
-    world_icon: string | null;
+    world_icon: AnalysisIcon | null;
     world_behavior_packs_json: string;
     world_resource_packs_json: string;
     path: string;
@@ -221,14 +247,14 @@ export interface PackAnalysis {
   hasStoreArts: boolean;
   behaviorPack: AnalysedPackFolder;
   resourcePack: AnalysedPackFolder;
-  arts: Partial<Record<ArtKind, unknown>>;
+  arts: AnalysisArts;
   fileOrFolderPath: string;
   pathToReplace: string | null;
   isFolder: boolean;
 }
 
-/** First-pass layout flags of an import; its members belong to the analysis. */
-export type InitialAnalyzeResult = Record<string, unknown>;
+/** The first-pass layout flags of an import (the analysis defines them). */
+export type { InitialAnalyzeResult };
 
 export interface Project {
   uuid: string;

@@ -1,0 +1,67 @@
+// Names of the entries of an imported archive or folder, and the terms the analysis reads from them.
+
+const MAC_LEFTOVERS = ["__MACOSX/", "/._", ".DS_Store"];
+
+/** Files macOS leaves in archives and folders; never part of a pack. */
+export function isMacLeftover(name: string): boolean {
+  return MAC_LEFTOVERS.some((text) => name.includes(text));
+}
+
+/**
+ * True when a name could address something outside the folder it is read in or written to:
+ * an absolute name, a drive prefix, or a ".." segment ("/" and "\" both separate).
+ */
+export function leavesItsFolder(name: string): boolean {
+  if (/^([\\/]|[A-Za-z]:)/.test(name)) return true;
+  return name.split(/[\\/]/).some((segment) => segment === "..");
+}
+
+export interface EntryList {
+  /** The names the analysis reads, in source order. */
+  names: string[];
+  /** Names passed over because they would lead outside the pack. */
+  refused: string[];
+}
+
+/** The entry list of the analysis: macOS leftovers dropped, names leading outside refused. */
+export function buildEntryList(names: readonly string[]): EntryList {
+  const list: EntryList = { names: [], refused: [] };
+  for (const name of names) {
+    if (isMacLeftover(name)) continue;
+    if (leavesItsFolder(name)) list.refused.push(name);
+    else list.names.push(name);
+  }
+  return list;
+}
+
+/** The name up to its last separator ("/" or "\"); empty when it has none. */
+export function containingFolder(name: string): string {
+  const cut = Math.max(name.lastIndexOf("/"), name.lastIndexOf("\\"));
+  return cut < 0 ? "" : name.slice(0, cut);
+}
+
+/** The last "/"-separated segment of the containing folder; empty when there is none. */
+export function folderNameOf(name: string): string {
+  const folder = containingFolder(name);
+  return folder.slice(folder.lastIndexOf("/") + 1);
+}
+
+/** The text after the last "/" once backslashes are read as "/". */
+export function lastSegment(path: string): string {
+  const slashed = path.replace(/\\/g, "/");
+  return slashed.slice(slashed.lastIndexOf("/") + 1);
+}
+
+/** The folder's last segment, or the archive's file name without its last extension. */
+export function defaultPackName(sourcePath: string, isFolder: boolean): string {
+  if (isFolder) return lastSegment(sourcePath);
+  const dot = sourcePath.lastIndexOf(".");
+  return dot < 0 ? "" : lastSegment(sourcePath.slice(0, dot));
+}
+
+const ART_EXTENSIONS = [".png", ".jpg", ".jpeg", ".psd"];
+
+export function hasArtExtension(name: string): boolean {
+  const lower = name.toLowerCase();
+  return ART_EXTENSIONS.some((extension) => lower.endsWith(extension));
+}

@@ -1,0 +1,40 @@
+/**
+ * Import of existing content: the content-layout analysis, the part readers and the UUID service.
+ *
+ *   analyzeSource({names, archive, sourcePath, isFolder})   both passes -> {packAnalysis, initialAnalyzeResult, refused}
+ *   analyzeInitialLayout / analyzePackLayout / finishAnalysis  the passes one by one
+ *   getImportTargetFolder(project, kind, "extract" | "copy")   the sub-folder of "out" for the content
+ *   openImportArchive(bytes)                                 an archive read in the archive worker
+ *   importWorldPack / importDynamicWorldPack / importBehaviorPack / importResourcePack / importSkinPack
+ *                                                            (paths, {archive, prefix, sourcePath}) -> ImporterResult
+ *   readTextFiles(archive, names, prefix, sourcePath)        language files -> PackText[]
+ *   getPackFile(archive, partPath, leftOut)                  the part's own "pack.zip"
+ *   unsanitizedPath(path, sourcePath, prefix, archive?)      the name of a recorded path in the source
+ *   getUUIDs(count)                                          at least `count` UUIDs (the service's, else made here)
+ */
+export type { InitialAnalyzeResult } from "./analysis-types";
+export type { AnalysedPackFolder, AnalysisArt, AnalysisArts, AnalysisIcon, PackAnalysis } from "@/store/model/types";
+export type { ImportArchive, ArchiveProgress } from "./archive";
+export { analyzeSource, folderEntryNames, isImportable, type SourceAnalysis } from "./analyze";
+export { analyzeInitialLayout, isWorldFile } from "./initial-layout";
+export { analyzePackLayout, finishAnalysis, newPackAnalysis } from "./pack-layout";
+export { checkForBehaviorPack, checkForDynamicWorld, checkForResourcePack } from "./manifest-checks";
+export { getImportTargetFolder, type ImportTransfer } from "./target-folder";
+export { buildEntryList, defaultPackName, isMacLeftover, lastSegment, leavesItsFolder } from "./entry-names";
+export { openImportArchive } from "./open-archive";
+export { readDirRecursive } from "./folder-listing";
+export { readSourceText, unsanitizedPath } from "./source-files";
+export { getDefaultLangIndex, parseLangFile, readSkinTextFiles, readTextFiles } from "./text-files";
+export { extractBehaviorManifest, extractManifest, extractResourceManifest, extractSkinPackManifest } from "./manifests";
+export { extractSkinsJSON, getSkinDefaultName } from "./skins-json";
+export {
+  getPackFile,
+  importBehaviorPack,
+  importDynamicWorldPack,
+  importResourcePack,
+  importSkinPack,
+  importWorldPack,
+  type ImporterResult,
+  type ReaderSource,
+} from "./part-readers";
+export { configureUuidService, fetchServiceUUIDs, getUUIDs, UUID_SERVICE_URL } from "./uuid-service";

@@ -1,0 +1,259 @@
+import JSZip from "jszip";
+import { toast } from "sonner";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import type { FakeBridge } from "@/host/fake-bridge";
+import { configureUuidService } from "@/import";
+import { LAYOUT_CASES, lang, manifest, type ExpectedParts, type FileTree } from "@/import/fixtures/layouts";
+import { solidPng } from "@/import/fixtures/png";
+import { ImportStatus } from "./import-state";
+import {
+  HAVE_SHARED_FIXTURES,
+  importThrough,
+  partNames,
+  placeSample,
+  placeSource,
+  SHARED_FIXTURES_ABSENT,
+  startImportStore,
+  stopImportStore,
+  workTreeCall,
+  type Store,
+} from "./import-test-support";
+import { useStepsStore } from "./steps-store";
+import { APP_DATA, projectJsonPath } from "./test-support";
+
+let bridge: FakeBridge;
+let store: Store;
+
+beforeEach(async () => {
+  ({ bridge, store } = await startImportStore());
+});
+afterEach(() => stopImportStore(bridge));
+
+const out = (uuid: string, relative = "") => `${APP_DATA}/Projects/${uuid}/out${relative ? `/${relative.replace(/\/$/, "")}` : ""}`;
+const toastsWith = (id: string) => toast.getHistory().filter((t) => t.id === id);
+
+describe("every generated layout, as an archive and as a folder", () => {
+  it.each(LAYOUT_CASES.map((layout) => [layout.name, layout] as const))("%s", async (_name, layout) => {
+    const sourcePath = await placeSource(bridge, layout.source, layout.kind, layout.files);
+    const { opened, result } = await importThrough(store, bridge, sourcePath, layout.kind === "folder");
+    expect(opened).toBe(true);
+    expect(result?.error).toBeNull();
+    const project = store.getState().project!;
+    expect(project.packType).toBe(layout.packType);
+    expect(partNames(project)).toEqual(layout.parts);
+    expect(project.creationType).toBe("import");
+    const call = workTreeCall(bridge)!;
+    expect(call.command).toBe(layout.command);
+    const source = layout.kind === "folder" ? "sourcePath" : "filePath";
+    expect(call.args[source]).toBe(sourcePath);
+    expect(call.args[layout.kind === "folder" ? "targetPath" : "fileTargetPath"]).toBe(out(project.uuid, layout.target));
+    if (layout.kind === "archive") expect(call.args.deleteFile).toBe(false);
+    expect(store.getState().importState).toMatchObject({ importing: false, fileLoaded: true });
+    expect(store.getState().importedOrEditedProject).toBe(true);
+    // The project is saved with its analysis, and the archive's parts keep their own archives in memory.
+    expect(JSON.parse(bridge.fs.readText(projectJsonPath(project.uuid))).packAnalysis.fileOrFolderPath).toBe(sourcePath);
+    // Parts read from an archive keep their own archive of what lies beside their manifest (or level.dat).
+    const packParts = [project.worldPack, project.dynamicWorldPack, project.addonPack].flatMap((holder) => Object.values(holder ?? {}));
+    for (const part of [...packParts, ...(project.texturePack ? [project.texturePack] : [])]) {
+      if (layout.kind === "folder") expect(part.file).toBeNull();
+      else {
+        const entries = Object.keys((await JSZip.loadAsync(await (part.file as File).arrayBuffer())).files);
+        expect(entries.includes("manifest.json") || entries.includes("level.dat")).toBe(true);
+      }
+    }
+  });
+});
+
+interface SampleCase {
+  sample: string;
+  folder: boolean;
+  packType: string;
+  parts: ExpectedParts;
+  target: string;
+  command: string;
+  renaming?: Record<string, unknown>;
+}
+
+const SAMPLES: SampleCase[] = [
+  { sample: "samples/SampleParkourWorld.mcworld", folder: false, packType: "world", parts: { world: "SampleParkourWorld" }, target: "Content/world_template/", command: "decompress_zip_file" },
+  {
+    sample: "samples/mclive2022.mcaddon",
+    folder: false,
+    packType: "add_on",
+    parts: { addonBehaviorPack: undefined, addonResourcePack: "" },
+    target: "Content/",
+    command: "decompress_addon_zip_file",
+    renaming: { bpFolderName: "MCLive2022BP", rpFolderName: "MCLive2022RP" },
+  },
+  {
+    sample: "samples/ParticlesExamples1.19.mcpack",
+    folder: false,
+    packType: "texture",
+    parts: { texturePack: undefined },
+    target: "Content/resource_packs/ParticlesExamples1.19.mcpack/",
+    command: "decompress_zip_file",
+  },
+  { sample: "samples/skins.mcpack", folder: false, packType: "skin", parts: { skinPack: "Tutorial Skin Pack" }, target: "Content/skin_pack/", command: "decompress_zip_file" },
+  { sample: "creator-tools/sample_skins_good", folder: true, packType: "skin", parts: { skinPack: "Sample Skin Pack" }, target: "Content/skin_pack/", command: "copy_folder_command" },
+  { sample: "creator-tools/sample_skins_errors", folder: true, packType: "skin", parts: { skinPack: "Sample Skin Pack" }, target: "Content/skin_pack/", command: "copy_folder_command" },
+  {
+    sample: "creator-tools/aop_mobwt",
+    folder: true,
+    packType: "world",
+    parts: { world: "More Mob World Zoo", worldBehaviorPack: "More Mob World Behaviors", worldResourcePack: "More Mob World Resources" },
+    target: "Content/world_template/",
+    command: "copy_folder_command",
+  },
+  { sample: "creator-tools/aop_mobsbp", folder: true, packType: "add_on", parts: { addonBehaviorPack: "Add-on Pack More Mobs Behaviors" }, target: "Content/behavior_packs/aop_mobsbp/", command: "copy_folder_command" },
+  { sample: "creator-tools/aop_mobsrp", folder: true, packType: "texture", parts: { texturePack: "Add-on Pack More Mobs Resources" }, target: "Content/resource_packs/aop_mobsrp/", command: "copy_folder_command" },
+];
+
+describe.skipIf(!HAVE_SHARED_FIXTURES)(`the real samples${HAVE_SHARED_FIXTURES ? "" : ` (${SHARED_FIXTURES_ABSENT})`}`, () => {
+  it.each(SAMPLES.map((sample) => [sample.sample, sample] as const))("%s", async (_name, sample) => {
+    const sourcePath = placeSample(bridge, sample.sample);
+    const { opened, result } = await importThrough(store, bridge, sourcePath, sample.folder);
+    expect(opened).toBe(true);
+    expect(result?.error).toBeNull();
+    const project = store.getState().project!;
+    expect(project.packType).toBe(sample.packType);
+    const names = partNames(project);
+    for (const [part, name] of Object.entries(sample.parts)) {
+      expect(names).toHaveProperty(part);
+      if (name !== undefined) expect(names[part as keyof ExpectedParts]).toBe(name);
+    }
+    expect(Object.keys(names).sort()).toEqual(Object.keys(sample.parts).sort());
+    const call = workTreeCall(bridge)!;
+    expect(call.command).toBe(sample.command);
+    expect(call.args[sample.folder ? "targetPath" : "fileTargetPath"]).toBe(out(project.uuid, sample.target));
+    if (sample.renaming) expect(call.args).toMatchObject(sample.renaming);
+  });
+});
+
+describe("a run", () => {
+  const WORLD: FileTree = {
+    "Content/world_template/manifest.json": manifest("world_template"),
+    "Content/world_template/level.dat": "l",
+    "Content/world_template/texts/en_US.lang": lang("Run World"),
+    "Content/world_template/world_icon.jpeg": solidPng(2, 2),
+    "Marketing Art/R_MarketingKeyArt.jpg": solidPng(2, 2),
+    "Store Art/R_packicon_0.jpg": solidPng(2, 2),
+  };
+
+  it("without an open project makes one with its folders before the extraction and steps to the art", async () => {
+    const sourcePath = await placeSource(bridge, "Run.zip", "archive", WORLD);
+    await importThrough(store, bridge, sourcePath, false);
+    const project = store.getState().project!;
+    expect(project.uuid).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-/);
+    expect(project.paths).toEqual({ basePath: `${APP_DATA}/Projects/${project.uuid}`, outPath: out(project.uuid), fileOrFolderPath: sourcePath });
+    const mkdirs = bridge.calls.filter((c) => c.command === "plugin:fs|mkdir" && (c.args as { path: string }).path.includes("/Projects/"));
+    expect(mkdirs.slice(0, 2).map((c) => (c.args as { path: string }).path)).toEqual([project.paths.basePath, project.paths.outPath]);
+    expect(bridge.calls.indexOf(mkdirs[1])).toBeLessThan(bridge.commands().indexOf("decompress_zip_file"));
+    expect(useStepsStore.getState().currentStep).toBe(1);
+    expect(project.arts.keyArt).toMatchObject({ path: "Marketing Art/R_MarketingKeyArt.jpg", virtual_path: "Marketing Art/R_MarketingKeyArt.jpg" });
+    expect(project.arts.worldIcon?.path).toBe("Content/world_template/world_icon.jpeg");
+    expect(toastsWith("unzipping-file").length).toBeGreaterThan(0);
+  });
+
+  it("into an open project keeps its identity and folders and takes the new source", async () => {
+    const first = await placeSource(bridge, "First.mcpack", "archive", { "manifest.json": manifest("resources"), "texts/en_US.lang": lang("Tex") });
+    await importThrough(store, bridge, first, false);
+    const open = store.getState().project!;
+    store.getState().resetImport();
+    const second = await placeSource(bridge, "Run.zip", "archive", WORLD);
+    await new Promise((resolve) => setTimeout(resolve, 5));
+    await importThrough(store, bridge, second, false);
+    const merged = store.getState().project!;
+    expect(merged.uuid).toBe(open.uuid);
+    expect(merged.dateCreated).toBe(open.dateCreated);
+    expect(merged.dateUpdated).toBeGreaterThan(open.dateUpdated);
+    expect(merged.paths).toEqual({ ...open.paths, fileOrFolderPath: second });
+    expect(merged.packType).toBe("world_texture");
+    expect(merged.creationType).toBe("migration");
+  });
+
+  it("with the arts switch off leaves the source's art out of a new project but keeps its icons", async () => {
+    const sourcePath = await placeSource(bridge, "Run.zip", "archive", WORLD);
+    bridge.dialogAnswers.open = sourcePath;
+    await store.getState().openFileOrFolder("NORMAL", false);
+    expect(store.getState().importState.importFlags.arts).toBe(true);
+    store.getState().setImportFlag("arts", false);
+    await store.getState().importPack("NORMAL");
+    const { arts } = store.getState().project!;
+    expect([arts.keyArt, arts.packIcon, arts.panorama, arts.thumbnail, arts.partnerArt]).toEqual([null, null, null, null, null]);
+    expect([arts.marketingArts, arts.storeArts]).toEqual([[], []]);
+    expect(arts.worldIcon?.path).toBe("Content/world_template/world_icon.jpeg");
+  });
+
+  it("marks marketing screenshots 0 to 9 as favourites and sorts them by number", async () => {
+    const shots = Object.fromEntries([12, 3, 0, 10, 9].map((n) => [`Marketing Art/S_MarketingScreenshot_${n}.jpg`, "x"]));
+    const sourcePath = await placeSource(bridge, "Shots.zip", "archive", { ...WORLD, ...shots });
+    await importThrough(store, bridge, sourcePath, false);
+    const marketing = store.getState().project!.arts.marketingArts;
+    expect(marketing.map((art) => [art.path.match(/_(\d+)\./)![1], art.favorite])).toEqual([
+      ["0", true],
+      ["3", true],
+      ["9", true],
+      ["10", false],
+      ["12", false],
+    ]);
+  });
+
+  it("of kind ADDON places a texture pack as the add-on's resource pack, with its icon", async () => {
+    const sourcePath = await placeSource(bridge, "Tex.mcpack", "archive", { "manifest.json": manifest("resources"), "pack_icon.png": solidPng(2, 2), "texts/en_US.lang": lang("Addon RP") });
+    const { result } = await importThrough(store, bridge, sourcePath, false, "ADDON");
+    expect(result?.error).toBeNull();
+    const project = store.getState().project!;
+    expect(project.addonPack?.resourcePack?.texts[0].packName).toBe("Addon RP");
+    expect(project.arts.resourcePackIcon?.path).toBe("Content/resource_packs/Tex.mcpack/pack_icon.png");
+    expect(project.arts.textureIcon).toBeNull();
+    expect(store.getState().importState.importStatus).toMatchObject({ addonPack: ImportStatus.IMPORTED, worldResourcePack: ImportStatus.IMPORTED });
+  });
+
+  it("of kind WORLD places a texture pack into the open world as its resource pack", async () => {
+    await importThrough(store, bridge, await placeSource(bridge, "Run.zip", "archive", WORLD), false);
+    store.getState().resetImport();
+    const sourcePath = await placeSource(bridge, "Tex.mcpack", "archive", { "manifest.json": manifest("resources"), "texts/en_US.lang": lang("World RP") });
+    const { result } = await importThrough(store, bridge, sourcePath, false, "WORLD");
+    expect(result?.error).toBeNull();
+    const project = store.getState().project!;
+    expect(project.packType).toBe("world");
+    expect(project.worldPack?.world?.texts[0].packName).toBe("Run World");
+    expect(project.worldPack?.resourcePack?.texts[0].packName).toBe("World RP");
+    expect(workTreeCall(bridge)!.args.fileTargetPath).toBe(out(project.uuid, "Content/world_template/resource_packs/Tex.mcpack/"));
+  });
+});
+
+describe("the UUID service during an import", () => {
+  it("gives the project its identifier and the manifests theirs when it answers", async () => {
+    const { createServer } = await import("node:http");
+    const service = ["0e0c6a70-1d2c-11ef-8000-000000000001", "0e0c6a70-1d2c-11ef-8000-000000000002", "0e0c6a70-1d2c-11ef-8000-000000000003"];
+    let next = 0;
+    const server = createServer((request, response) => {
+      const count = Number(request.url?.split("/").pop());
+      response.end(Array.from({ length: count }, () => service[next++ % service.length]).join("\n"));
+    });
+    await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+    configureUuidService(`http://127.0.0.1:${(server.address() as { port: number }).port}`);
+    try {
+      const sourcePath = await placeSource(bridge, "NoIds.mcpack", "archive", { "manifest.json": manifest("resources", { uuid: false }), "texts/en_US.lang": lang("T") });
+      await importThrough(store, bridge, sourcePath, false);
+      const project = store.getState().project!;
+      expect(service).toContain(project.uuid);
+      expect(service).toContain(project.texturePack?.manifest.header.uuid);
+    } finally {
+      server.close();
+    }
+  });
+
+  it("off or failing, still gives a local random project identifier and local manifest UUIDs", async () => {
+    configureUuidService("http://127.0.0.1:9", 300);
+    const sourcePath = await placeSource(bridge, "NoIds.mcpack", "archive", { "manifest.json": manifest("resources", { uuid: false }), "texts/en_US.lang": lang("T") });
+    await importThrough(store, bridge, sourcePath, false);
+    const project = store.getState().project!;
+    expect(project.uuid).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
+    const { header, modules } = project.texturePack!.manifest;
+    expect(header.uuid).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-1[0-9a-f]{3}-/);
+    expect(modules[0].uuid).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-1[0-9a-f]{3}-/);
+    expect(modules[0].uuid).not.toBe(header.uuid);
+  });
+});

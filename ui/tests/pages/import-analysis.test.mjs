@@ -1,0 +1,55 @@
+// The content-layout analysis in Chromium, with the archives read in the archive worker.
+import assert from "node:assert/strict";
+import { createServer } from "node:http";
+import { after, before, test } from "node:test";
+import { launchChromium } from "./browser.mjs";
+import { buildImportHarness } from "./import-harness/build.mjs";
+
+let server;
+let context;
+let page;
+
+before(async () => {
+  const files = await buildImportHarness();
+  server = createServer((request, response) => {
+    const file = files[request.url];
+    if (!file) return void response.writeHead(404).end();
+    response.writeHead(200, { "Content-Type": file[0] }).end(file[1]);
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  context = await launchChromium();
+  page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error));
+  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  await page.waitForFunction(() => window.importHarness !== undefined);
+  assert.deepEqual(errors, []);
+  assert.equal(await page.evaluate(() => window.importHarness.hasWorker), true);
+});
+after(async () => {
+  await context?.close();
+  await new Promise((resolve) => server?.close(resolve));
+});
+
+test("every generated layout gives its pack type and target folder in every entry order", async () => {
+  const rows = await page.evaluate(() => window.importHarness.layoutTable());
+  assert.ok(rows.length > 10);
+  for (const row of rows) {
+    assert.equal(row.got.length, 3, row.name);
+    for (const got of row.got) assert.deepEqual(got, row.expected, row.name);
+  }
+});
+
+test("names that climb out reach the analysis as stored, are refused, and never enter a part's archive", async () => {
+  const hostile = ["../escape1.txt", "a/../../escape2.txt", "/etc/escape3.txt", "C:/escape4.txt", "x\\..\\..\\escape5.txt"];
+  const { listed, refused, packed } = await page.evaluate((names) => window.importHarness.hostileNames(names), hostile);
+  for (const name of hostile) assert.ok(listed.includes(name), name);
+  assert.deepEqual([...refused].sort(), [...hostile].sort());
+  assert.deepEqual(packed, ["manifest.json"]);
+});
+
+test("a file that is not a ZIP archive is refused by the worker, which goes on reading the next one", async () => {
+  const { error, good } = await page.evaluate(() => window.importHarness.brokenThenGood());
+  assert.match(error, /zip/i);
+  assert.equal(good, 1);
+});

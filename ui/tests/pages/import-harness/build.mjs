@@ -1,0 +1,40 @@
+// Bundles the harness and the archive worker for Chromium, in memory, with rolldown.
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { rolldown } from "rolldown";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const uiDir = path.resolve(here, "../../..");
+
+const options = (input) => ({
+  input,
+  platform: "browser",
+  resolve: { alias: { "@": uiDir }, tsconfigFilename: path.join(uiDir, "tsconfig.json") },
+  transform: { define: { "process.env.NEXT_PUBLIC_UUID_SERVICE_URL": '""', "process.env.NEXT_PUBLIC_PRODUCT_SERVICE_URL": '""', "process.env.NEXT_PUBLIC_SENTRY_DSN": '""' } },
+  plugins: [
+    {
+      name: "harness-worker",
+      resolveId(source) {
+        if (source.endsWith("/start-zip-worker")) return path.join(here, "start-zip-worker.ts");
+        return null;
+      },
+    },
+  ],
+});
+
+async function bundle(input) {
+  const build = await rolldown(options(input));
+  const { output } = await build.generate({ format: "esm" });
+  await build.close();
+  return output[0].code;
+}
+
+/** The harness page's files: path -> [content type, body]. */
+export async function buildImportHarness() {
+  const [harness, worker] = await Promise.all([bundle(path.join(here, "harness.ts")), bundle(path.join(uiDir, "import/zip-worker.ts"))]);
+  return {
+    "/": ["text/html", '<!doctype html><meta charset="utf-8"><script type="module" src="/harness.js"></script>'],
+    "/harness.js": ["text/javascript", harness],
+    "/zip-worker.js": ["text/javascript", worker],
+  };
+}
