@@ -82,6 +82,7 @@ struct Shell {
     ShellFolders folders;
     ShellOptions options;
     std::filesystem::path program_file = started_program_file();  // what a relaunch runs
+    RuntimeScope picked_paths;  // what the user picked in a dialog during this run; the scopes below read it
     FsScope fs_scope;
     AssetScope asset_scope;
     std::vector<Plugin> plugins;  // in registration order
@@ -89,7 +90,7 @@ struct Shell {
     std::vector<SetupHook> setup_hooks;
     LogSink log;
     GtkWidget* window = nullptr;
-    GtkWidget* layout = nullptr;  // the window's box: the menu bar above the web view
+    GtkWidget* layout = nullptr;  // the window's box around the web view
     WebKitWebView* view = nullptr;
 
     Shell(AppDescription description, ShellFolders folders, ShellOptions options, ShellBuilder builder = {});

@@ -2,6 +2,7 @@
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { rolldown } from "rolldown";
+import { pageDefines } from "../../bundle-defines.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, "../../..");
@@ -10,7 +11,7 @@ const options = (input) => ({
   input,
   platform: "browser",
   resolve: { alias: { "@": uiDir }, tsconfigFilename: path.join(uiDir, "tsconfig.json") },
-  transform: { define: { "process.env.NEXT_PUBLIC_UUID_SERVICE_URL": '""', "process.env.NEXT_PUBLIC_PRODUCT_SERVICE_URL": '""', "process.env.NEXT_PUBLIC_SENTRY_DSN": '""' } },
+  transform: { define: pageDefines() },
   plugins: [
     {
       name: "harness-worker",
@@ -24,7 +25,7 @@ const options = (input) => ({
 
 async function bundle(input) {
   const build = await rolldown(options(input));
-  const { output } = await build.generate({ format: "esm" });
+  const { output } = await build.generate({ format: "esm", codeSplitting: false });
   await build.close();
   return output[0].code;
 }
