@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { newWorldPack, type PackPart, type Project, type WorldPack } from "@/store";
-import { project } from "@/store/model/fixtures";
+import { project } from "@/tests/store/fixtures";
 import { applyDefaultValues, latestGameVersion } from "./apply-default-values";
 
 const LATEST = [1, 21, 50];

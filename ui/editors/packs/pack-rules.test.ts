@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { newAddonPack, newWorldPack, type PackPart, type Project } from "@/store";
-import { project } from "@/store/model/fixtures";
+import { project } from "@/tests/store/fixtures";
 import { isIconPickerEnabled, isPartImported, type IconSlot, type PanelKind, warnsOnEngineVersion } from "./pack-rules";
 
 const part = (importType: PackPart["importType"], file: object | null): PackPart => ({ ...newWorldPack().world!, importType, file });
