@@ -7,5 +7,7 @@ export default defineConfig({
     include: ["**/*.test.ts", "**/*.test.tsx"],
     exclude: ["node_modules/**", "out/**", ".next/**", "tests/pages/**"],
     environment: "node",
+    // Component tests load lazy chunks on first use; a busy machine must not turn that into a failure.
+    testTimeout: 30000,
   },
 });

@@ -145,4 +145,13 @@ CreatedFile create_file(const ContainedPath& path) {
     return created;
 }
 
+std::error_code remove_file(const ContainedPath& path) {
+    if (path.components.empty()) return std::make_error_code(std::errc::is_a_directory);
+    std::error_code error;
+    const Descriptor folder(open_folder(path, path.components.size() - 1, false, error));
+    if (folder.get() < 0) return error;
+    if (::unlinkat(folder.get(), path.components.back().c_str(), 0) != 0) return last_error();
+    return {};
+}
+
 }  // namespace app::copy_utils

@@ -41,4 +41,7 @@ struct CreatedFile {
 // all, less the umask). Links are not followed below the root.
 CreatedFile create_file(const ContainedPath& path);
 
+// Removes the file at `path`, not following links below the root.
+std::error_code remove_file(const ContainedPath& path);
+
 }  // namespace app::copy_utils

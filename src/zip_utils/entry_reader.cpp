@@ -1,76 +1,146 @@
 #include "entry_reader.h"
 
+#include "zip_format.h"
+
+#include <bzlib.h>
 #include <libdeflate.h>
 #include <lzma.h>
+#include <unistd.h>
+#include <zlib.h>
 #include <zstd.h>
+#include <zstd_errors.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
-#include <vector>
+#include <cstring>
+#include <system_error>
 
 namespace app::zip_utils {
-namespace {
 
-// Method ids of the ZIP application note that libzip 1.7 leaves to us.
-constexpr zip_int32_t METHOD_LZMA = 14;
-constexpr zip_int32_t METHOD_ZSTD = 93;
-constexpr zip_int32_t METHOD_XZ = 95;
-
-struct ZipFileCloser {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
-};
-using ZipFile = std::unique_ptr<zip_file_t, ZipFileCloser>;
-
-class LibzipReader final : public EntryReader {
-public:
-    explicit LibzipReader(ZipFile file) : file_(std::move(file)) {}
-
-    std::optional<size_t> read(std::uint8_t* buffer, size_t size, std::string& error) override {
-        const zip_int64_t got = zip_fread(file_.get(), buffer, size);
-        if (got < 0) {
-            error = zip_error_strerror(zip_file_get_error(file_.get()));
-            return std::nullopt;
-        }
-        return static_cast<size_t>(got);
-    }
-
-private:
-    ZipFile file_;
+struct DecodeStep {
+    size_t consumed = 0;
+    size_t produced = 0;
+    bool finished = false;
 };
 
-// One streaming decoder step: consumes input, produces output.
+// One streaming decompressor: takes input, gives output.
 class Decoder {
 public:
     virtual ~Decoder() = default;
-    struct Step {
-        size_t consumed = 0;
-        size_t produced = 0;
-        bool finished = false;
-    };
-    virtual std::optional<Step> step(const std::uint8_t* in, size_t in_size, std::uint8_t* out, size_t out_size,
-                                     std::string& error) = 0;
+    // `input_ends`: nothing follows the input given.
+    virtual std::optional<DecodeStep> step(const std::uint8_t* in, size_t in_size, bool input_ends, std::uint8_t* out,
+                                           size_t out_size, ReadError& error) = 0;
+};
+
+namespace {
+
+using namespace zip_format;
+
+constexpr size_t LZMA_HEADER_SIZE = 9;  // version (2 bytes), property size (2 bytes), properties
+constexpr size_t INPUT_BLOCK = 1 << 18;
+constexpr const char* INVALID_DATA = "Compressed data invalid";
+
+std::string mebibytes(std::uint64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB"; }
+
+std::optional<DecodeStep> corrupt(ReadError& error, std::string text) {
+    error = {ReadError::Kind::corrupt, std::move(text)};
+    return std::nullopt;
+}
+
+class StoredDecoder final : public Decoder {
+public:
+    std::optional<DecodeStep> step(const std::uint8_t* in, size_t in_size, bool input_ends, std::uint8_t* out,
+                                   size_t out_size, ReadError&) override {
+        const size_t moved = std::min(in_size, out_size);
+        std::memcpy(out, in, moved);
+        return DecodeStep{moved, moved, input_ends && moved == in_size};
+    }
+};
+
+class InflateDecoder final : public Decoder {
+public:
+    InflateDecoder() { ready_ = inflateInit2(&stream_, -MAX_WBITS) == Z_OK; }
+    ~InflateDecoder() override {
+        if (ready_) inflateEnd(&stream_);
+    }
+    bool ready() const { return ready_; }
+
+    std::optional<DecodeStep> step(const std::uint8_t* in, size_t in_size, bool, std::uint8_t* out, size_t out_size,
+                                   ReadError& error) override {
+        stream_.next_in = const_cast<Bytef*>(in);
+        stream_.avail_in = static_cast<uInt>(std::min<size_t>(in_size, UINT32_MAX));
+        stream_.next_out = out;
+        stream_.avail_out = static_cast<uInt>(std::min<size_t>(out_size, UINT32_MAX));
+        const uInt given_in = stream_.avail_in;
+        const uInt given_out = stream_.avail_out;
+        const int result = inflate(&stream_, Z_NO_FLUSH);
+        if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) return corrupt(error, INVALID_DATA);
+        return DecodeStep{given_in - stream_.avail_in, given_out - stream_.avail_out, result == Z_STREAM_END};
+    }
+
+private:
+    z_stream stream_{};
+    bool ready_ = false;
+};
+
+class Bzip2Decoder final : public Decoder {
+public:
+    Bzip2Decoder() { ready_ = BZ2_bzDecompressInit(&stream_, 0, 0) == BZ_OK; }
+    ~Bzip2Decoder() override {
+        if (ready_) BZ2_bzDecompressEnd(&stream_);
+    }
+    bool ready() const { return ready_; }
+
+    std::optional<DecodeStep> step(const std::uint8_t* in, size_t in_size, bool, std::uint8_t* out, size_t out_size,
+                                   ReadError& error) override {
+        stream_.next_in = reinterpret_cast<char*>(const_cast<std::uint8_t*>(in));
+        stream_.avail_in = static_cast<unsigned>(std::min<size_t>(in_size, UINT32_MAX));
+        stream_.next_out = reinterpret_cast<char*>(out);
+        stream_.avail_out = static_cast<unsigned>(std::min<size_t>(out_size, UINT32_MAX));
+        const unsigned given_in = stream_.avail_in;
+        const unsigned given_out = stream_.avail_out;
+        const int result = BZ2_bzDecompress(&stream_);
+        if (result != BZ_OK && result != BZ_STREAM_END) return corrupt(error, INVALID_DATA);
+        return DecodeStep{given_in - stream_.avail_in, given_out - stream_.avail_out, result == BZ_STREAM_END};
+    }
+
+private:
+    bz_stream stream_{};
+    bool ready_ = false;
 };
 
 class LzmaDecoder final : public Decoder {
 public:
     static std::unique_ptr<LzmaDecoder> xz() {
         auto decoder = std::unique_ptr<LzmaDecoder>(new LzmaDecoder);
-        if (lzma_stream_decoder(&decoder->stream_, UINT64_MAX, 0) != LZMA_OK) return nullptr;
+        if (lzma_stream_decoder(&decoder->stream_, XZ_MEMORY_LIMIT, 0) != LZMA_OK) return nullptr;
         return decoder;
     }
-    // `props` are the 5 property bytes of the ZIP LZMA header. libzip does not show the
-    // flag that says whether an end marker follows, so the decoder accepts both forms.
-    static std::unique_ptr<LzmaDecoder> lzma(const std::uint8_t* props, zip_uint64_t size) {
-        auto decoder = std::unique_ptr<LzmaDecoder>(new LzmaDecoder);
+
+    // `properties` are the 5 property bytes of the ZIP LZMA header. Whether an end
+    // marker follows is not trusted: the decoder accepts both forms. The dictionary
+    // is held to the entry's size, which no valid stream can reach past.
+    static std::unique_ptr<LzmaDecoder> lzma(const std::uint8_t* properties, std::uint64_t size, std::string& refusal) {
         lzma_options_lzma options{};
-        lzma_filter filter{.id = LZMA_FILTER_LZMA1EXT, .options = &options};
-        if (lzma_properties_decode(&filter, nullptr, props, 5) != LZMA_OK) return nullptr;
-        // The raw decoder must own its options; copy them out of the allocation.
-        decoder->options_ = *static_cast<lzma_options_lzma*>(filter.options);
+        lzma_filter filter{.id = LZMA_FILTER_LZMA1EXT, .options = nullptr};
+        if (lzma_properties_decode(&filter, nullptr, properties, 5) != LZMA_OK) return nullptr;
+        options = *static_cast<lzma_options_lzma*>(filter.options);
         free(filter.options);
+        const std::uint64_t needed = std::max<std::uint64_t>(LZMA_DICT_SIZE_MIN, std::min<std::uint64_t>(options.dict_size, size));
+        if (needed > LZMA_DICTIONARY_LIMIT) {
+            refusal = "its LZMA dictionary of " + mebibytes(needed) + " is more than the " +
+                      mebibytes(LZMA_DICTIONARY_LIMIT) + " allowed";
+            return nullptr;
+        }
+        auto decoder = std::unique_ptr<LzmaDecoder>(new LzmaDecoder);
+        decoder->options_ = options;
+        decoder->options_.dict_size = static_cast<std::uint32_t>(needed);
         decoder->options_.ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
-        decoder->options_.ext_size_low = static_cast<uint32_t>(size);
-        decoder->options_.ext_size_high = static_cast<uint32_t>(size >> 32);
+        decoder->options_.ext_size_low = static_cast<std::uint32_t>(size);
+        decoder->options_.ext_size_high = static_cast<std::uint32_t>(size >> 32);
+        decoder->known_size_ = size;
         const std::array<lzma_filter, 2> chain = {
             lzma_filter{.id = LZMA_FILTER_LZMA1EXT, .options = &decoder->options_},
             lzma_filter{.id = LZMA_VLI_UNKNOWN, .options = nullptr}};
@@ -79,141 +149,203 @@ public:
     }
     ~LzmaDecoder() override { lzma_end(&stream_); }
 
-    std::optional<Step> step(const std::uint8_t* in, size_t in_size, std::uint8_t* out, size_t out_size,
-                             std::string& error) override {
+    std::optional<DecodeStep> step(const std::uint8_t* in, size_t in_size, bool input_ends, std::uint8_t* out,
+                                   size_t out_size, ReadError& error) override {
         stream_.next_in = in;
         stream_.avail_in = in_size;
         stream_.next_out = out;
         stream_.avail_out = out_size;
-        const lzma_ret result = lzma_code(&stream_, in_size == 0 ? LZMA_FINISH : LZMA_RUN);
-        if (result != LZMA_OK && result != LZMA_STREAM_END) {
-            error = "Compressed data invalid";
+        const lzma_ret result = lzma_code(&stream_, input_ends ? LZMA_FINISH : LZMA_RUN);
+        if (result == LZMA_MEMLIMIT_ERROR) {
+            error = {ReadError::Kind::over_memory_limit, "the entry needs " + mebibytes(lzma_memusage(&stream_)) +
+                                                             " of memory to decode, more than the " +
+                                                             mebibytes(XZ_MEMORY_LIMIT) + " allowed"};
             return std::nullopt;
         }
-        return Step{in_size - stream_.avail_in, out_size - stream_.avail_out, result == LZMA_STREAM_END};
+        if (result == LZMA_DATA_ERROR && known_size_ && stream_.total_out == *known_size_) {
+            // Bound to the entry's size, the decoder stops where the data goes on past it.
+            error.kind = ReadError::Kind::over_declared_size;
+            return std::nullopt;
+        }
+        if (result != LZMA_OK && result != LZMA_STREAM_END && result != LZMA_BUF_ERROR) {
+            return corrupt(error, INVALID_DATA);
+        }
+        return DecodeStep{in_size - stream_.avail_in, out_size - stream_.avail_out, result == LZMA_STREAM_END};
     }
 
 private:
     LzmaDecoder() = default;
     lzma_stream stream_ = LZMA_STREAM_INIT;
     lzma_options_lzma options_{};
+    std::optional<std::uint64_t> known_size_;
 };
 
 class ZstdDecoder final : public Decoder {
 public:
-    ZstdDecoder() : stream_(ZSTD_createDStream()) {}
-    ~ZstdDecoder() override { ZSTD_freeDStream(stream_); }
+    ZstdDecoder() : context_(ZSTD_createDCtx()) {
+        if (context_ != nullptr) ZSTD_DCtx_setParameter(context_, ZSTD_d_windowLogMax, ZSTD_WINDOW_LOG_LIMIT);
+    }
+    ~ZstdDecoder() override { ZSTD_freeDCtx(context_); }
+    bool ready() const { return context_ != nullptr; }
 
-    std::optional<Step> step(const std::uint8_t* in, size_t in_size, std::uint8_t* out, size_t out_size,
-                             std::string& error) override {
+    std::optional<DecodeStep> step(const std::uint8_t* in, size_t in_size, bool, std::uint8_t* out, size_t out_size,
+                                   ReadError& error) override {
         ZSTD_inBuffer input{in, in_size, 0};
         ZSTD_outBuffer output{out, out_size, 0};
-        const size_t result = ZSTD_decompressStream(stream_, &output, &input);
+        const size_t result = ZSTD_decompressStream(context_, &output, &input);
         if (ZSTD_isError(result)) {
-            error = ZSTD_getErrorName(result);
-            return std::nullopt;
-        }
-        return Step{input.pos, output.pos, result == 0};
-    }
-
-private:
-    ZSTD_DStream* stream_;
-};
-
-// Reads the raw entry data and decodes it; checks the stored size and CRC-32 at the end.
-class DecodingReader final : public EntryReader {
-public:
-    DecodingReader(ZipFile file, std::unique_ptr<Decoder> decoder, zip_uint64_t size, std::uint32_t crc)
-        : file_(std::move(file)), decoder_(std::move(decoder)), expected_size_(size), expected_crc_(crc) {}
-
-    std::optional<size_t> read(std::uint8_t* buffer, size_t size, std::string& error) override {
-        while (!finished_) {
-            if (in_pos_ == in_size_ && !raw_ended_) {
-                const zip_int64_t got = zip_fread(file_.get(), input_.data(), input_.size());
-                if (got < 0) {
-                    error = zip_error_strerror(zip_file_get_error(file_.get()));
-                    return std::nullopt;
-                }
-                in_pos_ = 0;
-                in_size_ = static_cast<size_t>(got);
-                raw_ended_ = got == 0;
-            }
-            const auto step = decoder_->step(input_.data() + in_pos_, in_size_ - in_pos_, buffer, size, error);
-            if (!step) return std::nullopt;
-            in_pos_ += step->consumed;
-            finished_ = step->finished;
-            if (step->produced > 0) return account(buffer, step->produced, error);
-            if (raw_ended_ && in_pos_ == in_size_ && !finished_) {
-                error = "Premature end of file";
+            if (ZSTD_getErrorCode(result) == ZSTD_error_frameParameter_windowTooLarge) {
+                error = {ReadError::Kind::over_memory_limit,
+                         "its Zstandard window is more than the " +
+                             mebibytes(std::uint64_t{1} << ZSTD_WINDOW_LOG_LIMIT) + " allowed"};
                 return std::nullopt;
             }
+            return corrupt(error, ZSTD_getErrorName(result));
         }
-        if (produced_ != expected_size_ || crc_ != expected_crc_) {
-            error = "CRC error";
-            return std::nullopt;
-        }
-        return 0;
+        return DecodeStep{input.pos, output.pos, result == 0};
     }
 
 private:
-    std::optional<size_t> account(const std::uint8_t* data, size_t size, std::string& error) {
-        produced_ += size;
-        crc_ = libdeflate_crc32(crc_, data, size);
-        if (produced_ > expected_size_) {
-            error = "CRC error";
-            return std::nullopt;
-        }
-        return size;
-    }
-
-    ZipFile file_;
-    std::unique_ptr<Decoder> decoder_;
-    zip_uint64_t expected_size_;
-    std::uint32_t expected_crc_;
-    std::vector<std::uint8_t> input_ = std::vector<std::uint8_t>(1 << 16);
-    size_t in_pos_ = 0;
-    size_t in_size_ = 0;
-    bool raw_ended_ = false;
-    bool finished_ = false;
-    zip_uint64_t produced_ = 0;
-    std::uint32_t crc_ = 0;
+    ZSTD_DCtx* context_;
 };
 
-std::unique_ptr<Decoder> lzma_decoder_for(zip_file_t* raw, const zip_stat_t& stat) {
-    // ZIP's LZMA header: version (2 bytes), property size (2 bytes), properties.
-    std::array<std::uint8_t, 9> header{};
-    if (zip_fread(raw, header.data(), header.size()) != static_cast<zip_int64_t>(header.size())) return nullptr;
-    if (header[2] != 5 || header[3] != 0) return nullptr;
-    return LzmaDecoder::lzma(header.data() + 4, stat.size);
+template <typename T>
+std::unique_ptr<Decoder> ready_or_null(std::unique_ptr<T> decoder) {
+    if (!decoder->ready()) return nullptr;
+    return decoder;
+}
+
+bool is_readable_method(std::uint16_t method) {
+    return method == METHOD_STORED || method == METHOD_DEFLATE || method == METHOD_BZIP2 || method == METHOD_LZMA ||
+           method == METHOD_ZSTD || method == METHOD_XZ;
 }
 
 }  // namespace
 
-std::unique_ptr<EntryReader> open_entry(zip_t* archive, zip_uint64_t index) {
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(archive, index, 0, &stat) != 0) return nullptr;
-    const bool own_method = (stat.valid & ZIP_STAT_COMP_METHOD) &&
-                            (stat.comp_method == METHOD_LZMA || stat.comp_method == METHOD_XZ ||
-                             stat.comp_method == METHOD_ZSTD);
-    if (!own_method) {
-        ZipFile file(zip_fopen_index(archive, index, 0));
-        if (!file) return nullptr;
-        return std::make_unique<LibzipReader>(std::move(file));
+EntryReader::EntryReader(int fd, EntryData data, std::unique_ptr<Decoder> decoder)
+    : fd_(fd),
+      next_offset_(data.offset),
+      raw_left_(data.compressed_size),
+      decoder_(std::move(decoder)),
+      declared_size_(data.size),
+      declared_crc_(data.crc),
+      input_(static_cast<size_t>(std::clamp<std::uint64_t>(data.compressed_size, 1, INPUT_BLOCK))) {}
+
+EntryReader::~EntryReader() = default;
+
+bool EntryReader::refill(ReadError& error) {
+    const size_t wanted = static_cast<size_t>(std::min<std::uint64_t>(raw_left_, input_.size()));
+    if (!read_exactly(fd_, next_offset_, input_.data(), wanted)) {
+        error = {ReadError::Kind::corrupt, "Read error: " + std::error_code(errno, std::generic_category()).message()};
+        return false;
     }
-    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) return nullptr;
-    ZipFile raw(zip_fopen_index(archive, index, ZIP_FL_COMPRESSED));
-    if (!raw) return nullptr;
+    next_offset_ += wanted;
+    raw_left_ -= wanted;
+    in_pos_ = 0;
+    in_size_ = wanted;
+    return true;
+}
+
+ReadError EntryReader::over_declared_size() const {
+    return {ReadError::Kind::over_declared_size,
+            "the entry holds more than its declared " + std::to_string(declared_size_) + " bytes"};
+}
+
+std::optional<size_t> EntryReader::read(std::uint8_t* buffer, size_t size, ReadError& error) {
+    while (!finished_) {
+        if (in_pos_ == in_size_ && raw_left_ > 0 && !refill(error)) return std::nullopt;
+        const bool input_ends = raw_left_ == 0;
+        // One byte of room past the declared size shows a lying entry without writing it.
+        const std::uint64_t left = declared_size_ - produced_;
+        const size_t room = left < size ? static_cast<size_t>(left) + 1 : size;
+        const auto step = decoder_->step(input_.data() + in_pos_, in_size_ - in_pos_, input_ends, buffer, room, error);
+        if (!step) {
+            if (error.kind == ReadError::Kind::over_declared_size) error = over_declared_size();
+            return std::nullopt;
+        }
+        in_pos_ += step->consumed;
+        finished_ = step->finished;
+        if (step->produced > declared_size_ - produced_) {
+            error = over_declared_size();
+            return std::nullopt;
+        }
+        if (step->produced > 0) {
+            produced_ += step->produced;
+            crc_ = libdeflate_crc32(crc_, buffer, step->produced);
+            return step->produced;
+        }
+        if (finished_) break;
+        if (step->consumed == 0 && in_pos_ == in_size_ && input_ends) {
+            error = {ReadError::Kind::corrupt, "Premature end of file"};
+            return std::nullopt;
+        }
+        if (step->consumed == 0 && in_pos_ < in_size_) {
+            // A decoder that neither takes input nor gives output would loop for ever.
+            error = {ReadError::Kind::corrupt, INVALID_DATA};
+            return std::nullopt;
+        }
+    }
+    if (produced_ != declared_size_) {
+        error = {ReadError::Kind::corrupt, "Premature end of file"};
+        return std::nullopt;
+    }
+    if (crc_ != declared_crc_) {
+        error = {ReadError::Kind::corrupt, "CRC error"};
+        return std::nullopt;
+    }
+    return 0;
+}
+
+OpenedEntry open_entry(int fd, const CentralDirectory& directory, const ArchiveEntry& entry) {
+    if ((entry.flags & (FLAG_ENCRYPTED | FLAG_STRONG_ENCRYPTION | FLAG_MASKED_HEADERS)) != 0) return {};
+    if (!is_readable_method(entry.method)) return {};
+    std::array<std::uint8_t, LOCAL_HEADER_SIZE> header{};
+    if (entry.local_header_offset > directory.file_size ||
+        !read_exactly(fd, entry.local_header_offset, header.data(), header.size())) {
+        return {};
+    }
+    const auto field16 = [&](size_t at) { return static_cast<std::uint32_t>(header[at] | (header[at + 1] << 8)); };
+    if ((field16(0) | (field16(2) << 16)) != LOCAL_HEADER) return {};
+    EntryData data{.offset = entry.local_header_offset + LOCAL_HEADER_SIZE + field16(26) + field16(28),
+                   .compressed_size = entry.compressed_size,
+                   .size = entry.size,
+                   .crc = entry.crc};
+    if (data.offset > directory.file_size || data.compressed_size > directory.file_size - data.offset) return {};
+
     std::unique_ptr<Decoder> decoder;
-    if (stat.comp_method == METHOD_LZMA) {
-        decoder = lzma_decoder_for(raw.get(), stat);
-    } else if (stat.comp_method == METHOD_XZ) {
-        decoder = LzmaDecoder::xz();
-    } else {
-        decoder = std::make_unique<ZstdDecoder>();
+    OpenedEntry opened;
+    switch (entry.method) {
+        case METHOD_STORED:
+            decoder = std::make_unique<StoredDecoder>();
+            break;
+        case METHOD_DEFLATE:
+            decoder = ready_or_null(std::make_unique<InflateDecoder>());
+            break;
+        case METHOD_BZIP2:
+            decoder = ready_or_null(std::make_unique<Bzip2Decoder>());
+            break;
+        case METHOD_ZSTD:
+            decoder = ready_or_null(std::make_unique<ZstdDecoder>());
+            break;
+        case METHOD_XZ:
+            decoder = LzmaDecoder::xz();
+            break;
+        case METHOD_LZMA: {
+            std::array<std::uint8_t, LZMA_HEADER_SIZE> lzma_header{};
+            if (data.compressed_size < lzma_header.size() ||
+                !read_exactly(fd, data.offset, lzma_header.data(), lzma_header.size()) || lzma_header[2] != 5 ||
+                lzma_header[3] != 0) {
+                return {};
+            }
+            data.offset += lzma_header.size();
+            data.compressed_size -= lzma_header.size();
+            decoder = LzmaDecoder::lzma(lzma_header.data() + 4, entry.size, opened.refusal);
+            break;
+        }
     }
-    if (!decoder) return nullptr;
-    return std::make_unique<DecodingReader>(std::move(raw), std::move(decoder), stat.size, stat.crc);
+    if (!decoder) return opened;
+    opened.reader = std::make_unique<EntryReader>(fd, data, std::move(decoder));
+    return opened;
 }
 
 }  // namespace app::zip_utils

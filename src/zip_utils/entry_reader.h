@@ -1,27 +1,80 @@
 #pragma once
 
-#include <zip.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "archive_reader.h"
 
 namespace app::zip_utils {
 
-// Streams the decompressed bytes of one archive entry. libzip decodes what it can;
-// LZMA, XZ and Zstandard entries are read raw and decoded here, with the CRC-32 and
-// size checked at the end as libzip does for its own methods.
-class EntryReader {
-public:
-    virtual ~EntryReader() = default;
-    // Bytes read into `buffer` (0 at the end), or nothing with `error` set.
-    virtual std::optional<size_t> read(std::uint8_t* buffer, size_t size, std::string& error) = 0;
+// What a decoder may take: real archives stay well below these.
+inline constexpr std::uint64_t LZMA_DICTIONARY_LIMIT = std::uint64_t{64} << 20;
+inline constexpr std::uint64_t XZ_MEMORY_LIMIT = std::uint64_t{80} << 20;
+inline constexpr int ZSTD_WINDOW_LOG_LIMIT = 26;  // 64 MiB
+
+struct ReadError {
+    enum class Kind {
+        corrupt,             // bad data, a CRC or size mismatch: what was read stays
+        over_declared_size,  // more bytes than the entry declares
+        over_memory_limit,   // the decoder would need more memory than allowed
+    };
+    Kind kind = Kind::corrupt;
+    std::string text;
 };
 
-// Opens entry `index`, or answers nullptr when it cannot be opened (damaged header,
-// encrypted, a method neither libzip nor this module decodes).
-std::unique_ptr<EntryReader> open_entry(zip_t* archive, zip_uint64_t index);
+class Decoder;
+
+// Where an entry's compressed bytes lie and what they must give.
+struct EntryData {
+    std::uint64_t offset = 0;
+    std::uint64_t compressed_size = 0;
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+};
+
+// Streams the decompressed bytes of one entry from the archive file, never more than
+// the declared size; checks the size and the CRC-32 at the end.
+class EntryReader {
+public:
+    EntryReader(int fd, EntryData data, std::unique_ptr<Decoder> decoder);
+    ~EntryReader();
+    EntryReader(const EntryReader&) = delete;
+    EntryReader& operator=(const EntryReader&) = delete;
+
+    // Bytes placed in `buffer` (0 at the end), or nothing with `error` set.
+    std::optional<size_t> read(std::uint8_t* buffer, size_t size, ReadError& error);
+
+private:
+    bool refill(ReadError& error);
+    ReadError over_declared_size() const;
+
+    int fd_;
+    std::uint64_t next_offset_;
+    std::uint64_t raw_left_;
+    std::unique_ptr<Decoder> decoder_;
+    std::uint64_t declared_size_;
+    std::uint32_t declared_crc_;
+    std::vector<std::uint8_t> input_;
+    size_t in_pos_ = 0;
+    size_t in_size_ = 0;
+    bool finished_ = false;
+    std::uint64_t produced_ = 0;
+    std::uint32_t crc_ = 0;
+};
+
+struct OpenedEntry {
+    std::unique_ptr<EntryReader> reader;
+    // Why a readable entry is refused (a decoder limit); empty when it merely cannot
+    // be read (damaged header, encrypted, an unknown method).
+    std::string refusal;
+};
+
+// Opens one entry of the archive on `fd`. Stored, Deflate, bzip2, LZMA, XZ and
+// Zstandard entries are read.
+OpenedEntry open_entry(int fd, const CentralDirectory& directory, const ArchiveEntry& entry);
 
 }  // namespace app::zip_utils

@@ -1,16 +1,14 @@
 #include "package_archive.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <ostream>
 
+#include "part_files.h"
 #include "zip_folders.h"
 #include "zip_writer.h"
 
@@ -20,22 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string errno_text() { return std::error_code(errno, std::generic_category()).message(); }
-
-std::string random_suffix() {
-    std::array<unsigned char, 6> bytes{};
-    if (getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
-        bytes.fill(0);
-        const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(ticks >> (8 * i));
-    }
-    std::string text;
-    for (const unsigned char byte : bytes) {
-        std::array<char, 3> hex{};
-        std::snprintf(hex.data(), hex.size(), "%02x", byte);
-        text += hex.data();
-    }
-    return text;
-}
 
 // The archive being replaced, when there is one: its real place (links followed) and mode.
 struct ExistingArchive {
@@ -51,18 +33,6 @@ struct Output {
     std::optional<ExistingArchive> existing;
 };
 
-// The name of the file written beside the archive: as much of the archive's own name
-// as leaves room for the suffix, so that a name near the file-system limit still works.
-std::string temporary_name(const std::string& final_name, const std::string& suffix) {
-    constexpr size_t NAME_MAX_BYTES = 255;
-    size_t keep = std::min(final_name.size(), NAME_MAX_BYTES - suffix.size());
-    // Cut between characters, not inside one.
-    while (keep > 0 && keep < final_name.size() && (static_cast<unsigned char>(final_name[keep]) & 0xC0) == 0x80) {
-        --keep;
-    }
-    return final_name.substr(0, keep) + suffix;
-}
-
 std::optional<Output> open_output(const fs::path& archive, std::ostream& out) {
     Output output{.final_path = archive};
     struct stat info {};
@@ -76,12 +46,14 @@ std::optional<Output> open_output(const fs::path& archive, std::ostream& out) {
         output.final_path = real;
         output.existing = ExistingArchive{real, info.st_mode & 07777, {info.st_dev, info.st_ino}};
     }
+    remove_stale_part_files(output.final_path);
     for (int attempt = 0; attempt < 8 && output.fd < 0; ++attempt) {
-        const std::string name = temporary_name(output.final_path.filename().string(), "." + random_suffix() + ".part");
-        output.temporary_path = output.final_path.parent_path() / name;
+        output.temporary_path = output.final_path.parent_path() / part_file_name(output.final_path.filename().string());
         output.fd = ::open(output.temporary_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (output.fd < 0 && errno != EEXIST) break;
     }
+    // Held until the run ends, so that another run sees the part file is not stale.
+    if (output.fd >= 0) (void)::flock(output.fd, LOCK_EX | LOCK_NB);
     if (output.fd < 0) {
         // Replacing an existing archive is opening it for writing, whichever step failed.
         out << (output.existing ? "Error opening existing zip file" : "Error creating zip file") << std::endl;

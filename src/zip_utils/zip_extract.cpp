@@ -1,15 +1,20 @@
 #include "zip_extract.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <limits.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <array>
-#include <memory>
+#include <chrono>
+#include <cstdio>
 #include <ostream>
 
+#include "archive_reader.h"
 #include "contained_path.h"
+#include "entry_names.h"
 #include "entry_reader.h"
+#include "free_space.h"
+#include "host_log.h"
 #include "name_rules.h"
 
 namespace app::zip_utils {
@@ -18,19 +23,32 @@ namespace {
 namespace fs = std::filesystem;
 using copy_utils::ContainedPath;
 
-struct ArchiveCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
+constexpr std::string_view LOG_TARGET = "app::zip_utils";
+constexpr auto PROGRESS_EVERY = std::chrono::seconds(1);
 
 std::string error_text(int code) { return std::error_code(code, std::generic_category()).message(); }
 
-bool is_link_entry(zip_t* archive, zip_uint64_t index) {
-    zip_uint8_t system = 0;
-    zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) return false;
-    return system == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16);
-}
+class ArchiveFile {
+public:
+    explicit ArchiveFile(const fs::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~ArchiveFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ArchiveFile(const ArchiveFile&) = delete;
+    ArchiveFile& operator=(const ArchiveFile&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// One entry of the archive on its way to the target.
+struct EntryWork {
+    const ArchiveEntry* entry = nullptr;
+    std::string name;  // decoded, for the messages
+    std::optional<ContainedPath> path;  // none: passed over
+    bool folder = false;
+};
 
 bool write_all(int fd, const std::uint8_t* data, size_t size) {
     while (size > 0) {
@@ -45,83 +63,192 @@ bool write_all(int fd, const std::uint8_t* data, size_t size) {
     return true;
 }
 
-void extract_file(EntryReader& reader, const ContainedPath& path, std::ostream& errors) {
+// Decides where an entry goes, or that it is passed over (with a line in `report`
+// where the reason is worth telling).
+EntryWork plan_entry(const ArchiveEntry& entry, const copy_utils::RewriteRules& rules, const ContainedPath& root,
+                     std::string& report) {
+    EntryWork work{.entry = &entry};
+    if (entry.stored_name.find('\0') != std::string::npos) {
+        report += "Skipping entry " + printable_name(entry.stored_name) + ": its name holds a NUL byte\n";
+        return work;
+    }
+    const DecodedName decoded = decode_entry_name(entry.stored_name, entry.utf8(), entry.unicode_path);
+    work.name = decoded.text;
+    if (copy_utils::is_macos_leftover(work.name)) return work;
+    if (decoded.repaired) {
+        report += "Entry name " + printable_name(entry.stored_name) + " is not valid UTF-8; extracting it as " +
+                  printable_name(work.name) + "\n";
+    }
+    auto path = copy_utils::contain(root, copy_utils::rewrite_name(work.name, rules),
+                                    copy_utils::Separators::slash_and_backslash);
+    if (!path) {
+        report += "Skipping entry " + printable_name(work.name) + ": its name leads outside the target folder\n";
+        return work;
+    }
+    const size_t length = path->full().native().size();
+    if (length >= PATH_MAX) {
+        report += "Skipping entry " + printable_name(work.name) + ": its path of " + std::to_string(length) +
+                  " bytes is longer than the system allows (" + std::to_string(PATH_MAX - 1) + ")\n";
+        return work;
+    }
+    if (entry.is_unix_link()) {
+        report += "Skipping entry " + printable_name(work.name) + ": links are not extracted\n";
+        return work;
+    }
+    work.folder = work.name.ends_with('/') || work.name.ends_with('\\');
+    work.path = std::move(path);
+    return work;
+}
+
+// Streams the entry into its file. An entry that lies about its size, or needs more
+// memory than allowed, leaves no file; other faults keep what was written.
+void extract_file(EntryReader& reader, const ContainedPath& path, std::string& report) {
     const auto created = copy_utils::create_file(path);
     if (created.parent_error) {
-        errors << "Error creating parent directory " << path.parent().full().string() << ": "
-               << created.parent_error.message() << '\n';
+        report += "Error creating parent directory " + path.parent().full().string() + ": " +
+                  created.parent_error.message() + "\n";
     }
     const int fd = created.fd;
     if (fd < 0) {
-        errors << "Error creating file " << path.full().string() << ": " << created.error.message() << '\n';
+        report += "Error creating file " + path.full().string() + ": " + created.error.message() + "\n";
         return;
     }
     std::array<std::uint8_t, 1 << 16> buffer{};
-    std::string failure;
+    std::optional<ReadError> failure;
     for (;;) {
-        const auto got = reader.read(buffer.data(), buffer.size(), failure);
-        if (!got) break;
+        ReadError error;
+        const auto got = reader.read(buffer.data(), buffer.size(), error);
+        if (!got) {
+            failure = std::move(error);
+            break;
+        }
         if (*got == 0) break;
         if (!write_all(fd, buffer.data(), *got)) {
-            failure = error_text(errno);
+            failure = ReadError{.text = error_text(errno)};
             break;
         }
     }
-    if (::close(fd) != 0 && failure.empty()) failure = error_text(errno);
-    if (!failure.empty()) errors << "Error copying file " << path.full().string() << ": " << failure << '\n';
+    if (::close(fd) != 0 && !failure) failure = ReadError{.text = error_text(errno)};
+    if (!failure) return;
+    if (failure->kind != ReadError::Kind::corrupt) {
+        copy_utils::remove_file(path);
+        failure->text += "; the file was removed";
+    }
+    report += "Error copying file " + path.full().string() + ": " + failure->text + "\n";
 }
 
-bool is_zip_file(const fs::path& archive) {
-    // libzip takes an empty file for an empty archive; it is not a ZIP archive.
-    std::error_code error;
-    const auto size = fs::file_size(archive, error);
-    return !error && size > 0;
+void extract_entry(int fd, const CentralDirectory& directory, const EntryWork& work, std::string& report) {
+    if (!work.path) return;
+    if (work.folder) {
+        if (const auto error = copy_utils::create_folders(*work.path)) {
+            report += "Error creating directory " + work.path->full().string() + ": " + error.message() + "\n";
+        }
+        return;
+    }
+    // Decoders are set up only now, for entries whose names passed.
+    const auto opened = open_entry(fd, directory, *work.entry);
+    if (!opened.reader) {
+        if (!opened.refusal.empty()) report += "Skipping entry " + printable_name(work.name) + ": " + opened.refusal + "\n";
+        return;
+    }
+    extract_file(*opened.reader, *work.path, report);
 }
+
+SpaceNeed space_needed(const std::vector<EntryWork>& works) {
+    SpaceNeed need;
+    for (const auto& work : works) {
+        if (!work.path) continue;
+        if (work.folder) {
+            ++need.folders;
+            continue;
+        }
+        ++need.files;
+        const std::uint64_t size = work.entry->size;
+        need.bytes = size > UINT64_MAX - need.bytes ? UINT64_MAX : need.bytes + size;
+    }
+    return need;
+}
+
+// Lines in the host log while a large extraction runs.
+class Progress {
+public:
+    Progress(const fs::path& archive, size_t entries, std::uint64_t bytes)
+        : archive_(archive.string()), entries_(entries), bytes_(bytes) {
+        kestovar::host_log::info("Extracting " + archive_ + ": " + std::to_string(entries_) + " entries, " +
+                                     format_mebibytes(bytes_),
+                                 LOG_TARGET);
+    }
+
+    void advance(std::uint64_t bytes) {
+        ++done_entries_;
+        done_bytes_ += bytes;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_line_ < PROGRESS_EVERY) return;
+        last_line_ = now;
+        kestovar::host_log::info("Extracting " + archive_ + ": " + std::to_string(done_entries_) + " of " +
+                                     std::to_string(entries_) + " entries, " + format_mebibytes(done_bytes_) + " of " +
+                                     format_mebibytes(bytes_),
+                                 LOG_TARGET);
+    }
+
+    void finish() const {
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start_;
+        std::array<char, 32> seconds{};
+        std::snprintf(seconds.data(), seconds.size(), "%.2f", took.count());
+        kestovar::host_log::info(
+            "Extracted " + archive_ + ": " + std::to_string(done_entries_) + " entries in " + seconds.data() + " s",
+            LOG_TARGET);
+    }
+
+private:
+    std::string archive_;
+    size_t entries_;
+    std::uint64_t bytes_;
+    size_t done_entries_ = 0;
+    std::uint64_t done_bytes_ = 0;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point last_line_ = start_;
+};
 
 }  // namespace
 
 bool extract_archive(const fs::path& archive_path, const fs::path& target, const ExtractOptions& options,
                      std::ostream& errors) {
-    if (!is_zip_file(archive_path)) return false;
-    int open_error = 0;
-    Archive archive(zip_open(archive_path.c_str(), ZIP_RDONLY, &open_error));
-    if (!archive) return false;
+    {
+        const ArchiveFile archive(archive_path);
+        if (archive.fd() < 0) return false;
+        const auto directory = read_central_directory(archive.fd());
+        if (!directory) return false;
 
-    const copy_utils::RewriteRules rules{.path_to_replace = options.path_to_replace,
-                                         .bp_folder_name = options.bp_folder_name,
-                                         .rp_folder_name = options.rp_folder_name,
-                                         .relocate = options.relocate};
-    const ContainedPath root{.root = target};
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const auto index = static_cast<zip_uint64_t>(i);
-        const auto reader = open_entry(archive.get(), index);
-        if (!reader) continue;
-        const char* stored = zip_get_name(archive.get(), index, ZIP_FL_ENC_STRICT);
-        if (stored == nullptr) continue;
-        const std::string name(stored);
-        if (copy_utils::is_macos_leftover(name)) continue;
+        const copy_utils::RewriteRules rules{.path_to_replace = options.path_to_replace,
+                                             .bp_folder_name = options.bp_folder_name,
+                                             .rp_folder_name = options.rp_folder_name,
+                                             .relocate = options.relocate};
+        const ContainedPath root{.root = target};
+        std::vector<EntryWork> works;
+        std::vector<std::string> reports(directory->entries.size());
+        works.reserve(directory->entries.size());
+        for (size_t i = 0; i < directory->entries.size(); ++i) {
+            works.push_back(plan_entry(directory->entries[i], rules, root, reports[i]));
+        }
 
-        const auto path = copy_utils::contain(root, copy_utils::rewrite_name(name, rules),
-                                              copy_utils::Separators::slash_and_backslash);
-        if (!path) {
-            errors << "Skipping entry " << name << ": its name leads outside the target folder\n";
-            continue;
+        const SpaceNeed need = space_needed(works);
+        if (const auto lacking = lacking_space(target, need)) {
+            const std::string line = "Not extracting " + archive_path.string() + ": " + *lacking;
+            errors << line << '\n';
+            kestovar::host_log::error(line, LOG_TARGET);
+            return false;
         }
-        if (is_link_entry(archive.get(), index)) {
-            errors << "Skipping entry " << name << ": links are not extracted\n";
-            continue;
+
+        Progress progress(archive_path, works.size(), need.bytes);
+        for (size_t i = 0; i < works.size(); ++i) {
+            extract_entry(archive.fd(), *directory, works[i], reports[i]);
+            errors << reports[i];
+            progress.advance(works[i].path && !works[i].folder ? works[i].entry->size : 0);
         }
-        if (name.ends_with('/') || name.ends_with('\\')) {
-            if (const auto error = copy_utils::create_folders(*path)) {
-                errors << "Error creating directory " << path->full().string() << ": " << error.message() << '\n';
-            }
-            continue;
-        }
-        extract_file(*reader, *path, errors);
+        progress.finish();
     }
 
-    archive.reset();
     if (options.delete_file) {
         std::error_code error;
         fs::remove(archive_path, error);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "name_rules.h"
+#include "part_files.h"
 
 namespace app::zip_utils {
 namespace {
@@ -43,8 +44,9 @@ std::optional<std::string> walk(const fs::path& folder, const std::string& prefi
         const FileIdentity identity{info.st_dev, info.st_ino};
         const std::string entry = entry_name(prefix, name);
         if (!is_folder) {
-            if (std::find(rules.skipped_files.begin(), rules.skipped_files.end(), identity) !=
-                rules.skipped_files.end()) {
+            // A killed run's part file is no content of the tree.
+            if (is_part_file_name(name) || std::find(rules.skipped_files.begin(), rules.skipped_files.end(),
+                                                     identity) != rules.skipped_files.end()) {
                 continue;
             }
             plan.push_back({.name = entry, .folder = false, .source = path, .size = static_cast<std::uint64_t>(info.st_size)});

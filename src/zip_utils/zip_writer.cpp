@@ -1,5 +1,7 @@
 #include "zip_writer.h"
 
+#include "zip_format.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,21 +11,12 @@
 namespace app::zip_utils {
 namespace {
 
-constexpr std::uint32_t LOCAL_HEADER = 0x04034b50;
-constexpr std::uint32_t CENTRAL_HEADER = 0x02014b50;
-constexpr std::uint32_t ZIP64_END = 0x06064b50;
-constexpr std::uint32_t ZIP64_LOCATOR = 0x07064b50;
-constexpr std::uint32_t END_OF_CENTRAL = 0x06054b50;
-constexpr std::uint16_t ZIP64_EXTRA = 0x0001;
+using namespace zip_format;
+
 constexpr std::uint16_t VERSION_ZIP64 = 45;
-constexpr std::uint16_t MADE_ON_UNIX = 3 << 8;
-constexpr std::uint16_t FLAG_UTF8 = 1 << 11;
-constexpr std::uint16_t METHOD_STORED = 0;
-constexpr std::uint16_t METHOD_DEFLATE = 8;
+constexpr std::uint16_t MADE_ON_UNIX = SYSTEM_UNIX << 8;
 constexpr std::uint32_t FILE_ATTRIBUTES = 0100644u << 16;
 constexpr std::uint32_t FOLDER_ATTRIBUTES = (040755u << 16) | 0x10;  // with the MS-DOS folder bit
-constexpr std::uint32_t MAX32 = 0xffffffff;
-constexpr std::uint16_t MAX16 = 0xffff;
 constexpr size_t FLUSH_AT = 4 << 20;
 
 bool is_plain_ascii(const std::string& text) {

@@ -1,13 +1,14 @@
 import type { StoreApi } from "zustand";
 import type { SessionSlice } from "./session-slice";
 import type { ProjectSlice } from "./project-slice";
+import type { ArtSlice } from "./art-slice";
 import type { SettingsSlice } from "./settings-slice";
 import type { I18nSlice } from "@/i18n";
 import type { PendingSlices } from "./pending-slices";
 import type { ImportSlice } from "./import-slice";
 
 /** Every member of the application store. */
-export type AppState = SessionSlice & ProjectSlice & SettingsSlice & PendingSlices & ImportSlice & I18nSlice;
+export type AppState = SessionSlice & ProjectSlice & ArtSlice & SettingsSlice & PendingSlices & ImportSlice & I18nSlice;
 
 export type AppSet = StoreApi<AppState>["setState"];
 export type AppGet = StoreApi<AppState>["getState"];

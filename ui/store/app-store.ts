@@ -1,6 +1,7 @@
 import { create } from "zustand";
 import { createI18nSlice } from "@/i18n";
 import type { AppState } from "./app-state";
+import { createProjectArtSlice } from "./art-slice";
 import { createImportSlice } from "./import-slice";
 import { skinEditorStart } from "./pending-slices";
 import { createProjectSlice } from "./project-slice";
@@ -12,7 +13,7 @@ export function createAppStore() {
   return create<AppState>()((set, get) => ({
     ...createSessionSlice(set, get),
     ...createProjectSlice(set, get),
-    // The art slice has no state of its own; its actions join here with the art module.
+    ...createProjectArtSlice(set, get),
     ...createSettingsSlice(set, get),
     ...skinEditorStart(),
     ...createImportSlice(set, get),

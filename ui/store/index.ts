@@ -11,6 +11,5 @@ export { DEFAULT_IMPORT_STATE, ImportStatus, type ImportState } from "./import-s
 export { ProjectAuthorsSelectedType, type DefaultPartnerArt } from "./settings-slice";
 export { normalizeGameVersions, fetchGameVersions, type GameVersionOption } from "./game-versions";
 export { fetchChangelogs, type ChangelogEntry } from "./changelog";
-export { registerImageTools, type ImageTools } from "./image-tools";
 export { isUuid } from "./paths";
 export { hasHostBridge } from "@/host";

@@ -1,14 +1,8 @@
 // Slices that other parts of the UI add to the store as they land. Until then
 // the store carries only their starting values; their actions are absent, and
 // the store's own actions skip what they would have done.
-import type { ArtKind, PackType, Skin } from "./model/types";
-
-export interface ArtMembers {
-  deleteArt?: (kind: ArtKind, index?: number) => Promise<void>;
-  deletePackPropsByType?: (packType: PackType) => Promise<void>;
-  /** Starts loading the skin masks and returns at once; the start-up gate calls it. */
-  loadMasks?: () => void;
-}
+import { STEVE_SKIN } from "@/art/skins/default-skins";
+import type { Skin } from "./model/types";
 
 export interface PackagingMembers {
   /** Packages the open project; `force` skips the checks. Never rejects. */
@@ -22,14 +16,14 @@ export interface SkinEditorOptions {
 }
 
 export interface SkinEditorMembers {
-  /** The skin shown in the preview; the built-in Steve skin once the art module provides it. */
+  /** The skin shown in the preview; the built-in Steve skin at start. */
   skin: Skin | null;
   options: SkinEditorOptions;
   editingSkin: Skin | null;
 }
 
-export type PendingSlices = ArtMembers & PackagingMembers & SkinEditorMembers;
+export type PendingSlices = PackagingMembers & SkinEditorMembers;
 
 export function skinEditorStart(): SkinEditorMembers {
-  return { skin: null, options: { model: "slim", pixelRatio: "match-device", background: "#17181C" }, editingSkin: null };
+  return { skin: STEVE_SKIN, options: { model: "slim", pixelRatio: "match-device", background: "#17181C" }, editingSkin: null };
 }

@@ -180,8 +180,7 @@ export const createProjectSlice: SliceCreator<ProjectSlice> = (set, get) => {
   };
 
   const deleteArts = async (kinds: ArtKind[]) => {
-    const deleteArt = get().deleteArt;
-    if (deleteArt) await Promise.allSettled(kinds.map((kind) => deleteArt(kind)));
+    await Promise.allSettled(kinds.map((kind) => get().deleteArt(kind)));
   };
 
   const newProject = (packType: PackType): Project => {
@@ -236,7 +235,7 @@ export const createProjectSlice: SliceCreator<ProjectSlice> = (set, get) => {
       return open;
     }
     for (const part of removed) {
-      await get().deletePackPropsByType?.(chosen);
+      await get().deletePackPropsByType(chosen);
       await removeWorkTreeFolder(open, partFolder(open, part));
     }
     return { ...(get().project ?? open), ...parts, packType };
@@ -307,7 +306,7 @@ export const createProjectSlice: SliceCreator<ProjectSlice> = (set, get) => {
       const merged: Partial<ProjectArts> = {};
       const replace = async (slot: Exclude<ArtKind, "marketingArts" | "storeArts">, art = importedArts[slot]) => {
         try {
-          await get().deleteArt?.(slot);
+          await get().deleteArt(slot);
         } catch (error) {
           get().addWarn("[merge] [mergeArts] → Failed to delete " + slot + " | ", error);
         }

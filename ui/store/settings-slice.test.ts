@@ -1,11 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { convertToJpg, loadImage } from "@/art/images";
 import { installFakeBridge, type FakeBridge, type FakeBridgeOptions } from "@/host/fake-bridge";
 import { createAppStore } from "./app-store";
 import { normalizeGameVersions } from "./game-versions";
-import { registerImageTools } from "./image-tools";
 import { startLocalService, type LocalService } from "./local-service";
 import { project } from "./model/fixtures";
 import { APP_DATA, memoryStorage } from "./test-support";
+
+// The canvas work is tested in Chromium; here the image functions answer as told.
+vi.mock("@/art/images", () => ({ loadImage: vi.fn(), convertToJpg: vi.fn() }));
 
 const SETTINGS = `${APP_DATA}/settings.json`;
 const PROJECTS = `${APP_DATA}/Projects`;
@@ -28,7 +31,8 @@ afterEach(async () => {
   bridge?.uninstall();
   vi.useRealTimers();
   vi.unstubAllGlobals();
-  registerImageTools(null);
+  vi.mocked(loadImage).mockReset();
+  vi.mocked(convertToJpg).mockReset();
   await service.close();
 });
 
@@ -349,8 +353,9 @@ describe("purgeOldProjects", () => {
 describe("default partner art", () => {
   const image = new File([new Uint8Array([7])], "art.png", { type: "image/png" });
 
-  it("reports the feature as not available until the image tools are there", async () => {
+  it("reports the feature as not available outside the host window", async () => {
     setUp();
+    bridge.uninstall();
     await expect(store.getState().uploadDefaultPartnerArt(image)).resolves.toEqual({
       success: false,
       message: "pack.errors.featureNotAvailable",
@@ -362,7 +367,8 @@ describe("default partner art", () => {
     const revoke = vi.spyOn(URL, "revokeObjectURL").mockImplementation(() => {});
     const jpeg = new File([new Uint8Array([0xff, 0xd8])], "defaultPartnerArt.jpg", { type: "image/jpeg" });
     let size = { width: 800, height: 450 };
-    registerImageTools({ loadImage: async () => ({ ...size, url: "blob:loaded" }), convertToJpg: async () => jpeg });
+    vi.mocked(loadImage).mockImplementation(async () => ({ naturalWidth: size.width, naturalHeight: size.height, src: "blob:loaded" }) as HTMLImageElement);
+    vi.mocked(convertToJpg).mockResolvedValue(jpeg);
     await expect(store.getState().uploadDefaultPartnerArt(image)).resolves.toEqual({
       success: false,
       message: "project.views.art.errors.imageDifferentSize",
@@ -392,12 +398,7 @@ describe("default partner art", () => {
 
   it("answers a failure as a result", async () => {
     setUp();
-    registerImageTools({
-      loadImage: async () => {
-        throw new Error("not an image");
-      },
-      convertToJpg: async () => image,
-    });
+    vi.mocked(loadImage).mockRejectedValue(new Error("not an image"));
     await expect(store.getState().uploadDefaultPartnerArt(image)).resolves.toEqual({ success: false, message: "bw.unknownError" });
   });
 });

@@ -1,9 +1,9 @@
+import { convertToJpg, loadImage } from "@/art/images";
 import { convertFileSrc, fs, hasHostBridge, os, path } from "@/host";
 import type { SliceCreator } from "./app-state";
 import { fetchChangelogs, type ChangelogEntry } from "./changelog";
 import { trackAnalytic, type AnalyticsValue } from "@/diagnostics";
 import { fetchGameVersions, normalizeGameVersions, type GameVersionOption } from "./game-versions";
-import { imageTools } from "./image-tools";
 import type { InMemoryFile } from "./model/types";
 import { settingsFile } from "./paths";
 import { purgeOldProjects } from "./purge";
@@ -246,12 +246,11 @@ export const createSettingsSlice: SliceCreator<SettingsSlice> = (set, get) => {
     },
 
     uploadDefaultPartnerArt: async (file) => {
-      const tools = imageTools();
-      if (!tools || !hasHostBridge()) return { success: false, message: "pack.errors.featureNotAvailable" };
+      if (!hasHostBridge()) return { success: false, message: "pack.errors.featureNotAvailable" };
       try {
-        const image = await tools.loadImage(file);
-        if (image.width !== PARTNER_ART_WIDTH || image.height !== PARTNER_ART_HEIGHT) {
-          URL.revokeObjectURL(image.url);
+        const image = await loadImage(file);
+        if (image.naturalWidth !== PARTNER_ART_WIDTH || image.naturalHeight !== PARTNER_ART_HEIGHT) {
+          URL.revokeObjectURL(image.src);
           return {
             success: false,
             message: "project.views.art.errors.imageDifferentSize",
@@ -259,14 +258,14 @@ export const createSettingsSlice: SliceCreator<SettingsSlice> = (set, get) => {
             fileName: file.name,
           };
         }
-        const jpeg = await tools.convertToJpg(file, "defaultPartnerArt.jpg");
+        const jpeg = await convertToJpg(file, "defaultPartnerArt.jpg");
         const assets = await path.join(await path.appDataDir(), "Assets");
         if (!(await fs.exists(assets))) await fs.mkdir(assets, { recursive: true });
         const target = await path.join(assets, "defaultPartnerArt.jpg");
         await fs.writeFile(target, new Uint8Array(await jpeg.arrayBuffer()));
         set({
           defaultPartnerArtEnabled: true,
-          defaultPartnerArt: { file: jpeg, path: target, url_blob_path: image.url, virtual_path: convertFileSrc(target) },
+          defaultPartnerArt: { file: jpeg, path: target, url_blob_path: image.src, virtual_path: convertFileSrc(target) },
         });
         await get().saveSettings();
         return { success: true };

@@ -1,11 +1,14 @@
 #include "archive_builders.h"
 
+#include <bzlib.h>
 #include <libdeflate.h>
 #include <lzma.h>
 #include <sys/wait.h>
 #include <zstd.h>
 
 #include <array>
+#include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -58,7 +61,7 @@ void write_raw_zip(const fs::path& path, const std::vector<RawEntry>& entries) {
             put32(*header, static_cast<std::uint32_t>(entry.data.size()));
             put32(*header, static_cast<std::uint32_t>(entry.size));
             put16(*header, static_cast<std::uint32_t>(entry.name.size()));
-            put16(*header, 0);
+            put16(*header, static_cast<std::uint32_t>(entry.extra.size()));
             if (is_central) {
                 put16(*header, 0);
                 put16(*header, 0);
@@ -67,6 +70,7 @@ void write_raw_zip(const fs::path& path, const std::vector<RawEntry>& entries) {
                 put32(*header, offset);
             }
             *header += entry.name;
+            *header += entry.extra;
         }
         archive += entry.data;
     }
@@ -110,14 +114,71 @@ RawEntry zstd_entry(const std::string& name, const std::string& content) {
 RawEntry lzma_entry(const std::string& name, const std::string& content) {
     lzma_options_lzma options{};
     lzma_lzma_preset(&options, 6);
+    return lzma_entry_announcing(name, content, options.dict_size);
+}
+
+RawEntry lzma_entry_announcing(const std::string& name, const std::string& content, std::uint32_t dictionary) {
+    lzma_options_lzma options{};
+    lzma_lzma_preset(&options, 6);
+    const std::string stream = lzma_raw(content, options);
+    options.dict_size = dictionary;
     lzma_filter filter{LZMA_FILTER_LZMA1, &options};
     std::array<uint8_t, 5> properties{};
     if (lzma_properties_encode(&filter, properties.data()) != LZMA_OK) throw std::runtime_error("lzma properties");
     std::string data = {static_cast<char>(9), static_cast<char>(20), 5, 0};
     data.append(reinterpret_cast<const char*>(properties.data()), properties.size());
-    data += lzma_raw(content, options);
+    data += stream;
     // No end-marker flag: the reader must not need it.
     return {.name = name, .method = 14, .data = data, .crc = crc32_of(content), .size = content.size()};
+}
+
+RawEntry deflate_entry(const std::string& name, const std::string& content) {
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
+    std::string out(libdeflate_deflate_compress_bound(compressor, content.size()), '\0');
+    out.resize(libdeflate_deflate_compress(compressor, content.data(), content.size(), out.data(), out.size()));
+    libdeflate_free_compressor(compressor);
+    return {.name = name, .method = 8, .data = out, .crc = crc32_of(content), .size = content.size()};
+}
+
+RawEntry bzip2_entry(const std::string& name, const std::string& content) {
+    std::string out(content.size() + content.size() / 100 + 601, '\0');
+    auto length = static_cast<unsigned>(out.size());
+    if (BZ2_bzBuffToBuffCompress(out.data(), &length, const_cast<char*>(content.data()),
+                                 static_cast<unsigned>(content.size()), 9, 0, 0) != BZ_OK) {
+        throw std::runtime_error("bzip2 encoding failed");
+    }
+    out.resize(length);
+    return {.name = name, .method = 12, .data = out, .crc = crc32_of(content), .size = content.size()};
+}
+
+RawEntry xz_entry_with_huge_dictionary(const std::string& name, const std::string& content) {
+    RawEntry entry = xz_entry(name, content);
+    // The block header follows the 12-byte stream header; its LZMA2 filter (id 0x21,
+    // one property byte) carries the dictionary size, and a CRC-32 closes the header.
+    std::string& data = entry.data;
+    const size_t header_size = (static_cast<unsigned char>(data[12]) + 1) * 4;
+    const std::string header = data.substr(12, header_size);
+    const auto filter = header.find("\x21\x01");
+    if (filter == std::string::npos) throw std::runtime_error("no LZMA2 filter in the block header");
+    data[12 + filter + 2] = 40;  // 4 GiB - 1
+    const std::uint32_t crc = libdeflate_crc32(0, data.data() + 12, header_size - 4);
+    for (int i = 0; i < 4; ++i) data[12 + header_size - 4 + i] = static_cast<char>(crc >> (8 * i));
+    return entry;
+}
+
+RawEntry zstd_entry_with_window(const std::string& name, const std::string& content, int window_log) {
+    ZSTD_CCtx* context = ZSTD_createCCtx();
+    // Without the content size the frame header carries a window descriptor byte.
+    ZSTD_CCtx_setParameter(context, ZSTD_c_contentSizeFlag, 0);
+    ZSTD_CCtx_setParameter(context, ZSTD_c_windowLog, 20);
+    std::string out(ZSTD_compressBound(content.size()), '\0');
+    const size_t written = ZSTD_compress2(context, out.data(), out.size(), content.data(), content.size());
+    ZSTD_freeCCtx(context);
+    if (ZSTD_isError(written)) throw std::runtime_error("zstd encoding failed");
+    out.resize(written);
+    if ((static_cast<unsigned char>(out[4]) & 0x20) != 0) throw std::runtime_error("single-segment zstd frame");
+    out[5] = static_cast<char>((window_log - 10) << 3);
+    return {.name = name, .method = 93, .data = out, .crc = crc32_of(content), .size = content.size()};
 }
 
 std::string shell_quote(const std::string& text) {
@@ -153,4 +214,17 @@ std::string sample_content(std::size_t size, unsigned seed) {
         content[i] = (i / 1024) % 3 == 2 ? static_cast<char>(state >> 24) : static_cast<char>('a' + (state >> 28));
     }
     return content;
+}
+
+void add_to_fuzz_corpus(const fs::path& archive) {
+    const char* corpus = std::getenv("KESTOVAR_FUZZ_CORPUS");
+    if (corpus == nullptr || *corpus == '\0') return;
+    std::ifstream in(archive, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.empty()) return;
+    // Named by content, so that reruns of the tests add nothing twice.
+    char name[48];
+    std::snprintf(name, sizeof name, "%08x-%zu.zip", crc32_of(bytes), bytes.size());
+    fs::create_directories(corpus);
+    std::ofstream(fs::path(corpus) / name, std::ios::binary) << bytes;
 }

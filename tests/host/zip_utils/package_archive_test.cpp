@@ -1,7 +1,11 @@
 #include "package_archive.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -232,6 +236,51 @@ TEST_F(Packaging, AnArchiveInsideTheTreeIsNotZippedIntoItself) {
     EXPECT_EQ(names(inspect(inside)), (std::vector<std::string>{"a.txt"}));
     ASSERT_TRUE(package({.archive = inside}));
     EXPECT_EQ(names(inspect(inside)), (std::vector<std::string>{"a.txt"}));
+}
+
+TEST_F(Packaging, AKilledRunLeavesAPartFileThatTheNextRunRemoves) {
+    for (int i = 0; i < 32; ++i) write_file(tree() / ("f" + std::to_string(i)), sample_content(1 << 20, i));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::ostringstream ignored;
+        package_folder({.folder = tree(), .archive = archive()}, ignored, ignored, {.threads = 1});
+        ::_exit(0);
+    }
+    const auto part_files = [&] {
+        std::vector<std::string> found;
+        for (const auto& name : listing(root_)) {
+            if (name.ends_with(".part")) found.push_back(name);
+        }
+        return found;
+    };
+    for (int i = 0; i < 2000 && part_files().empty(); ++i) ::usleep(5000);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_EQ(part_files().size(), 1u) << "the run was not caught writing";
+    ASSERT_FALSE(fs::exists(archive()));
+
+    ASSERT_TRUE(package());
+    EXPECT_TRUE(part_files().empty());
+    EXPECT_EQ(run_quietly("unzip -tq " + shell_quote(archive().string())), 0);
+}
+
+TEST_F(Packaging, PartFilesAreNeverArchivedAndOnlyStaleOnesOfThisArchiveAreRemoved) {
+    write_file(tree() / "a.txt", "a");
+    const fs::path inside = tree() / "out.zip";
+    const fs::path stale = tree() / "out.zip.0123456789ab.part";
+    const fs::path running = tree() / "out.zip.ba9876543210.part";
+    const fs::path other = tree() / "sub/other.zip.0123456789ab.part";
+    const fs::path look_alike = tree() / "out.zip.notahexnumber.part";
+    for (const auto& path : {stale, running, other, look_alike}) write_file(path, "leftover");
+    // A run still writing holds its part file locked.
+    const int held = ::open(running.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ASSERT_TRUE(package({.archive = inside}));
+    ::close(held);
+    EXPECT_EQ(name_set(inspect(inside)), (std::set<std::string>{"a.txt", "sub/", "out.zip.notahexnumber.part"}));
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(running));
+    EXPECT_TRUE(fs::exists(other));
 }
 
 TEST_F(Packaging, ParallelCompressionKeepsTheWalkOrderAndEveryByte) {

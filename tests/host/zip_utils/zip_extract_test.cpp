@@ -1,31 +1,4 @@
-#include "zip_extract.h"
-
-#include <sstream>
-
-#include "../copy_utils/temp_tree.h"
-#include "archive_builders.h"
-
-using app::zip_utils::extract_archive;
-using app::zip_utils::ExtractOptions;
-
-class Extraction : public TempTree {
-protected:
-    fs::path archive() const { return root_ / "in.zip"; }
-    fs::path target() const { return root_ / "out"; }
-
-    bool extract(const ExtractOptions& options = {}, const fs::path& from = {}) {
-        errors_.str("");
-        return extract_archive(from.empty() ? archive() : from, target(), options, errors_);
-    }
-
-    // Writes files named by the script's arguments: archive path, then name/content pairs.
-    void python_zip(const std::string& body, std::vector<std::string> arguments = {}) {
-        arguments.insert(arguments.begin(), archive().string());
-        ASSERT_EQ(run_python("import sys, zipfile\nout = sys.argv[1]\n" + body, arguments), 0);
-    }
-
-    std::ostringstream errors_;
-};
+#include "extraction_fixture.h"
 
 TEST_F(Extraction, EveryMethodExtractsByteForByte) {
     const std::string content = sample_content(300000, 1);

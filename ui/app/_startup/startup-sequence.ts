@@ -1,5 +1,6 @@
 import type { StoreApi } from "zustand";
 import type { AppState } from "@/store";
+import { loadMasks } from "@/art/skins/masks";
 import { handleUIError } from "../_errors/report";
 
 type Store = Pick<StoreApi<AppState>, "getState">;
@@ -16,7 +17,7 @@ export function canShowPages(state: Pick<AppState, "loaded" | "isLanguageLoaded"
  */
 export async function runStartupSequence(store: Store, onSettingsLoaded: () => void): Promise<void> {
   const state = store.getState();
-  state.loadMasks?.();
+  loadMasks();
   try {
     await state.loadSettings();
     onSettingsLoaded();

@@ -1,0 +1,198 @@
+#include "archive_reader.h"
+
+#include "zip_format.h"
+
+#include <libdeflate.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string_view>
+
+namespace app::zip_utils {
+namespace {
+
+using namespace zip_format;
+
+constexpr size_t END_SIZE = END_OF_CENTRAL_SIZE;
+constexpr size_t MAX_COMMENT = 0xffff;
+constexpr size_t LOCATOR_SIZE = ZIP64_LOCATOR_SIZE;
+constexpr size_t CENTRAL_SIZE = CENTRAL_HEADER_SIZE;
+constexpr size_t READ_BLOCK = 1 << 20;
+
+std::uint16_t u16(std::string_view bytes, size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                                      (static_cast<unsigned char>(bytes[at + 1]) << 8));
+}
+
+std::uint32_t u32(std::string_view bytes, size_t at) {
+    return u16(bytes, at) | (static_cast<std::uint32_t>(u16(bytes, at + 2)) << 16);
+}
+
+std::uint64_t u64(std::string_view bytes, size_t at) {
+    return u32(bytes, at) | (static_cast<std::uint64_t>(u32(bytes, at + 4)) << 32);
+}
+
+bool read_at(int fd, std::uint64_t offset, size_t size, std::string& bytes) {
+    bytes.resize(size);
+    return read_exactly(fd, offset, bytes.data(), size);
+}
+
+struct DirectoryPlace {
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+};
+
+// The last end record whose comment fits in the file.
+std::optional<size_t> find_end_record(std::string_view tail) {
+    for (size_t at = tail.size() - END_SIZE + 1; at-- > 0;) {
+        if (u32(tail, at) == END_OF_CENTRAL && at + END_SIZE + u16(tail, at + 20) <= tail.size()) return at;
+    }
+    return std::nullopt;
+}
+
+std::optional<DirectoryPlace> find_directory(int fd, std::uint64_t file_size) {
+    if (file_size < END_SIZE) return std::nullopt;
+    const size_t tail_size = static_cast<size_t>(std::min<std::uint64_t>(file_size, END_SIZE + MAX_COMMENT));
+    const std::uint64_t tail_start = file_size - tail_size;
+    std::string tail;
+    if (!read_at(fd, tail_start, tail_size, tail)) return std::nullopt;
+    const auto end_at = find_end_record(tail);
+    if (!end_at) return std::nullopt;
+    const std::uint64_t end_offset = tail_start + *end_at;
+    DirectoryPlace place{.offset = u32(tail, *end_at + 16), .size = u32(tail, *end_at + 12)};
+    std::uint64_t directory_limit = end_offset;
+
+    if (end_offset >= LOCATOR_SIZE) {
+        std::string locator;
+        if (read_at(fd, end_offset - LOCATOR_SIZE, LOCATOR_SIZE, locator) && u32(locator, 0) == ZIP64_LOCATOR) {
+            const std::uint64_t zip64_offset = u64(locator, 8);
+            std::string zip64_end;
+            if (zip64_offset > end_offset - LOCATOR_SIZE || !read_at(fd, zip64_offset, ZIP64_END_SIZE, zip64_end) ||
+                u32(zip64_end, 0) != ZIP64_END) {
+                return std::nullopt;
+            }
+            place = {.offset = u64(zip64_end, 48), .size = u64(zip64_end, 40)};
+            directory_limit = zip64_offset;
+        }
+    }
+    if (place.offset > directory_limit || place.size > directory_limit - place.offset) return std::nullopt;
+    return place;
+}
+
+void apply_extra_fields(std::string_view extra, ArchiveEntry& entry) {
+    size_t at = 0;
+    while (at + 4 <= extra.size()) {
+        const std::uint16_t id = u16(extra, at);
+        const std::uint16_t length = u16(extra, at + 2);
+        if (at + 4 + length > extra.size()) return;
+        const std::string_view data = extra.substr(at + 4, length);
+        at += 4 + length;
+        if (id == ZIP64_EXTRA) {
+            // Only the fields that are saturated in the record stand here, in this order.
+            size_t field = 0;
+            for (std::uint64_t* value : {&entry.size, &entry.compressed_size, &entry.local_header_offset}) {
+                if (*value != 0xffffffff) continue;
+                if (field + 8 > data.size()) return;
+                *value = u64(data, field);
+                field += 8;
+            }
+        } else if (id == UNICODE_PATH_EXTRA && data.size() >= 5 && data[0] == 1 &&
+                   u32(data, 1) == libdeflate_crc32(0, entry.stored_name.data(), entry.stored_name.size())) {
+            entry.unicode_path = std::string(data.substr(5));
+        }
+    }
+}
+
+// Reads the directory through a buffer of bounded size, however large it claims to be.
+class DirectoryStream {
+public:
+    DirectoryStream(int fd, DirectoryPlace place) : fd_(fd), next_(place.offset), left_(place.size) {}
+
+    bool at_end() const { return left_ == 0 && buffer_.size() == used_; }
+
+    // The next `size` bytes of the directory, or nothing when it holds fewer.
+    std::optional<std::string_view> take(size_t size) {
+        if (buffer_.size() - used_ < size) {
+            buffer_.erase(0, used_);
+            used_ = 0;
+            if (size - buffer_.size() > left_) return std::nullopt;
+            const size_t wanted = static_cast<size_t>(std::min<std::uint64_t>(left_, std::max(size, READ_BLOCK)));
+            std::string more;
+            if (!read_at(fd_, next_, wanted, more)) return std::nullopt;
+            buffer_ += more;
+            next_ += wanted;
+            left_ -= wanted;
+        }
+        const std::string_view bytes = std::string_view(buffer_).substr(used_, size);
+        used_ += size;
+        return bytes;
+    }
+
+private:
+    int fd_;
+    std::uint64_t next_;
+    std::uint64_t left_;
+    std::string buffer_;
+    size_t used_ = 0;
+};
+
+std::optional<ArchiveEntry> read_entry(DirectoryStream& stream) {
+    const auto header = stream.take(CENTRAL_SIZE);
+    if (!header || u32(*header, 0) != CENTRAL_HEADER) return std::nullopt;
+    ArchiveEntry entry{.flags = u16(*header, 8),
+                       .method = u16(*header, 10),
+                       .crc = u32(*header, 16),
+                       .compressed_size = u32(*header, 20),
+                       .size = u32(*header, 24),
+                       .local_header_offset = u32(*header, 42),
+                       .made_on = static_cast<std::uint8_t>(u16(*header, 4) >> 8),
+                       .external_attributes = u32(*header, 38)};
+    const std::uint16_t name_length = u16(*header, 28);
+    const std::uint16_t extra_length = u16(*header, 30);
+    const std::uint16_t comment_length = u16(*header, 32);
+    const auto name = stream.take(name_length);
+    if (!name) return std::nullopt;
+    entry.stored_name = std::string(*name);
+    const auto extra = stream.take(extra_length);
+    if (!extra) return std::nullopt;
+    apply_extra_fields(*extra, entry);
+    if (!stream.take(comment_length)) return std::nullopt;
+    return entry;
+}
+
+}  // namespace
+
+bool read_exactly(int fd, std::uint64_t offset, void* data, size_t size) {
+    size_t filled = 0;
+    while (filled < size) {
+        const ssize_t got =
+            ::pread(fd, static_cast<char*>(data) + filled, size - filled, static_cast<off_t>(offset + filled));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        filled += static_cast<size_t>(got);
+    }
+    return true;
+}
+
+bool ArchiveEntry::utf8() const { return (flags & FLAG_UTF8) != 0; }
+
+bool ArchiveEntry::is_unix_link() const { return made_on == SYSTEM_UNIX && S_ISLNK(external_attributes >> 16); }
+
+std::optional<CentralDirectory> read_central_directory(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    CentralDirectory directory{.file_size = static_cast<std::uint64_t>(info.st_size)};
+    const auto place = find_directory(fd, directory.file_size);
+    if (!place) return std::nullopt;
+    DirectoryStream stream(fd, *place);
+    while (!stream.at_end()) {
+        auto entry = read_entry(stream);
+        if (!entry) return std::nullopt;
+        directory.entries.push_back(std::move(*entry));
+    }
+    return directory;
+}
+
+}  // namespace app::zip_utils

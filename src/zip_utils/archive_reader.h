@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app::zip_utils {
+
+// One record of the central directory, with the Zip64 sizes and offset applied.
+struct ArchiveEntry {
+    std::string stored_name;  // the raw bytes of the name
+    // The name of an Info-ZIP Unicode Path extra field that belongs to this stored name.
+    std::optional<std::string> unicode_path;
+    std::uint16_t flags = 0;
+    std::uint16_t method = 0;
+    std::uint32_t crc = 0;
+    std::uint64_t compressed_size = 0;
+    std::uint64_t size = 0;
+    std::uint64_t local_header_offset = 0;
+    std::uint8_t made_on = 0;  // the host system of "version made by"
+    std::uint32_t external_attributes = 0;
+
+    bool utf8() const;
+    bool is_unix_link() const;
+};
+
+struct CentralDirectory {
+    std::vector<ArchiveEntry> entries;
+    std::uint64_t file_size = 0;
+};
+
+// Reads `size` bytes at `offset`; false when the file ends before.
+bool read_exactly(int fd, std::uint64_t offset, void* data, size_t size);
+
+// Reads the end records and the central directory of the archive open on `fd`.
+// Nothing when the file is no ZIP archive or its directory does not parse. Entry data
+// is not looked at here.
+std::optional<CentralDirectory> read_central_directory(int fd);
+
+}  // namespace app::zip_utils

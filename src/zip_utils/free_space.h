@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace app::zip_utils {
+
+// What an extraction is about to write.
+struct SpaceNeed {
+    std::uint64_t bytes = 0;  // the declared sizes of the files
+    std::uint64_t files = 0;
+    std::uint64_t folders = 0;
+};
+
+// "12.3 MiB"
+std::string format_mebibytes(std::uint64_t bytes);
+
+// Whether `need` fits, with a margin, on the file system that `target` (or its
+// nearest existing parent) lies on. Nothing when it fits or the file system does not
+// say; otherwise why not.
+std::optional<std::string> lacking_space(const std::filesystem::path& target, const SpaceNeed& need);
+
+}  // namespace app::zip_utils

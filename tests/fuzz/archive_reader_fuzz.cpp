@@ -1,0 +1,55 @@
+// libFuzzer target: one input is one archive file, read as the extraction reads it
+// (central directory, names, every entry decoded), without writing anything.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "archive_reader.h"
+#include "entry_names.h"
+#include "entry_reader.h"
+
+namespace {
+
+// Decoding stops here for one input; bombs are the free-space check's business.
+constexpr std::uint64_t DECODED_PER_INPUT = std::uint64_t{16} << 20;
+
+int archive_file(const std::uint8_t* data, size_t size) {
+    const int fd = ::memfd_create("archive", MFD_CLOEXEC);
+    if (fd < 0) return -1;
+    while (size > 0) {
+        const ssize_t put = ::write(fd, data, size);
+        if (put <= 0) break;
+        data += put;
+        size -= static_cast<size_t>(put);
+    }
+    return fd;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+    using namespace app::zip_utils;
+    const int fd = archive_file(data, size);
+    if (fd < 0) return 0;
+    std::uint64_t decoded = 0;
+    if (const auto directory = read_central_directory(fd)) {
+        for (const ArchiveEntry& entry : directory->entries) {
+            const DecodedName name = decode_entry_name(entry.stored_name, entry.utf8(), entry.unicode_path);
+            (void)printable_name(name.text);
+            const auto opened = open_entry(fd, *directory, entry);
+            if (!opened.reader) continue;
+            std::array<std::uint8_t, 1 << 16> buffer{};
+            ReadError error;
+            while (decoded < DECODED_PER_INPUT) {
+                const auto got = opened.reader->read(buffer.data(), buffer.size(), error);
+                if (!got || *got == 0) break;
+                decoded += *got;
+            }
+        }
+    }
+    ::close(fd);
+    return 0;
+}

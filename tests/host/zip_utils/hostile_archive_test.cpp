@@ -1,0 +1,184 @@
+// Archives built to hurt: lying sizes, bombs, greedy decoders, names the system cannot hold.
+#include <climits>
+
+#include "extraction_fixture.h"
+#include "log_capture.h"
+#include "small_file_system.h"
+
+namespace {
+
+std::string copy_error(const fs::path& file, const std::string& text) {
+    return "Error copying file " + file.string() + ": " + text + "\n";
+}
+
+std::string noise(size_t size, unsigned seed) {
+    std::string bytes(size, '\0');
+    std::uint32_t state = seed;
+    for (char& c : bytes) {
+        state = state * 1664525u + 1013904223u;
+        c = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(Extraction, AnEntryNeverWritesMoreThanItDeclaresInAnyMethod) {
+    const std::string content = sample_content(1 << 20, 7);
+    using Builder = RawEntry (*)(const std::string&, const std::string&);
+    const std::pair<const char*, Builder> methods[] = {
+        {"stored", stored_entry}, {"deflate", deflate_entry}, {"bzip2", bzip2_entry},
+        {"lzma", lzma_entry},     {"xz", xz_entry},           {"zstd", zstd_entry}};
+    for (const auto& [method, build] : methods) {
+        RawEntry liar = build("liar.bin", content);
+        liar.size = 1024;
+        write_raw_zip(archive(), {liar, stored_entry("honest.txt", "honest")});
+        ASSERT_TRUE(extract()) << method;
+        EXPECT_FALSE(fs::exists(target() / "liar.bin")) << method;
+        EXPECT_EQ(read_file(target() / "honest.txt"), "honest") << method;
+        EXPECT_EQ(errors_.str(), copy_error(target() / "liar.bin",
+                                            "the entry holds more than its declared 1024 bytes; the file was removed"))
+            << method;
+        fs::remove_all(target());
+    }
+}
+
+TEST_F(Extraction, AnEntryShorterThanDeclaredKeepsItsBytesAndIsReported) {
+    RawEntry short_entry = deflate_entry("short.bin", "only this");
+    short_entry.size = 1000;
+    write_raw_zip(archive(), {short_entry});
+    ASSERT_TRUE(extract());
+    EXPECT_EQ(read_file(target() / "short.bin"), "only this");
+    EXPECT_EQ(errors_.str(), copy_error(target() / "short.bin", "Premature end of file"));
+}
+
+TEST_F(Extraction, AnArchiveLargerThanTheFreeSpaceIsRefusedWritingNothing) {
+    const fs::path small = root_ / "small";
+    fs::create_directories(small);
+    // 64 MiB of zeros compress to a few kilobytes: a bomb for a 4 MiB file system.
+    const fs::path bomb = root_ / "bomb.zip";
+    write_raw_zip(bomb, {stored_entry("readme.txt", "hi"), deflate_entry("zeros.bin", std::string(64 << 20, '\0'))});
+    const fs::path fitting = root_ / "fitting.zip";
+    write_raw_zip(fitting, {deflate_entry("a/b.txt", sample_content(100000, 1))});
+    add_to_fuzz_corpus(bomb);
+
+    std::string skip;
+    const auto status = run_with_small_file_system(small, 4 << 20, [&] {
+        std::ostringstream errors;
+        const bool bomb_extracted = extract_archive(bomb, small / "bomb", {}, errors);
+        const bool bomb_wrote = fs::exists(small / "bomb");
+        std::ofstream(root_ / "errors.txt") << errors.str();
+        const bool fitting_extracted = extract_archive(fitting, small / "fitting", {}, errors);
+        const bool fitting_wrote = fs::file_size(small / "fitting/a/b.txt") == 100000;
+        return (bomb_extracted ? 1 : 0) | (bomb_wrote ? 2 : 0) | (fitting_extracted ? 0 : 4) | (fitting_wrote ? 0 : 8);
+    }, skip);
+    if (!status) GTEST_SKIP() << skip;
+    EXPECT_EQ(*status, 0) << "bits: 1 bomb extracted, 2 bomb wrote, 4 fitting refused, 8 fitting not written";
+    const std::string errors = read_file(root_ / "errors.txt");
+    EXPECT_TRUE(errors.starts_with("Not extracting " + bomb.string() + ": it needs about 6"));
+    EXPECT_TRUE(errors.ends_with(" MiB and the file system of " + (small / "bomb").string() + " has 4.0 MiB free\n"))
+        << errors;
+}
+
+TEST_F(Extraction, DecoderMemoryStaysWithinTheLimits) {
+    const std::string content = sample_content(5000, 3);
+    // A dictionary beyond the entry's size is never used: it costs only what the entry needs.
+    write_raw_zip(archive(), {lzma_entry_announcing("small.bin", content, 0xffffffff)});
+    ASSERT_TRUE(extract());
+    EXPECT_EQ(read_file(target() / "small.bin"), content);
+    EXPECT_EQ(errors_.str(), "");
+
+    RawEntry greedy = lzma_entry_announcing("greedy.bin", content, 0xffffffff);
+    greedy.size = 128 << 20;
+    RawEntry greedy_outside = greedy;
+    greedy_outside.name = "../outside.bin";
+    write_raw_zip(archive(), {greedy, greedy_outside, xz_entry_with_huge_dictionary("xz.bin", content),
+                              zstd_entry_with_window("zstd.bin", content, 27), zstd_entry_with_window("fine.zst", content, 20)});
+    fs::remove_all(target());
+    ASSERT_TRUE(extract());
+    EXPECT_EQ(listing(target()), (std::set<std::string>{"fine.zst"}));
+    EXPECT_EQ(errors_.str(),
+              "Skipping entry greedy.bin: its LZMA dictionary of 128 MiB is more than the 64 MiB allowed\n"
+              "Skipping entry ../outside.bin: its name leads outside the target folder\n" +
+                  copy_error(target() / "xz.bin",
+                             "the entry needs 4097 MiB of memory to decode, more than the 80 MiB allowed; the file was removed") +
+                  copy_error(target() / "zstd.bin",
+                             "its Zstandard window is more than the 64 MiB allowed; the file was removed"));
+}
+
+TEST_F(Extraction, PathsLongerThanTheSystemAllowsArePassedOver) {
+    std::string deep;
+    while ((target() / deep).native().size() < PATH_MAX) deep += std::string(200, 'd') + "/";
+    const std::string name = deep + "x.txt";
+    write_raw_zip(archive(), {stored_entry(name, "too deep"), stored_entry("fine.txt", "fine")});
+    ASSERT_TRUE(extract());
+    EXPECT_EQ(listing(target()), (std::set<std::string>{"fine.txt"}));
+    EXPECT_EQ(errors_.str(), "Skipping entry " + name + ": its path of " +
+                                 std::to_string((target() / name).native().size()) +
+                                 " bytes is longer than the system allows (" + std::to_string(PATH_MAX - 1) + ")\n");
+}
+
+TEST_F(Extraction, ANulByteInANameIsPassedOverWithAMessage) {
+    write_raw_zip(archive(), {stored_entry(std::string("a\0b.txt", 7), "nul"), stored_entry("c.txt", "c")});
+    ASSERT_TRUE(extract());
+    EXPECT_EQ(listing(target()), (std::set<std::string>{"c.txt"}));
+    EXPECT_EQ(errors_.str(), "Skipping entry a\\x00b.txt: its name holds a NUL byte\n");
+}
+
+TEST_F(Extraction, AnEntryFlaggedUtf8WithInvalidBytesExtractsUnderARepairedName) {
+    RawEntry broken = stored_entry("caf\xE9 \xC3\xA9t\xE9.txt", "broken");
+    broken.flags = 1 << 11;
+    RawEntry fine = stored_entry("d\xC3\xA9j\xC3\xA0.txt", "fine");
+    fine.flags = 1 << 11;
+    write_raw_zip(archive(), {broken, fine});
+    ASSERT_TRUE(extract());
+    EXPECT_EQ(read_file(target() / "caf\xEF\xBF\xBD \xC3\xA9t\xEF\xBF\xBD.txt"), "broken");
+    EXPECT_EQ(read_file(target() / "d\xC3\xA9j\xC3\xA0.txt"), "fine");
+    EXPECT_EQ(errors_.str(), "Entry name caf\xE9 \xC3\xA9t\xE9.txt is not valid UTF-8; extracting it as "
+                             "caf\xEF\xBF\xBD \xC3\xA9t\xEF\xBF\xBD.txt\n");
+}
+
+TEST_F(Extraction, CodePage437NamesDecodeAsPythonReadsThem) {
+    // Four names of 32 bytes each, to stay within the limit of a name on disk.
+    std::vector<RawEntry> entries;
+    for (int first = 0x80; first <= 0xff; first += 32) {
+        std::string name;
+        for (int byte = first; byte < first + 32; ++byte) name += static_cast<char>(byte);
+        entries.push_back(stored_entry(name, "cp437"));
+    }
+    write_raw_zip(archive(), entries);
+    ASSERT_TRUE(extract());
+    ASSERT_EQ(run_python(R"(
+import os, sys
+expected = [bytes(range(first, first + 32)).decode('cp437') for first in range(0x80, 0x100, 32)]
+names = sorted(os.listdir(sys.argv[1]))
+sys.exit(0 if names == sorted(expected) else 'got %r' % names)
+)",
+                         {target().string()}),
+              0);
+}
+
+TEST_F(Extraction, AUnicodePathFieldThatMatchesTheStoredNameNamesTheEntry) {
+    const auto unicode_path = [](const std::string& stored, const std::string& utf8) {
+        std::string field = {'\x75', '\x70', static_cast<char>(5 + utf8.size()), 0, 1};
+        const std::uint32_t crc = crc32_of(stored);
+        for (int i = 0; i < 4; ++i) field += static_cast<char>(crc >> (8 * i));
+        return field + utf8;
+    };
+    RawEntry matching = stored_entry("caf?.txt", "matching");
+    matching.extra = unicode_path("caf?.txt", "caf\xC3\xA9.txt");
+    RawEntry stale = stored_entry("old.txt", "stale");
+    stale.extra = unicode_path("renamed.txt", "new.txt");
+    write_raw_zip(archive(), {matching, stale});
+    ASSERT_TRUE(extract());
+    EXPECT_EQ(listing(target()), (std::set<std::string>{"caf\xC3\xA9.txt", "old.txt"}));
+}
+
+TEST_F(Extraction, ProgressGoesToTheHostLog) {
+    LogCapture log;
+    write_raw_zip(archive(), {deflate_entry("a.bin", noise(3 << 20, 1)), stored_entry("b.txt", "b")});
+    ASSERT_TRUE(extract());
+    EXPECT_EQ(log.text().substr(0, log.text().find('\n') + 1),
+              "info Extracting " + archive().string() + ": 2 entries, 3.0 MiB\n");
+    EXPECT_NE(log.text().find("info Extracted " + archive().string() + ": 2 entries in "), std::string::npos);
+}
