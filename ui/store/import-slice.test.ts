@@ -141,6 +141,11 @@ describe("a run", () => {
 
   it("without an open project makes one with its folders before the extraction and steps to the art", async () => {
     const sourcePath = await placeSource(bridge, "Run.zip", "archive", WORLD);
+    // The host's part: a submission at the top of the archive lands unchanged in "out".
+    bridge.handle("decompress_zip_file", (args) => {
+      for (const [name, content] of Object.entries(WORLD)) bridge.fs.writeFile(`${args.fileTargetPath}/${name}`, content);
+      return true;
+    });
     await importThrough(store, bridge, sourcePath, false);
     const project = store.getState().project!;
     expect(project.uuid).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-/);
@@ -149,8 +154,11 @@ describe("a run", () => {
     expect(mkdirs.slice(0, 2).map((c) => (c.args as { path: string }).path)).toEqual([project.paths.basePath, project.paths.outPath]);
     expect(bridge.calls.indexOf(mkdirs[1])).toBeLessThan(bridge.commands().indexOf("decompress_zip_file"));
     expect(useStepsStore.getState().currentStep).toBe(1);
-    expect(project.arts.keyArt).toMatchObject({ path: "Marketing Art/R_MarketingKeyArt.jpg", virtual_path: "Marketing Art/R_MarketingKeyArt.jpg" });
-    expect(project.arts.worldIcon?.path).toBe("Content/world_template/world_icon.jpeg");
+    // The art is loaded back from the work tree.
+    const keyArt = `${out(project.uuid)}/Marketing Art/R_MarketingKeyArt.jpg`;
+    expect(project.arts.keyArt).toMatchObject({ path: "Marketing Art/R_MarketingKeyArt.jpg", local_path: keyArt, virtual_path: `asset://localhost/${encodeURIComponent(keyArt)}` });
+    expect(project.arts.keyArt?.file).toBeInstanceOf(File);
+    expect(project.arts.worldIcon).toMatchObject({ path: "Content/world_template/world_icon.jpeg", local_path: `${out(project.uuid)}/Content/world_template/world_icon.jpeg` });
     expect(toastsWith("unzipping-file").length).toBeGreaterThan(0);
   });
 

@@ -21,6 +21,7 @@ import {
 } from "@/import";
 import type { SliceCreator } from "./app-state";
 import { freshImportState, ImportStatus, type ImportFlags, type ImportState, type ImportStatuses } from "./import-state";
+import { createArtLoader } from "./import-arts";
 import { createDefaultProject } from "./import-project";
 import { clonePackFolder, unzipPack } from "./import-work-tree";
 import { getPackTypeFromAnalysis } from "./model/pack-type";
@@ -81,8 +82,8 @@ export interface ImportSlice {
   finishImportPackFile: (analysis: PackAnalysis | null, parts: ImportedParts, initial: InitialAnalyzeResult | null, kind: ImportKind) => Promise<Project | null>;
   cloneFolderProject: (kind: ImportKind) => Promise<boolean>;
   unzipProject: (kind: ImportKind) => Promise<boolean>;
-  /** Loads the arts and skins of the imported project from the work tree; joins with the image functions. */
-  fixArts?: () => Promise<void>;
+  /** Loads the arts and skins of the imported project from the work tree. */
+  fixArts: () => Promise<void>;
   finishUnzipping: () => Promise<boolean>;
   importProject: (project: Project, kind: ImportKind) => Promise<Project>;
   setImportFlag: (flag: keyof ImportFlags, value: boolean) => void;
@@ -303,7 +304,7 @@ export const createImportSlice: SliceCreator<ImportSlice> = (set, get) => {
     const debug = (line: string) => void get().addDebug(`[DEBUG] [import] [importPack] → ${line}`);
     const loadArts = async () => {
       setProgress("loadingArt");
-      await get().fixArts?.();
+      await get().fixArts();
     };
     if (analysis.isFolder) {
       toast.loading(t("bw.clonningFolder"), { id: "clonning-folder", dismissible: true });
@@ -609,6 +610,8 @@ export const createImportSlice: SliceCreator<ImportSlice> = (set, get) => {
       await get().saveSession();
       return true;
     },
+
+    fixArts: createArtLoader(get, set),
 
     importProject: async (imported, kind) => {
       const project = await get().migrateProjects(imported, kind);

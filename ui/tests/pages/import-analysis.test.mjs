@@ -22,8 +22,8 @@ before(async () => {
   const errors = [];
   page.on("pageerror", (error) => errors.push(error));
   await page.goto(`http://127.0.0.1:${server.address().port}/`);
-  await page.waitForFunction(() => window.importHarness !== undefined);
-  assert.deepEqual(errors, []);
+  await page.waitForFunction(() => window.importHarness !== undefined || document.body.dataset.failed, null, { timeout: 20000 }).catch(() => {});
+  assert.deepEqual(errors.map(String), []);
   assert.equal(await page.evaluate(() => window.importHarness.hasWorker), true);
 });
 after(async () => {
@@ -52,4 +52,22 @@ test("a file that is not a ZIP archive is refused by the worker, which goes on r
   const { error, good } = await page.evaluate(() => window.importHarness.brokenThenGood());
   assert.match(error, /zip/i);
   assert.equal(good, 1);
+});
+
+test("a whole import loads its art and skins back: PSD flattened, icons converted, skins named and modelled", async () => {
+  const found = await page.evaluate(() => window.importHarness.importWithArts());
+  assert.equal(found.error, null);
+  assert.deepEqual(found.keyArt, { local: true, form: "jpeg", type: "image/jpeg" });
+  assert.equal(found.packIcon, "jpeg");
+  assert.equal(found.thumbnail, "png");
+  assert.equal(found.textureIcon, "png");
+  assert.deepEqual(found.skins, [
+    { name: "Hero Knight", model: "default", price: "free", file_name: "hero.png", url: "blob:" },
+    { name: "Scout", model: "slim", price: "paid", file_name: "scout.png", url: "blob:" },
+    { name: "Plain", model: "default", price: "free", file_name: "plain.png", url: "blob:" },
+  ]);
+  assert.equal(found.skinResolution, "64x64");
+  assert.equal(found.editorSkin, "Hero Knight");
+  assert.equal(found.skinErrors, 2, "the missing texture and the one that climbs out");
+  assert.equal(found.secretRead, false);
 });

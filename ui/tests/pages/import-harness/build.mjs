@@ -10,7 +10,17 @@ const options = (input) => ({
   input,
   platform: "browser",
   resolve: { alias: { "@": uiDir }, tsconfigFilename: path.join(uiDir, "tsconfig.json") },
-  transform: { define: { "process.env.NEXT_PUBLIC_UUID_SERVICE_URL": '""', "process.env.NEXT_PUBLIC_PRODUCT_SERVICE_URL": '""', "process.env.NEXT_PUBLIC_SENTRY_DSN": '""' } },
+  // Client-component markers mean nothing outside Next.
+  onLog: (level, log, handler) => log.code !== "MODULE_LEVEL_DIRECTIVE" && handler(level, log),
+  transform: {
+    define: {
+      "process.env.NEXT_PUBLIC_UUID_SERVICE_URL": '""',
+      "process.env.NEXT_PUBLIC_PRODUCT_SERVICE_URL": '"http://127.0.0.1:9"',
+      "process.env.NEXT_PUBLIC_GAME_VERSIONS_URL": '"http://127.0.0.1:9/versions.json"',
+      "process.env.NEXT_PUBLIC_SENTRY_DSN": '""',
+      "process.env.NODE_ENV": '"test"',
+    },
+  },
   plugins: [
     {
       name: "harness-worker",
