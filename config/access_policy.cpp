@@ -1,8 +1,10 @@
 #include "access_policy.h"
 
 #include <fnmatch.h>
+#include <sys/stat.h>
 
 #include <array>
+#include <deque>
 #include <system_error>
 
 namespace kestovar {
@@ -52,6 +54,9 @@ const std::vector<PluginKeys>& allowed_keys() {
     return keys;
 }
 
+// As the kernel's own limit on links in one path.
+constexpr int max_links_followed = 40;
+
 // The three keys one of whose grants carries command scope 1.
 constexpr std::array<std::string_view, 3> keys_with_scope_1 = {"plugin:fs|write_file", "plugin:fs|write", "plugin:fs|open"};
 
@@ -81,14 +86,25 @@ bool glob_matches(std::string_view pattern, std::string_view text) {
     return fnmatch(std::string(pattern).c_str(), std::string(text).c_str(), 0) == 0;
 }
 
-bool components_match(const std::vector<std::string>& pattern, std::size_t p, const std::vector<std::string>& path, std::size_t i) {
+// One component of a path pattern. The folder a variable stands for is matched as it is written:
+// a "[", "*" or "?" in the user's folder names is no wildcard.
+struct PatternPart {
+    std::string text;
+    bool literal = false;
+};
+
+bool part_matches(const PatternPart& part, const std::string& component) {
+    return part.literal ? part.text == component : glob_matches(part.text, component);
+}
+
+bool components_match(const std::vector<PatternPart>& pattern, std::size_t p, const std::vector<std::string>& path, std::size_t i) {
     if (p == pattern.size()) return i == path.size();
-    if (pattern[p] == "**") {
+    if (!pattern[p].literal && pattern[p].text == "**") {
         for (std::size_t k = i; k <= path.size(); ++k)
             if (components_match(pattern, p + 1, path, k)) return true;
         return false;
     }
-    return i < path.size() && glob_matches(pattern[p], path[i]) && components_match(pattern, p + 1, path, i + 1);
+    return i < path.size() && part_matches(pattern[p], path[i]) && components_match(pattern, p + 1, path, i + 1);
 }
 
 std::vector<std::string> components(const std::filesystem::path& path) {
@@ -178,21 +194,58 @@ std::filesystem::path resolved_for_check(const std::filesystem::path& path) {
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(path, error);
     if (error) absolute = path;
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute.lexically_normal(), error);
-    if (error) resolved = absolute.lexically_normal();
+    // Walked component by component, so that a link is judged by where it points, also when its
+    // target does not exist yet (a write through a dangling link creates the target).
+    std::deque<std::string> pending;
+    for (const auto& part : absolute) pending.push_back(part.string());
+    std::filesystem::path resolved = "/";
+    int links_followed = 0;
+    while (!pending.empty()) {
+        const std::string part = std::move(pending.front());
+        pending.pop_front();
+        if (part.empty() || part == "." || part == "/") continue;
+        if (part == "..") {
+            resolved = resolved.parent_path();
+            continue;
+        }
+        std::filesystem::path next = resolved / part;
+        struct stat info {};
+        if (::lstat(next.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            resolved = std::move(next);
+            continue;
+        }
+        if (++links_followed > max_links_followed) return {};  // a loop names no place: nothing allows it
+        const std::filesystem::path target = std::filesystem::read_symlink(next, error);
+        if (error) return {};
+        if (target.is_absolute()) resolved = "/";
+        std::vector<std::string> parts;
+        for (const auto& target_part : target) parts.push_back(target_part.string());
+        pending.insert(pending.begin(), parts.begin(), parts.end());
+    }
     return resolved;
 }
 
-bool pattern_matches(std::string_view pattern, const std::filesystem::path& path, const ScopeFolders& folders) {
+namespace {
+
+// A pattern against a path already resolved, as its components; an empty list is a path that names no place.
+bool matches_resolved(std::string_view pattern, const std::vector<std::string>& path, const ScopeFolders& folders) {
+    if (path.empty()) return false;
     std::string rest;
     const auto base = expand_variable(pattern, folders, rest);
     if (!base || base->empty()) return false;
-    std::vector<std::string> wanted = components(resolved_for_check(*base));
+    std::vector<PatternPart> wanted;
+    for (auto& part : components(resolved_for_check(*base))) wanted.push_back({std::move(part), true});
     for (auto& part : components(std::filesystem::path(rest).lexically_normal())) {
         if (part == "..") return false;  // a pattern never climbs out of its folder
-        if (part != ".") wanted.push_back(part);
+        if (part != ".") wanted.push_back({std::move(part), false});
     }
-    return components_match(wanted, 0, components(resolved_for_check(path)), 0);
+    return components_match(wanted, 0, path, 0);
+}
+
+}  // namespace
+
+bool pattern_matches(std::string_view pattern, const std::filesystem::path& path, const ScopeFolders& folders) {
+    return matches_resolved(pattern, components(resolved_for_check(path)), folders);
 }
 
 void RuntimeScope::add_file(const std::filesystem::path& path) {
@@ -206,6 +259,7 @@ void RuntimeScope::add_folder(const std::filesystem::path& path, bool recursive)
 }
 
 bool RuntimeScope::allows(const std::filesystem::path& resolved) const {
+    if (resolved.empty()) return false;
     const std::lock_guard lock(mutex_);
     for (const auto& [entry, reach] : entries_) {
         if (resolved == entry) return true;
@@ -225,22 +279,25 @@ bool FsScope::allows(const std::filesystem::path& path, const std::vector<Grant>
         if (const auto scope = policy_.command_scopes.find(*grant.scope); scope != policy_.command_scopes.end())
             scopes.push_back(&scope->second);
     }
+    const std::filesystem::path resolved = resolved_for_check(path);
+    const std::vector<std::string> parts = components(resolved);
     for (const Scope* scope : scopes)
         for (const auto& pattern : scope->deny)
-            if (pattern_matches(pattern, path, folders_)) return false;
-    if (runtime_.allows(resolved_for_check(path))) return true;
+            if (matches_resolved(pattern, parts, folders_)) return false;
+    if (runtime_.allows(resolved)) return true;
     for (const Scope* scope : scopes)
         for (const auto& pattern : scope->allow)
-            if (pattern_matches(pattern, path, folders_)) return true;
+            if (matches_resolved(pattern, parts, folders_)) return true;
     return false;
 }
 
 AssetScope::AssetScope(ScopeFolders folders) : folders_(std::move(folders)) {}
 
 bool AssetScope::allows(const std::filesystem::path& path) const {
-    if (runtime_.allows(resolved_for_check(path))) return true;
+    const std::filesystem::path resolved = resolved_for_check(path);
+    if (runtime_.allows(resolved)) return true;
     for (const auto& pattern : asset_scope_patterns())
-        if (pattern_matches(pattern, path, folders_)) return true;
+        if (matches_resolved(pattern, components(resolved), folders_)) return true;
     return false;
 }
 

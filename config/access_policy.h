@@ -63,8 +63,8 @@ struct ScopeFolders {
 // Application data folder on Linux: $XDG_DATA_HOME/<identifier>, else ~/.local/share/<identifier>.
 std::filesystem::path linux_app_data_folder(const char* xdg_data_home, const char* home, std::string_view identifier);
 
-// Paths are compared after lexical normalisation and, where the path exists, after resolving links,
-// component by component: "$APPDATA/../x" and a sibling "<identifier>-x" are outside "$APPDATA/**".
+// Paths are compared after resolving links and "..", component by component: "$APPDATA/../x" and a
+// sibling "<identifier>-x" are outside "$APPDATA/**". The folder a variable names is matched literally.
 bool pattern_matches(std::string_view pattern, const std::filesystem::path& path, const ScopeFolders& folders);
 
 // Paths the user picked in a dialog during this run; shared by every call, written only by dialogs.
@@ -111,7 +111,8 @@ private:
 
 std::string forbidden_path_message(const std::filesystem::path& path);
 
-// The path as it is checked: absolute, "." and ".." resolved, links resolved where the path exists.
+// The path as it is checked: absolute, "." and ".." resolved, every link resolved to where it points,
+// a dangling one included. Empty when the links loop: such a path is allowed nowhere.
 std::filesystem::path resolved_for_check(const std::filesystem::path& path);
 
 }  // namespace kestovar

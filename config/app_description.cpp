@@ -37,8 +37,10 @@ WindowConfig main_window() {
 
 nlohmann::json updater_config() {
     nlohmann::json updater = nlohmann::json::object();
-    updater["endpoints"] = nlohmann::json::array({std::string(build_settings::product_service_url) +
-                                                  "/update/{{target}}/{{current_version}}/{{arch}}"});
+    // Without a product service address the updater is off: it has nothing to ask.
+    const std::string service = build_settings::product_service_url;
+    updater["endpoints"] = service.empty() ? nlohmann::json::array()
+                                           : nlohmann::json::array({service + "/update/{{target}}/{{current_version}}/{{arch}}"});
     updater["pubkey"] = build_settings::updater_pubkey;
     updater["windows"] = {{"installMode", "passive"}};
     updater["createUpdaterArtifacts"] = "v1Compatible";

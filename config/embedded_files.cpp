@@ -3,6 +3,7 @@
 #include <brotli/decode.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace kestovar {
@@ -152,7 +153,7 @@ std::string content_type_for(std::string_view key) {
 }
 
 std::optional<ServedFile> serve_embedded_request(const EmbeddedFileSet& files, std::string_view url,
-                                                 std::string_view origin_prefix) {
+                                                 std::string_view origin_prefix, const MissReport& on_miss) {
     std::string_view path = url.substr(0, url.find_first_of("?#"));
     if (path.substr(0, origin_prefix.size()) == origin_prefix) path.remove_prefix(origin_prefix.size());
     if (!path.empty() && path.back() == '/') path.remove_suffix(1);
@@ -160,11 +161,13 @@ std::optional<ServedFile> serve_embedded_request(const EmbeddedFileSet& files, s
     if (decoded.empty()) decoded = "index.html";
     else if (decoded.front() == '/') decoded.erase(0, 1);
 
-    for (const std::string& candidate : {decoded, decoded + ".html", decoded + "/index.html", std::string("index.html")}) {
-        if (auto body = get_embedded_file(files, candidate)) {
-            const std::string key = normalise_key(candidate);
+    const std::array<std::string, 4> candidates = {decoded, decoded + ".html", decoded + "/index.html", "index.html"};
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (auto body = get_embedded_file(files, candidates[i])) {
+            const std::string key = normalise_key(candidates[i]);
             return ServedFile{key, content_type_for(key), std::move(*body)};
         }
+        if (on_miss) on_miss(candidates[i], i + 1 < candidates.size() ? std::string_view(candidates[i + 1]) : std::string_view());
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,10 +38,13 @@ struct ServedFile {
     std::string body;
 };
 
+// Told of each candidate that names no file, and of the candidate tried next.
+using MissReport = std::function<void(std::string_view missed, std::string_view next)>;
+
 // Answers a request of the page: cut at "?" or "#", drop the scheme-and-host prefix and one trailing
 // "/", percent-decode, then try path, path.html, path/index.html and index.html in that order.
 std::optional<ServedFile> serve_embedded_request(const EmbeddedFileSet& files, std::string_view url,
-                                                 std::string_view origin_prefix);
+                                                 std::string_view origin_prefix, const MissReport& on_miss = {});
 
 std::string content_type_for(std::string_view key);
 

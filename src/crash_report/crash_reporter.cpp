@@ -3,9 +3,12 @@
 #include "minidump_writer.h"
 #include "process_snapshot.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -19,6 +22,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace kestovar::crash_report {
@@ -177,6 +181,47 @@ void handle_crash(Client& client, int socket, pid_t host, const CrashMessage& me
   client.flush(upload_timeout);
 }
 
+// The crash handler runs on an alternate signal stack, so that it can run after a stack overflow.
+// sigaltstack() covers the calling thread only: every thread gets a stack of its own when it starts.
+constexpr std::size_t thread_signal_stack_size = 64 * 1024;
+
+class ThreadSignalStack {
+ public:
+  ThreadSignalStack() {
+    void* memory = mmap(nullptr, thread_signal_stack_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (memory == MAP_FAILED) return;
+    stack_t stack{};
+    stack.ss_sp = memory;
+    stack.ss_size = thread_signal_stack_size;
+    if (sigaltstack(&stack, nullptr) == 0) memory_ = memory;
+    else munmap(memory, thread_signal_stack_size);
+  }
+  ~ThreadSignalStack() {
+    if (memory_ == nullptr) return;
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    sigaltstack(&off, nullptr);
+    munmap(memory_, thread_signal_stack_size);
+  }
+  ThreadSignalStack(const ThreadSignalStack&) = delete;
+  ThreadSignalStack& operator=(const ThreadSignalStack&) = delete;
+
+ private:
+  void* memory_ = nullptr;
+};
+
+struct ThreadStart {
+  void* (*routine)(void*);
+  void* argument;
+};
+
+void* start_with_signal_stack(void* raw) {
+  const ThreadStart start = *static_cast<ThreadStart*>(raw);
+  delete static_cast<ThreadStart*>(raw);
+  thread_local ThreadSignalStack stack;  // given back when the thread ends, however it ends
+  return start.routine(start.argument);
+}
+
 }  // namespace
 
 bool is_crash_handler_invocation(int argc, char** argv) { return argc >= 2 && argv[1] == crash_handler_argument; }
@@ -268,3 +313,16 @@ std::variant<std::unique_ptr<CrashReporter>, std::string> start_crash_reporter(c
 }
 
 }  // namespace kestovar::crash_report
+
+// Every thread of the process, also those the libraries start, is created through here: the
+// program's own definition comes first in symbol lookup, and the real one is found after it.
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*routine)(void*),
+                              void* argument) noexcept {
+  using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+  static const auto real_create = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+  auto* start = new (std::nothrow) kestovar::crash_report::ThreadStart{routine, argument};
+  if (start == nullptr) return EAGAIN;
+  const int created = real_create(thread, attributes, kestovar::crash_report::start_with_signal_stack, start);
+  if (created != 0) delete start;
+  return created;
+}

@@ -34,9 +34,7 @@ kestovar::shell::HostCommandHandler host_commands(const RunSettings& settings) {
         if (!*dispatcher) {
             commands::CommandHost host;
             host.bring_to_front = [&shell] {
-                kestovar::shell::run_on_main([&shell] {
-                    if (shell.window != nullptr && gtk_widget_get_visible(shell.window)) gtk_window_present(GTK_WINDOW(shell.window));
-                });
+                kestovar::shell::run_on_main([&shell] { kestovar::shell::bring_to_front(shell); });
             };
             host.session_uuid = [] { return kestovar::session::current_session_uuid(); };
             host.run_in_background = [](std::function<void()> task) { kestovar::shell::run_in_background(std::move(task)); };

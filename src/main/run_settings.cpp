@@ -13,12 +13,18 @@ std::string from_environment(const char* name, const char* fallback) {
     return value != nullptr && value[0] != '\0' ? value : fallback;
 }
 
+// Set, even to the empty text, it replaces the build setting: empty sends nothing.
+std::string from_environment_if_set(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : fallback;
+}
+
 }  // namespace
 
 RunSettings read_run_settings() {
     return {from_environment("KESTOVAR_DESKTOP_LAUNCHER", commands::DEFAULT_LAUNCHER),
             from_environment("KESTOVAR_GAME_VERSIONS_URL", kestovar::build_settings::game_versions_url),
-            from_environment("KESTOVAR_SENTRY_DSN", kestovar::build_settings::sentry_dsn)};
+            from_environment_if_set("KESTOVAR_SENTRY_DSN", kestovar::build_settings::sentry_dsn)};
 }
 
 }  // namespace app

@@ -159,6 +159,12 @@ void load_and_show(Shell& shell) {
 
 }  // namespace
 
+std::filesystem::path started_program_file() {
+    std::error_code error;
+    std::filesystem::path file = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path("/proc/self/exe") : file;
+}
+
 Shell::Shell(AppDescription description_, ShellFolders folders_, ShellOptions options_, ShellBuilder builder)
     : description(std::move(description_)),
       folders(std::move(folders_)),

@@ -57,6 +57,10 @@ struct ShellOptions {
     std::vector<std::string> arguments;  // the command line, for a relaunch
 };
 
+// The program file this process was started from, as its path names it at start. An installed
+// update renames a new file over that path, while /proc/self/exe keeps naming the old one.
+std::filesystem::path started_program_file();
+
 using SetupHook = std::function<std::optional<std::string>(Shell&)>;  // an error stops start-up
 using LogSink = std::function<void(std::string_view level, const std::string& message)>;
 
@@ -77,6 +81,7 @@ struct Shell {
     AppDescription description;
     ShellFolders folders;
     ShellOptions options;
+    std::filesystem::path program_file = started_program_file();  // what a relaunch runs
     FsScope fs_scope;
     AssetScope asset_scope;
     std::vector<Plugin> plugins;  // in registration order

@@ -153,7 +153,7 @@ std::variant<UpdaterConfig, std::string> config_from_plugin_entry(const nlohmann
   UpdaterConfig config;
   config.current_version = std::move(current_version);
   const auto endpoints = entry.find("endpoints");
-  if (endpoints == entry.end() || !endpoints->is_array() || endpoints->empty()) {
+  if (endpoints == entry.end() || !endpoints->is_array()) {
     return std::string("the updater configuration has no endpoints");
   }
   for (const auto& endpoint : *endpoints) {
@@ -176,14 +176,17 @@ std::variant<UpdaterConfig, std::string> config_from_plugin_entry(const nlohmann
 }
 
 nlohmann::json plugin_entry_for_build(const std::string& product_service_url, const std::string& pubkey) {
-  return {{"endpoints", {product_service_url + "/update/{{target}}/{{current_version}}/{{arch}}"}},
+  const auto endpoints = product_service_url.empty()
+                             ? nlohmann::json::array()
+                             : nlohmann::json::array({product_service_url + "/update/{{target}}/{{current_version}}/{{arch}}"});
+  return {{"endpoints", endpoints},
           {"pubkey", pubkey},
           {"windows", {{"installMode", "passive"}}},
           {"createUpdaterArtifacts", "v1Compatible"}};
 }
 
 std::variant<std::optional<Update>, Error> check_for_update(const UpdaterConfig& config) {
-  if (config.endpoints.empty()) return Error{"no update endpoint is configured"};
+  if (config.endpoints.empty()) return std::optional<Update>();  // updates are off in this build
   Error last{"no update endpoint answered"};
   for (const auto& endpoint : config.endpoints) {
     const std::string url = filled_endpoint(config, endpoint);

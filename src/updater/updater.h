@@ -35,7 +35,8 @@ struct UpdaterConfig {
 std::variant<UpdaterConfig, std::string> config_from_plugin_entry(const nlohmann::json& entry,
                                                                    std::string current_version);
 
-// The "updater" entry this build carries: the product service's update endpoint and the build's public key.
+// The "updater" entry this build carries: the product service's update endpoint (none without an address)
+// and the build's public key.
 nlohmann::json plugin_entry_for_build(const std::string& product_service_url, const std::string& pubkey);
 
 struct Update {
@@ -51,7 +52,8 @@ struct Error {
   std::string message;
 };
 
-// Asks the endpoints in turn; nothing when the service answers 204 or offers a version that is not newer.
+// Asks the endpoints in turn; nothing when the service answers 204 or offers a version that is not newer,
+// and nothing without a request when there is no endpoint (a build without a product service).
 std::variant<std::optional<Update>, Error> check_for_update(const UpdaterConfig& config);
 
 struct DownloadEvent {

@@ -35,8 +35,9 @@ export function freshDataHome() {
   return mkdtempSync(path.join(tmpdir(), "kestovar-e2e-"));
 }
 
-// One run of the application. `dataHome` becomes XDG_DATA_HOME, so runs can share or not share data.
-export async function launchApp({ dataHome = freshDataHome(), env = {}, args = [] } = {}) {
+// One run of the application. `dataHome` becomes XDG_DATA_HOME, so runs can share or not share data;
+// `binary` is the program to start (a copy, for tests that replace it as an update does).
+export async function launchApp({ dataHome = freshDataHome(), env = {}, args = [], binary = appBinary } = {}) {
   const port = await freePort();
   const driver = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
     env: { ...process.env, XDG_DATA_HOME: dataHome, ...env },
@@ -65,7 +66,7 @@ export async function launchApp({ dataHome = freshDataHome(), env = {}, args = [
   }
   const session = await request("POST", "/session", {
     capabilities: {
-      alwaysMatch: { "webkitgtk:browserOptions": { binary: appBinary, args: ["--automation", ...args] } },
+      alwaysMatch: { "webkitgtk:browserOptions": { binary, args: ["--automation", ...args] } },
     },
   });
   const sid = session.sessionId;

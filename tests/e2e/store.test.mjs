@@ -1,9 +1,9 @@
 // The page's store, log manager and host bindings against the real host at page start.
 import assert from "node:assert/strict";
-import { readdirSync, readFileSync } from "node:fs";
+import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
-import { launchApp } from "./driver.mjs";
+import { freshDataHome, launchApp } from "./driver.mjs";
 import { startLocalServer } from "./local-server.mjs";
 
 const settingsKeys = [
@@ -33,8 +33,12 @@ before(async () => {
   server = await startLocalServer(() => ({
     body: JSON.stringify({ windows: { stable: "1.21.50", versions: ["1.21.40", "1.21.50"] } }),
   }));
-  app = await launchApp({ env: { KESTOVAR_GAME_VERSIONS_URL: `${server.url}/versions.json` } });
-  appData = path.join(app.dataHome, "KestovarByVeltrane");
+  // A broken settings file from an earlier run: kept aside, and its error line reaches both logs.
+  const dataHome = freshDataHome();
+  appData = path.join(dataHome, "KestovarByVeltrane");
+  mkdirSync(appData, { recursive: true });
+  writeFileSync(path.join(appData, "settings.json"), "{broken");
+  app = await launchApp({ dataHome, env: { KESTOVAR_GAME_VERSIONS_URL: `${server.url}/versions.json` } });
 });
 after(async () => {
   await app?.close();
@@ -58,8 +62,10 @@ test("page log lines reach the daily file and, from Info up, the host log", asyn
   const hostLog = readdirSync(path.join(appData, "logs")).find((name) => name.startsWith("kestovar-"));
   const host = readFileSync(path.join(appData, "logs", hostLog), "utf8");
   assert.doesNotMatch(host, /\[loadSettings\] → Loading Settings/, "debug lines stay out of the host log");
-  // The changelog service is out of reach in tests: its error line goes both ways.
-  await waitForFile(path.join(appData, "logs", hostLog), (t) => t.includes("getLatestChangelogs"));
+  await waitForFile(path.join(appData, "logs", hostLog), (t) => t.includes("Settings file is broken, kept as"));
+  assert.ok(readdirSync(appData).some((name) => name.startsWith("settings.json.broken-")));
+  // This build has no product service: nothing is asked of it, and no failure is logged at start.
+  assert.doesNotMatch(readFileSync(path.join(appData, "logs", hostLog), "utf8"), /getLatestChangelogs|\[Analytics\]/);
 });
 
 test("the session uuid and the device identifier answer through the bindings", async () => {

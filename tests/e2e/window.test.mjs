@@ -48,3 +48,14 @@ test("navigation away from the application's own pages is refused", async () => 
   const handles = await app.request("GET", "/window/handles");
   assert.equal(handles.length, 1);
 });
+
+test("bring_to_front leaves a minimised window minimised", async () => {
+  const minimised = async () => (await app.invoke("plugin:window|is_minimized", { label: "main" })).value;
+  await app.invoke("plugin:window|minimize", { label: "main" });
+  for (let i = 0; i < 50 && !(await minimised()); i++) await new Promise((resolve) => setTimeout(resolve, 100));
+  assert.equal(await minimised(), true);
+  assert.deepEqual(await app.invoke("bring_to_front"), { ok: true, value: null });
+  await new Promise((resolve) => setTimeout(resolve, 700));
+  assert.equal(await minimised(), true);
+  await app.invoke("plugin:window|unminimize", { label: "main" });
+});

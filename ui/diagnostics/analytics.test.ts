@@ -65,6 +65,23 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
+describe("a build without a product service address", () => {
+  it("sends nothing, asks the host nothing and reports nothing", async () => {
+    const address = productApiClient.defaults.baseURL;
+    productApiClient.defaults.baseURL = "";
+    const errors = vi.spyOn(LogManager, "error");
+    try {
+      await trackAnalytic("debugMode", true);
+    } finally {
+      productApiClient.defaults.baseURL = address;
+    }
+    expect(received).toEqual([]);
+    expect(bridge.calls).toEqual([]);
+    expect(errors).not.toHaveBeenCalled();
+    expect(captureException).not.toHaveBeenCalled();
+  });
+});
+
 describe("the event record", () => {
   it("is posted to /analytics with its members in order and the platform-arch@version form", async () => {
     await trackAnalytic("debugMode", true);

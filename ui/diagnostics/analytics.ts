@@ -5,7 +5,7 @@ import { isAxiosError } from "axios";
 import { v4 as uuidv4 } from "uuid";
 import { app, getDeviceUniqueId, os } from "@/host";
 import { LogManager } from "./log-manager";
-import { productApiClient } from "./product-service";
+import { productApiClient, productServiceIsOn } from "./product-service";
 
 export const DEVICE_ID_STORAGE_KEY = "device_native_id";
 
@@ -48,6 +48,7 @@ export async function getAnalyticsAppVersion(): Promise<string> {
 }
 
 export async function trackAnalytic(name: string, value: AnalyticsValue): Promise<void> {
+  if (!productServiceIsOn()) return;
   const failure = `[Analytics] Failed to send '${name}' analytics`;
   try {
     const nativeId = await getDeviceNativeId();

@@ -11,12 +11,14 @@
  *   formatLogValue(value, depth?)                               one value as the log writes it
  *   createLogManager({captureException?})                       a manager with its own state (tests)
  *
- *   trackAnalytic(name, value): Promise<void>   POST {name, value, nativeId, appVersion} to "/analytics"; never rejects
+ *   trackAnalytic(name, value): Promise<void>   POST {name, value, nativeId, appVersion} to "/analytics"; never rejects;
+ *                                               sends nothing while the product service has no address
  *   useAnalytics(): {track}                     the same function, stable across renders
  *   getDeviceNativeId(), getAnalyticsAppVersion(), DEVICE_ID_STORAGE_KEY ("device_native_id")
  *   productApiClient, PRODUCT_SERVICE_URL        the product web service (NEXT_PUBLIC_PRODUCT_SERVICE_URL), 10 s time-out
+ *   productServiceIsOn()                         false while that address is empty: the service is off
  */
 export { LogManager, createLogManager, getTime, DEDUP_WINDOW, type LogLevel, type LogManagerApi, type ElapsedTime, type CaptureException } from "./log-manager";
 export { formatLogValue, formatMessage } from "./format-log-value";
 export { trackAnalytic, useAnalytics, getDeviceNativeId, getAnalyticsAppVersion, DEVICE_ID_STORAGE_KEY, type AnalyticsValue } from "./analytics";
-export { productApiClient, PRODUCT_SERVICE_URL, PRODUCT_SERVICE_TIMEOUT_MS, DEFAULT_PRODUCT_SERVICE_URL } from "./product-service";
+export { productApiClient, productServiceIsOn, PRODUCT_SERVICE_URL, PRODUCT_SERVICE_TIMEOUT_MS } from "./product-service";

@@ -8,7 +8,9 @@
  * Options (all optional): os (injected values, default macOS x86_64), sep, dirs (folder code ->
  * absolute path; 14 app data, 15 local app data, 7 Downloads), appVersion, appName, shellVersion,
  * locale, sessionUuid, deviceId, gameVersions, clock (ms since the epoch used for modification times;
- * default Date.now, so fake timers move it).
+ * default Date.now, so fake timers move it), delay (call -> milliseconds before the host acts on the call
+ * and answers; calls then finish out of order, as on the real host, except that writes of one file
+ * happen in the order they were called).
  *
  * Recorded calls
  *   bridge.calls                     every call, in order: {command, args (a copy; bytes as Uint8Array), headers}
@@ -64,6 +66,7 @@ export interface FakeBridgeOptions {
   deviceId?: string;
   gameVersions?: { stable: string; versions: string[] } | null;
   clock?: () => number;
+  delay?: (call: RecordedCall) => number;
 }
 
 export const FAKE_APP_DATA = "/Users/tester/Library/Application Support/KestovarByVeltrane";
@@ -182,6 +185,18 @@ export class FakeFileSystem {
   }
 }
 
+/** The file a write or create call changes, as its path was given; null for other calls. */
+function writtenPath(call: RecordedCall): string | null {
+  if (call.command === "plugin:fs|write_file" || call.command === "plugin:fs|write_text_file") {
+    return call.headers.path ? normalize(decodeURIComponent(call.headers.path)) : null;
+  }
+  if (call.command === "plugin:fs|create") {
+    const path = (call.args as { path?: unknown } | null)?.path;
+    return typeof path === "string" ? normalize(path) : null;
+  }
+  return null;
+}
+
 /** Argument checks with the host's rejection texts. */
 function invalidArgs(command: string, key: string, reason: string): string {
   return `invalid args \`${key}\` for command \`${command}\`: ${reason}`;
@@ -216,8 +231,11 @@ function checkArgs(command: string, args: Record<string, unknown>, expected: Arr
             ? typeof value === "number"
             : Array.isArray(value) && value.every((v) => typeof v === "string");
     if (!ok) {
-      const wanted = { text: "a string", optionalText: "a string", bool: "a boolean", number: "a number", optionalTextList: "a sequence of strings" }[kind];
-      throw invalidArgs(name, key, `invalid type: ${kindOf(value)}, expected ${wanted}`);
+      // As the host: a list that is no list is named, else its first element that is no text.
+      const wrongElement = Array.isArray(value) ? value.find((v) => typeof v !== "string") : undefined;
+      const found = Array.isArray(value) ? wrongElement : value;
+      const wanted = Array.isArray(value) ? "a string" : { text: "a string", optionalText: "a string", bool: "a boolean", number: "a number", optionalTextList: "a sequence" }[kind];
+      throw invalidArgs(name, key, `invalid type: ${kindOf(found)}, expected ${wanted}`);
     }
   }
 }
@@ -278,12 +296,14 @@ export class FakeBridge {
   private readonly scopeFiles = new Set<string>();
   private nextCallbackId = 1;
   private nextEventId = 1;
-  private nextResourceId = 1;
+  private readonly delay: (call: RecordedCall) => number;
+  private readonly writesInFlight = new Map<string, Promise<unknown>>();
   private previousGlobals: { internals: unknown; globals: unknown } | null = null;
   private readonly clock: () => number;
 
   constructor(options: FakeBridgeOptions = {}) {
     this.clock = options.clock ?? (() => Date.now());
+    this.delay = options.delay ?? (() => 0);
     this.fs = new FakeFileSystem(() => this.clock());
     this.os = { ...DEFAULT_OS, ...options.os };
     this.sep = options.sep ?? "/";
@@ -373,10 +393,26 @@ export class FakeBridge {
     return [...this.listeners].map(([eventId, l]) => ({ event: l.event, target: l.target, eventId }));
   }
 
-  private async invoke(command: string, args: InvokeArgs, options?: InvokeOptions): Promise<unknown> {
+  private invoke(command: string, args: InvokeArgs, options?: InvokeOptions): Promise<unknown> {
     const call: RecordedCall = { command, args: copyArgs(args), headers: { ...options?.headers } };
     this.calls.push(call);
-    await Promise.resolve();
+    const wait = this.delay(call);
+    const answer = () => (wait > 0 ? new Promise((resolve) => setTimeout(resolve, wait)) : Promise.resolve()).then(() => this.answer(call, args));
+    const written = writtenPath(call);
+    if (written === null) return answer();
+    // As on the host: writes of one file land in the order they were called, whatever their delays.
+    const previous = this.writesInFlight.get(written) ?? Promise.resolve();
+    const done = previous.then(answer);
+    const settled = done.catch(() => undefined);
+    this.writesInFlight.set(written, settled);
+    void settled.then(() => {
+      if (this.writesInFlight.get(written) === settled) this.writesInFlight.delete(written);
+    });
+    return done;
+  }
+
+  private async answer(call: RecordedCall, args: InvokeArgs): Promise<unknown> {
+    const { command } = call;
     if (this.refused.has(command)) throw `Command ${command} not allowed by ACL`;
     const failure = this.failures.get(command);
     if (failure && failure.remaining > 0) {
@@ -395,7 +431,9 @@ export class FakeBridge {
 
   private checkScope(path: string): void {
     const key = normalize(path);
-    const allowed = this.scopeFiles.has(key) || this.scopeFolders.some((folder) => isBelow(key, folder));
+    // The host refuses ".." outright, so that the path it checked is the path it uses.
+    const climbs = key.split("/").includes("..");
+    const allowed = !climbs && (this.scopeFiles.has(key) || this.scopeFolders.some((folder) => isBelow(key, folder)));
     if (!allowed) throw `forbidden path: ${path}`;
   }
 
@@ -483,7 +521,7 @@ export class FakeBridge {
         if (fs.isDirectory(path)) throw `Is a directory (os error 21): ${path}`;
         this.requireParentFolder(path);
         fs.writeFile(path, new Uint8Array());
-        return this.nextResourceId++;
+        return null;
       },
       "plugin:fs|read_file": (args) => {
         const path = this.target("read_file", args);
@@ -506,13 +544,14 @@ export class FakeBridge {
       "plugin:fs|rename": (args) => {
         const from = this.target("rename", args, "oldPath", "oldPathBaseDir");
         const to = this.target("rename", args, "newPath", "newPathBaseDir");
-        if (!fs.exists(from)) throw notFound(from);
+        if (!fs.exists(from)) throw notFound(`${from} -> ${to}`);
         this.requireParentFolder(to);
         fs.move(from, to);
         return null;
       },
       "plugin:fs|read_dir": (args) => {
         const path = this.target("read_dir", args);
+        if (fs.exists(path) && !fs.isDirectory(path)) throw `Not a directory (os error 20): ${path}`;
         if (!fs.isDirectory(path)) throw notFound(path);
         return fs.list(path).map((name) => {
           const isDirectory = fs.isDirectory(`${path}/${name}`);

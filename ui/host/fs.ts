@@ -83,9 +83,9 @@ export function mkdir(path: string, options?: MkdirOptions): Promise<void> {
   return invoke<void>("plugin:fs|mkdir", { path, options });
 }
 
-/** Creates (or truncates) a file; answers the host's resource id of the open file. */
-export function create(path: string, options?: BaseDirOptions): Promise<number> {
-  return invoke<number>("plugin:fs|create", { path, options });
+/** Creates a file, or empties it when it exists. */
+export function create(path: string, options?: BaseDirOptions): Promise<void> {
+  return invoke<void>("plugin:fs|create", { path, options });
 }
 
 export async function readFile(path: string, options?: BaseDirOptions): Promise<Uint8Array> {

@@ -18,7 +18,7 @@
  * Plugins, as namespaces, with the command key and argument object each sends:
  *   fs.exists(path, o?)            plugin:fs|exists           {path, options}
  *   fs.mkdir(path, o?)             plugin:fs|mkdir            {path, options: {recursive?}}
- *   fs.create(path, o?)            plugin:fs|create           {path, options} -> resource id
+ *   fs.create(path, o?)            plugin:fs|create           {path, options} -> null (the file is made or emptied)
  *   fs.readFile(path, o?)          plugin:fs|read_file        {path, options} -> Uint8Array (host answers bytes)
  *   fs.readTextFile(path, o?)      plugin:fs|read_text_file   {path, options} -> string (bytes or text accepted)
  *   fs.writeFile(path, bytes, o?)  plugin:fs|write_file       body = bytes; headers {path: URI-encoded, options: JSON}

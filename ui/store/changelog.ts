@@ -1,4 +1,4 @@
-import { productApiClient } from "@/diagnostics";
+import { productApiClient, productServiceIsOn } from "@/diagnostics";
 
 export interface ChangelogEntry {
   name: string;
@@ -7,8 +7,9 @@ export interface ChangelogEntry {
   body: string;
 }
 
-/** The release notes of the product web service; undefined for an answer without content. */
+/** The release notes of the product web service; undefined for an answer without content or with the service off. */
 export async function fetchChangelogs(): Promise<ChangelogEntry[] | undefined> {
+  if (!productServiceIsOn()) return undefined;
   const response = await productApiClient.get<ChangelogEntry[]>("/update/changelog", {
     headers: { "Content-Type": "application/json" },
   });

@@ -1,7 +1,6 @@
 export * from "./model";
 export { useAppStore, createAppStore } from "./app-store";
 export type { AppState } from "./app-state";
-export { startStore } from "./start";
 export { useStepsStore, stepIndexOfRoute, findStepIndex } from "./steps-store";
 export { tipsStore, TIPS_STORAGE_KEY } from "./tips-store";
 export { StepsProvider, TipsProvider, useSteps, useTips } from "./providers";

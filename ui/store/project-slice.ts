@@ -24,6 +24,7 @@ import {
   type WorldPack,
 } from "./model/types";
 import { projectFolder, removeFolderIfPresent, workTreeFolder } from "./paths";
+import { createSaveQueue } from "./save-queue";
 import { toCompactJson } from "./serialize";
 import { stepIndexOfRoute, useStepsStore } from "./steps-store";
 import { createLanguageActions, type LanguageActions } from "./texts";
@@ -154,9 +155,46 @@ export const createProjectSlice: SliceCreator<ProjectSlice> = (set, get) => {
     useStepsStore.setState({ sidebarSteps, currentStep: stepIndexOfRoute(sidebarSteps.stepsPath) });
   };
 
+  // Projects whose folder is being or has been removed: nothing of them is written again.
+  const closedProjects = new Set<string>();
+  const writableProject = (): Project | null => {
+    const project = get().project;
+    return project && !closedProjects.has(project.uuid) ? project : null;
+  };
+
+  /** Writes "project.json" of the project of the moment it writes; a closed project is never written. */
+  const writeProjectFile = async () => {
+    if (!hasHostBridge() || !get().loadedSession) return;
+    for (;;) {
+      const first = writableProject();
+      if (!first) return;
+      const folder = await projectFolder(first.uuid);
+      if (!(await fs.exists(folder))) await fs.mkdir(folder, { recursive: true });
+      const file = await hostPath.join(folder, "project.json");
+      // The store may have moved on while the folder was made: take what it holds now.
+      const project = writableProject();
+      if (!project) return;
+      if (project.uuid !== first.uuid) continue;
+      const saved = { ...project, dateUpdated: Date.now() };
+      set({ project: saved });
+      await fs.writeTextFile(file, toCompactJson(saved));
+      return;
+    }
+  };
+  const projectSaves = createSaveQueue(writeProjectFile);
+
+  /** Removes the open project's folder once no write of it runs; the project stays open if that fails. */
   const removeProjectFolder = async (project: Project) => {
     set({ importedOrEditedProject: false });
-    if (hasHostBridge()) await removeFolderIfPresent(await projectFolder(project.uuid));
+    if (!hasHostBridge()) return;
+    closedProjects.add(project.uuid);
+    try {
+      await projectSaves.idle();
+      await removeFolderIfPresent(await projectFolder(project.uuid));
+    } catch (error) {
+      closedProjects.delete(project.uuid);
+      throw error;
+    }
   };
 
   const discardProject = async (): Promise<null> => {
@@ -272,11 +310,7 @@ export const createProjectSlice: SliceCreator<ProjectSlice> = (set, get) => {
       const { project, loadedSession } = get();
       void get().addDebug("[DEBUG] [saving] [saveProject] → Saving Project | ", project?.uuid);
       if (!hasHostBridge() || !loadedSession || !project) return;
-      const folder = await projectFolder(project.uuid);
-      if (!(await fs.exists(folder))) await fs.mkdir(folder, { recursive: true });
-      const saved = { ...project, dateUpdated: Date.now() };
-      set({ project: saved });
-      await fs.writeTextFile(await hostPath.join(folder, "project.json"), toCompactJson(saved));
+      await projectSaves.request();
     },
 
     setProject: (project) => set({ project }),

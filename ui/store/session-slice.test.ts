@@ -3,7 +3,7 @@ import { installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
 import { createAppStore } from "./app-store";
 import { project } from "./model/fixtures";
 import { newSkinPack } from "./model/templates";
-import { HOST_SESSION, SESSION_UUID, sessionPath, storeWithSession } from "./test-support";
+import { APP_DATA, HOST_SESSION, SESSION_UUID, sessionPath, storeWithSession } from "./test-support";
 
 let bridge: FakeBridge | undefined;
 afterEach(() => {
@@ -63,15 +63,22 @@ describe("loadSession and saveSession", () => {
     expect(bridge.calls.length).toBe(before);
   });
 
-  it("rejects a session file that is not JSON and replaces it at the next save", async () => {
-    bridge = installFakeBridge({ sessionUuid: SESSION_UUID });
-    bridge.fs.writeFile(sessionPath(), "{not json");
-    const store = createAppStore();
-    await expect(store.getState().loadSession()).rejects.toThrow(SyntaxError);
-    expect(store.getState().session).toBeNull();
-    await store.getState().saveSession();
-    expect(bridge.fs.readText(sessionPath())).toBe('{\n    "project": null\n}');
-  });
+  it.each(["{not json", "[1, 2]", '"text"', "null"])(
+    "keeps a broken session file (%s) aside, writes a fresh one and reports it",
+    async (broken) => {
+      bridge = installFakeBridge({ sessionUuid: SESSION_UUID });
+      bridge.fs.writeFile(sessionPath(), broken);
+      const store = createAppStore();
+      await store.getState().loadSession();
+      expect(store.getState()).toMatchObject({ session: null, loadedSession: true });
+      expect(bridge.fs.readText(sessionPath())).toBe('{\n    "project": null\n}');
+      const folder = bridge.fs.list(`${APP_DATA}/Sessions/${SESSION_UUID}`);
+      const kept = folder.find((name) => name.startsWith("session.json.broken-"));
+      expect(kept).toBeDefined();
+      expect(bridge.fs.readText(`${APP_DATA}/Sessions/${SESSION_UUID}/${kept}`)).toBe(broken);
+      expect(store.getState().outputLogs.some((log) => log.type === "ERROR" && log.message.includes("Session file is broken"))).toBe(true);
+    },
+  );
 
   it("leaves session null for an empty file", async () => {
     bridge = installFakeBridge({ sessionUuid: SESSION_UUID });

@@ -4,7 +4,9 @@ import { formatMessage, getTime, LogManager } from "@/diagnostics";
 import type { OutputLog, OutputLogType } from "./model/types";
 import { isUuid, sessionFile, sessionFolder } from "./paths";
 import { freshImportState } from "./import-state";
+import { keepBrokenFileAside } from "./keep-aside";
 import { skinEditorStart } from "./pending-slices";
+import { createSaveQueue } from "./save-queue";
 import { toIndentedJson } from "./serialize";
 
 /** "session.json" as the host writes it; the page adds `project`. */
@@ -65,14 +67,45 @@ export const createSessionSlice: SliceCreator<SessionSlice> = (set, get) => {
     return uuid;
   };
 
-  /** Reads the host's record into `session`; false when there is no file. */
+  /**
+   * Reads the host's record into `session`; false when there is no file to keep. A file that holds no
+   * JSON record is kept aside like a broken settings file, and the run goes on with a fresh one.
+   */
   const readSessionRecord = async (uuid: string): Promise<boolean> => {
     const path = await sessionFile(uuid);
     if (!(await fs.exists(path))) return false;
     const text = await fs.readTextFile(path).catch(() => "");
-    if (text !== "") set({ session: JSON.parse(text) as SessionRecord, loadedSession: true });
-    return true;
+    if (text === "") return true;
+    try {
+      const record: unknown = JSON.parse(text);
+      if (typeof record !== "object" || record === null || Array.isArray(record)) throw new Error("session.json does not hold a JSON object");
+      set({ session: record as SessionRecord, loadedSession: true });
+      return true;
+    } catch (error) {
+      const keptAs = await keepBrokenFileAside(path);
+      get().addError(`[load] [loadSession] → Session file is broken, kept as ${keptAs ?? "(not kept)"}`, error);
+      return false;
+    }
   };
+
+  /** Writes "session.json" with the host's members and the project of the moment it writes. */
+  const writeSessionFile = async () => {
+    if (!hasHostBridge() || !get().loadedSession) return;
+    const hadUuid = get().sessionUUID !== "";
+    const uuid = await knownSessionUuid();
+    if (!uuid) return;
+    // The uuid arrived after the load: take the host's members first.
+    if (!hadUuid && get().session === null) await readSessionRecord(uuid).catch(() => false);
+    const folder = await sessionFolder(uuid);
+    if (!(await fs.exists(folder))) await fs.mkdir(folder, { recursive: true });
+    const file = await sessionFile(uuid);
+    const { project, session } = get();
+    const record: SessionRecord = { ...(session ?? {}) };
+    delete record.project;
+    record.project = project;
+    await fs.writeTextFile(file, toIndentedJson(record));
+  };
+  const sessionSaves = createSaveQueue(writeSessionFile);
 
   return {
     loadedSession: false,
@@ -99,18 +132,7 @@ export const createSessionSlice: SliceCreator<SessionSlice> = (set, get) => {
 
     saveSession: async () => {
       if (!hasHostBridge() || !get().loadedSession) return;
-      const hadUuid = get().sessionUUID !== "";
-      const uuid = await knownSessionUuid();
-      if (!uuid) return;
-      // The uuid arrived after the load: take the host's members first.
-      if (!hadUuid && get().session === null) await readSessionRecord(uuid).catch(() => false);
-      const { project, session } = get();
-      const record: SessionRecord = { ...(session ?? {}) };
-      delete record.project;
-      record.project = project;
-      const folder = await sessionFolder(uuid);
-      if (!(await fs.exists(folder))) await fs.mkdir(folder, { recursive: true });
-      await fs.writeTextFile(await sessionFile(uuid), toIndentedJson(record));
+      await sessionSaves.request();
     },
 
     saveAllData: async () => {

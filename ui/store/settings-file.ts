@@ -1,4 +1,5 @@
 import { fs } from "@/host";
+import { keepBrokenFileAside } from "./keep-aside";
 import type { DefaultPartnerArt, SettingsValues } from "./settings-slice";
 
 /** The settings as read from the file; `language` is undefined when the file has none. */
@@ -44,24 +45,13 @@ export function storedSettingsOf(stored: Record<string, unknown>): StoredSetting
   };
 }
 
-/** Moves a broken settings file aside; the name it now has, or null when it could not be moved. */
-async function keepAside(file: string): Promise<string | null> {
-  const keptAs = `${file}.broken-${new Date().toISOString().replace(/[:.]/g, "-")}`;
-  try {
-    await fs.rename(file, keptAs);
-    return keptAs;
-  } catch {
-    return null;
-  }
-}
-
 export async function readSettingsFile(file: string): Promise<SettingsRead> {
   if (!(await fs.exists(file))) return { kind: "missing" };
   let text: string;
   try {
     text = await fs.readTextFile(file);
   } catch (error) {
-    return { kind: "broken", error, keptAs: await keepAside(file) };
+    return { kind: "broken", error, keptAs: await keepBrokenFileAside(file) };
   }
   if (text === "") return { kind: "empty" };
   try {
@@ -69,6 +59,6 @@ export async function readSettingsFile(file: string): Promise<SettingsRead> {
     if (!isRecord(parsed)) throw new Error("settings.json does not hold a JSON object");
     return { kind: "settings", settings: storedSettingsOf(parsed as Record<string, unknown>) };
   } catch (error) {
-    return { kind: "broken", error, keptAs: await keepAside(file) };
+    return { kind: "broken", error, keptAs: await keepBrokenFileAside(file) };
   }
 }

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { convertToJpg, loadImage } from "@/art/images";
 import { installFakeBridge, type FakeBridge, type FakeBridgeOptions } from "@/host/fake-bridge";
+import { productApiClient } from "@/diagnostics";
 import { createAppStore } from "./app-store";
 import { normalizeGameVersions } from "./game-versions";
 import { startLocalService, type LocalService } from "./local-service";
@@ -300,6 +301,19 @@ describe("game versions and changelog", () => {
     expect(store.getState().changelogs).toEqual([]);
     const failure = store.getState().outputLogs.some((log) => log.message.startsWith("[ERROR] [get] [getLatestChangelogs] → Couldn't get the latest changelogs | "));
     expect(failure).toBe(logged);
+  });
+
+  it("asks nothing and logs no failure while the product service has no address", async () => {
+    setUp();
+    const address = productApiClient.defaults.baseURL;
+    productApiClient.defaults.baseURL = "";
+    try {
+      await store.getState().getLatestChangelogs();
+    } finally {
+      productApiClient.defaults.baseURL = address;
+    }
+    expect(store.getState().changelogs).toEqual([]);
+    expect(store.getState().outputLogs.filter((log) => log.type === "ERROR")).toEqual([]);
   });
 });
 

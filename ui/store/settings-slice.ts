@@ -8,6 +8,7 @@ import type { InMemoryFile } from "./model/types";
 import { settingsFile } from "./paths";
 import { purgeOldProjects } from "./purge";
 import { toCompactJson } from "./serialize";
+import { createSaveQueue } from "./save-queue";
 import { readSettingsFile, type StoredSettings } from "./settings-file";
 import { createTextActions, type TextActions } from "./texts";
 
@@ -145,6 +146,8 @@ export const createSettingsSlice: SliceCreator<SettingsSlice> = (set, get) => {
     await get().saveSettings(500);
   };
 
+  const settingsSaves = createSaveQueue(async () => fs.writeTextFile(await settingsFile(), settingsText(get())));
+
   const saveThen = async (event: string, value: AnalyticsValue) => {
     await get().saveSettings();
     void trackAnalytic(event, value);
@@ -199,7 +202,7 @@ export const createSettingsSlice: SliceCreator<SettingsSlice> = (set, get) => {
         return false;
       }
       try {
-        await fs.writeTextFile(await settingsFile(), settingsText(get()));
+        await settingsSaves.request();
         return true;
       } catch (error) {
         get().addError("[save] [saveSettings] → Couldn't write the settings file | ", error);

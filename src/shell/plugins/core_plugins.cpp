@@ -61,8 +61,9 @@ std::optional<std::string> locale_tag(const char* posix_locale) {
 
 void relaunch(Shell& shell) {
     std::vector<char*> argv;
-    std::string self = "/proc/self/exe";
-    argv.push_back(self.data());
+    // The file at the path we started from: after an update that is the installed program.
+    std::string program = shell.program_file.string();
+    argv.push_back(program.data());
     std::vector<std::string> arguments(shell.options.arguments.begin() + (shell.options.arguments.empty() ? 0 : 1),
                                        shell.options.arguments.end());
     for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -75,6 +76,15 @@ void relaunch(Shell& shell) {
         return;
     }
     exit_application(shell, 0);
+}
+
+void bring_to_front(Shell& shell) {
+    if (shell.window == nullptr || !gtk_widget_get_visible(shell.window)) return;
+    GdkWindow* window = gtk_widget_get_window(shell.window);
+    const auto hidden = static_cast<GdkWindowState>(GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_WITHDRAWN);
+    // Presenting would also restore a minimised window; one the user put away stays away.
+    if (window == nullptr || (gdk_window_get_state(window) & hidden) != 0) return;
+    gtk_window_present(GTK_WINDOW(shell.window));
 }
 
 Plugin make_event_plugin() {

@@ -17,7 +17,10 @@ Plugin make_process_plugin();
 // The page's locale as a BCP-47 tag ("en-US") from the process locale, or nothing.
 std::optional<std::string> locale_tag(const char* posix_locale);
 
-// Starts the application again with the same arguments, then ends this process.
+// Starts the program file again with the same arguments, then ends this process.
 void relaunch(Shell& shell);
+
+// Focuses window "main" and brings it to the front when it is shown and not minimised.
+void bring_to_front(Shell& shell);
 
 }  // namespace kestovar::shell

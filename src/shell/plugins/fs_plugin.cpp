@@ -1,6 +1,8 @@
 #include "fs_plugin.h"
 
 #include "embedded_files.h"
+#include "fs_files.h"
+#include "fs_write.h"
 #include "path_plugin.h"
 #include "plugin_args.h"
 
@@ -18,15 +20,6 @@ namespace {
 
 using json = nlohmann::json;
 namespace fs = std::filesystem;
-
-// A failed file operation; its text is the command's rejection.
-struct FsFailure : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void fail_with_errno(int code, const std::string& subject) {
-    throw FsFailure(std::system_category().message(code) + " (os error " + std::to_string(code) + "): " + subject);
-}
 
 json options_of(const json& args) {
     const auto found = args.find("options");
@@ -79,28 +72,6 @@ PluginCommand in_background(FsWork work) {
 
 // ---- disk operations on checked paths ----
 
-class Descriptor {
-public:
-    Descriptor(const fs::path& path, int flags, mode_t mode = 0) : fd_(::open(path.c_str(), flags | O_CLOEXEC, mode)) {
-        if (fd_ < 0) fail_with_errno(errno, path.string());
-    }
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now, so that a failed close (a full disk on a network folder) is reported.
-    void close(const fs::path& path) {
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) fail_with_errno(errno, path.string());
-    }
-
-private:
-    int fd_;
-};
-
 std::string read_whole_file(const fs::path& path) {
     Descriptor file(path, O_RDONLY);
     struct stat info {};
@@ -119,14 +90,6 @@ std::string read_whole_file(const fs::path& path) {
     return bytes;
 }
 
-struct WriteOptions {
-    bool append = false;
-    bool create = true;
-    bool create_new = false;
-    mode_t mode = 0666;  // before the umask, as for any new file
-    std::optional<int> base_dir;
-};
-
 WriteOptions parse_write_options(const std::string& header, const std::string& command) {
     const json options = header.empty() ? json::object() : json::parse(header, nullptr, false);
     if (options.is_discarded() || !options.is_object())
@@ -140,23 +103,22 @@ WriteOptions parse_write_options(const std::string& header, const std::string& c
     return parsed;
 }
 
-void write_bytes(const fs::path& path, const std::string& bytes, const WriteOptions& options) {
-    int flags = O_WRONLY | (options.append ? O_APPEND : O_TRUNC);
-    if (options.create_new) flags |= O_CREAT | O_EXCL;
-    else if (options.create) flags |= O_CREAT;
-    Descriptor file(path, flags, options.mode);
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = ::write(file.get(), bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) fail_with_errno(errno, path.string());
-        written += static_cast<std::size_t>(count);
-    }
-    file.close(path);
+// One write as the page asked it, checked: the file it lands in (links resolved) and the bytes.
+struct PlannedWrite {
+    fs::path target;
+    std::string shown;  // the path as the page gave it, for messages
+    WriteOptions options;
+    std::string bytes;
+};
+
+// `checked` passed the scope as where its links lead; the write goes there.
+PlannedWrite planned_write(const fs::path& checked, WriteOptions options, std::string bytes) {
+    fs::path target = resolved_for_check(checked);
+    if (target.empty()) throw FsFailure(forbidden_path_message(checked));
+    return {std::move(target), checked.string(), options, std::move(bytes)};
 }
 
-IpcReply write_from_body(const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants,
-                         const std::string& command) {
+PlannedWrite write_from_body(const Shell& shell, IpcRequest& request, const std::vector<Grant>& grants, const std::string& command) {
     if (!request.body) throw InvalidArgs("invalid args for command `" + command + "`: the request body must be the file's bytes");
     const auto header = request.headers.find("path");
     if (header == request.headers.end() || header->second.empty())
@@ -165,8 +127,24 @@ IpcReply write_from_body(const Shell& shell, const IpcRequest& request, const st
     const WriteOptions options =
         parse_write_options(options_header != request.headers.end() ? options_header->second : std::string(), command);
     const fs::path path = checked_path(shell, grants, percent_decode(header->second), options.base_dir);
-    write_bytes(path, *request.body, options);
-    return IpcReply::success(nullptr);
+    return planned_write(path, options, std::move(*request.body));
+}
+
+// Writes of one file, in the order the page sent them: the plan is made when the command arrives,
+// the disk work waits for the writes of that file that came before.
+PluginCommand in_path_order(std::shared_ptr<OrderedByPath> order,
+                            std::function<PlannedWrite(const Shell&, IpcRequest&, const std::vector<Grant>&)> plan) {
+    return [order = std::move(order), plan = std::move(plan)](PluginCall& call) {
+        auto write = std::make_shared<PlannedWrite>(plan(call.shell, call.request, call.grants));
+        order->post(write->target, [write, respond = call.respond] {
+            try {
+                write_file_bytes(write->target, write->bytes, write->options, write->shown);
+                respond(IpcReply::success(nullptr));
+            } catch (const std::exception& error) {
+                respond(IpcReply::failure(error.what()));
+            }
+        });
+    };
 }
 
 // Creates a folder; with `recursive`, its missing parents too, and an existing folder is no error.
@@ -265,13 +243,11 @@ Plugin make_fs_plugin() {
         make_folder(path, static_cast<mode_t>(mode), optional_arg<bool>(options, "recursive", "mkdir").value_or(false));
         return IpcReply::success(nullptr);
     });
-    commands["create"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
-        // Creates or empties the file. The file is closed again at once: no command reads or writes
-        // through an open file, so no resource id is handed out.
-        const fs::path path = path_argument(shell, request, grants, "create");
-        Descriptor file(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        file.close(path);
-        return IpcReply::success(nullptr);
+    auto write_order = std::make_shared<OrderedByPath>([](std::function<void()> work) { run_in_background(std::move(work)); });
+    commands["create"] = in_path_order(write_order, [](const Shell& shell, IpcRequest& request, const std::vector<Grant>& grants) {
+        // Creates or empties the file. No command reads or writes through an open file, so no
+        // resource id is handed out: the answer is null.
+        return planned_write(path_argument(shell, request, grants, "create"), WriteOptions{}, std::string());
     });
     commands["read_file"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
         return IpcReply::binary(read_whole_file(path_argument(shell, request, grants, "read_file")));
@@ -280,10 +256,10 @@ Plugin make_fs_plugin() {
         // The bytes as they are; the page decodes them as UTF-8.
         return IpcReply::binary(read_whole_file(path_argument(shell, request, grants, "read_text_file")));
     });
-    commands["write_file"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
+    commands["write_file"] = in_path_order(write_order, [](const Shell& shell, IpcRequest& request, const std::vector<Grant>& grants) {
         return write_from_body(shell, request, grants, "write_file");
     });
-    commands["write_text_file"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
+    commands["write_text_file"] = in_path_order(write_order, [](const Shell& shell, IpcRequest& request, const std::vector<Grant>& grants) {
         return write_from_body(shell, request, grants, "write_text_file");
     });
     commands["remove"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {

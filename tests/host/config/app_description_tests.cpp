@@ -1,4 +1,5 @@
 #include "app_description.h"
+#include "build_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +32,15 @@ TEST(AppDescription, CarriesTheFixedConfiguration) {
     EXPECT_EQ(d.package_info.authors, "Veltrane Studios Ltd");
 }
 
-TEST(AppDescription, UpdaterEntryAsksTheOneEndpoint) {
+TEST(AppDescription, UpdaterEntryAsksTheProductServiceOrNothingWithoutOne) {
     const auto updater = kestovar::build_app_description().config.plugins.at("updater");
-    ASSERT_EQ(updater["endpoints"].size(), 1u);
-    const std::string endpoint = updater["endpoints"][0];
-    EXPECT_TRUE(endpoint.ends_with("/update/{{target}}/{{current_version}}/{{arch}}")) << endpoint;
+    const std::string service = kestovar::build_settings::product_service_url;
+    if (service.empty()) {
+        EXPECT_EQ(updater["endpoints"], nlohmann::json::array());
+    } else {
+        ASSERT_EQ(updater["endpoints"].size(), 1u);
+        EXPECT_EQ(updater["endpoints"][0], service + "/update/{{target}}/{{current_version}}/{{arch}}");
+    }
     EXPECT_EQ(updater["windows"]["installMode"], "passive");
     EXPECT_EQ(updater["createUpdaterArtifacts"], "v1Compatible");
     EXPECT_TRUE(updater.contains("pubkey"));

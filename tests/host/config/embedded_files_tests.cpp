@@ -106,6 +106,25 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"kestovar://localhost/./index.txt", "/index.txt", "text/plain; charset=utf-8"},
         RequestCase{"/project/world/", "/project/world/index.html", "text/html; charset=utf-8"}));
 
+TEST(EmbeddedFiles, EachMissIsReportedWithTheNextCandidate) {
+    std::vector<std::pair<std::string, std::string>> misses;
+    const auto served = kestovar::serve_embedded_request(fixture_files(), "kestovar://localhost/project/nothing/", "kestovar://localhost",
+                                                         [&](std::string_view missed, std::string_view next) {
+                                                             misses.emplace_back(missed, next);
+                                                         });
+    ASSERT_TRUE(served);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"project/nothing", "project/nothing.html"},
+        {"project/nothing.html", "project/nothing/index.html"},
+        {"project/nothing/index.html", "index.html"},
+    };
+    EXPECT_EQ(misses, expected);
+    misses.clear();
+    ASSERT_TRUE(kestovar::serve_embedded_request(fixture_files(), "kestovar://localhost/index.html", "kestovar://localhost",
+                                                 [&](std::string_view missed, std::string_view next) { misses.emplace_back(missed, next); }));
+    EXPECT_TRUE(misses.empty());
+}
+
 TEST(PercentDecode, InvalidUtf8BecomesReplacementCharacters) {
     EXPECT_EQ(kestovar::percent_decode("a%20b"), "a b");
     EXPECT_EQ(kestovar::percent_decode("%C3%A9"), "\xC3\xA9");

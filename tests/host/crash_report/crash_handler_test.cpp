@@ -149,6 +149,19 @@ TEST_F(CrashHandling, ASegmentationFaultReachesTheServiceWithAReadableMinidump) 
   EXPECT_TRUE(process_gone(handler, 10s));
 }
 
+TEST_F(CrashHandling, AStackOverflowOnAnotherThreadThanTheMainOneIsCaptured) {
+  const ProgramRun run = run_program({"overflow"}, dsn());
+  ASSERT_TRUE(WIFSIGNALED(run.status)) << "status " << run.status;
+  EXPECT_EQ(WTERMSIG(run.status), SIGSEGV);
+  const auto attachments = wait_for_items("attachment");
+  ASSERT_EQ(attachments.size(), 1u);
+  const auto dump = kestovar::testing::MinidumpReader(attachments[0].payload).read();
+  EXPECT_EQ(dump.exception_code, static_cast<std::uint32_t>(SIGSEGV));
+  ASSERT_GE(dump.threads.size(), 2u);
+  EXPECT_EQ(dump.threads[0].id, dump.exception_thread);
+  EXPECT_NE(dump.exception_thread, static_cast<std::uint32_t>(handler_pid(run.output)));
+}
+
 TEST_F(CrashHandling, TheHandlerEndsWhenTheHostEndsNormally) {
   const ProgramRun run = run_program({"exit"}, dsn());
   ASSERT_TRUE(WIFEXITED(run.status));

@@ -1,5 +1,5 @@
 // A small program that uses the crash reporter the way the host does; the crash tests run it.
-//   crash_test_program segv|exit|fatal     (KESTOVAR_TEST_DSN names the test's service)
+//   crash_test_program segv|overflow|exit|fatal     (KESTOVAR_TEST_DSN names the test's service)
 #include "client.h"
 #include "crash_reporter.h"
 #include "fatal_error.h"
@@ -11,12 +11,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <thread>
 #include <variant>
 
 namespace cr = kestovar::crash_report;
 
 [[gnu::noinline]] void crash_here(volatile int* target) { *target = 42; }
+
+// Recurses until the thread's stack runs out; the limit is never reached.
+[[gnu::noinline]] int overflow_stack(long depth) {
+  volatile char frame[4096];
+  frame[0] = static_cast<char>(depth);
+  if (depth == std::numeric_limits<long>::max()) return 0;
+  return overflow_stack(depth + 1) + frame[0];
+}
 
 int main(int argc, char** argv) {
   const char* dsn = std::getenv("KESTOVAR_TEST_DSN");
@@ -42,6 +51,10 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     crash_here(nullptr);
     sleeper.join();
+  }
+  if (mode == "overflow") {
+    std::thread worker([] { std::printf("%d\n", overflow_stack(0)); });
+    worker.join();
   }
   return 4;
 }

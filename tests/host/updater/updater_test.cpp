@@ -333,10 +333,20 @@ TEST(UpdaterConfig, ReadsThePluginEntryAndRequiresHttps) {
   const auto plain = up::config_from_plugin_entry({{"endpoints", {"http://service.example/u"}}, {"pubkey", "KEY"}}, "1.0.8");
   ASSERT_TRUE(std::holds_alternative<std::string>(plain));
   EXPECT_EQ(std::get<std::string>(plain), "the updater endpoint http://service.example/u does not use https");
-  for (const auto& bad : {nlohmann::json::object(), nlohmann::json{{"endpoints", nlohmann::json::array()}, {"pubkey", "K"}},
+  for (const auto& bad : {nlohmann::json::object(), nlohmann::json{{"endpoints", "https://x"}, {"pubkey", "K"}},
                           nlohmann::json{{"endpoints", {"https://x"}}}}) {
     EXPECT_TRUE(std::holds_alternative<std::string>(up::config_from_plugin_entry(bad, "1.0.8"))) << bad.dump();
   }
+}
+
+TEST(UpdaterConfig, WithoutAProductServiceAddressUpdatesAreOffAndNothingIsAsked) {
+  const auto entry = up::plugin_entry_for_build("", "KEY");
+  EXPECT_EQ(entry["endpoints"], nlohmann::json::array());
+  const auto parsed = up::config_from_plugin_entry(entry, "1.0.8");
+  ASSERT_TRUE(std::holds_alternative<up::UpdaterConfig>(parsed));
+  const auto checked = up::check_for_update(std::get<up::UpdaterConfig>(parsed));
+  ASSERT_TRUE(std::holds_alternative<std::optional<up::Update>>(checked));
+  EXPECT_FALSE(std::get<std::optional<up::Update>>(checked).has_value());
 }
 
 TEST(UpdaterConfig, AnUnsignedPackageIsRefusedWhenTheBuildHasNoKey) {

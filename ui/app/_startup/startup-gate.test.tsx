@@ -113,6 +113,18 @@ describe("StartupGate", () => {
     await vi.waitFor(() => expect(bridge!.fs.list(`${FAKE_APP_DATA}/Projects`)).toEqual([]));
   });
 
+  it("keeps a broken session file aside, starts a fresh session and still purges", async () => {
+    const sessionFolder = `${FAKE_APP_DATA}/Sessions/${SESSION_UUID}`;
+    bridge!.fs.writeFile(`${sessionFolder}/session.json`, "{broken");
+    oldProject("ancient", 400);
+    await renderGate();
+    await vi.waitFor(() => expect(page()).not.toBeNull());
+    await vi.waitFor(() => expect(useAppStore.getState().loadedSession).toBe(true));
+    expect(bridge!.fs.readText(`${sessionFolder}/session.json`)).toBe('{\n    "project": null\n}');
+    expect(bridge!.fs.list(sessionFolder).some((name) => name.startsWith("session.json.broken-"))).toBe(true);
+    await vi.waitFor(() => expect(bridge!.fs.exists(`${FAKE_APP_DATA}/Projects/ancient`)).toBe(false));
+  });
+
   it("shows the pages at once in a plain browser, with the keys as texts and no purge", async () => {
     bridge!.uninstall();
     bridge = null;

@@ -1,0 +1,143 @@
+#include "fs_write.h"
+
+#include "fs_files.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+namespace kestovar::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+void write_all(int fd, std::string_view bytes, const std::string& shown) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) fail_with_errno(errno, shown);
+        written += static_cast<std::size_t>(count);
+    }
+}
+
+// A name beside the target that no other write picks: hidden, short enough for any file system.
+fs::path temporary_name_for(const fs::path& target) {
+    static std::atomic<unsigned> counter{0};
+    static const unsigned seed = std::random_device{}();
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%08x%04x.part", seed, counter++ & 0xffff);
+    return target.parent_path() / ("." + target.filename().string().substr(0, 200) + suffix);
+}
+
+// The new content, written in full beside the target; removed again unless it was put in place.
+class FileBeside {
+public:
+    FileBeside(const fs::path& target, mode_t mode, const std::string& shown) {
+        for (int attempt = 0;; ++attempt) {
+            path_ = temporary_name_for(target);
+            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            if (fd_ >= 0) return;
+            if (errno != EEXIST || attempt == 100) fail_with_errno(errno, shown);
+        }
+    }
+    ~FileBeside() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!placed_) ::unlink(path_.c_str());
+    }
+    FileBeside(const FileBeside&) = delete;
+    FileBeside& operator=(const FileBeside&) = delete;
+
+    // Writes the bytes and makes them durable before the file can take the target's place.
+    void fill(std::string_view bytes, std::optional<mode_t> keep_mode, const std::string& shown) {
+        write_all(fd_, bytes, shown);
+        if (keep_mode && ::fchmod(fd_, *keep_mode) != 0) fail_with_errno(errno, shown);
+        if (::fdatasync(fd_) != 0) fail_with_errno(errno, shown);
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) fail_with_errno(errno, shown);
+    }
+
+    // Over the target (rename never follows a link there), or beside nothing when it must be new.
+    void put_in_place(const fs::path& target, bool must_be_new, const std::string& shown) {
+        if (must_be_new) {
+            if (::link(path_.c_str(), target.c_str()) != 0) fail_with_errno(errno, shown);
+        } else if (::rename(path_.c_str(), target.c_str()) != 0) {
+            fail_with_errno(errno, shown);
+        } else {
+            placed_ = true;
+        }
+    }
+
+private:
+    fs::path path_;
+    int fd_ = -1;
+    bool placed_ = false;
+};
+
+void replace_whole_file(const fs::path& target, std::string_view bytes, const WriteOptions& options, const std::string& shown) {
+    struct stat existing {};
+    const bool exists = ::lstat(target.c_str(), &existing) == 0;
+    if (!exists && errno != ENOENT) fail_with_errno(errno, shown);
+    if (exists && S_ISDIR(existing.st_mode)) fail_with_errno(EISDIR, shown);
+    if (exists && options.create_new) fail_with_errno(EEXIST, shown);
+    if (!exists && !options.create && !options.create_new) fail_with_errno(ENOENT, shown);
+    // A replaced file keeps its permissions; a new one gets the asked mode less the umask.
+    std::optional<mode_t> keep_mode;
+    if (exists && S_ISREG(existing.st_mode)) keep_mode = existing.st_mode & 07777;
+    FileBeside file(target, options.mode, shown);
+    file.fill(bytes, keep_mode, shown);
+    file.put_in_place(target, options.create_new, shown);
+}
+
+void append_to_file(const fs::path& target, std::string_view bytes, const WriteOptions& options, const std::string& shown) {
+    int flags = O_WRONLY | O_APPEND | O_NOFOLLOW;
+    if (options.create_new) flags |= O_CREAT | O_EXCL;
+    else if (options.create) flags |= O_CREAT;
+    Descriptor file(target, flags, options.mode, shown);
+    write_all(file.get(), bytes, shown);
+    file.close(shown);
+}
+
+}  // namespace
+
+void write_file_bytes(const fs::path& target, std::string_view bytes, const WriteOptions& options, const std::string& shown) {
+    if (options.append) append_to_file(target, bytes, options, shown);
+    else replace_whole_file(target, bytes, options, shown);
+}
+
+OrderedByPath::OrderedByPath(Runner run_in_background) : run_in_background_(std::move(run_in_background)) {}
+
+void OrderedByPath::post(const fs::path& key, std::function<void()> job) {
+    bool idle = false;
+    {
+        const std::lock_guard lock(mutex_);
+        auto& jobs = waiting_[key];
+        idle = jobs.empty();
+        jobs.push_back(std::move(job));
+    }
+    if (idle) run_in_background_([self = shared_from_this(), key] { self->drain(key); });
+}
+
+void OrderedByPath::drain(const fs::path& key) {
+    for (;;) {
+        std::function<void()> job;
+        {
+            const std::lock_guard lock(mutex_);
+            job = std::move(waiting_.at(key).front());  // the emptied slot marks the key as busy
+        }
+        job();
+        const std::lock_guard lock(mutex_);
+        auto found = waiting_.find(key);
+        found->second.pop_front();
+        if (found->second.empty()) {
+            waiting_.erase(found);
+            return;
+        }
+    }
+}
+
+}  // namespace kestovar::shell

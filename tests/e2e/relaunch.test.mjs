@@ -1,0 +1,31 @@
+// An installed update replaces the program file; the relaunch then starts the installed program.
+import assert from "node:assert/strict";
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, renameSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { test } from "node:test";
+import { appBinary, launchApp } from "./driver.mjs";
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+test("after an update is installed, the relaunch runs the installed file with the same arguments", async () => {
+  const folder = mkdtempSync(path.join(tmpdir(), "kestovar-relaunch-"));
+  const program = path.join(folder, "kestovar");
+  copyFileSync(appBinary, program);
+  const app = await launchApp({ binary: program, args: ["--marker-argument"] });
+  try {
+    await app.waitFor("return Boolean(window.__KESTOVAR_INTERNALS__)");
+    // As the updater installs: the new file is written beside the running one and renamed over it.
+    const ran = path.join(folder, "installed-ran.txt");
+    const update = path.join(folder, ".kestovar.update");
+    writeFileSync(update, `#!/bin/sh\necho "$@" > '${ran}'\n`, { mode: 0o755 });
+    renameSync(update, program);
+    // Sent after the script has answered: the application ends when it relaunches.
+    await app.execute("setTimeout(() => window.__KESTOVAR_INTERNALS__.invoke('plugin:process|restart', {}), 100); return null;");
+    for (let i = 0; i < 100 && !existsSync(ran); i++) await sleep(100);
+    assert.ok(existsSync(ran), "the installed file did not run");
+    assert.equal(readFileSync(ran, "utf8").trim(), "--automation --marker-argument");
+  } finally {
+    await app.close();
+  }
+});

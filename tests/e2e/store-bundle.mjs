@@ -1,0 +1,38 @@
+// The page's store as one script, for driving a store of its own inside the real window: the pages
+// that would call the store's saves are not part of these tests, the store's code is.
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { repoRoot } from "./driver.mjs";
+
+const uiDir = path.join(repoRoot, "ui");
+
+/** Source text that, run in the page, sets window.__kestovarTestStore = { createAppStore }. */
+export async function storeBundle() {
+  const { build } = createRequire(path.join(uiDir, "package.json"))("rolldown");
+  const folder = mkdtempSync(path.join(tmpdir(), "kestovar-store-bundle-"));
+  try {
+    const entry = path.join(folder, "entry.ts");
+    writeFileSync(entry, 'import { createAppStore } from "@/store/app-store";\nwindow.__kestovarTestStore = { createAppStore };\n');
+    const output = path.join(folder, "store.js");
+    await build({
+      input: entry,
+      platform: "browser",
+      cwd: uiDir,
+      logLevel: "silent",
+      resolve: { alias: { "@": uiDir }, modules: [path.join(uiDir, "node_modules")] },
+      transform: {
+        define: {
+          "process.env.NODE_ENV": '"production"',
+          "process.env.NEXT_PUBLIC_PRODUCT_SERVICE_URL": '""',
+          "process.env.NEXT_PUBLIC_GAME_VERSIONS_URL": '""',
+        },
+      },
+      output: { file: output, format: "iife" },
+    });
+    return readFileSync(output, "utf8");
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}

@@ -1,0 +1,134 @@
+// Saves that overlap, as the editors make them: one save after every keystroke, with a host that
+// takes a few milliseconds per call and answers calls out of order.
+import { afterEach, describe, expect, it } from "vitest";
+import type { FakeBridge } from "@/host/fake-bridge";
+import type { createAppStore } from "./app-store";
+import { project } from "./model/fixtures";
+import { newWorldPack } from "./model/templates";
+import type { Project } from "./model/types";
+import { APP_DATA, projectJsonPath, sessionPath, storeWithSession } from "./test-support";
+
+let bridge: FakeBridge;
+let store: ReturnType<typeof createAppStore>;
+afterEach(() => bridge.uninstall());
+
+/** Delays of 0 to 8 ms, the same in every run. */
+function seededDelays(seed: number): () => number {
+  let state = seed;
+  return () => {
+    state = (state * 1_103_515_245 + 12_345) % 2 ** 31;
+    return state % 9;
+  };
+}
+
+async function slowHostStore(): Promise<void> {
+  const delay = seededDelays(7);
+  ({ bridge, store } = await storeWithSession({ delay: () => delay() }));
+}
+
+async function openOnSlowHost(): Promise<Project> {
+  await slowHostStore();
+  const open = project({ packType: "world" });
+  store.setState({ project: open });
+  return open;
+}
+
+const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function withName(open: Project, name: string): Project {
+  const worldPack = newWorldPack();
+  worldPack.world!.texts[0].packName = name;
+  return { ...open, worldPack };
+}
+
+const nameOf = (record: Project | null | undefined) => record?.worldPack?.world?.texts[0]?.packName;
+const projectOnDisk = (uuid: string) => JSON.parse(bridge.fs.readText(projectJsonPath(uuid))) as Project;
+
+describe("saves that overlap", () => {
+  it("keeps an edit made while a save runs, in the store and on disk", async () => {
+    // The first save's calls are slow, the later ones quick: the first answers last.
+    let slow = true;
+    ({ bridge, store } = await storeWithSession({ delay: () => (slow ? 20 : 0) }));
+    const open = withName(project({ packType: "world" }), "first");
+    store.setState({ project: open });
+    const first = store.getState().saveProject();
+    await sleep(3);
+    slow = false;
+    store.setState({ project: withName(store.getState().project!, "second") });
+    const second = store.getState().saveProject();
+    await Promise.all([first, second]);
+    expect(nameOf(store.getState().project)).toBe("second");
+    expect(nameOf(projectOnDisk(open.uuid))).toBe("second");
+    expect(store.getState().project!.dateUpdated).toBe(projectOnDisk(open.uuid).dateUpdated);
+  });
+
+  it("loses no keystroke of a user who types quickly, and writes one file at a time", async () => {
+    await slowHostStore();
+    const open = withName(project({ packType: "world" }), "");
+    store.setState({ project: open });
+    let writing = 0;
+    let mostAtOnce = 0;
+    const write = bridge.handle.bind(bridge);
+    write("plugin:fs|write_text_file", async (_args, call) => {
+      writing += 1;
+      mostAtOnce = Math.max(mostAtOnce, writing);
+      await sleep(2);
+      bridge.fs.writeFile(decodeURIComponent(call.headers.path), call.args as Uint8Array);
+      writing -= 1;
+      return null;
+    });
+    const typed = "Kestovar world";
+    const saves: Promise<void>[] = [];
+    for (let i = 1; i <= typed.length; i++) {
+      store.setState({ project: withName(store.getState().project!, typed.slice(0, i)) });
+      saves.push(store.getState().saveAllData());
+      await sleep(i % 3 === 0 ? 0 : 4);
+    }
+    await Promise.all(saves);
+    expect(nameOf(store.getState().project)).toBe(typed);
+    expect(nameOf(projectOnDisk(open.uuid))).toBe(typed);
+    expect(nameOf(JSON.parse(bridge.fs.readText(sessionPath())).project)).toBe(typed);
+    // Session and project files may be written side by side, but never one file twice at once.
+    expect(mostAtOnce).toBeLessThanOrEqual(2);
+    expect(bridge.callsTo("plugin:fs|write_text_file").length).toBeLessThan(2 * typed.length);
+  });
+
+  it("writes no project closed during a save again, nor brings it back", async () => {
+    const open = await openOnSlowHost();
+    const saving = store.getState().saveAllData();
+    await sleep(2);
+    const again = store.getState().saveProject();
+    await store.getState().createProject(null);
+    await Promise.all([saving, again]);
+    await sleep(30);
+    expect(store.getState().project).toBeNull();
+    expect(bridge.fs.exists(`${APP_DATA}/Projects/${open.uuid}`)).toBe(false);
+    expect(JSON.parse(bridge.fs.readText(sessionPath())).project).toBeNull();
+  });
+
+  it("keeps a project reset during a save closed", async () => {
+    const open = await openOnSlowHost();
+    const saving = store.getState().saveProject();
+    await sleep(1);
+    const folded = store.getState().saveProject();
+    store.getState().resetSession();
+    const callsBeforeReset = bridge.calls.length;
+    await Promise.all([saving, folded]);
+    expect(store.getState().project).toBeNull();
+    const laterWrites = bridge.calls.slice(callsBeforeReset).filter((call) => call.headers.path?.includes(open.uuid));
+    expect(laterWrites).toEqual([]);
+  });
+
+  it("writes the newest settings when changes come while one is written", async () => {
+    await slowHostStore();
+    store.setState({ loaded: true });
+    const saves = [store.getState().saveSettings(0)];
+    await sleep(1);
+    store.setState({ projectMetadataAuthors: ["Ana"] });
+    saves.push(store.getState().saveSettings(0));
+    store.setState({ projectMetadataAuthors: ["Ana", "Bo"] });
+    saves.push(store.getState().saveSettings(0));
+    expect(await Promise.all(saves)).toEqual([true, true, true]);
+    expect(JSON.parse(bridge.fs.readText(`${APP_DATA}/settings.json`)).projectMetadataAuthors).toEqual(["Ana", "Bo"]);
+  });
+});
