@@ -26,6 +26,7 @@ export async function bundleHarness() {
       define: {
         "process.env.NEXT_PUBLIC_PRODUCT_SERVICE_URL": '"http://127.0.0.1:9"',
         "process.env.NEXT_PUBLIC_GAME_VERSIONS_URL": '"http://127.0.0.1:9/versions.json"',
+        "process.env.NEXT_PUBLIC_UUID_SERVICE_URL": '""',
         "process.env.NODE_ENV": '"test"',
       },
     },

@@ -34,7 +34,7 @@ const options = (input) => ({
 
 async function bundle(input) {
   const build = await rolldown(options(input));
-  const { output } = await build.generate({ format: "esm" });
+  const { output } = await build.generate({ format: "esm", inlineDynamicImports: true });
   await build.close();
   return output[0].code;
 }
