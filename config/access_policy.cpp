@@ -269,7 +269,8 @@ bool RuntimeScope::allows(const std::filesystem::path& resolved) const {
     return false;
 }
 
-FsScope::FsScope(const AccessList& policy, ScopeFolders folders) : policy_(policy), folders_(std::move(folders)) {}
+FsScope::FsScope(const AccessList& policy, ScopeFolders folders, const RuntimeScope& picked)
+    : policy_(policy), folders_(std::move(folders)), picked_(picked) {}
 
 bool FsScope::allows(const std::filesystem::path& path, const std::vector<Grant>& grants) const {
     std::vector<const Scope*> scopes;
@@ -284,18 +285,18 @@ bool FsScope::allows(const std::filesystem::path& path, const std::vector<Grant>
     for (const Scope* scope : scopes)
         for (const auto& pattern : scope->deny)
             if (matches_resolved(pattern, parts, folders_)) return false;
-    if (runtime_.allows(resolved)) return true;
+    if (picked_.allows(resolved)) return true;
     for (const Scope* scope : scopes)
         for (const auto& pattern : scope->allow)
             if (matches_resolved(pattern, parts, folders_)) return true;
     return false;
 }
 
-AssetScope::AssetScope(ScopeFolders folders) : folders_(std::move(folders)) {}
+AssetScope::AssetScope(ScopeFolders folders, const RuntimeScope& picked) : folders_(std::move(folders)), picked_(picked) {}
 
 bool AssetScope::allows(const std::filesystem::path& path) const {
     const std::filesystem::path resolved = resolved_for_check(path);
-    if (runtime_.allows(resolved)) return true;
+    if (picked_.allows(resolved)) return true;
     for (const auto& pattern : asset_scope_patterns())
         if (matches_resolved(pattern, components(resolved), folders_)) return true;
     return false;

@@ -67,7 +67,8 @@ std::filesystem::path linux_app_data_folder(const char* xdg_data_home, const cha
 // sibling "<identifier>-x" are outside "$APPDATA/**". The folder a variable names is matched literally.
 bool pattern_matches(std::string_view pattern, const std::filesystem::path& path, const ScopeFolders& folders);
 
-// Paths the user picked in a dialog during this run; shared by every call, written only by dialogs.
+// Paths the user picked in a dialog during this run: one record that the fs scope, the asset scope and the
+// host commands all consult; shared by every call, written only by dialogs.
 class RuntimeScope {
 public:
     void add_file(const std::filesystem::path& path);
@@ -84,29 +85,27 @@ private:
 // and the paths that dialogs added during this run.
 class FsScope {
 public:
-    FsScope(const AccessList& policy, ScopeFolders folders);
+    FsScope(const AccessList& policy, ScopeFolders folders, const RuntimeScope& picked);
 
     bool allows(const std::filesystem::path& path, const std::vector<Grant>& grants) const;
     const ScopeFolders& folders() const { return folders_; }
-    RuntimeScope& runtime() { return runtime_; }
 
 private:
     const AccessList& policy_;
     ScopeFolders folders_;
-    RuntimeScope runtime_;
+    const RuntimeScope& picked_;
 };
 
 // The asset scope: its compiled-in patterns and what dialogs added.
 class AssetScope {
 public:
-    explicit AssetScope(ScopeFolders folders);
+    AssetScope(ScopeFolders folders, const RuntimeScope& picked);
 
     bool allows(const std::filesystem::path& path) const;
-    RuntimeScope& runtime() { return runtime_; }
 
 private:
     ScopeFolders folders_;
-    RuntimeScope runtime_;
+    const RuntimeScope& picked_;
 };
 
 std::string forbidden_path_message(const std::filesystem::path& path);

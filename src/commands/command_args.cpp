@@ -5,8 +5,8 @@
 
 namespace app::commands {
 
-CommandArguments::CommandArguments(std::string_view command, const nlohmann::json& arguments)
-    : command_(command), arguments_(arguments) {}
+CommandArguments::CommandArguments(std::string_view command, const nlohmann::json& arguments, PathCheck path_allowed)
+    : command_(command), arguments_(arguments), path_allowed_(std::move(path_allowed)) {}
 
 const nlohmann::json* CommandArguments::member(std::string_view key) {
     if (rejection_) return nullptr;
@@ -36,6 +36,15 @@ std::optional<std::string> CommandArguments::text(std::string_view key) {
         return std::nullopt;
     }
     return value->get<std::string>();
+}
+
+std::optional<std::string> CommandArguments::path(std::string_view key) {
+    auto value = text(key);
+    if (value && !(path_allowed_ && path_allowed_(*value))) {
+        reject(key, "forbidden path: " + *value);
+        return std::nullopt;
+    }
+    return value;
 }
 
 std::optional<bool> CommandArguments::boolean(std::string_view key) {

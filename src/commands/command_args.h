@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,13 +10,18 @@
 
 namespace app::commands {
 
+// Whether a command may work on a path the page gave it.
+using PathCheck = std::function<bool(const std::string& path)>;
+
 // Reads one command's arguments in order. The first missing or mistyped member is kept
 // as the rejection text and every later read answers nothing.
 class CommandArguments {
 public:
-    CommandArguments(std::string_view command, const nlohmann::json& arguments);
+    CommandArguments(std::string_view command, const nlohmann::json& arguments, PathCheck path_allowed = {});
 
     std::optional<std::string> text(std::string_view key);
+    // A text naming a file or folder; one that `path_allowed` refuses (or any, without it) is a rejection.
+    std::optional<std::string> path(std::string_view key);
     std::optional<bool> boolean(std::string_view key);
     // Missing or null members are none; the outer optional is empty after a rejection.
     std::optional<std::optional<std::string>> optional_text(std::string_view key);
@@ -30,6 +36,7 @@ private:
 
     std::string command_;
     nlohmann::json arguments_;
+    PathCheck path_allowed_;
     std::optional<std::string> rejection_;
 };
 

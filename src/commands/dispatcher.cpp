@@ -14,18 +14,18 @@ namespace {
 
 // Runs `body` with the decoded arguments, or rejects with the first argument error.
 template <typename Body>
-CommandHandler with_arguments(std::string name, Body body) {
-    return [name = std::move(name), body = std::move(body)](const nlohmann::json& arguments) {
-        CommandArguments reader(name, arguments);
+CommandHandler with_arguments(std::string name, PathCheck path_allowed, Body body) {
+    return [name = std::move(name), path_allowed = std::move(path_allowed), body = std::move(body)](const nlohmann::json& arguments) {
+        CommandArguments reader(name, arguments, path_allowed);
         return body(reader);
     };
 }
 
 CommandResult rejected(const CommandArguments& arguments) { return CommandResult::reject(*arguments.rejection()); }
 
-CommandHandler open_something_command(std::string launcher) {
-    return with_arguments("open_something", [launcher = std::move(launcher)](CommandArguments& arguments) {
-        const auto path = arguments.text("path");
+CommandHandler open_something_command(std::string launcher, PathCheck path_allowed) {
+    return with_arguments("open_something", std::move(path_allowed), [launcher = std::move(launcher)](CommandArguments& arguments) {
+        const auto path = arguments.path("path");
         if (!path) return rejected(arguments);
         return CommandResult::answer(open_something(launcher, *path));
     });
@@ -39,10 +39,10 @@ CommandHandler game_versions_command(std::string url, std::chrono::milliseconds 
     };
 }
 
-CommandHandler package_pack_command() {
-    return with_arguments("package_pack", [](CommandArguments& arguments) {
-        const auto path = arguments.text("path");
-        const auto final_file_path = arguments.text("finalFilePath");
+CommandHandler package_pack_command(PathCheck path_allowed) {
+    return with_arguments("package_pack", std::move(path_allowed), [](CommandArguments& arguments) {
+        const auto path = arguments.path("path");
+        const auto final_file_path = arguments.path("finalFilePath");
         const auto excluded_folders = arguments.optional_texts("excludedFolders");
         const auto excluded_files = arguments.optional_texts("excludedFiles");
         if (arguments.rejection()) return rejected(arguments);
@@ -54,10 +54,10 @@ CommandHandler package_pack_command() {
     });
 }
 
-CommandHandler copy_folder_command() {
-    return with_arguments("copy_folder_command", [](CommandArguments& arguments) {
-        const auto source = arguments.text("sourcePath");
-        const auto target = arguments.text("targetPath");
+CommandHandler copy_folder_command(PathCheck path_allowed) {
+    return with_arguments("copy_folder_command", std::move(path_allowed), [](CommandArguments& arguments) {
+        const auto source = arguments.path("sourcePath");
+        const auto target = arguments.path("targetPath");
         const auto path_to_replace = arguments.optional_text("pathToReplace");
         const auto bp_folder_name = arguments.optional_text("bpFolderName");
         const auto rp_folder_name = arguments.optional_text("rpFolderName");
@@ -72,10 +72,10 @@ CommandHandler copy_folder_command() {
     });
 }
 
-CommandHandler decompress_command(std::string name, bool addon) {
-    return with_arguments(name, [addon](CommandArguments& arguments) {
-        const auto file_path = arguments.text("filePath");
-        const auto target = arguments.text("fileTargetPath");
+CommandHandler decompress_command(std::string name, bool addon, PathCheck path_allowed) {
+    return with_arguments(name, std::move(path_allowed), [addon](CommandArguments& arguments) {
+        const auto file_path = arguments.path("filePath");
+        const auto target = arguments.path("fileTargetPath");
         const auto delete_file = arguments.boolean("deleteFile");
         const auto path_to_replace = arguments.optional_text("pathToReplace");
         zip_utils::ExtractOptions options;
@@ -104,21 +104,23 @@ CommandDispatcher::CommandDispatcher(CommandHost host, CommandSettings settings)
     const auto session_uuid = host_.session_uuid;
     const auto bring_to_front = host_.bring_to_front;
     const auto machine_queries = settings.machine_queries;
+    const PathCheck& path_allowed = host_.path_allowed;
     commands_ = {
-        {"open_something", Execution::background, open_something_command(settings.launcher)},
+        {"open_something", Execution::background, open_something_command(settings.launcher, path_allowed)},
         {"get_bedrock_windows_versions", Execution::background,
          game_versions_command(std::move(url), settings.game_versions_timeout)},
-        {"package_pack", Execution::background, package_pack_command()},
+        {"package_pack", Execution::background, package_pack_command(path_allowed)},
         {"get_session_uuid", Execution::background,
          [session_uuid](const nlohmann::json&) { return CommandResult::answer(session_uuid().value_or("")); }},
-        {"bring_to_front", Execution::in_place,
+        // Its window work is handed to the main loop; it waits its turn so that it follows an extraction called before it.
+        {"bring_to_front", Execution::in_order,
          [bring_to_front](const nlohmann::json&) {
              bring_to_front();
              return CommandResult::answer(nullptr);
          }},
-        {"copy_folder_command", Execution::in_place, copy_folder_command()},
-        {"decompress_zip_file", Execution::in_place, decompress_command("decompress_zip_file", false)},
-        {"decompress_addon_zip_file", Execution::in_place, decompress_command("decompress_addon_zip_file", true)},
+        {"copy_folder_command", Execution::in_order, copy_folder_command(path_allowed)},
+        {"decompress_zip_file", Execution::in_order, decompress_command("decompress_zip_file", false, path_allowed)},
+        {"decompress_addon_zip_file", Execution::in_order, decompress_command("decompress_addon_zip_file", true, path_allowed)},
         {"get_device_unique_id", Execution::background,
          [machine_queries](const nlohmann::json&) {
              return CommandResult::answer(get_device_unique_id(machine_queries(), std::cout));
@@ -136,12 +138,11 @@ const Command* CommandDispatcher::find(std::string_view name) const {
 bool CommandDispatcher::dispatch(std::string_view name, nlohmann::json arguments, Responder respond) const {
     const Command* command = find(name);
     if (command == nullptr) return false;
-    if (command->execution == Execution::in_place) {
-        respond(command->handler(arguments));
-        return true;
-    }
-    host_.run_in_background([handler = command->handler, arguments = std::move(arguments),
-                             respond = std::move(respond)]() { respond(handler(arguments)); });
+    auto task = [handler = command->handler, arguments = std::move(arguments), respond = std::move(respond)]() {
+        respond(handler(arguments));
+    };
+    if (command->execution == Execution::in_order) host_.run_in_order(std::move(task));
+    else host_.run_in_background(std::move(task));
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "command_args.h"
 #include "device_id.h"
 #include "game_versions.h"
 #include "open_something.h"
@@ -16,7 +17,7 @@
 namespace app::commands {
 
 enum class Execution {
-    in_place,    // on the thread that delivered the call (the event loop), answered before dispatch returns
+    in_order,    // one at a time, in the order of their calls, on the host's command thread
     background,  // as a detached task; answers when it ends
 };
 
@@ -37,6 +38,10 @@ struct CommandHost {
     std::function<std::optional<std::string>()> session_uuid;
     // Starts `task` detached on the shell's multi-threaded runtime.
     std::function<void(std::function<void()> task)> run_in_background;
+    // Queues `task` behind the in-order commands called before it.
+    std::function<void(std::function<void()> task)> run_in_order;
+    // Whether a path argument lies where the page's file commands may reach.
+    PathCheck path_allowed;
 };
 
 struct CommandSettings {
@@ -70,9 +75,8 @@ public:
     const Command* find(std::string_view name) const;
 
     // Handles one invocation. False when `name` is no command: nothing is answered and
-    // the caller rejects with command_not_found(name). Otherwise true: an in-place
-    // command has answered through `respond` already; a background one answers from
-    // its task.
+    // the caller rejects with command_not_found(name). Otherwise true: the command answers
+    // from its task, in order or in the background.
     bool dispatch(std::string_view name, nlohmann::json arguments, Responder respond) const;
 
 private:

@@ -1,5 +1,7 @@
 #include "envelope.h"
 
+#include "json_limits.h"
+
 namespace kestovar::crash_report {
 
 void Envelope::add_json_item(std::string_view type, const nlohmann::json& payload) {
@@ -30,6 +32,11 @@ std::string Envelope::serialize() const {
 namespace {
 
 std::optional<nlohmann::json> parse_header_line(std::string_view line, std::string& error) {
+  // Headers are written out again when the envelope is sent; a deep one would overflow the stack there.
+  if (json_limits::nested_deeper_than(line, json_limits::max_depth)) {
+    error = "an envelope header line is nested too deeply";
+    return std::nullopt;
+  }
   auto parsed = nlohmann::json::parse(line, nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object()) {
     error = "an envelope header line is not a JSON object";

@@ -79,7 +79,9 @@ Plugin make_log_plugin(std::chrono::system_clock::time_point start) {
 Plugin make_crash_bridge_plugin(kestovar::crash_report::Client& client) {
     Plugin plugin{"sentry", {}, {}, {kestovar::crash_report::browser_reporter_script(false)}};
     plugin.commands["envelope"] = [&client](PluginCall& call) {
-        if (auto rejection = kestovar::crash_report::accept_page_envelope(client, call.request.args, call.request.body))
+        std::optional<std::string> body;
+        if (call.request.body) body = call.request.body->joined();
+        if (auto rejection = kestovar::crash_report::accept_page_envelope(client, call.request.args, body))
             call.respond(IpcReply::failure(*rejection));
         else call.respond(IpcReply::success(nullptr));
     };

@@ -38,6 +38,8 @@ kestovar::shell::HostCommandHandler host_commands(const RunSettings& settings) {
             };
             host.session_uuid = [] { return kestovar::session::current_session_uuid(); };
             host.run_in_background = [](std::function<void()> task) { kestovar::shell::run_in_background(std::move(task)); };
+            host.run_in_order = [](std::function<void()> task) { kestovar::shell::run_in_order(std::move(task)); };
+            host.path_allowed = [&shell](const std::string& path) { return kestovar::shell::file_scope_allows(shell, path); };
             commands::CommandSettings command_settings;
             command_settings.launcher = settings.desktop_launcher;
             command_settings.game_versions_url = settings.game_versions_url;

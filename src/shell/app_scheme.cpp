@@ -1,6 +1,10 @@
 #include "app_scheme.h"
 
+#include "body_reader.h"
+#include "json_limits.h"
+#include "parked_bodies.h"
 #include "responses.h"
+#include "serial_worker.h"
 
 #include <libsoup/soup.h>
 
@@ -17,38 +21,19 @@ namespace {
 
 constexpr std::string_view ipc_prefix = "/__kestovar_ipc/";
 constexpr std::string_view chunk_prefix = "/__kestovar_ipc_chunk/";
+constexpr const char* plain_text = "text/plain; charset=utf-8";
 
-// Bodies the page sends ahead in pieces, by transfer id; only the main loop touches them.
-struct BodyTransfer {
-    std::vector<std::string> pieces;
-    std::size_t received = 0;
-    std::size_t bytes = 0;
-};
-std::map<std::string, BodyTransfer> body_transfers;
-std::size_t pending_transfer_bytes = 0;
-constexpr std::size_t max_pending_transfer_bytes = std::size_t{4} << 30;
+// Pieces of large bodies sent ahead of their command; only the main loop touches them.
+ParkedBodies parked_bodies;
+guint idle_sweep = 0;
 
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
-// The whole request body, or nothing when reading it failed part-way (a cut body must never be written).
-std::optional<std::string> read_body(WebKitURISchemeRequest* request, std::size_t expected_size) {
-    GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-    if (stream == nullptr) return std::string();
-    // Read straight into the string, sized from Content-Length when the page sent one.
-    constexpr std::size_t largest_first_size = std::size_t{256} << 20;
-    std::string body(std::clamp<std::size_t>(expected_size, 64 * 1024, largest_first_size), '\0');
-    std::size_t used = 0;
-    gssize count = 0;
-    for (;;) {
-        if (used == body.size()) body.resize(body.size() * 2);
-        count = g_input_stream_read(stream, body.data() + used, body.size() - used, nullptr, nullptr);
-        if (count <= 0) break;
-        used += static_cast<std::size_t>(count);
-    }
-    g_object_unref(stream);
-    if (count < 0) return std::nullopt;
-    body.resize(used);
-    return body;
+// Command bodies are read off the main loop, one command after another, so that commands still reach the
+// dispatcher in the order they arrived.
+SerialWorker& command_body_reader() {
+    static SerialWorker& reader = *new SerialWorker();
+    return reader;
 }
 
 std::map<std::string, std::string> read_headers(WebKitURISchemeRequest* request) {
@@ -84,7 +69,7 @@ Responder responder_for(WebKitURISchemeRequest* request) {
     g_object_ref(request);
     return [request](IpcReply reply) {
         run_on_main([request, reply = std::move(reply)]() mutable {
-            if (!reply.ok) finish_request(request, 400, "text/plain; charset=utf-8", std::move(reply.error));
+            if (!reply.ok) finish_request(request, 400, plain_text, std::move(reply.error));
             else if (reply.bytes) finish_request(request, 200, "application/octet-stream", std::move(*reply.bytes));
             else finish_request(request, 200, "application/json", reply.value.dump());
             g_object_unref(request);
@@ -92,68 +77,106 @@ Responder responder_for(WebKitURISchemeRequest* request) {
     };
 }
 
+using WorkerRunner = std::function<void(std::function<void()>)>;
+
+// Reads the request's body on `read_on`, turns it into what the main loop needs there (`prepare`), then hands
+// that to `done` on the main loop.
+template <typename Prepare, typename Done>
+void read_body_off_main(WebKitURISchemeRequest* request, std::size_t limit, const WorkerRunner& read_on, Prepare prepare,
+                        Done done) {
+    GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+    read_on([stream, limit, prepare = std::move(prepare), done = std::move(done)]() mutable {
+        auto prepared = prepare(read_body_pieces(stream, limit));
+        run_on_main([stream, prepared = std::move(prepared), done = std::move(done)]() mutable {
+            // The stream belongs to WebKit's objects, which live on the main loop.
+            if (stream != nullptr) g_object_unref(stream);
+            done(std::move(prepared));
+        });
+    });
+}
+
+// Drops body transfers whose command never came; runs while any transfer is parked.
+void sweep_idle_transfers(Shell& shell) {
+    if (idle_sweep != 0 || parked_bodies.empty()) return;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(parked_bodies.idle_time_out()).count();
+    idle_sweep = g_timeout_add_seconds(
+        static_cast<guint>(std::max<std::int64_t>(1, seconds / 4)),
+        [](gpointer data) -> gboolean {
+            if (const std::size_t freed = parked_bodies.drop_idle(ParkedBodies::Clock::now()); freed > 0)
+                static_cast<Shell*>(data)->log("warn", "dropped " + std::to_string(freed) + " bytes of body transfers that never completed");
+            if (!parked_bodies.empty()) return G_SOURCE_CONTINUE;
+            idle_sweep = 0;
+            return G_SOURCE_REMOVE;
+        },
+        &shell);
+}
+
 // "/__kestovar_ipc_chunk/<transfer>/<index>/<count>": one piece of a body sent ahead.
 void handle_chunk(WebKitURISchemeRequest* request, Shell& shell, std::string_view path) {
     const Caller caller = caller_of(request, shell);
     if (caller.window_label != "main" || !caller.local_origin) {
-        finish_request(request, 403, "text/plain; charset=utf-8", "body transfers are only for the application's own page");
+        finish_request(request, 403, plain_text, "body transfers are only for the application's own page");
         return;
     }
     std::string_view rest = path.substr(chunk_prefix.size());
     const auto first = rest.find('/');
     const auto second = first == std::string_view::npos ? first : rest.find('/', first + 1);
     if (second == std::string_view::npos) {
-        finish_request(request, 400, "text/plain; charset=utf-8", "malformed body transfer address");
+        finish_request(request, 400, plain_text, "malformed body transfer address");
         return;
     }
-    const std::string transfer(rest.substr(0, first));
+    std::string transfer(rest.substr(0, first));
     const std::size_t index = std::strtoull(std::string(rest.substr(first + 1, second - first - 1)).c_str(), nullptr, 10);
     const std::size_t count = std::strtoull(std::string(rest.substr(second + 1)).c_str(), nullptr, 10);
-    std::optional<std::string> read = read_body(request, 0);
-    if (!read) {
-        finish_request(request, 400, "text/plain; charset=utf-8", "the body transfer could not be read");
-        return;
-    }
-    std::string piece = std::move(*read);
-    const auto refuse = [&] {
-        if (const auto found = body_transfers.find(transfer); found != body_transfers.end()) {
-            pending_transfer_bytes -= found->second.bytes;
-            body_transfers.erase(found);
-        }
-        finish_request(request, 400, "text/plain; charset=utf-8", "body transfer refused");
-    };
-    if (count == 0 || count > 1024 || index >= count || pending_transfer_bytes + piece.size() > max_pending_transfer_bytes) {
-        refuse();
-        return;
-    }
-    BodyTransfer& entry = body_transfers[transfer];
-    if (entry.pieces.empty()) entry.pieces.resize(count);
-    if (entry.pieces.size() != count) {
-        refuse();
-        return;
-    }
-    pending_transfer_bytes += piece.size();
-    entry.bytes += piece.size();
-    if (entry.pieces[index].empty() && !piece.empty()) ++entry.received;
-    entry.pieces[index] = std::move(piece);
-    finish_request(request, 200, "application/json", "null");
+    g_object_ref(request);
+    read_body_off_main(request, parked_bodies.room(), run_in_background, [](std::variant<RequestBody, BodyReadError> read) { return read; },
+                       [request, &shell, transfer = std::move(transfer), index, count](std::variant<RequestBody, BodyReadError> read) {
+                           auto* piece = std::get_if<RequestBody>(&read);
+                           if (piece == nullptr) {
+                               parked_bodies.take(transfer);
+                               finish_request(request, 400, plain_text, "the body transfer could not be read");
+                           } else if (!parked_bodies.park(transfer, index, count, std::move(*piece), ParkedBodies::Clock::now())) {
+                               finish_request(request, 400, plain_text, "body transfer refused");
+                           } else {
+                               finish_request(request, 200, "application/json", "null");
+                               sweep_idle_transfers(shell);
+                           }
+                           g_object_unref(request);
+                       });
 }
 
-// The whole body of a transfer, once every piece has arrived; the transfer ends either way.
-std::optional<std::string> take_transfer(const std::string& transfer) {
-    const auto found = body_transfers.find(transfer);
-    if (found == body_transfers.end()) return std::nullopt;
-    BodyTransfer entry = std::move(found->second);
-    body_transfers.erase(found);
-    pending_transfer_bytes -= entry.bytes;
-    if (entry.received != entry.pieces.size()) return std::nullopt;
-    std::string body;
-    body.reserve(entry.bytes);
-    for (std::string& piece : entry.pieces) {
-        body += piece;
-        std::string().swap(piece);
+// A command's request once its body is read: JSON arguments or bytes, or why it is refused.
+struct ReadCommand {
+    IpcRequest request;
+    std::optional<std::string> refusal;
+};
+
+ReadCommand command_from_body(IpcRequest ipc, std::variant<RequestBody, BodyReadError> read, bool json) {
+    ReadCommand command{std::move(ipc), std::nullopt};
+    const std::string& name = command.request.command;
+    if (const auto* error = std::get_if<BodyReadError>(&read)) {
+        if (*error == BodyReadError::unreadable) command.refusal = "the arguments of command " + name + " could not be read";
+        else if (json) command.refusal = "invalid args for command " + name + ": the arguments are larger than " +
+                                         std::to_string(json_limits::max_text_bytes >> 20) + " MiB";
+        else command.refusal = "the body of command " + name + " is larger than the host takes";
+        return command;
     }
-    return body;
+    RequestBody body = std::move(std::get<RequestBody>(read));
+    if (!json) {
+        command.request.body = std::move(body);
+        return command;
+    }
+    if (body.pieces.empty()) return command;
+    const std::string text = body.pieces.size() == 1 ? std::move(body.pieces.front()) : body.joined();
+    auto parsed = json_limits::parse_bounded(text);
+    if (const auto* reason = std::get_if<std::string>(&parsed)) {
+        command.refusal = "invalid args for command " + name + ": the arguments are " + *reason;
+    } else if (!std::get<nlohmann::json>(parsed).is_object()) {
+        command.refusal = "invalid args for command " + name + ": expected one JSON object";
+    } else {
+        command.request.args = std::move(std::get<nlohmann::json>(parsed));
+    }
+    return command;
 }
 
 void handle_ipc(WebKitURISchemeRequest* request, Shell& shell, std::string_view path) {
@@ -161,31 +184,27 @@ void handle_ipc(WebKitURISchemeRequest* request, Shell& shell, std::string_view 
     IpcRequest ipc;
     ipc.command = percent_decode(path.substr(ipc_prefix.size()));
     ipc.headers = read_headers(request);
-    const auto length = ipc.headers.find("content-length");
-    std::optional<std::string> read = read_body(request, length != ipc.headers.end() ? std::strtoull(length->second.c_str(), nullptr, 10) : 0);
-    if (!read) {
-        respond(IpcReply::failure("the arguments of command " + ipc.command + " could not be read"));
-        return;
-    }
-    std::string body = std::move(*read);
     const auto type = ipc.headers.find("content-type");
-    const auto transfer = ipc.headers.find("kestovar-body-transfer");
-    if (transfer != ipc.headers.end()) {
-        ipc.body = take_transfer(transfer->second);
-        if (!ipc.body) {
-            respond(IpcReply::failure("the body of command " + ipc.command + " did not arrive whole"));
-            return;
-        }
-    } else if (type != ipc.headers.end() && starts_with(type->second, "application/octet-stream")) {
-        ipc.body = std::move(body);
-    } else if (!body.empty()) {
-        ipc.args = nlohmann::json::parse(body, nullptr, false);
-        if (ipc.args.is_discarded() || !ipc.args.is_object()) {
-            respond(IpcReply::failure("invalid args for command " + ipc.command + ": expected one JSON object"));
-            return;
-        }
-    }
-    dispatch_command(shell, caller_of(request, shell), std::move(ipc), std::move(respond));
+    const bool bytes = type != ipc.headers.end() && starts_with(type->second, "application/octet-stream");
+    std::optional<std::string> transfer;
+    if (const auto found = ipc.headers.find("kestovar-body-transfer"); found != ipc.headers.end()) transfer = found->second;
+    const bool json = !bytes && !transfer;
+    const std::size_t limit = json ? json_limits::max_text_bytes : parked_bodies.room();
+    const Caller caller = caller_of(request, shell);
+    const WorkerRunner on_reader = [](std::function<void()> work) { command_body_reader().post(std::move(work)); };
+    read_body_off_main(
+        request, limit, on_reader,
+        [ipc = std::move(ipc), json](std::variant<RequestBody, BodyReadError> read) mutable {
+            return command_from_body(std::move(ipc), std::move(read), json);
+        },
+        [&shell, caller, respond, transfer](ReadCommand command) mutable {
+            if (!command.refusal && transfer) {
+                command.request.body = parked_bodies.take(*transfer);
+                if (!command.request.body) command.refusal = "the body of command " + command.request.command + " did not arrive whole";
+            }
+            if (command.refusal) respond(IpcReply::failure(std::move(*command.refusal)));
+            else dispatch_command(shell, caller, std::move(command.request), std::move(respond));
+        });
 }
 
 std::string read_file_bytes(const std::filesystem::path& path, bool& ok) {

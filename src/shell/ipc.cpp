@@ -1,14 +1,35 @@
 #include "ipc.h"
 
+#include "serial_worker.h"
+
 #include <glib.h>
 
 #include <thread>
 
 namespace kestovar::shell {
 
+std::size_t RequestBody::size() const {
+    std::size_t total = 0;
+    for (const std::string& piece : pieces) total += piece.size();
+    return total;
+}
+
+std::string RequestBody::joined() const {
+    std::string whole;
+    whole.reserve(size());
+    for (const std::string& piece : pieces) whole += piece;
+    return whole;
+}
+
 void run_in_background(std::function<void()> work) {
     // Background commands are few and long; a detached thread each keeps the main loop free.
     std::thread(std::move(work)).detach();
+}
+
+void run_in_order(std::function<void()> work) {
+    // Lives as long as the process: the shell ends the process from its event loop without joining it.
+    static SerialWorker& host_commands = *new SerialWorker();
+    host_commands.post(std::move(work));
 }
 
 void run_on_main(std::function<void()> work) {

@@ -7,14 +7,23 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kestovar::shell {
+
+// Raw bytes from the page, kept in the pieces they arrived in: a large body is never joined into a second copy.
+struct RequestBody {
+    std::vector<std::string> pieces;
+
+    std::size_t size() const;
+    std::string joined() const;  // for the few small bodies a reader needs in one piece
+};
 
 // One command from the page: JSON arguments, or raw bytes with their metadata in headers.
 struct IpcRequest {
     std::string command;
     nlohmann::json args = nlohmann::json::object();
-    std::optional<std::string> body;            // raw bytes, when the page sent bytes
+    std::optional<RequestBody> body;             // raw bytes, when the page sent bytes
     std::map<std::string, std::string> headers;  // lower-case names
 };
 
@@ -34,6 +43,9 @@ using Responder = std::function<void(IpcReply)>;
 
 // Runs work on a background thread and answers from there.
 void run_in_background(std::function<void()> work);
+
+// Runs host commands one at a time, in the order of their calls, on the host's one command thread.
+void run_in_order(std::function<void()> work);
 
 // Queues a call on the main loop.
 void run_on_main(std::function<void()> work);

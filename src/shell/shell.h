@@ -82,6 +82,7 @@ struct Shell {
     ShellFolders folders;
     ShellOptions options;
     std::filesystem::path program_file = started_program_file();  // what a relaunch runs
+    RuntimeScope picked_paths;  // what the user picked in a dialog during this run; the scopes below read it
     FsScope fs_scope;
     AssetScope asset_scope;
     std::vector<Plugin> plugins;  // in registration order

@@ -5,6 +5,7 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync }
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
+import { focusDialog, pickInChooser } from "./chooser.mjs";
 import { launchApp } from "./driver.mjs";
 
 let app;
@@ -121,30 +122,6 @@ test("a command whose body was sent ahead incompletely is refused and writes not
   assert.deepEqual(answer.value, [200, 400, "the body of command plugin:fs|write_file did not arrive whole", 400]);
   assert.throws(() => statSync(target));
 });
-
-// Waits for the dialog window with this title and gives it the keyboard.
-async function focusDialog(title) {
-  let window = "";
-  for (let attempt = 0; !window; attempt++) {
-    try {
-      window = execFileSync("xdotool", ["search", "--onlyvisible", "--name", `^${title}$`]).toString().trim().split("\n")[0];
-    } catch {
-      if (attempt > 100) throw new Error(`no dialog named ${title}`);
-      await sleep(100);
-    }
-  }
-  execFileSync("xdotool", ["windowactivate", "--sync", window]);
-}
-
-// Types into the open GTK file chooser: Ctrl+L opens its location entry.
-async function pickInChooser(title, pickedPath) {
-  await focusDialog(title);
-  execFileSync("xdotool", ["key", "--clearmodifiers", "ctrl+l"]);
-  await sleep(300);
-  execFileSync("xdotool", ["type", "--delay", "5", pickedPath]);
-  await sleep(300);
-  execFileSync("xdotool", ["key", "Return"]);
-}
 
 test("a file picked in the open dialog becomes readable for the rest of the run", async () => {
   const folder = path.join(outside, "import");

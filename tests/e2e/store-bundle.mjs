@@ -5,6 +5,7 @@ import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { repoRoot } from "./driver.mjs";
+import { pageDefines } from "../../ui/tests/bundle-defines.mjs";
 
 const uiDir = path.join(repoRoot, "ui");
 
@@ -22,14 +23,8 @@ export async function storeBundle() {
       cwd: uiDir,
       logLevel: "silent",
       resolve: { alias: { "@": uiDir }, modules: [path.join(uiDir, "node_modules")] },
-      transform: {
-        define: {
-          "process.env.NODE_ENV": '"production"',
-          "process.env.NEXT_PUBLIC_PRODUCT_SERVICE_URL": '""',
-          "process.env.NEXT_PUBLIC_GAME_VERSIONS_URL": '""',
-        },
-      },
-      output: { file: output, format: "iife" },
+      transform: { define: pageDefines() },
+      output: { file: output, format: "iife", codeSplitting: false },
     });
     return readFileSync(output, "utf8");
   } finally {

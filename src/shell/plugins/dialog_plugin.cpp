@@ -187,13 +187,8 @@ PluginCommand dialog_command(std::function<void(DialogCall&)> show) {
 
 void allow_picked_paths(Shell& shell, const std::vector<std::filesystem::path>& picked, bool folders, bool recursive) {
     for (const auto& path : picked) {
-        if (folders) {
-            shell.fs_scope.runtime().add_folder(path, recursive);
-            shell.asset_scope.runtime().add_folder(path, recursive);
-        } else {
-            shell.fs_scope.runtime().add_file(path);
-            shell.asset_scope.runtime().add_file(path);
-        }
+        if (folders) shell.picked_paths.add_folder(path, recursive);
+        else shell.picked_paths.add_file(path);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "embedded_files.h"
 #include "fs_files.h"
 #include "fs_write.h"
+#include "json_limits.h"
 #include "path_plugin.h"
 #include "plugin_args.h"
 
@@ -91,15 +92,16 @@ std::string read_whole_file(const fs::path& path) {
 }
 
 WriteOptions parse_write_options(const std::string& header, const std::string& command) {
-    const json options = header.empty() ? json::object() : json::parse(header, nullptr, false);
-    if (options.is_discarded() || !options.is_object())
+    const auto read = header.empty() ? std::variant<json, std::string>(json::object()) : json_limits::parse_bounded(header);
+    const json* options = std::get_if<json>(&read);
+    if (options == nullptr || !options->is_object())
         throw InvalidArgs("invalid args `options` for command `" + command + "`: the options header must be a JSON object");
     WriteOptions parsed;
-    parsed.append = optional_arg<bool>(options, "append", command).value_or(false);
-    parsed.create = optional_arg<bool>(options, "create", command).value_or(true);
-    parsed.create_new = optional_arg<bool>(options, "createNew", command).value_or(false);
-    if (const auto mode = optional_arg<unsigned>(options, "mode", command)) parsed.mode = static_cast<mode_t>(*mode & 07777);
-    parsed.base_dir = optional_arg<int>(options, "baseDir", command);
+    parsed.append = optional_arg<bool>(*options, "append", command).value_or(false);
+    parsed.create = optional_arg<bool>(*options, "create", command).value_or(true);
+    parsed.create_new = optional_arg<bool>(*options, "createNew", command).value_or(false);
+    if (const auto mode = optional_arg<unsigned>(*options, "mode", command)) parsed.mode = static_cast<mode_t>(*mode & 07777);
+    parsed.base_dir = optional_arg<int>(*options, "baseDir", command);
     return parsed;
 }
 
@@ -108,14 +110,14 @@ struct PlannedWrite {
     fs::path target;
     std::string shown;  // the path as the page gave it, for messages
     WriteOptions options;
-    std::string bytes;
+    RequestBody body;
 };
 
 // `checked` passed the scope as where its links lead; the write goes there.
-PlannedWrite planned_write(const fs::path& checked, WriteOptions options, std::string bytes) {
+PlannedWrite planned_write(const fs::path& checked, WriteOptions options, RequestBody body) {
     fs::path target = resolved_for_check(checked);
     if (target.empty()) throw FsFailure(forbidden_path_message(checked));
-    return {std::move(target), checked.string(), options, std::move(bytes)};
+    return {std::move(target), checked.string(), options, std::move(body)};
 }
 
 PlannedWrite write_from_body(const Shell& shell, IpcRequest& request, const std::vector<Grant>& grants, const std::string& command) {
@@ -138,7 +140,7 @@ PluginCommand in_path_order(std::shared_ptr<OrderedByPath> order,
         auto write = std::make_shared<PlannedWrite>(plan(call.shell, call.request, call.grants));
         order->post(write->target, [write, respond = call.respond] {
             try {
-                write_file_bytes(write->target, write->bytes, write->options, write->shown);
+                write_file_bytes(write->target, write->body, write->options, write->shown);
                 respond(IpcReply::success(nullptr));
             } catch (const std::exception& error) {
                 respond(IpcReply::failure(error.what()));
@@ -229,6 +231,11 @@ bool path_exists(const fs::path& path) {
 
 }  // namespace
 
+bool file_scope_allows(const Shell& shell, const std::string& raw) {
+    const fs::path path(raw);
+    return raw.find('\0') == std::string::npos && path.is_absolute() && !climbs(path) && shell.fs_scope.allows(path, {});
+}
+
 Plugin make_fs_plugin() {
     Plugin plugin;
     plugin.name = "fs";
@@ -247,7 +254,7 @@ Plugin make_fs_plugin() {
     commands["create"] = in_path_order(write_order, [](const Shell& shell, IpcRequest& request, const std::vector<Grant>& grants) {
         // Creates or empties the file. No command reads or writes through an open file, so no
         // resource id is handed out: the answer is null.
-        return planned_write(path_argument(shell, request, grants, "create"), WriteOptions{}, std::string());
+        return planned_write(path_argument(shell, request, grants, "create"), WriteOptions{}, RequestBody{});
     });
     commands["read_file"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
         return IpcReply::binary(read_whole_file(path_argument(shell, request, grants, "read_file")));

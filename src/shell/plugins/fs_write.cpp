@@ -14,13 +14,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void write_all(int fd, std::string_view bytes, const std::string& shown) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) fail_with_errno(errno, shown);
-        written += static_cast<std::size_t>(count);
+void write_all(int fd, const RequestBody& body, const std::string& shown) {
+    for (const std::string& bytes : body.pieces) {
+        std::size_t written = 0;
+        while (written < bytes.size()) {
+            const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
+            if (count < 0 && errno == EINTR) continue;
+            if (count < 0) fail_with_errno(errno, shown);
+            written += static_cast<std::size_t>(count);
+        }
     }
 }
 
@@ -52,8 +54,8 @@ public:
     FileBeside& operator=(const FileBeside&) = delete;
 
     // Writes the bytes and makes them durable before the file can take the target's place.
-    void fill(std::string_view bytes, std::optional<mode_t> keep_mode, const std::string& shown) {
-        write_all(fd_, bytes, shown);
+    void fill(const RequestBody& body, std::optional<mode_t> keep_mode, const std::string& shown) {
+        write_all(fd_, body, shown);
         if (keep_mode && ::fchmod(fd_, *keep_mode) != 0) fail_with_errno(errno, shown);
         if (::fdatasync(fd_) != 0) fail_with_errno(errno, shown);
         const int fd = fd_;
@@ -78,7 +80,7 @@ private:
     bool placed_ = false;
 };
 
-void replace_whole_file(const fs::path& target, std::string_view bytes, const WriteOptions& options, const std::string& shown) {
+void replace_whole_file(const fs::path& target, const RequestBody& body, const WriteOptions& options, const std::string& shown) {
     struct stat existing {};
     const bool exists = ::lstat(target.c_str(), &existing) == 0;
     if (!exists && errno != ENOENT) fail_with_errno(errno, shown);
@@ -89,24 +91,24 @@ void replace_whole_file(const fs::path& target, std::string_view bytes, const Wr
     std::optional<mode_t> keep_mode;
     if (exists && S_ISREG(existing.st_mode)) keep_mode = existing.st_mode & 07777;
     FileBeside file(target, options.mode, shown);
-    file.fill(bytes, keep_mode, shown);
+    file.fill(body, keep_mode, shown);
     file.put_in_place(target, options.create_new, shown);
 }
 
-void append_to_file(const fs::path& target, std::string_view bytes, const WriteOptions& options, const std::string& shown) {
+void append_to_file(const fs::path& target, const RequestBody& body, const WriteOptions& options, const std::string& shown) {
     int flags = O_WRONLY | O_APPEND | O_NOFOLLOW;
     if (options.create_new) flags |= O_CREAT | O_EXCL;
     else if (options.create) flags |= O_CREAT;
     Descriptor file(target, flags, options.mode, shown);
-    write_all(file.get(), bytes, shown);
+    write_all(file.get(), body, shown);
     file.close(shown);
 }
 
 }  // namespace
 
-void write_file_bytes(const fs::path& target, std::string_view bytes, const WriteOptions& options, const std::string& shown) {
-    if (options.append) append_to_file(target, bytes, options, shown);
-    else replace_whole_file(target, bytes, options, shown);
+void write_file_bytes(const fs::path& target, const RequestBody& body, const WriteOptions& options, const std::string& shown) {
+    if (options.append) append_to_file(target, body, options, shown);
+    else replace_whole_file(target, body, options, shown);
 }
 
 OrderedByPath::OrderedByPath(Runner run_in_background) : run_in_background_(std::move(run_in_background)) {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ipc.h"
+
 #include <sys/types.h>
 
 #include <deque>
@@ -22,11 +24,11 @@ struct WriteOptions {
     std::optional<int> base_dir;
 };
 
-// Writes `bytes` to `target`, whose links are already resolved. A whole file is written beside the
+// Writes `body`, piece after piece, to `target`, whose links are already resolved. A whole file is written beside the
 // target and renamed over it, so a reader, a crash or a power cut sees the old file or the new one,
 // never a part; an append adds to the file itself. The final component is never followed if it is a
 // link. Failures name `shown`, the path as the page gave it.
-void write_file_bytes(const std::filesystem::path& target, std::string_view bytes, const WriteOptions& options,
+void write_file_bytes(const std::filesystem::path& target, const RequestBody& body, const WriteOptions& options,
                       const std::string& shown);
 
 // Runs the jobs posted for one key one after another, in the order they were posted; jobs of

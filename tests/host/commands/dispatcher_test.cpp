@@ -20,6 +20,7 @@ struct Fakes {
     int focus_requests = 0;
     std::optional<std::string> session;
     std::deque<std::function<void()>> background;
+    std::deque<std::function<void()>> in_order;
 };
 
 class Dispatcher : public ::testing::Test {
@@ -41,21 +42,31 @@ protected:
         return CommandDispatcher(
             CommandHost{.bring_to_front = [this] { ++fakes_.focus_requests; },
                         .session_uuid = [this] { return fakes_.session; },
-                        .run_in_background = [this](std::function<void()> task) { fakes_.background.push_back(std::move(task)); }},
+                        .run_in_background = [this](std::function<void()> task) { fakes_.background.push_back(std::move(task)); },
+                        .run_in_order = [this](std::function<void()> task) { fakes_.in_order.push_back(std::move(task)); },
+                        // The scope of these tests: everything but the folder "outside".
+                        .path_allowed = [this](const std::string& path) { return path.rfind(outside().string(), 0) != 0; }},
             std::move(settings));
     }
 
-    // Dispatches and runs any background task; answers what the page would receive.
+    fs::path outside() const { return root_ / "outside"; }
+
+    static void run_all(std::deque<std::function<void()>>& tasks) {
+        while (!tasks.empty()) {
+            auto task = std::move(tasks.front());
+            tasks.pop_front();
+            task();
+        }
+    }
+
+    // Dispatches and runs the task it queued; answers what the page would receive.
     std::optional<CommandResult> call(const CommandDispatcher& dispatcher, const std::string& name, json arguments) {
         std::optional<CommandResult> result;
         if (!dispatcher.dispatch(name, std::move(arguments), [&](CommandResult r) { result = std::move(r); })) {
             return CommandResult::reject(command_not_found(name));
         }
-        while (!fakes_.background.empty()) {
-            auto task = std::move(fakes_.background.front());
-            fakes_.background.pop_front();
-            task();
-        }
+        run_all(fakes_.in_order);
+        run_all(fakes_.background);
         return result;
     }
 
@@ -82,10 +93,10 @@ TEST_F(Dispatcher, TheTableHoldsTheNineCommandsInOrderWithTheirThreads) {
                          {"get_bedrock_windows_versions", Execution::background},
                          {"package_pack", Execution::background},
                          {"get_session_uuid", Execution::background},
-                         {"bring_to_front", Execution::in_place},
-                         {"copy_folder_command", Execution::in_place},
-                         {"decompress_zip_file", Execution::in_place},
-                         {"decompress_addon_zip_file", Execution::in_place},
+                         {"bring_to_front", Execution::in_order},
+                         {"copy_folder_command", Execution::in_order},
+                         {"decompress_zip_file", Execution::in_order},
+                         {"decompress_addon_zip_file", Execution::in_order},
                          {"get_device_unique_id", Execution::background}}));
 }
 
@@ -97,14 +108,30 @@ TEST_F(Dispatcher, UnknownNamesAreLeftToTheShellToReject) {
     EXPECT_EQ(command_not_found("Open_something"), "Command Open_something not found");
 }
 
-TEST_F(Dispatcher, InPlaceCommandsAnswerBeforeDispatchReturnsBackgroundOnesFromTheirTask) {
+TEST_F(Dispatcher, InOrderCommandsQueueBehindEachOtherBackgroundOnesRunAsTheirOwnTasks) {
     const auto dispatcher = make();
-    std::optional<CommandResult> result;
-    ASSERT_TRUE(dispatcher.dispatch("bring_to_front", json::object(), [&](CommandResult r) { result = r; }));
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->value, nullptr);
-    EXPECT_EQ(fakes_.focus_requests, 1);
+    std::vector<std::string> answers;
+    fs::create_directories(root_ / "src");
+    std::ofstream(root_ / "src/a.txt") << "a";
+    ASSERT_TRUE(dispatcher.dispatch("copy_folder_command",
+                                    {{"sourcePath", (root_ / "src").string()}, {"targetPath", (root_ / "dst").string()}},
+                                    [&](CommandResult) { answers.push_back("copy"); }));
+    ASSERT_TRUE(dispatcher.dispatch("bring_to_front", json::object(), [&](CommandResult r) {
+        EXPECT_EQ(r.value, nullptr);
+        answers.push_back("front");
+    }));
+    // Nothing runs on the calling thread: both wait on the in-order queue, in the order of their calls.
+    EXPECT_TRUE(answers.empty());
+    EXPECT_FALSE(fs::exists(root_ / "dst"));
+    EXPECT_EQ(fakes_.focus_requests, 0);
+    ASSERT_EQ(fakes_.in_order.size(), 2u);
     EXPECT_TRUE(fakes_.background.empty());
+    run_all(fakes_.in_order);
+    EXPECT_EQ(answers, (std::vector<std::string>{"copy", "front"}));
+    EXPECT_TRUE(fs::exists(root_ / "dst/a.txt"));
+    EXPECT_EQ(fakes_.focus_requests, 1);
+
+    std::optional<CommandResult> result;
 
     result.reset();
     ASSERT_TRUE(dispatcher.dispatch("get_session_uuid", {{"path", "ignored"}}, [&](CommandResult r) { result = r; }));
@@ -130,6 +157,7 @@ TEST_F(Dispatcher, OpenSomethingRunsTheLauncherWithThePathAsItsOneArgument) {
 
     result = call(dispatcher, "open_something", {{"path", "--help"}});
     EXPECT_EQ(read_text(root_ / "launched"), "./--help\n");
+
 
     setenv("LAUNCHER_STATUS", "3", 1);
     result = call(dispatcher, "open_something", {{"path", "/tmp/"}});
@@ -234,4 +262,43 @@ TEST_F(Dispatcher, DeviceIdAcceptsAnyArgumentObject) {
     const auto result = call(make(settings), "get_device_unique_id", {{"anything", 1}});
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(result->value, "hw-fixed");
+}
+
+TEST_F(Dispatcher, PathArgumentsOutsideTheScopeAreRejectedAndNothingRuns) {
+    const auto dispatcher = make();
+    ASSERT_EQ(std::system(("cd " + root_.string() + " && mkdir -p outside src && echo x > src/f.txt && zip -q a.zip src/f.txt && "
+                           "cp a.zip outside/b.zip")
+                              .c_str()),
+              0);
+    const std::string inside_archive = (root_ / "a.zip").string();
+    const std::string outside_archive = (outside() / "b.zip").string();
+    const std::string escape = (outside() / "autostart").string();
+    struct Case {
+        std::string command;
+        json arguments;
+        std::string key;
+        std::string path;
+    };
+    const std::vector<Case> cases = {
+        {"copy_folder_command", {{"sourcePath", outside().string()}, {"targetPath", (root_ / "dst").string()}}, "sourcePath", outside().string()},
+        {"copy_folder_command", {{"sourcePath", (root_ / "src").string()}, {"targetPath", escape}}, "targetPath", escape},
+        {"decompress_zip_file", {{"filePath", outside_archive}, {"fileTargetPath", (root_ / "dst").string()}, {"deleteFile", true}}, "filePath", outside_archive},
+        {"decompress_zip_file", {{"filePath", inside_archive}, {"fileTargetPath", escape}, {"deleteFile", true}}, "fileTargetPath", escape},
+        {"decompress_addon_zip_file", {{"filePath", inside_archive}, {"fileTargetPath", escape}, {"deleteFile", false}}, "fileTargetPath", escape},
+        {"package_pack", {{"path", outside().string()}, {"finalFilePath", (root_ / "p.zip").string()}}, "path", outside().string()},
+        {"package_pack", {{"path", (root_ / "src").string()}, {"finalFilePath", escape + ".zip"}}, "finalFilePath", escape + ".zip"},
+        {"open_something", {{"path", escape}}, "path", escape},
+    };
+    for (const Case& c : cases) {
+        const auto result = call(dispatcher, c.command, c.arguments);
+        EXPECT_TRUE(result->rejected) << c.command << " " << c.key;
+        EXPECT_EQ(result->value, "invalid args `" + c.key + "` for command `" + c.command + "`: forbidden path: " + c.path);
+    }
+    EXPECT_FALSE(fs::exists(root_ / "dst"));
+    EXPECT_FALSE(fs::exists(escape));
+    EXPECT_FALSE(fs::exists(escape + ".zip"));
+    EXPECT_FALSE(fs::exists(root_ / "p.zip"));
+    EXPECT_FALSE(fs::exists(root_ / "launched"));
+    EXPECT_TRUE(fs::exists(inside_archive));  // deleteFile never ran
+    EXPECT_TRUE(fs::exists(outside_archive));
 }

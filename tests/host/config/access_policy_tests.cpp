@@ -96,11 +96,12 @@ protected:
 
     fs::path root;
     kestovar::ScopeFolders folders;
+    kestovar::RuntimeScope picked;
     std::unique_ptr<kestovar::FsScope> scope;
 };
 
 TEST_F(FsScopeTest, PathsInsideAndOutsideTheScope) {
-    scope = std::make_unique<kestovar::FsScope>(kestovar::main_capability_policy(), folders);
+    scope = std::make_unique<kestovar::FsScope>(kestovar::main_capability_policy(), folders, picked);
     const std::vector<std::pair<fs::path, bool>> cases = {
         {folders.app_data, true},
         {folders.app_data / "settings.json", true},
@@ -123,19 +124,19 @@ TEST_F(FsScopeTest, PathsInsideAndOutsideTheScope) {
 }
 
 TEST_F(FsScopeTest, DialogPicksJoinTheScope) {
-    scope = std::make_unique<kestovar::FsScope>(kestovar::main_capability_policy(), folders);
-    const fs::path picked = root / "elsewhere/picked";
+    scope = std::make_unique<kestovar::FsScope>(kestovar::main_capability_policy(), folders, picked);
+    const fs::path folder = root / "elsewhere/picked";
     EXPECT_FALSE(allowed("plugin:fs|read_file", root / "elsewhere/secret.txt"));
-    scope->runtime().add_file(root / "elsewhere/secret.txt");
+    picked.add_file(root / "elsewhere/secret.txt");
     EXPECT_TRUE(allowed("plugin:fs|read_file", root / "elsewhere/secret.txt"));
 
-    scope->runtime().add_folder(picked, false);
-    EXPECT_TRUE(allowed("plugin:fs|read_dir", picked));
-    EXPECT_TRUE(allowed("plugin:fs|read_file", picked / "a.txt"));
-    EXPECT_FALSE(allowed("plugin:fs|read_file", picked / "deep/b.txt"));
-    scope->runtime().add_folder(picked, true);
-    EXPECT_TRUE(allowed("plugin:fs|read_file", picked / "deep/b.txt"));
-    EXPECT_FALSE(allowed("plugin:fs|read_file", picked / "../other.txt"));
+    picked.add_folder(folder, false);
+    EXPECT_TRUE(allowed("plugin:fs|read_dir", folder));
+    EXPECT_TRUE(allowed("plugin:fs|read_file", folder / "a.txt"));
+    EXPECT_FALSE(allowed("plugin:fs|read_file", folder / "deep/b.txt"));
+    picked.add_folder(folder, true);
+    EXPECT_TRUE(allowed("plugin:fs|read_file", folder / "deep/b.txt"));
+    EXPECT_FALSE(allowed("plugin:fs|read_file", folder / "../other.txt"));
 }
 
 TEST_F(FsScopeTest, PatternsOfOtherFormsMatchNothing) {
@@ -147,12 +148,12 @@ TEST_F(FsScopeTest, PatternsOfOtherFormsMatchNothing) {
 }
 
 TEST_F(FsScopeTest, AssetScopeServesTheApplicationDataFolderOnly) {
-    kestovar::AssetScope assets(folders);
+    kestovar::AssetScope assets(folders, picked);
     EXPECT_TRUE(assets.allows(folders.app_data / "Assets/defaultPartnerArt.jpg"));
     EXPECT_TRUE(assets.allows(folders.app_data / "Projects/p1/out/key.jpg"));
     EXPECT_FALSE(assets.allows(folders.download / "pic.png"));
     EXPECT_FALSE(assets.allows(folders.app_data / "link/secret.txt"));
-    assets.runtime().add_file(root / "elsewhere/secret.txt");
+    picked.add_file(root / "elsewhere/secret.txt");
     EXPECT_TRUE(assets.allows(root / "elsewhere/secret.txt"));
 }
 
@@ -166,19 +167,19 @@ TEST_F(FsScopeTest, WildcardsInTheFolderNamesAreMatchedAsTheyStand) {
     for (const Case& c : std::vector<Case>{{"data[1]", "data1"}, {"st*r", "stXYr"}, {"wh?t", "whot"}, {"[!a]x", "bx"}}) {
         folders = {root / c.home / "KestovarByVeltrane", root / c.home / "KestovarByVeltrane", root / (c.home + "-dl")};
         fs::create_directories(folders.app_data);
-        scope = std::make_unique<kestovar::FsScope>(kestovar::main_capability_policy(), folders);
+        scope = std::make_unique<kestovar::FsScope>(kestovar::main_capability_policy(), folders, picked);
         EXPECT_TRUE(allowed("plugin:fs|read_file", folders.app_data)) << c.home;
         EXPECT_TRUE(allowed("plugin:fs|write_file", folders.app_data / "settings.json")) << c.home;
         EXPECT_TRUE(allowed("plugin:fs|read_file", folders.download / "pack.zip")) << c.home;
         EXPECT_FALSE(allowed("plugin:fs|read_file", root / c.neighbour / "KestovarByVeltrane" / "settings.json")) << c.home;
         EXPECT_FALSE(allowed("plugin:fs|read_file", root / (c.neighbour + "-dl") / "pack.zip")) << c.home;
-        kestovar::AssetScope assets(folders);
+        kestovar::AssetScope assets(folders, picked);
         EXPECT_TRUE(assets.allows(folders.app_data / "Assets" / "defaultPartnerArt.jpg")) << c.home;
     }
 }
 
 TEST_F(FsScopeTest, ALinkIsJudgedByWhereItPointsAlsoWhenNothingIsThere) {
-    scope = std::make_unique<kestovar::FsScope>(kestovar::main_capability_policy(), folders);
+    scope = std::make_unique<kestovar::FsScope>(kestovar::main_capability_policy(), folders, picked);
     fs::create_symlink(root / "elsewhere/not-yet.txt", folders.app_data / "dangling");
     fs::create_symlink("Projects/p1/later.json", folders.app_data / "inside");
     fs::create_symlink(folders.app_data / "loop", folders.app_data / "loop");

@@ -71,9 +71,11 @@ TEST(Envelope, ReadsItemsWithoutLength) {
 }
 
 TEST(Envelope, RefusesMalformedInput) {
-  for (const char* wire : {"not json\n", "{}\n[1]\n", "{}\n{\"type\":\"event\",\"length\":99}\nshort\n"}) {
+  const std::string deep_header = "{}\n{\"type\":\"event\",\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}\n{}\n";
+  for (const std::string& wire : {std::string("not json\n"), std::string("{}\n[1]\n"),
+                                 std::string("{}\n{\"type\":\"event\",\"length\":99}\nshort\n"), deep_header}) {
     std::string error;
-    EXPECT_FALSE(cr::parse_envelope(wire, error)) << wire;
+    EXPECT_FALSE(cr::parse_envelope(wire, error)) << wire.substr(0, 40);
     EXPECT_FALSE(error.empty());
   }
 }

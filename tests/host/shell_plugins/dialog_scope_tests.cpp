@@ -13,6 +13,8 @@ protected:
 
     bool readable(const fs::path& path) { return run(fs_plugin, "read_file", {{"path", path.string()}}).ok; }
     bool loadable(const fs::path& path) { return shell().asset_scope.allows(path); }
+    // The host's own commands (copy, extraction, packaging) read the same record of picks.
+    bool commandable(const fs::path& path) { return file_scope_allows(shell(), path.string()); }
 
     void SetUp() override {
         write(outside() / "import" / "manifest.json", "{}");
@@ -23,11 +25,15 @@ protected:
 
 TEST_F(PickedPathsTest, APickedFileOpensThatFileAlone) {
     EXPECT_FALSE(readable(outside() / "other.png"));
+    EXPECT_FALSE(commandable(outside() / "other.png"));
     allow_picked_paths(shell(), {outside() / "other.png"}, false, false);
     EXPECT_TRUE(readable(outside() / "other.png"));
     EXPECT_TRUE(loadable(outside() / "other.png"));
+    EXPECT_TRUE(commandable(outside() / "other.png"));
     EXPECT_FALSE(readable(outside() / "import" / "manifest.json"));
     EXPECT_FALSE(loadable(outside() / "import" / "manifest.json"));
+    EXPECT_FALSE(commandable(outside() / "import" / "manifest.json"));
+    EXPECT_FALSE(commandable(outside()));
 }
 
 TEST_F(PickedPathsTest, APickedFolderOpensItsEntriesAndWithRecursiveEverythingBelow) {
@@ -39,7 +45,9 @@ TEST_F(PickedPathsTest, APickedFolderOpensItsEntriesAndWithRecursiveEverythingBe
     allow_picked_paths(shell(), {outside() / "import"}, true, true);
     EXPECT_TRUE(readable(outside() / "import" / "textures" / "skin.png"));
     EXPECT_TRUE(loadable(outside() / "import" / "textures" / "skin.png"));
+    EXPECT_TRUE(commandable(outside() / "import"));
     EXPECT_FALSE(readable(outside() / "other.png"));
+    EXPECT_FALSE(commandable(outside() / "import" / ".." / "other.png"));
 }
 
 TEST(DialogFilters, ExtensionsMatchAnyLetterCase) {

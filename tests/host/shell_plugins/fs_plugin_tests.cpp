@@ -23,9 +23,13 @@ protected:
 
     // write_file and write_text_file as the page sends them: the bytes as the body, path and options in headers.
     IpcReply write_body(const std::string& command, const std::string& encoded_path, const std::string& bytes, json options = json::object()) {
+        return write_pieces(command, encoded_path, RequestBody{{bytes}}, options.dump());
+    }
+
+    IpcReply write_pieces(const std::string& command, const std::string& encoded_path, RequestBody body, const std::string& options) {
         IpcRequest request;
-        request.body = bytes;
-        request.headers = {{"path", encoded_path}, {"options", options.dump()}};
+        request.body = std::move(body);
+        request.headers = {{"path", encoded_path}, {"options", options}};
         return run(plugin, command, std::move(request));
     }
 };
@@ -129,11 +133,9 @@ TEST_F(FsPluginTest, ArgumentsThatAreMissingOrMistypedAreRejected) {
     no_body.headers = {{"path", (app_data() / "x").string()}};
     EXPECT_EQ(run(plugin, "write_file", no_body).error, "invalid args for command `write_file`: the request body must be the file's bytes");
     EXPECT_EQ(write_body("write_file", "", "x").error, "invalid args `path` for command `write_file`: missing the header `path`");
-    IpcRequest bad_options;
-    bad_options.body = "x";
-    bad_options.headers = {{"path", (app_data() / "x").string()}, {"options", "{not json"}};
-    EXPECT_EQ(run(plugin, "write_file", bad_options).error,
-              "invalid args `options` for command `write_file`: the options header must be a JSON object");
+    for (const std::string& options : {std::string("{not json"), std::string(200, '[') + std::string(200, ']'), std::string("[]")})
+        EXPECT_EQ(write_pieces("write_file", (app_data() / "x").string(), RequestBody{{"x"}}, options).error,
+                  "invalid args `options` for command `write_file`: the options header must be a JSON object");
     EXPECT_FALSE(fs::exists(app_data() / "x"));
 }
 
@@ -268,7 +270,7 @@ TEST_F(FsPluginTest, ARuntimeAdditionOpensAPathOutsideTheFolders) {
     const fs::path picked = outside() / "import.mcworld";
     write(picked, "world");
     EXPECT_EQ(call("read_file", {{"path", picked.string()}}).error, "forbidden path: " + picked.string());
-    shell().fs_scope.runtime().add_file(picked);
+    shell().picked_paths.add_file(picked);
     EXPECT_EQ(call("read_file", {{"path", picked.string()}}).bytes, "world");
 }
 
@@ -276,7 +278,10 @@ TEST_F(FsPluginTest, LargeWritesAndReadsRoundTrip) {
     std::string bytes(100 * 1024 * 1024, '\0');
     for (std::size_t i = 0; i < bytes.size(); i += 4093) bytes[i] = static_cast<char>(i % 251);
     const fs::path file = downloads() / "big.zip";
-    ASSERT_TRUE(write_body("write_file", file.string(), bytes).ok);
+    // A large body arrives in pieces; they are written in order, never joined first.
+    RequestBody pieces;
+    for (std::size_t at = 0; at < bytes.size(); at += 7 << 20) pieces.pieces.push_back(bytes.substr(at, 7 << 20));
+    ASSERT_TRUE(write_pieces("write_file", file.string(), std::move(pieces), "{}").ok);
     const IpcReply reply = call("read_file", {{"path", file.string()}});
     ASSERT_TRUE(reply.bytes);
     EXPECT_TRUE(*reply.bytes == bytes);

@@ -19,7 +19,7 @@ protected:
 
     static IpcRequest body_request(const fs::path& path, std::string bytes, json options = json::object()) {
         IpcRequest request;
-        request.body = std::move(bytes);
+        request.body = RequestBody{{std::move(bytes)}};
         request.headers = {{"path", path.string()}, {"options", options.dump()}};
         return request;
     }

@@ -6,6 +6,7 @@ import { readFile, stat } from "node:fs/promises";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { rolldown } from "rolldown";
+import { pageDefines } from "../../bundle-defines.mjs";
 import { launchChromium } from "../browser.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -23,15 +24,14 @@ export async function bundleHarness() {
     onLog: (level, log, handler) => log.code !== "MODULE_LEVEL_DIRECTIVE" && handler(level, log),
     tsconfig: path.join(ui, "tsconfig.json"),
     transform: {
-      define: {
-        "process.env.NEXT_PUBLIC_PRODUCT_SERVICE_URL": '"http://127.0.0.1:9"',
-        "process.env.NEXT_PUBLIC_GAME_VERSIONS_URL": '"http://127.0.0.1:9/versions.json"',
-        "process.env.NEXT_PUBLIC_UUID_SERVICE_URL": '""',
-        "process.env.NODE_ENV": '"test"',
-      },
+      define: pageDefines({
+        NEXT_PUBLIC_PRODUCT_SERVICE_URL: "http://127.0.0.1:9",
+        NEXT_PUBLIC_GAME_VERSIONS_URL: "http://127.0.0.1:9/versions.json",
+        NODE_ENV: "test",
+      }),
     },
   });
-  const { output } = await build.generate({ format: "iife" });
+  const { output } = await build.generate({ format: "iife", codeSplitting: false });
   await build.close();
   return output[0].code;
 }
@@ -71,15 +71,17 @@ export async function openHarness() {
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (error) => errors.push(error));
-  await page.goto(server.url + "/");
-  await page.waitForFunction(() => Boolean(window.kv));
-  return {
-    page,
-    url: server.url,
-    errors,
-    close: async () => {
-      await context.close();
-      await server.close();
-    },
+  const close = async () => {
+    await context.close();
+    await server.close();
   };
+  try {
+    await page.goto(server.url + "/");
+    await page.waitForFunction(() => Boolean(window.kv), undefined, { timeout: 30000 });
+  } catch (error) {
+    // A harness that never starts must not keep the test process alive.
+    await close();
+    throw new Error(`the harness page did not start: ${errors.map(String).join("; ") || error}`);
+  }
+  return { page, url: server.url, errors, close };
 }

@@ -2,6 +2,7 @@
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { rolldown } from "rolldown";
+import { pageDefines } from "../../bundle-defines.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, "../../..");
@@ -10,17 +11,7 @@ const options = (input) => ({
   input,
   platform: "browser",
   resolve: { alias: { "@": uiDir }, tsconfigFilename: path.join(uiDir, "tsconfig.json") },
-  // Client-component markers mean nothing outside Next.
-  onLog: (level, log, handler) => log.code !== "MODULE_LEVEL_DIRECTIVE" && handler(level, log),
-  transform: {
-    define: {
-      "process.env.NEXT_PUBLIC_UUID_SERVICE_URL": '""',
-      "process.env.NEXT_PUBLIC_PRODUCT_SERVICE_URL": '"http://127.0.0.1:9"',
-      "process.env.NEXT_PUBLIC_GAME_VERSIONS_URL": '"http://127.0.0.1:9/versions.json"',
-      "process.env.NEXT_PUBLIC_SENTRY_DSN": '""',
-      "process.env.NODE_ENV": '"test"',
-    },
-  },
+  transform: { define: pageDefines() },
   plugins: [
     {
       name: "harness-worker",
@@ -34,7 +25,7 @@ const options = (input) => ({
 
 async function bundle(input) {
   const build = await rolldown(options(input));
-  const { output } = await build.generate({ format: "esm", inlineDynamicImports: true });
+  const { output } = await build.generate({ format: "esm", codeSplitting: false });
   await build.close();
   return output[0].code;
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace kestovar::json_limits {
+
+// JSON from the page carries paths and options, never file bytes: anything larger or deeper is refused
+// before it is parsed, so that copying or writing it out (both recursive) cannot exhaust the stack or memory.
+inline constexpr std::size_t max_text_bytes = std::size_t{4} << 20;
+inline constexpr std::size_t max_depth = 128;
+
+// True when arrays and objects in `text` nest deeper than `depth`; brackets inside strings do not count.
+bool nested_deeper_than(std::string_view text, std::size_t depth);
+
+// `text` parsed, or why it is refused: "larger than 4 MiB", "nested deeper than 128 levels" or "not valid JSON".
+std::variant<nlohmann::json, std::string> parse_bounded(std::string_view text);
+
+}  // namespace kestovar::json_limits

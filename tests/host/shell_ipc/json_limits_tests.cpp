@@ -1,0 +1,48 @@
+#include "json_limits.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kestovar::json_limits::max_depth;
+using kestovar::json_limits::nested_deeper_than;
+using kestovar::json_limits::parse_bounded;
+
+std::string nested(std::size_t depth, char open = '[', char close = ']') {
+    return std::string(depth, open) + std::string(depth, close);
+}
+
+TEST(JsonLimits, NestingIsCountedOutsideStringsOnly) {
+    struct Case {
+        std::string text;
+        std::size_t depth;
+        bool deeper;
+    };
+    const std::vector<Case> cases = {
+        {nested(3), 3, false},
+        {nested(4), 3, true},
+        {R"({"a":{"b":[1,{"c":2}]}})", 4, false},
+        {R"({"a":{"b":[1,{"c":2}]}})", 3, true},
+        {R"(["[[[[[[", "{{{{"])", 1, false},           // brackets inside strings
+        {R"(["a\"[[[[", "\\", [[1]]])", 3, false},      // escaped quotes and backslashes end strings correctly
+        {R"(["a\"[[[[", "\\", [[1]]])", 2, true},
+        {"[][][][]", 1, false},                        // siblings do not add up
+        {"]]]]" + nested(2), 2, false},                 // stray closers never go below zero
+    };
+    for (const Case& c : cases) EXPECT_EQ(nested_deeper_than(c.text, c.depth), c.deeper) << c.text << " at " << c.depth;
+}
+
+TEST(JsonLimits, OversizedDeepOrBrokenTextIsRefusedBeforeParsing) {
+    EXPECT_EQ(std::get<std::string>(parse_bounded(nested(1'000'000))), "nested deeper than 128 levels");
+    EXPECT_EQ(std::get<std::string>(parse_bounded(nested(max_depth + 1, '{', '}'))), "nested deeper than 128 levels");
+    const std::string big = "{\"path\":\"" + std::string(kestovar::json_limits::max_text_bytes, 'a') + "\"}";
+    EXPECT_EQ(std::get<std::string>(parse_bounded(big)), "larger than 4 MiB");
+    EXPECT_EQ(std::get<std::string>(parse_bounded("{\"a\":")), "not valid JSON");
+
+    const auto deepest = parse_bounded(nested(max_depth));
+    ASSERT_TRUE(std::holds_alternative<nlohmann::json>(deepest));
+    const auto args = parse_bounded(R"({"path":"/home/u/a [b] {c}.zip","options":{"recursive":true}})");
+    EXPECT_EQ(std::get<nlohmann::json>(args)["path"], "/home/u/a [b] {c}.zip");
+}
+
+}  // namespace
