@@ -36,6 +36,8 @@ struct FileIdentity {
 
 struct CopyContext {
     RewriteRules rules;
+    // The copied folder with its links resolved; links are followed only while they stay below it.
+    fs::path source_root;
     fs::path target_root_path;
     // Known once the target exists; it may be created by the copy itself.
     std::optional<FileIdentity> target_root;
@@ -107,6 +109,18 @@ std::optional<std::string> copy_file(const fs::path& source, const ContainedPath
 
 CopyOutcome copy_level(const fs::path& source, const ContainedPath& target, CopyContext& context);
 
+// A link inside the picked folder must not bring in what lies outside it (a link to the user's keys
+// would be copied into the project and packaged). A link that leads nowhere reads nothing.
+bool leads_outside(const fs::path& entry, const fs::path& source_root) {
+    struct stat info {};
+    if (::lstat(entry.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return false;
+    std::error_code error;
+    const fs::path resolved = fs::weakly_canonical(entry, error);
+    if (error) return true;
+    const auto [root_end, unused] = std::mismatch(source_root.begin(), source_root.end(), resolved.begin(), resolved.end());
+    return root_end != source_root.end();
+}
+
 CopyOutcome copy_subfolder(const fs::path& source, const FileIdentity& identity, const ContainedPath& target,
                            CopyContext& context) {
     if (!context.target_root) {
@@ -145,6 +159,10 @@ CopyOutcome copy_level(const fs::path& source, const ContainedPath& target, Copy
             copy_warning("Skipping " + entry.string() + ": its name leads outside the target folder");
             continue;
         }
+        if (leads_outside(entry, context.source_root)) {
+            copy_warning("Skipping " + entry.string() + ": a link that leads outside the copied folder");
+            continue;
+        }
         struct stat info {};
         if (::stat(entry.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
             if (is_skipped_folder(name)) continue;
@@ -174,6 +192,9 @@ CopyOutcome copy_folder(const fs::path& source, const fs::path& target,
                                   .rp_folder_name = rp_folder_name,
                                   .relocate = true}};
     context.target_root_path = target;
+    std::error_code resolve_error;
+    context.source_root = fs::canonical(source, resolve_error);
+    if (resolve_error) context.source_root = fs::absolute(source);
     context.ancestors.push_back({source_info.st_dev, source_info.st_ino});
     return copy_level(source, ContainedPath{.root = target}, context);
 }
