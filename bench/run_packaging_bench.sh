@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs the packaging benchmark: package_pack against zip and 7zz, extraction
-# against unzip, folder copy against cp -r, on a generated tree of about 250 MB.
-# Usage: bench/run_packaging_bench.sh [work folder, default a fresh temporary one]
+# Builds and runs the packaging benchmark: package_pack against 7zz and zip, extraction
+# against unzip, folder copy against cp -r (see bench/README.md).
+# Usage: bench/run_packaging_bench.sh [work folder, default a fresh temporary one] [folder of real content]
 set -euo pipefail
 
 repo="$(cd "$(dirname "$0")/.." && pwd)"
@@ -11,4 +11,4 @@ trap 'rm -rf "$work"' EXIT
 
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTOVAR_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
 ninja -C "$build" --quiet kestovar_packaging_bench
-"$build/src/zip_utils/kestovar_packaging_bench" "$work"
+"$build/src/zip_utils/kestovar_packaging_bench" "$work" ${2:+"$2"}

@@ -4,7 +4,8 @@ import animate from "tailwindcss-animate";
 const token = (name: string) => `hsl(var(--${name}))`;
 
 const config: Config = {
-  darkMode: "class",
+  // Dark utilities follow the system's colour scheme; the theme class switches the colour tokens.
+  darkMode: "media",
   content: ["./app/**/*.{ts,tsx}", "./kit/**/*.{ts,tsx}", "./art/**/*.{ts,tsx}", "./import/**/*.{ts,tsx}", "./packaging/**/*.{ts,tsx}", "./editors/**/*.{ts,tsx}"],
   theme: {
     extend: {
@@ -35,6 +36,11 @@ const config: Config = {
         "ocean-blue": "#40b4d2",
         "warm-gray": "#6f717e",
         "yolk-yellow": "#dfae25",
+        "skin-1": "#87BE84",
+        "world-1": "#FFA5C2",
+        "dynamicWorld-1": "#7463E3",
+        "texture-1": "#FDD37B",
+        "mashup-1": "#3EAFCD",
       },
       borderRadius: { lg: "var(--radius)", md: "var(--radius)", sm: "var(--radius)", window: "10px" },
       borderWidth: { thin: "4px", container: "10px" },

@@ -1,9 +1,12 @@
 #include "contained_path.h"
 
+#include "file_io.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 
 namespace app::copy_utils {
@@ -28,30 +31,18 @@ bool has_drive_letter(std::string_view name) {
     return name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':';
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    void reset(int fd) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
-
 std::error_code last_error() { return {errno, std::generic_category()}; }
+
+// Opens the folder of `components[0..count)` below the root, creating missing ones
+// when asked; never follows a link below the root.
+int open_folder(const ContainedPath& path, size_t count, bool create, std::error_code& error) {
+    const FileDescriptor root(open_root(path.root, create, error));
+    if (!root.valid()) return -1;
+    if (count == 0) return ::dup(root.get());
+    return open_folder_below(root.get(), std::span(path.components).first(count), create, error);
+}
+
+}  // namespace
 
 int open_root(const std::filesystem::path& root, bool create, std::error_code& error) {
     int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -64,21 +55,18 @@ int open_root(const std::filesystem::path& root, bool create, std::error_code& e
     return fd;
 }
 
-// Opens the folder of `components[0..count)` below the root, creating missing ones
-// when asked; never follows a link below the root.
-int open_folder(const ContainedPath& path, size_t count, bool create, std::error_code& error) {
-    Descriptor folder(open_root(path.root, create, error));
-    if (folder.get() < 0) return -1;
-    for (size_t i = 0; i < count; ++i) {
-        const char* name = path.components[i].c_str();
+int open_folder_below(int base, std::span<const std::string> components, bool create, std::error_code& error) {
+    FileDescriptor folder;
+    for (const auto& component : components) {
+        const int from = folder.valid() ? folder.get() : base;
         constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-        int next = ::openat(folder.get(), name, flags);
+        int next = ::openat(from, component.c_str(), flags);
         if (next < 0 && errno == ENOENT && create) {
-            if (::mkdirat(folder.get(), name, 0777) != 0 && errno != EEXIST) {
+            if (::mkdirat(from, component.c_str(), 0777) != 0 && errno != EEXIST) {
                 error = last_error();
                 return -1;
             }
-            next = ::openat(folder.get(), name, flags);
+            next = ::openat(from, component.c_str(), flags);
         }
         if (next < 0) {
             error = last_error();
@@ -86,10 +74,8 @@ int open_folder(const ContainedPath& path, size_t count, bool create, std::error
         }
         folder.reset(next);
     }
-    return folder.release();
+    return folder.valid() ? folder.release() : ::dup(base);
 }
-
-}  // namespace
 
 std::filesystem::path ContainedPath::full() const {
     std::filesystem::path result = root;
@@ -121,36 +107,58 @@ std::optional<ContainedPath> contain(const ContainedPath& base, std::string_view
     return result;
 }
 
+int open_folders(const ContainedPath& path, bool create, std::error_code& error) {
+    return open_folder(path, path.components.size(), create, error);
+}
+
 std::error_code create_folders(const ContainedPath& path) {
     std::error_code error;
-    const int fd = open_folder(path, path.components.size(), true, error);
-    if (fd >= 0) ::close(fd);
+    const FileDescriptor folder(open_folders(path, true, error));
     return error;
 }
 
-CreatedFile create_file(const ContainedPath& path) {
+int FolderCache::folder_of(const ContainedPath& path, bool create, std::error_code& error) {
+    const size_t depth = path.components.size() - 1;
+    const bool cached = fd_.valid() && root_ == path.root && folder_.size() == depth &&
+                        std::equal(folder_.begin(), folder_.end(), path.components.begin());
+    if (cached) return fd_.get();
+    const int fd = open_folder(path, depth, create, error);
+    if (fd < 0) return -1;
+    fd_.reset(fd);
+    root_ = path.root;
+    folder_.assign(path.components.begin(), path.components.begin() + static_cast<std::ptrdiff_t>(depth));
+    return fd_.get();
+}
+
+CreatedFile FolderCache::create_file(const ContainedPath& path) {
     CreatedFile created;
     if (path.components.empty()) {
         created.error = std::make_error_code(std::errc::is_a_directory);
         return created;
     }
-    const Descriptor folder(open_folder(path, path.components.size() - 1, true, created.parent_error));
-    if (folder.get() < 0) {
-        created.error = created.parent_error;
-        return created;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int folder = folder_of(path, true, created.parent_error);
+        if (folder < 0) {
+            created.error = created.parent_error;
+            return created;
+        }
+        created.fd = ::openat(folder, path.components.back().c_str(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (created.fd >= 0) return created;
+        created.error = last_error();
+        // The kept folder may have been removed since: walk from the root once more.
+        if (errno != ENOENT) return created;
+        fd_.reset();
     }
-    created.fd = ::openat(folder.get(), path.components.back().c_str(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (created.fd < 0) created.error = last_error();
     return created;
 }
 
-std::error_code remove_file(const ContainedPath& path) {
+std::error_code FolderCache::remove_file(const ContainedPath& path) {
     if (path.components.empty()) return std::make_error_code(std::errc::is_a_directory);
     std::error_code error;
-    const Descriptor folder(open_folder(path, path.components.size() - 1, false, error));
-    if (folder.get() < 0) return error;
-    if (::unlinkat(folder.get(), path.components.back().c_str(), 0) != 0) return last_error();
+    const int folder = folder_of(path, false, error);
+    if (folder < 0) return error;
+    if (::unlinkat(folder, path.components.back().c_str(), 0) != 0) return last_error();
     return {};
 }
 

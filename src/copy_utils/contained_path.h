@@ -2,10 +2,13 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#include "file_io.h"
 
 namespace app::copy_utils {
 
@@ -26,6 +29,18 @@ enum class Separators { slash_only, slash_and_backslash };
 // separates too) it starts with a drive letter.
 std::optional<ContainedPath> contain(const ContainedPath& base, std::string_view name, Separators separators);
 
+// Opens `root` as a folder, creating it with its parents when asked (links followed:
+// the root is the caller's). -1 with `error` set when it cannot.
+int open_root(const std::filesystem::path& root, bool create, std::error_code& error);
+
+// Opens the folder `components` below the open folder `base`, creating the missing
+// ones when asked and never following a link. -1 with `error` set when it cannot.
+int open_folder_below(int base, std::span<const std::string> components, bool create, std::error_code& error);
+
+// Opens the folder `path`, creating it and the missing folders on the way when asked;
+// links are followed for the root only. -1 with `error` set when it cannot.
+int open_folders(const ContainedPath& path, bool create, std::error_code& error);
+
 // Creates the root (following links, it is the caller's) and then every component
 // below it without following links, so an existing link inside the root cannot
 // redirect the writing elsewhere.
@@ -37,11 +52,22 @@ struct CreatedFile {
     std::error_code error;         // the file could not be made (the parent error, if any)
 };
 
-// Creates the missing folders and then creates or empties the file at `path` (rw for
-// all, less the umask). Links are not followed below the root.
-CreatedFile create_file(const ContainedPath& path);
+// Creates files below a root as create_file() would, keeping the folder of the last
+// one open: the next file of that folder needs no walk from the root.
+class FolderCache {
+public:
+    // Creates the missing folders and then creates or empties the file at `path` (rw
+    // for all, less the umask). Links are not followed below the root.
+    CreatedFile create_file(const ContainedPath& path);
+    // Removes the file at `path`, not following links below the root.
+    std::error_code remove_file(const ContainedPath& path);
 
-// Removes the file at `path`, not following links below the root.
-std::error_code remove_file(const ContainedPath& path);
+private:
+    int folder_of(const ContainedPath& path, bool create, std::error_code& error);
+
+    std::filesystem::path root_;
+    std::vector<std::string> folder_;
+    FileDescriptor fd_;
+};
 
 }  // namespace app::copy_utils

@@ -1,17 +1,20 @@
 #include "copy_folder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
-#include "host_log.h"
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cstring>
-#include <utility>
+#include <cerrno>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "contained_path.h"
+#include "file_io.h"
+#include "host_log.h"
 #include "name_rules.h"
 
 namespace app::copy_utils {
@@ -26,21 +29,40 @@ constexpr std::string_view copy_target = "app::copy_utils";
 void copy_error(const std::string& message) { kestovar::host_log::error(message, copy_target); }
 void copy_warning(const std::string& message) { kestovar::host_log::warn(message, copy_target); }
 
-std::string error_text(int code) { return std::error_code(code, std::generic_category()).message(); }
-
 struct FileIdentity {
     dev_t device;
     ino_t inode;
     bool operator==(const FileIdentity&) const = default;
 };
 
+std::optional<FileIdentity> identity_of(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
+struct ListingCloser {
+    void operator()(DIR* listing) const { closedir(listing); }
+};
+using Listing = std::unique_ptr<DIR, ListingCloser>;
+
+// Each folder of the copy is opened once, and everything in it is reached relative to
+// it: a file costs the same at any depth.
+struct Level {
+    int source;  // the open source folder
+    fs::path source_path;
+    ContainedPath target;
+    int target_fd;  // -1 while the target folder is missing
+};
+
 struct CopyContext {
     RewriteRules rules;
     // The copied folder with its links resolved; links are followed only while they stay below it.
     fs::path source_root;
-    fs::path target_root_path;
-    // Known once the target exists; it may be created by the copy itself.
-    std::optional<FileIdentity> target_root;
+    ContainedPath root;
+    // The target folder, opened (made when missing) before the first entry goes in.
+    std::optional<FileDescriptor> root_fd;
+    std::optional<FileIdentity> root_identity;
     // Folders on the way down; a link back to one of them would never end.
     std::vector<FileIdentity> ancestors;
 };
@@ -48,6 +70,14 @@ struct CopyContext {
 bool skipped_by_name(const std::string& name) {
     return is_always_skipped(name) || name.find(".DS_Store") != std::string::npos ||
            (!name.empty() && name.front() == '.') || matches_skipped_pattern(name);
+}
+
+// Opens the folder `path` that lies `below` the level's target; where the level's own
+// folder is missing, from the root (so that each failure is reported where it happens).
+int open_target_folder(const Level& level, const ContainedPath& path, std::span<const std::string> below,
+                       std::error_code& error) {
+    if (level.target_fd >= 0) return open_folder_below(level.target_fd, below, true, error);
+    return open_folders(path, true, error);
 }
 
 // Moves the bytes through the kernel where it can, through a buffer otherwise.
@@ -58,7 +88,7 @@ std::optional<std::string> copy_bytes(int from, int to) {
         if (moved > 0) continue;
         if (errno == EINTR) continue;
         if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) break;
-        return error_text(errno);
+        return errno_text(errno);
     }
     std::vector<char> buffer(1 << 20);
     for (;;) {
@@ -66,113 +96,151 @@ std::optional<std::string> copy_bytes(int from, int to) {
         if (got == 0) return std::nullopt;
         if (got < 0) {
             if (errno == EINTR) continue;
-            return error_text(errno);
+            return errno_text(errno);
         }
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(to, buffer.data() + done, static_cast<size_t>(got - done));
-            if (put < 0) {
-                if (errno == EINTR) continue;
-                return error_text(errno);
-            }
-            done += put;
-        }
+        if (!write_all(to, buffer.data(), static_cast<size_t>(got))) return errno_text(errno);
     }
 }
 
-std::optional<std::string> copy_file(const fs::path& source, const ContainedPath& target) {
-    const int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (from < 0) return error_text(errno);
+std::optional<std::string> copy_file(const Level& level, const char* name, const ContainedPath& target,
+                                     std::span<const std::string> below) {
+    const FileDescriptor from(::openat(level.source, name, O_RDONLY | O_CLOEXEC));
+    if (!from.valid()) return errno_text(errno);
+    if (below.empty()) return errno_text(EISDIR);
+    FileDescriptor parent_owned;
+    int parent = level.target_fd;
+    if (below.size() > 1 || parent < 0) {
+        std::error_code error;
+        parent_owned.reset(open_target_folder(level, target.parent(), below.first(below.size() - 1), error));
+        if (!parent_owned.valid()) {
+            copy_error("Error creating parent directory " + target.parent().full().string() + ": " + error.message());
+            return error.message();
+        }
+        parent = parent_owned.get();
+    }
+    const char* leaf = below.back().c_str();
     // Emptying the target would empty the source when both are the same file.
-    struct stat source_info {};
     struct stat target_info {};
-    if (::fstat(from, &source_info) == 0 && ::stat(target.full().c_str(), &target_info) == 0 &&
-        source_info.st_dev == target_info.st_dev && source_info.st_ino == target_info.st_ino) {
-        ::close(from);
-        copy_warning("Skipping " + source.string() + ": it is its own target");
+    if (::fstatat(parent, leaf, &target_info, 0) == 0 &&
+        identity_of(from.get()) == FileIdentity{target_info.st_dev, target_info.st_ino}) {
+        copy_warning("Skipping " + (level.source_path / name).string() + ": it is its own target");
         return std::nullopt;
     }
-    const CreatedFile created = create_file(target);
-    if (created.parent_error) {
-        copy_error("Error creating parent directory " + target.parent().full().string() + ": " +
-                   created.parent_error.message());
-    }
-    const int to = created.fd;
-    if (to < 0) {
-        ::close(from);
-        return created.error.message();
-    }
-    auto failure = copy_bytes(from, to);
-    ::close(from);
-    if (::close(to) != 0 && !failure) failure = error_text(errno);
+    FileDescriptor to(::openat(parent, leaf, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!to.valid()) return errno_text(errno);
+    auto failure = copy_bytes(from.get(), to.get());
+    if (::close(to.release()) != 0 && !failure) failure = errno_text(errno);
     return failure;
 }
 
-CopyOutcome copy_level(const fs::path& source, const ContainedPath& target, CopyContext& context);
+CopyOutcome copy_level(const Level& level, CopyContext& context);
 
 // A link inside the picked folder must not bring in what lies outside it (a link to the user's keys
 // would be copied into the project and packaged). A link that leads nowhere reads nothing.
-bool leads_outside(const fs::path& entry, const fs::path& source_root) {
+bool leads_outside(const Level& level, const dirent& entry, const fs::path& source_root) {
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
     struct stat info {};
-    if (::lstat(entry.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return false;
+    if (::fstatat(level.source, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(info.st_mode)) return false;
     std::error_code error;
-    const fs::path resolved = fs::weakly_canonical(entry, error);
+    const fs::path resolved = fs::weakly_canonical(level.source_path / entry.d_name, error);
     if (error) return true;
     const auto [root_end, unused] = std::mismatch(source_root.begin(), source_root.end(), resolved.begin(), resolved.end());
     return root_end != source_root.end();
 }
 
-CopyOutcome copy_subfolder(const fs::path& source, const FileIdentity& identity, const ContainedPath& target,
-                           CopyContext& context) {
-    if (!context.target_root) {
-        struct stat info {};
-        if (::stat(context.target_root_path.c_str(), &info) == 0) context.target_root = {info.st_dev, info.st_ino};
-    }
-    if (context.target_root == identity) {
+CopyOutcome copy_subfolder(const Level& level, const char* name, const ContainedPath& target,
+                           std::span<const std::string> below, CopyContext& context) {
+    FileDescriptor source(::openat(level.source, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!source.valid()) return {.io_error = errno_text(errno)};
+    const auto identity = identity_of(source.get());
+    if (identity && identity == context.root_identity) {
         return {.copied = true};  // the target lies inside the source: do not copy it into itself
     }
-    if (std::find(context.ancestors.begin(), context.ancestors.end(), identity) != context.ancestors.end()) {
-        copy_warning("Skipping folder that links back into the copy: " + source.string());
+    if (identity && std::find(context.ancestors.begin(), context.ancestors.end(), *identity) != context.ancestors.end()) {
+        copy_warning("Skipping folder that links back into the copy: " + (level.source_path / name).string());
         return {.copied = true};
     }
-    if (const auto error = create_folders(target)) {
-        copy_error("Error creating directory " + target.full().string() + ": " + error.message());
-    }
-    context.ancestors.push_back(identity);
-    auto outcome = copy_level(source, target, context);
-    context.ancestors.pop_back();
+    std::error_code error;
+    const FileDescriptor target_folder(open_target_folder(level, target, below, error));
+    if (!target_folder.valid()) copy_error("Error creating directory " + target.full().string() + ": " + error.message());
+    if (identity) context.ancestors.push_back(*identity);
+    auto outcome = copy_level({.source = source.get(),
+                               .source_path = level.source_path / name,
+                               .target = target,
+                               .target_fd = target_folder.get()},
+                              context);
+    if (identity) context.ancestors.pop_back();
     return outcome;
 }
 
-CopyOutcome copy_level(const fs::path& source, const ContainedPath& target, CopyContext& context) {
-    std::error_code error;
-    fs::directory_iterator listing(source, error);
-    if (error) return {.io_error = error.message()};
-    for (const fs::directory_iterator end; listing != end; listing.increment(error)) {
-        if (error) return {.io_error = error.message()};
-        const fs::path entry = listing->path();
-        const std::string name = entry.filename().string();
-        if (skipped_by_name(name)) continue;
+// The root target folder is made at the first entry that goes into it, so that an
+// empty source leaves nothing behind.
+void open_root_target(CopyContext& context, Level& level) {
+    if (context.root_fd) return;
+    std::error_code ignored;
+    context.root_fd.emplace(open_root(context.root.root, true, ignored));
+    if (!context.root_fd->valid()) return;
+    level.target_fd = context.root_fd->get();
+    context.root_identity = identity_of(level.target_fd);
+}
 
-        const std::string rewritten = rewrite_name(name, context.rules);
-        const auto entry_target = contain(target, rewritten, Separators::slash_only);
-        if (!entry_target) {
-            copy_warning("Skipping " + entry.string() + ": its name leads outside the target folder");
+bool is_folder(const Level& level, const dirent& entry) {
+    if (entry.d_type == DT_DIR) return true;
+    if (entry.d_type == DT_REG) return false;
+    // Links are followed: a link to a folder counts as a folder.
+    struct stat info {};
+    return ::fstatat(level.source, entry.d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+}
+
+CopyOutcome copy_level(const Level& given, CopyContext& context) {
+    Level level = given;
+    const int listed = ::dup(level.source);
+    Listing listing(listed >= 0 ? ::fdopendir(listed) : nullptr);
+    if (!listing) {
+        const int error = errno;
+        if (listed >= 0) ::close(listed);
+        return {.io_error = errno_text(error)};
+    }
+    const bool at_root = level.target.components.size() == context.root.components.size();
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(listing.get());
+        if (entry == nullptr) {
+            if (errno != 0) return {.io_error = errno_text(errno)};
+            break;
+        }
+        const std::string name = entry->d_name;
+        if (name == "." || name == ".." || skipped_by_name(name)) continue;
+
+        const auto entry_target = contain(level.target, rewrite_name(name, context.rules), Separators::slash_only);
+        const size_t depth = level.target.components.size();
+        // An empty rewritten name (the whole name stripped) is the level's own folder.
+        if (!entry_target || entry_target->components.size() < depth ||
+            !std::equal(level.target.components.begin(), level.target.components.end(),
+                        entry_target->components.begin())) {
+            copy_warning("Skipping " + (level.source_path / name).string() +
+                         ": its name leads outside the target folder");
             continue;
         }
-        if (leads_outside(entry, context.source_root)) {
-            copy_warning("Skipping " + entry.string() + ": a link that leads outside the copied folder");
+        if (entry_target->full().native().size() >= PATH_MAX) {
+            copy_warning("Skipping " + (level.source_path / name).string() +
+                         ": its target path is longer than the system allows");
             continue;
         }
-        struct stat info {};
-        if (::stat(entry.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        if (leads_outside(level, *entry, context.source_root)) {
+            copy_warning("Skipping " + (level.source_path / name).string() + ": a link that leads outside the copied folder");
+            continue;
+        }
+        if (at_root) open_root_target(context, level);
+        const auto below = std::span(entry_target->components).subspan(depth);
+        if (is_folder(level, *entry)) {
             if (is_skipped_folder(name)) continue;
-            auto outcome = copy_subfolder(entry, {info.st_dev, info.st_ino}, *entry_target, context);
+            auto outcome = copy_subfolder(level, entry->d_name, *entry_target, below, context);
             if (outcome.io_error) return outcome;
             continue;
         }
-        if (auto failure = copy_file(entry, *entry_target)) return {.io_error = std::move(failure)};
+        if (auto failure = copy_file(level, entry->d_name, *entry_target, below)) return {.io_error = std::move(failure)};
     }
-    if (error) return {.io_error = error.message()};
     return {.copied = true};
 }
 
@@ -187,16 +255,20 @@ CopyOutcome copy_folder(const fs::path& source, const fs::path& target,
         copy_warning("Source path does not exist: " + source.string());
         return {.copied = false};
     }
-    CopyContext context{.rules = {.path_to_replace = path_to_replace,
-                                  .bp_folder_name = bp_folder_name,
-                                  .rp_folder_name = rp_folder_name,
-                                  .relocate = true}};
-    context.target_root_path = target;
+    const FileDescriptor source_folder(::open(source.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!source_folder.valid()) return {.io_error = errno_text(errno)};
+    CopyContext context;
+    context.rules = {.path_to_replace = path_to_replace,
+                     .bp_folder_name = bp_folder_name,
+                     .rp_folder_name = rp_folder_name,
+                     .relocate = true};
+    context.root = ContainedPath{.root = target};
     std::error_code resolve_error;
     context.source_root = fs::canonical(source, resolve_error);
     if (resolve_error) context.source_root = fs::absolute(source);
     context.ancestors.push_back({source_info.st_dev, source_info.st_ino});
-    return copy_level(source, ContainedPath{.root = target}, context);
+    return copy_level({.source = source_folder.get(), .source_path = source, .target = context.root, .target_fd = -1},
+                      context);
 }
 
 }  // namespace app::copy_utils

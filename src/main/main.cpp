@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
 
     if (!gtk_init_check(&argc, &argv)) crash_report::exit_with_fatal_error(&client, "the application cannot run: no display");
     kestovar::AppDescription description = build_description_on_context_thread(client);
+    description.config.plugins["updater"] = app::updater_entry_for_run(settings);
     const std::string identifier = description.config.identifier;
     static kestovar::shell::Shell shell(std::move(description), kestovar::shell::resolve_folders(identifier),
                                         std::move(shell_options), std::move(builder));

@@ -1,6 +1,7 @@
 #include "menu.h"
 
 #include <array>
+#include <string>
 
 namespace app {
 namespace {
@@ -8,7 +9,7 @@ namespace {
 using kestovar::shell::Shell;
 
 struct Item {
-    const char* id;    // nullptr: a separator
+    const char* id;    // nullptr: a section break
     const char* text;
     const char* accelerator;  // GTK accelerator text; nullptr: none
 };
@@ -17,80 +18,81 @@ constexpr std::array<std::string_view, 11> forwarded_ids = {
     "quit", "discord", "settings", "save_file", "report_bug", "import_file", "export_file", "reset_project",
     "check_updates", "open_project_folder", "save_unfinished_package"};
 
-struct MenuContext {
-    Shell* shell;
-    std::string id;
-};
-
 struct EditItem {
+    const char* id;
     const char* text;
     const char* accelerator;
-    const char* command;  // a WebKit editing command; nullptr: a separator
+    const char* command;  // a WebKit editing command
 };
 
-// Window accelerators take keys before the web view, so the Edit items act on the page themselves.
-constexpr std::array<EditItem, 7> edit_items = {{
-    {"Undo", "<Primary>z", WEBKIT_EDITING_COMMAND_UNDO},
-    {"Redo", "<Primary><Shift>z", WEBKIT_EDITING_COMMAND_REDO},
-    {nullptr, nullptr, nullptr},
-    {"Copy", "<Primary>c", WEBKIT_EDITING_COMMAND_COPY},
-    {"Paste", "<Primary>v", WEBKIT_EDITING_COMMAND_PASTE},
-    {"Cut", "<Primary>x", WEBKIT_EDITING_COMMAND_CUT},
-    {"Select All", "<Primary>a", WEBKIT_EDITING_COMMAND_SELECT_ALL},
+// Application accelerators take keys before the web view, so the Edit items act on the page themselves.
+constexpr std::array<EditItem, 6> edit_items = {{
+    {"undo", "Undo", "<Primary>z", WEBKIT_EDITING_COMMAND_UNDO},
+    {"redo", "Redo", "<Primary><Shift>z", WEBKIT_EDITING_COMMAND_REDO},
+    {"copy", "Copy", "<Primary>c", WEBKIT_EDITING_COMMAND_COPY},
+    {"paste", "Paste", "<Primary>v", WEBKIT_EDITING_COMMAND_PASTE},
+    {"cut", "Cut", "<Primary>x", WEBKIT_EDITING_COMMAND_CUT},
+    {"select_all", "Select All", "<Primary>a", WEBKIT_EDITING_COMMAND_SELECT_ALL},
 }};
 
-void add_accelerator(GtkWidget* item, GtkAccelGroup* accelerators, const char* accelerator) {
-    if (accelerator == nullptr) return;
-    guint key = 0;
-    GdkModifierType modifiers{};
-    gtk_accelerator_parse(accelerator, &key, &modifiers);
-    if (key == 0) return;  // an accelerator that cannot be set leaves the item without one
-    gtk_widget_add_accelerator(item, "activate", accelerators, key, modifiers, GTK_ACCEL_VISIBLE);
+struct ActionContext {
+    Shell* shell;
+    std::string id;
+    const char* editing_command;  // nullptr: a menu id
+};
+
+void run_action(GSimpleAction*, GVariant*, gpointer data) {
+    const auto* context = static_cast<const ActionContext*>(data);
+    if (context->editing_command != nullptr) webkit_web_view_execute_editing_command(context->shell->view, context->editing_command);
+    else handle_menu_event(*context->shell, context->id);
 }
 
-GtkWidget* submenu(GtkWidget* bar, const char* title) {
-    GtkWidget* top = gtk_menu_item_new_with_label(title);
-    GtkWidget* menu = gtk_menu_new();
-    gtk_menu_item_set_submenu(GTK_MENU_ITEM(top), menu);
-    gtk_menu_shell_append(GTK_MENU_SHELL(bar), top);
+void add_action(GtkApplication* application, Shell& shell, const char* id, const char* accelerator, const char* editing_command) {
+    GSimpleAction* action = g_simple_action_new(id, nullptr);
+    auto* context = new ActionContext{&shell, id, editing_command};
+    g_signal_connect_data(action, "activate", G_CALLBACK(run_action), context,
+                          [](gpointer data, GClosure*) { delete static_cast<ActionContext*>(data); }, GConnectFlags{});
+    g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(action));
+    g_object_unref(action);
+    if (accelerator == nullptr) return;
+    const std::string name = std::string("app.") + id;
+    const char* accelerators[] = {accelerator, nullptr};
+    gtk_application_set_accels_for_action(application, name.c_str(), accelerators);
+}
+
+// A submenu of sections; a null id starts a new section (a separator where menus are drawn).
+GMenu* submenu(GtkApplication* application, Shell& shell, std::initializer_list<Item> items) {
+    GMenu* menu = g_menu_new();
+    GMenu* section = g_menu_new();
+    const auto close_section = [&] {
+        g_menu_append_section(menu, nullptr, G_MENU_MODEL(section));
+        g_object_unref(section);
+    };
+    for (const Item& item : items) {
+        if (item.id == nullptr) {
+            close_section();
+            section = g_menu_new();
+            continue;
+        }
+        add_action(application, shell, item.id, item.accelerator, nullptr);
+        g_menu_append(section, item.text, (std::string("app.") + item.id).c_str());
+    }
+    close_section();
     return menu;
 }
 
-void add_items(Shell& shell, GtkWidget* menu, GtkAccelGroup* accelerators, std::initializer_list<Item> items) {
-    for (const Item& item : items) {
-        if (item.id == nullptr) {
-            gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
-            continue;
-        }
-        GtkWidget* widget = gtk_menu_item_new_with_label(item.text);
-        gtk_widget_set_name(widget, item.id);
-        add_accelerator(widget, accelerators, item.accelerator);
-        auto* context = new MenuContext{&shell, item.id};
-        g_signal_connect_data(widget, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer data) {
-                                  auto* c = static_cast<MenuContext*>(data);
-                                  handle_menu_event(*c->shell, c->id);
-                              }),
-                              context, [](gpointer data, GClosure*) { delete static_cast<MenuContext*>(data); }, GConnectFlags{});
-        gtk_menu_shell_append(GTK_MENU_SHELL(menu), widget);
+GMenu* edit_menu(GtkApplication* application, Shell& shell) {
+    GMenu* menu = g_menu_new();
+    for (const EditItem& item : edit_items) {
+        add_action(application, shell, item.id, item.accelerator, item.command);
+        g_menu_append(menu, item.text, (std::string("app.") + item.id).c_str());
     }
+    return menu;
 }
 
-void add_edit_items(Shell& shell, GtkWidget* menu, GtkAccelGroup* accelerators) {
-    for (const EditItem& item : edit_items) {
-        if (item.command == nullptr) {
-            gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
-            continue;
-        }
-        GtkWidget* widget = gtk_menu_item_new_with_label(item.text);
-        add_accelerator(widget, accelerators, item.accelerator);
-        g_object_set_data(G_OBJECT(widget), "kestovar-editing-command", const_cast<char*>(item.command));
-        g_signal_connect(widget, "activate", G_CALLBACK(+[](GtkMenuItem* self, gpointer data) {
-                             const auto* command = static_cast<const char*>(g_object_get_data(G_OBJECT(self), "kestovar-editing-command"));
-                             webkit_web_view_execute_editing_command(static_cast<Shell*>(data)->view, command);
-                         }),
-                         &shell);
-        gtk_menu_shell_append(GTK_MENU_SHELL(menu), widget);
-    }
+void append_submenu(GMenu* bar, const char* title, GMenu* menu) {
+    g_menu_append_submenu(bar, title, G_MENU_MODEL(menu));
+    g_object_unref(menu);
 }
 
 }  // namespace
@@ -114,32 +116,46 @@ void handle_menu_event(Shell& shell, std::string_view id) {
     }
 }
 
-void install_menu_bar(Shell& shell) {
-    GtkAccelGroup* accelerators = gtk_accel_group_new();
-    gtk_window_add_accel_group(GTK_WINDOW(shell.window), accelerators);
-    g_object_unref(accelerators);
-    GtkWidget* bar = gtk_menu_bar_new();
-    gtk_widget_set_name(bar, "kestovar-menu-bar");
-
-    add_items(shell, submenu(bar, "Kestovar By Veltrane"), accelerators,
-              {{"settings", "Settings", "<Primary>comma"},
-               {"check_updates", "Check for Updates", nullptr},
-               {"hide", "Hide", "<Primary>h"},
-               {"show", "Show", nullptr},
-               {"quit", "Quit", "<Primary>q"}});
-    add_items(shell, submenu(bar, "File"), accelerators,
-              {{"export_file", "Export File", "<Primary>e"},
-               {"import_file", "Import File", "<Primary>i"},
-               {"save_file", "Save File", "<Primary>s"},
-               {nullptr, nullptr, nullptr},
-               {"open_project_folder", "Open Project Folder", "<Primary><Shift>i"},
-               {nullptr, nullptr, nullptr},
-               {"save_unfinished_package", "Save Unfinished Package", nullptr},
-               {"reset_project", "Reset Project", nullptr}});
-    add_edit_items(shell, submenu(bar, "Edit"), accelerators);
-    add_items(shell, submenu(bar, "Help"), accelerators, {{"report_bug", "Report Bug", nullptr}, {"discord", "Discord", nullptr}});
-
-    gtk_box_pack_start(GTK_BOX(shell.layout), bar, FALSE, FALSE, 0);
+void install_application_menu(Shell& shell) {
+    // Registered without a unique name: a second run is its own application. Without a session bus the
+    // application still works; only the export of its menu to the desktop is lost.
+    GtkApplication* application = gtk_application_new("com.veltrane.KestovarByVeltrane", G_APPLICATION_NON_UNIQUE);
+    GError* error = nullptr;
+    if (!g_application_register(G_APPLICATION(application), nullptr, &error)) {
+        shell.log("warn", std::string("the application menu is not available: ") + error->message);
+        g_error_free(error);
+        g_object_unref(application);
+        return;
+    }
+    GMenu* bar = g_menu_new();
+    append_submenu(bar, "Kestovar By Veltrane",
+                   submenu(application, shell,
+                           {{"settings", "Settings", "<Primary>comma"},
+                            {"check_updates", "Check for Updates", nullptr},
+                            {nullptr, nullptr, nullptr},
+                            {"hide", "Hide", "<Primary>h"},
+                            {"show", "Show", nullptr},
+                            {nullptr, nullptr, nullptr},
+                            {"quit", "Quit", "<Primary>q"}}));
+    append_submenu(bar, "File",
+                   submenu(application, shell,
+                           {{"export_file", "Export File", "<Primary>e"},
+                            {"import_file", "Import File", "<Primary>i"},
+                            {"save_file", "Save File", "<Primary>s"},
+                            {nullptr, nullptr, nullptr},
+                            {"open_project_folder", "Open Project Folder", "<Primary><Shift>i"},
+                            {nullptr, nullptr, nullptr},
+                            {"save_unfinished_package", "Save Unfinished Package", nullptr},
+                            {"reset_project", "Reset Project", nullptr}}));
+    append_submenu(bar, "Edit", edit_menu(application, shell));
+    append_submenu(bar, "Help",
+                   submenu(application, shell, {{"report_bug", "Report Bug", nullptr}, {"discord", "Discord", nullptr}}));
+    gtk_application_set_menubar(application, G_MENU_MODEL(bar));
+    g_object_unref(bar);
+    // A plain window of the application gets its accelerators but draws no menu bar. The window keeps
+    // the application for the life of the process.
+    gtk_window_set_application(GTK_WINDOW(shell.window), application);
+    g_object_unref(application);
 }
 
 }  // namespace app

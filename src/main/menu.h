@@ -13,7 +13,9 @@ bool is_forwarded_menu_id(std::string_view id);
 // reach the page as "menu-action", anything else does nothing.
 void handle_menu_event(kestovar::shell::Shell& shell, std::string_view id);
 
-// Builds the native menu bar (application, File, Edit, Help) and puts it above the page.
-void install_menu_bar(kestovar::shell::Shell& shell);
+// Gives the application its native menu (application, File, Edit, Help) as a menu model with actions
+// and accelerators on the application. The window does not draw it (the page's bar shows its own
+// menus); desktops that show an application's menu show it.
+void install_application_menu(kestovar::shell::Shell& shell);
 
 }  // namespace app

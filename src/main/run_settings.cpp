@@ -2,6 +2,7 @@
 
 #include "build_settings.h"
 #include "open_something.h"
+#include "updater.h"
 
 #include <cstdlib>
 
@@ -24,7 +25,17 @@ std::string from_environment_if_set(const char* name, const char* fallback) {
 RunSettings read_run_settings() {
     return {from_environment("KESTOVAR_DESKTOP_LAUNCHER", commands::DEFAULT_LAUNCHER),
             from_environment("KESTOVAR_GAME_VERSIONS_URL", kestovar::build_settings::game_versions_url),
-            from_environment_if_set("KESTOVAR_SENTRY_DSN", kestovar::build_settings::sentry_dsn)};
+            from_environment_if_set("KESTOVAR_SENTRY_DSN", kestovar::build_settings::sentry_dsn),
+            from_environment("KESTOVAR_UPDATE_URL", kestovar::build_settings::product_service_url),
+            from_environment("KESTOVAR_UPDATER_PUBKEY", kestovar::build_settings::updater_pubkey)};
+}
+
+nlohmann::json updater_entry_for_run(const RunSettings& settings) {
+    nlohmann::json entry = kestovar::updater::plugin_entry_for_build(settings.update_service_url, settings.updater_pubkey);
+    const std::string& url = settings.update_service_url;
+    if (url.rfind("http://127.0.0.1:", 0) == 0 || url.rfind("http://localhost:", 0) == 0)
+        entry["dangerousInsecureTransportProtocol"] = true;
+    return entry;
 }
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 namespace app {
@@ -10,8 +12,14 @@ struct RunSettings {
     std::string desktop_launcher;   // KESTOVAR_DESKTOP_LAUNCHER, else the platform's launcher
     std::string game_versions_url;  // KESTOVAR_GAME_VERSIONS_URL, else the build setting
     std::string crash_report_dsn;   // KESTOVAR_SENTRY_DSN when set (empty: nothing is sent), else the build setting
+    std::string update_service_url; // KESTOVAR_UPDATE_URL, else the product web service's address
+    std::string updater_pubkey;     // KESTOVAR_UPDATER_PUBKEY, else the build setting
 };
 
 RunSettings read_run_settings();
+
+// The updater's entry of the plugin configuration for a run. Plain http is accepted only from a
+// service on this machine (a test's server); every package is still verified with the key.
+nlohmann::json updater_entry_for_run(const RunSettings& settings);
 
 }  // namespace app

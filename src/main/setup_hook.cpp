@@ -8,7 +8,7 @@ namespace app {
 std::optional<std::string> setup_hook(kestovar::shell::Shell& shell, const std::function<void(const std::string&)>& report_failure) {
     if (shell.folders.app_data.empty()) return "the application data folder cannot be resolved";
     kestovar::session::HANDLE.set(shell.folders.app_data);
-    install_menu_bar(shell);
+    install_application_menu(shell);
     // Overlay title bar: the page draws its own bar; an empty title bar widget hides GTK's and keeps the
     // resize borders. A failure here is cosmetic and ignored.
     GtkWidget* empty_title_bar = gtk_event_box_new();

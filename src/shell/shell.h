@@ -90,7 +90,7 @@ struct Shell {
     std::vector<SetupHook> setup_hooks;
     LogSink log;
     GtkWidget* window = nullptr;
-    GtkWidget* layout = nullptr;  // the window's box: the menu bar above the web view
+    GtkWidget* layout = nullptr;  // the window's box around the web view
     WebKitWebView* view = nullptr;
 
     Shell(AppDescription description, ShellFolders folders, ShellOptions options, ShellBuilder builder = {});

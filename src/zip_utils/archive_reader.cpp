@@ -1,5 +1,6 @@
 #include "archive_reader.h"
 
+#include "file_io.h"
 #include "zip_format.h"
 
 #include <libdeflate.h>
@@ -36,7 +37,7 @@ std::uint64_t u64(std::string_view bytes, size_t at) {
 
 bool read_at(int fd, std::uint64_t offset, size_t size, std::string& bytes) {
     bytes.resize(size);
-    return read_exactly(fd, offset, bytes.data(), size);
+    return copy_utils::read_exactly(fd, offset, bytes.data(), size);
 }
 
 struct DirectoryPlace {
@@ -163,18 +164,6 @@ std::optional<ArchiveEntry> read_entry(DirectoryStream& stream) {
 }
 
 }  // namespace
-
-bool read_exactly(int fd, std::uint64_t offset, void* data, size_t size) {
-    size_t filled = 0;
-    while (filled < size) {
-        const ssize_t got =
-            ::pread(fd, static_cast<char*>(data) + filled, size - filled, static_cast<off_t>(offset + filled));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        filled += static_cast<size_t>(got);
-    }
-    return true;
-}
 
 bool ArchiveEntry::utf8() const { return (flags & FLAG_UTF8) != 0; }
 

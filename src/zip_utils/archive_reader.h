@@ -30,9 +30,6 @@ struct CentralDirectory {
     std::uint64_t file_size = 0;
 };
 
-// Reads `size` bytes at `offset`; false when the file ends before.
-bool read_exactly(int fd, std::uint64_t offset, void* data, size_t size);
-
 // Reads the end records and the central directory of the archive open on `fd`.
 // Nothing when the file is no ZIP archive or its directory does not parse. Entry data
 // is not looked at here.

@@ -39,11 +39,9 @@ std::string from_cp437(std::string_view stored) {
     return text;
 }
 
-bool is_valid_utf8(std::string_view text) {
-    return g_utf8_validate_len(text.data(), text.size(), nullptr);
-}
-
 }  // namespace
+
+bool is_valid_utf8(std::string_view text) { return g_utf8_validate_len(text.data(), text.size(), nullptr); }
 
 DecodedName decode_entry_name(std::string_view stored, bool utf8_flag, const std::optional<std::string>& unicode_path) {
     if (unicode_path && is_valid_utf8(*unicode_path)) return {.text = *unicode_path};

@@ -1,5 +1,6 @@
 #include "entry_reader.h"
 
+#include "file_io.h"
 #include "zip_format.h"
 
 #include <bzlib.h>
@@ -39,7 +40,11 @@ namespace {
 using namespace zip_format;
 
 constexpr size_t LZMA_HEADER_SIZE = 9;  // version (2 bytes), property size (2 bytes), properties
-constexpr size_t INPUT_BLOCK = 1 << 18;
+constexpr size_t INPUT_BLOCK = 1 << 20;
+// Room for a local extra field longer than the directory's (timestamps, Zip64 sizes).
+constexpr size_t LOCAL_EXTRA_GUESS = 64;
+// Deflate entries up to this size are decoded in one call.
+constexpr std::uint64_t WHOLE_INFLATE_LIMIT = 4 << 20;
 constexpr const char* INVALID_DATA = "Compressed data invalid";
 
 std::string mebibytes(std::uint64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB"; }
@@ -59,16 +64,67 @@ public:
     }
 };
 
+// Deflate through libdeflate in one call when the whole entry is at hand and small,
+// through zlib as a stream otherwise (or when libdeflate finds a fault, so that what
+// comes before the fault is still written).
 class InflateDecoder final : public Decoder {
 public:
-    InflateDecoder() { ready_ = inflateInit2(&stream_, -MAX_WBITS) == Z_OK; }
+    explicit InflateDecoder(std::uint64_t declared_size) : declared_size_(declared_size) {}
     ~InflateDecoder() override {
-        if (ready_) inflateEnd(&stream_);
+        if (stream_ready_) inflateEnd(&stream_);
+        if (whole_decoder_ != nullptr) libdeflate_free_decompressor(whole_decoder_);
     }
-    bool ready() const { return ready_; }
 
-    std::optional<DecodeStep> step(const std::uint8_t* in, size_t in_size, bool, std::uint8_t* out, size_t out_size,
-                                   ReadError& error) override {
+    std::optional<DecodeStep> step(const std::uint8_t* in, size_t in_size, bool input_ends, std::uint8_t* out,
+                                   size_t out_size, ReadError& error) override {
+        if (!tried_whole_ && input_ends && declared_size_ <= WHOLE_INFLATE_LIMIT) {
+            tried_whole_ = true;
+            const auto whole = inflate_whole(in, in_size, out, out_size, error);
+            if (whole || error.kind != ReadError::Kind::corrupt) return whole;
+        }
+        if (whole_) return serve_whole(out, out_size);
+        return inflate_stream(in, in_size, out, out_size, error);
+    }
+
+private:
+    std::optional<DecodeStep> inflate_whole(const std::uint8_t* in, size_t in_size, std::uint8_t* out, size_t out_size,
+                                            ReadError& error) {
+        whole_decoder_ = libdeflate_alloc_decompressor();
+        if (whole_decoder_ == nullptr) return corrupt(error, INVALID_DATA);
+        const auto size = static_cast<size_t>(declared_size_);
+        // Straight into the caller's buffer when the entry fits, with one byte to spare.
+        const bool direct = out_size > size;
+        if (!direct) whole_.emplace(size);
+        size_t used = 0;
+        size_t produced = 0;
+        const auto result = libdeflate_deflate_decompress_ex(whole_decoder_, in, in_size, direct ? out : whole_->data(),
+                                                             size, &used, &produced);
+        if (result == LIBDEFLATE_INSUFFICIENT_SPACE) {
+            error.kind = ReadError::Kind::over_declared_size;
+            return std::nullopt;
+        }
+        if (result != LIBDEFLATE_SUCCESS) {
+            whole_.reset();
+            return corrupt(error, INVALID_DATA);
+        }
+        if (direct) return DecodeStep{used, produced, true};
+        whole_->resize(produced);
+        return DecodeStep{used, 0, false};
+    }
+
+    DecodeStep serve_whole(std::uint8_t* out, size_t out_size) {
+        const size_t moved = std::min(out_size, whole_->size() - served_);
+        std::memcpy(out, whole_->data() + served_, moved);
+        served_ += moved;
+        return {0, moved, served_ == whole_->size()};
+    }
+
+    std::optional<DecodeStep> inflate_stream(const std::uint8_t* in, size_t in_size, std::uint8_t* out,
+                                             size_t out_size, ReadError& error) {
+        if (!stream_ready_) {
+            if (inflateInit2(&stream_, -MAX_WBITS) != Z_OK) return corrupt(error, INVALID_DATA);
+            stream_ready_ = true;
+        }
         stream_.next_in = const_cast<Bytef*>(in);
         stream_.avail_in = static_cast<uInt>(std::min<size_t>(in_size, UINT32_MAX));
         stream_.next_out = out;
@@ -80,9 +136,13 @@ public:
         return DecodeStep{given_in - stream_.avail_in, given_out - stream_.avail_out, result == Z_STREAM_END};
     }
 
-private:
+    std::uint64_t declared_size_;
+    bool tried_whole_ = false;
+    libdeflate_decompressor* whole_decoder_ = nullptr;
+    std::optional<std::vector<std::uint8_t>> whole_;
+    size_t served_ = 0;
     z_stream stream_{};
-    bool ready_ = false;
+    bool stream_ready_ = false;
 };
 
 class Bzip2Decoder final : public Decoder {
@@ -222,21 +282,30 @@ bool is_readable_method(std::uint16_t method) {
 
 }  // namespace
 
-EntryReader::EntryReader(int fd, EntryData data, std::unique_ptr<Decoder> decoder)
+EntryReader::EntryReader(int fd, EntryData data, std::unique_ptr<Decoder> decoder, std::vector<std::uint8_t> head,
+                         size_t data_in_head)
     : fd_(fd),
-      next_offset_(data.offset),
-      raw_left_(data.compressed_size),
       decoder_(std::move(decoder)),
       declared_size_(data.size),
       declared_crc_(data.crc),
-      input_(static_cast<size_t>(std::clamp<std::uint64_t>(data.compressed_size, 1, INPUT_BLOCK))) {}
+      input_(std::move(head)) {
+    const size_t available =
+        data_in_head < input_.size()
+            ? static_cast<size_t>(std::min<std::uint64_t>(input_.size() - data_in_head, data.compressed_size))
+            : 0;
+    in_pos_ = available > 0 ? data_in_head : 0;
+    in_size_ = available > 0 ? data_in_head + available : 0;
+    next_offset_ = data.offset + available;
+    raw_left_ = data.compressed_size - available;
+}
 
 EntryReader::~EntryReader() = default;
 
 bool EntryReader::refill(ReadError& error) {
-    const size_t wanted = static_cast<size_t>(std::min<std::uint64_t>(raw_left_, input_.size()));
-    if (!read_exactly(fd_, next_offset_, input_.data(), wanted)) {
-        error = {ReadError::Kind::corrupt, "Read error: " + std::error_code(errno, std::generic_category()).message()};
+    const size_t wanted = static_cast<size_t>(std::min<std::uint64_t>(raw_left_, INPUT_BLOCK));
+    if (input_.size() < wanted) input_.resize(wanted);
+    if (!copy_utils::read_exactly(fd_, next_offset_, input_.data(), wanted)) {
+        error = {ReadError::Kind::corrupt, "Read error: " + copy_utils::errno_text(errno)};
         return false;
     }
     next_offset_ += wanted;
@@ -296,17 +365,25 @@ std::optional<size_t> EntryReader::read(std::uint8_t* buffer, size_t size, ReadE
     return 0;
 }
 
+bool needs_large_decoder(const ArchiveEntry& entry) {
+    return entry.method == METHOD_LZMA || entry.method == METHOD_XZ || entry.method == METHOD_ZSTD;
+}
+
 OpenedEntry open_entry(int fd, const CentralDirectory& directory, const ArchiveEntry& entry) {
     if ((entry.flags & (FLAG_ENCRYPTED | FLAG_STRONG_ENCRYPTION | FLAG_MASKED_HEADERS)) != 0) return {};
     if (!is_readable_method(entry.method)) return {};
-    std::array<std::uint8_t, LOCAL_HEADER_SIZE> header{};
-    if (entry.local_header_offset > directory.file_size ||
-        !read_exactly(fd, entry.local_header_offset, header.data(), header.size())) {
-        return {};
-    }
-    const auto field16 = [&](size_t at) { return static_cast<std::uint32_t>(header[at] | (header[at + 1] << 8)); };
+    // One read for the local header and, as far as the directory's name and extra
+    // lengths let us guess, the start of the data (all of it for a small entry).
+    if (entry.local_header_offset > directory.file_size) return {};
+    const std::uint64_t guess = LOCAL_HEADER_SIZE + entry.stored_name.size() + LOCAL_EXTRA_GUESS +
+                                std::min<std::uint64_t>(entry.compressed_size, INPUT_BLOCK);
+    std::vector<std::uint8_t> head(static_cast<size_t>(
+        std::max<std::uint64_t>(LOCAL_HEADER_SIZE, std::min(guess, directory.file_size - entry.local_header_offset))));
+    if (!copy_utils::read_exactly(fd, entry.local_header_offset, head.data(), head.size())) return {};
+    const auto field16 = [&](size_t at) { return static_cast<std::uint32_t>(head[at] | (head[at + 1] << 8)); };
     if ((field16(0) | (field16(2) << 16)) != LOCAL_HEADER) return {};
-    EntryData data{.offset = entry.local_header_offset + LOCAL_HEADER_SIZE + field16(26) + field16(28),
+    size_t data_in_head = LOCAL_HEADER_SIZE + field16(26) + field16(28);
+    EntryData data{.offset = entry.local_header_offset + data_in_head,
                    .compressed_size = entry.compressed_size,
                    .size = entry.size,
                    .crc = entry.crc};
@@ -319,7 +396,7 @@ OpenedEntry open_entry(int fd, const CentralDirectory& directory, const ArchiveE
             decoder = std::make_unique<StoredDecoder>();
             break;
         case METHOD_DEFLATE:
-            decoder = ready_or_null(std::make_unique<InflateDecoder>());
+            decoder = std::make_unique<InflateDecoder>(entry.size);
             break;
         case METHOD_BZIP2:
             decoder = ready_or_null(std::make_unique<Bzip2Decoder>());
@@ -333,18 +410,19 @@ OpenedEntry open_entry(int fd, const CentralDirectory& directory, const ArchiveE
         case METHOD_LZMA: {
             std::array<std::uint8_t, LZMA_HEADER_SIZE> lzma_header{};
             if (data.compressed_size < lzma_header.size() ||
-                !read_exactly(fd, data.offset, lzma_header.data(), lzma_header.size()) || lzma_header[2] != 5 ||
+                !copy_utils::read_exactly(fd, data.offset, lzma_header.data(), lzma_header.size()) || lzma_header[2] != 5 ||
                 lzma_header[3] != 0) {
                 return {};
             }
             data.offset += lzma_header.size();
             data.compressed_size -= lzma_header.size();
+            data_in_head += lzma_header.size();
             decoder = LzmaDecoder::lzma(lzma_header.data() + 4, entry.size, opened.refusal);
             break;
         }
     }
     if (!decoder) return opened;
-    opened.reader = std::make_unique<EntryReader>(fd, data, std::move(decoder));
+    opened.reader = std::make_unique<EntryReader>(fd, data, std::move(decoder), std::move(head), data_in_head);
     return opened;
 }
 

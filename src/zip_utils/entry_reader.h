@@ -40,7 +40,9 @@ struct EntryData {
 // the declared size; checks the size and the CRC-32 at the end.
 class EntryReader {
 public:
-    EntryReader(int fd, EntryData data, std::unique_ptr<Decoder> decoder);
+    // `head` holds what was read from the local header on; the data starts at `data_in_head`.
+    EntryReader(int fd, EntryData data, std::unique_ptr<Decoder> decoder, std::vector<std::uint8_t> head,
+                size_t data_in_head);
     ~EntryReader();
     EntryReader(const EntryReader&) = delete;
     EntryReader& operator=(const EntryReader&) = delete;
@@ -53,12 +55,12 @@ private:
     ReadError over_declared_size() const;
 
     int fd_;
-    std::uint64_t next_offset_;
-    std::uint64_t raw_left_;
     std::unique_ptr<Decoder> decoder_;
     std::uint64_t declared_size_;
     std::uint32_t declared_crc_;
     std::vector<std::uint8_t> input_;
+    std::uint64_t next_offset_ = 0;
+    std::uint64_t raw_left_ = 0;
     size_t in_pos_ = 0;
     size_t in_size_ = 0;
     bool finished_ = false;
@@ -72,6 +74,10 @@ struct OpenedEntry {
     // be read (damaged header, encrypted, an unknown method).
     std::string refusal;
 };
+
+// LZMA, XZ and Zstandard decoders may take tens of MiB each (up to the limits above);
+// the others a few.
+bool needs_large_decoder(const ArchiveEntry& entry);
 
 // Opens one entry of the archive on `fd`. Stored, Deflate, bzip2, LZMA, XZ and
 // Zstandard entries are read.

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <ostream>
 
+#include "file_io.h"
 #include "part_files.h"
 #include "zip_folders.h"
 #include "zip_writer.h"
@@ -16,8 +17,6 @@ namespace app::zip_utils {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string errno_text() { return std::error_code(errno, std::generic_category()).message(); }
 
 // The archive being replaced, when there is one: its real place (links followed) and mode.
 struct ExistingArchive {
@@ -71,11 +70,10 @@ std::optional<std::string> write_archive(const PackageRequest& request, Output& 
     if (::fstat(output.fd, &info) == 0) rules.skipped_files.push_back({info.st_dev, info.st_ino});
     if (output.existing) rules.skipped_files.push_back(output.existing->identity);
 
-    std::vector<PlannedEntry> plan;
-    if (auto failure = zip_folders(request.folder, "", rules, plan)) return failure;
-    if (auto failure = write_entries(plan, writer, settings)) return failure;
+    const auto walk = [&](const AddEntry& add) { return zip_folders(request.folder, "", rules, add); };
+    if (auto failure = write_entries(walk, writer, settings)) return failure;
     if (!writer.finish()) return "cannot complete the archive: " + writer.error();
-    if (::fdatasync(output.fd) != 0) return "cannot complete the archive: " + errno_text();
+    if (::fdatasync(output.fd) != 0) return "cannot complete the archive: " + copy_utils::errno_text(errno);
     return std::nullopt;
 }
 
@@ -86,9 +84,9 @@ bool package_folder(const PackageRequest& request, std::ostream& out, std::ostre
     auto output = open_output(request.archive, out);
     if (!output) return false;
     auto failure = write_archive(request, *output, settings);
-    if (::close(output->fd) != 0 && !failure) failure = "cannot complete the archive: " + errno_text();
+    if (::close(output->fd) != 0 && !failure) failure = "cannot complete the archive: " + copy_utils::errno_text(errno);
     if (!failure && ::rename(output->temporary_path.c_str(), output->final_path.c_str()) != 0) {
-        failure = "cannot put the archive in place: " + errno_text();
+        failure = "cannot put the archive in place: " + copy_utils::errno_text(errno);
     }
     if (failure) {
         errors << "Error writing zip file " << request.archive.string() << ": " << *failure << std::endl;

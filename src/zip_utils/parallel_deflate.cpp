@@ -2,172 +2,317 @@
 
 #include <fcntl.h>
 #include <libdeflate.h>
-#include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <system_error>
 #include <thread>
+
+#include "file_io.h"
+#include "usable_cores.h"
 
 namespace app::zip_utils {
 namespace {
 
-struct CompressedFile {
+using copy_utils::errno_text;
+using copy_utils::FileDescriptor;
+
+// Deflate looks back at most this far, so a piece carries the bytes before it as its dictionary.
+constexpr size_t DEFLATE_WINDOW = 32 << 10;
+// Files in flight per worker: small files are many, and a worker must never wait behind a large one.
+constexpr size_t JOBS_PER_WORKER = 64;
+
+// One file, or one piece of a large file.
+struct Job {
+    size_t entry = 0;
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;  // the size found by the walk, or the piece's
+    bool whole = true;
+    bool last = true;  // the piece that ends the entry's Deflate stream
+};
+
+struct Compressed {
     std::vector<std::uint8_t> data;
     std::uint32_t crc = 0;
     std::uint64_t size = 0;
     std::optional<std::string> error;
 };
 
-struct CompressorFree {
-    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
-};
-using Compressor = std::unique_ptr<libdeflate_compressor, CompressorFree>;
-
-std::string errno_text() { return std::error_code(errno, std::generic_category()).message(); }
+void add_jobs(size_t index, const PlannedEntry& entry, const DeflateSettings& settings, std::deque<Job>& jobs) {
+    if (entry.folder) return;
+    if (entry.size <= settings.whole_file_limit) {
+        jobs.push_back({.entry = index, .length = entry.size});
+        return;
+    }
+    for (std::uint64_t offset = 0; offset < entry.size; offset += settings.piece_bytes) {
+        const std::uint64_t length = std::min<std::uint64_t>(settings.piece_bytes, entry.size - offset);
+        jobs.push_back(
+            {.entry = index, .offset = offset, .length = length, .whole = false, .last = offset + length == entry.size});
+    }
+}
 
 // The whole file: the entry's size and CRC must describe exactly the bytes compressed.
 std::optional<std::string> read_whole(const std::filesystem::path& path, std::uint64_t size_hint,
                                       std::vector<std::uint8_t>& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return "cannot open " + path.string() + ": " + errno_text();
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid()) return "cannot open " + path.string() + ": " + errno_text(errno);
     bytes.resize(static_cast<size_t>(size_hint) + 1);
     size_t filled = 0;
     for (;;) {
         if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
-        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
         if (got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;
-            const std::string failure = "cannot read " + path.string() + ": " + errno_text();
-            ::close(fd);
-            return failure;
+            return "cannot read " + path.string() + ": " + errno_text(errno);
         }
         filled += static_cast<size_t>(got);
     }
-    ::close(fd);
     bytes.resize(filled);
     return std::nullopt;
 }
 
-CompressedFile compress(const PlannedEntry& entry, libdeflate_compressor* compressor) {
-    CompressedFile result;
-    std::vector<std::uint8_t> content;
-    if (auto failure = read_whole(entry.source, entry.size, content)) {
-        result.error = std::move(failure);
-        return result;
-    }
-    result.size = content.size();
-    result.crc = libdeflate_crc32(0, content.data(), content.size());
-    result.data.resize(libdeflate_deflate_compress_bound(compressor, content.size()));
-    const size_t written =
-        libdeflate_deflate_compress(compressor, content.data(), content.size(), result.data.data(), result.data.size());
-    if (written == 0) {
-        result.error = "cannot compress " + entry.source.string();
-        return result;
-    }
-    result.data.resize(written);
-    return result;
-}
+struct CompressorFree {
+    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
 
+// What one worker compresses with: libdeflate for whole files, zlib for pieces (which
+// need a dictionary and a stream that does not end).
+class Compressors {
+public:
+    explicit Compressors(int level) : whole_(libdeflate_alloc_compressor(level)) {
+        pieces_ready_ = deflateInit2(&pieces_, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~Compressors() {
+        if (pieces_ready_) deflateEnd(&pieces_);
+    }
+    Compressors(const Compressors&) = delete;
+    Compressors& operator=(const Compressors&) = delete;
+
+    Compressed compress(const PlannedEntry& entry, const Job& job) {
+        if (!whole_ || !pieces_ready_) return {.error = "cannot start the Deflate compressor"};
+        return job.whole ? compress_whole(entry) : compress_piece(entry, job);
+    }
+
+private:
+    Compressed compress_whole(const PlannedEntry& entry) {
+        Compressed result;
+        if (auto failure = read_whole(entry.source, entry.size, input_)) {
+            result.error = std::move(failure);
+            return result;
+        }
+        result.size = input_.size();
+        result.crc = libdeflate_crc32(0, input_.data(), input_.size());
+        result.data.resize(libdeflate_deflate_compress_bound(whole_.get(), input_.size()));
+        const size_t written = libdeflate_deflate_compress(whole_.get(), input_.data(), input_.size(),
+                                                           result.data.data(), result.data.size());
+        if (written == 0) result.error = "cannot compress " + entry.source.string();
+        result.data.resize(written);
+        return result;
+    }
+
+    // A piece ends on a byte boundary with an empty stored block (the last one with the
+    // final block), so the pieces of a file joined in order are one Deflate stream.
+    Compressed compress_piece(const PlannedEntry& entry, const Job& job) {
+        Compressed result;
+        const FileDescriptor file(::open(entry.source.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!file.valid()) return {.error = "cannot open " + entry.source.string() + ": " + errno_text(errno)};
+        const size_t dictionary = static_cast<size_t>(std::min<std::uint64_t>(job.offset, DEFLATE_WINDOW));
+        input_.resize(dictionary + job.length);
+        errno = 0;
+        if (!copy_utils::read_exactly(file.get(), job.offset - dictionary, input_.data(), input_.size())) {
+            const std::string why = errno != 0 ? errno_text(errno) : "it changed while it was read";
+            return {.error = "cannot read " + entry.source.string() + ": " + why};
+        }
+        const std::uint8_t* piece = input_.data() + dictionary;
+        result.size = job.length;
+        result.crc = libdeflate_crc32(0, piece, job.length);
+        deflateReset(&pieces_);
+        if (dictionary > 0) deflateSetDictionary(&pieces_, input_.data(), static_cast<uInt>(dictionary));
+        result.data.resize(deflateBound(&pieces_, job.length) + 16);
+        pieces_.next_in = const_cast<Bytef*>(piece);
+        pieces_.avail_in = static_cast<uInt>(job.length);
+        pieces_.next_out = result.data.data();
+        pieces_.avail_out = static_cast<uInt>(result.data.size());
+        const int status = deflate(&pieces_, job.last ? Z_FINISH : Z_SYNC_FLUSH);
+        if (status != (job.last ? Z_STREAM_END : Z_OK) || pieces_.avail_in != 0) {
+            result.error = "cannot compress " + entry.source.string();
+        }
+        result.data.resize(result.data.size() - pieces_.avail_out);
+        return result;
+    }
+
+    std::unique_ptr<libdeflate_compressor, CompressorFree> whole_;
+    z_stream pieces_{};
+    bool pieces_ready_ = false;
+    std::vector<std::uint8_t> input_;
+};
+
+// The walk, the compression and the writing overlap: the walk adds entries and their
+// jobs, workers take jobs as the window allows, and the writer takes results in order.
+// The deques are only touched under the lock; their elements never move.
 class Pipeline {
 public:
-    Pipeline(const std::vector<PlannedEntry>& plan, const DeflateSettings& settings)
-        : plan_(plan), settings_(settings), results_(plan.size()) {}
+    explicit Pipeline(const DeflateSettings& settings) : settings_(settings) {}
 
-    std::optional<std::string> run(ZipWriter& writer) {
-        const unsigned threads = settings_.threads != 0 ? settings_.threads : std::max(1u, std::thread::hardware_concurrency());
-        max_jobs_ = 2 * static_cast<size_t>(threads);
-        std::vector<std::jthread> workers;
-        for (unsigned i = 0; i < threads; ++i) workers.emplace_back([this] { work(); });
-        auto failure = write_in_order(writer);
+    std::optional<std::string> run(const EntrySource& source, ZipWriter& writer) {
+        const unsigned threads = settings_.threads != 0 ? settings_.threads : usable_cores();
+        max_jobs_ = JOBS_PER_WORKER * threads;
+        std::optional<std::string> failure;
+        {
+            std::vector<std::jthread> workers;
+            for (unsigned i = 0; i < threads; ++i) workers.emplace_back([this] { work(); });
+            const std::jthread walker([&] { walk(source); });
+            failure = write_in_order(writer);
+            stop();
+        }
+        return failure ? failure : walk_failure_;
+    }
+
+private:
+    void walk(const EntrySource& source) {
+        auto failure = source([this](PlannedEntry entry) {
+            {
+                const std::lock_guard lock(mutex_);
+                if (stopping_) return;
+                plan_.push_back(std::move(entry));
+                add_jobs(plan_.size() - 1, plan_.back(), settings_, jobs_);
+                results_.resize(jobs_.size());
+            }
+            progress_.notify_all();
+        });
+        {
+            const std::lock_guard lock(mutex_);
+            walk_failure_ = std::move(failure);
+            walk_done_ = true;
+        }
+        progress_.notify_all();
+    }
+
+    void stop() {
         {
             const std::lock_guard lock(mutex_);
             stopping_ = true;
         }
         work_ready_.notify_all();
-        return failure;
+        progress_.notify_all();
     }
 
-private:
     void work() {
-        const Compressor compressor(libdeflate_alloc_compressor(settings_.level));
+        Compressors compressors(settings_.level);
         for (;;) {
             size_t index = 0;
+            Job job;
+            const PlannedEntry* entry = nullptr;
             {
                 std::unique_lock lock(mutex_);
                 work_ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
                 if (stopping_) return;
                 index = queue_.front();
                 queue_.pop_front();
+                job = jobs_[index];
+                entry = &plan_[job.entry];
             }
-            CompressedFile result;
-            if (compressor) {
-                result = compress(plan_[index], compressor.get());
-            } else {
-                result.error = "cannot start the Deflate compressor";
-            }
+            Compressed result = compressors.compress(*entry, job);
             {
                 const std::lock_guard lock(mutex_);
                 results_[index] = std::move(result);
             }
-            result_ready_.notify_all();
+            progress_.notify_all();
         }
     }
 
-    // Queues files ahead of the writer while the read-ahead allows; the next file the
-    // writer needs is always queued.
+    // Queues jobs ahead of the writer while the window allows; the next job the writer
+    // needs is always queued. Called under the lock.
     void dispatch_ahead() {
-        const std::lock_guard lock(mutex_);
         bool queued = false;
-        for (; next_ < plan_.size(); ++next_) {
-            const PlannedEntry& entry = plan_[next_];
-            if (entry.folder) continue;
-            const bool room = jobs_in_flight_ < max_jobs_ && bytes_in_flight_ + entry.size <= settings_.read_ahead_bytes;
+        for (; next_job_ < jobs_.size(); ++next_job_) {
+            const std::uint64_t length = jobs_[next_job_].length;
+            const bool room = jobs_in_flight_ < max_jobs_ && bytes_in_flight_ + length <= settings_.read_ahead_bytes;
             if (jobs_in_flight_ != 0 && !room) break;
-            queue_.push_back(next_);
+            queue_.push_back(next_job_);
             ++jobs_in_flight_;
-            bytes_in_flight_ += entry.size;
+            bytes_in_flight_ += length;
             queued = true;
         }
         if (queued) work_ready_.notify_all();
     }
 
-    std::optional<std::string> write_in_order(ZipWriter& writer) {
-        for (size_t i = 0; i < plan_.size(); ++i) {
-            const PlannedEntry& entry = plan_[i];
-            if (entry.folder) {
-                if (!writer.add_folder(entry.name)) return writer.error();
-                continue;
-            }
-            dispatch_ahead();
-            CompressedFile result;
-            {
-                std::unique_lock lock(mutex_);
-                result_ready_.wait(lock, [&] { return results_[i].has_value(); });
-                result = std::move(*results_[i]);
-                results_[i].reset();
-                --jobs_in_flight_;
-                bytes_in_flight_ -= entry.size;
-            }
-            if (result.error) return result.error;
-            if (!writer.add_file(entry.name, result.crc, result.size, result.data)) return writer.error();
-        }
-        return std::nullopt;
+    // The entry at `index` once the walk has given it; nothing when the walk ended before.
+    std::optional<PlannedEntry> entry_at(size_t index) {
+        std::unique_lock lock(mutex_);
+        progress_.wait(lock, [&] { return index < plan_.size() || walk_done_; });
+        if (index >= plan_.size()) return std::nullopt;
+        return plan_[index];
     }
 
-    const std::vector<PlannedEntry>& plan_;
+    struct Taken {
+        Compressed result;
+        bool last = true;
+    };
+
+    Taken take_result(size_t index) {
+        std::unique_lock lock(mutex_);
+        progress_.wait(lock, [&] {
+            dispatch_ahead();
+            return index < results_.size() && results_[index].has_value();
+        });
+        Taken taken{std::move(*results_[index]), jobs_[index].last};
+        results_[index].reset();
+        --jobs_in_flight_;
+        bytes_in_flight_ -= jobs_[index].length;
+        return taken;
+    }
+
+    std::optional<std::string> write_in_order(ZipWriter& writer) {
+        size_t next_result = 0;
+        for (size_t i = 0;; ++i) {
+            const auto entry = entry_at(i);
+            if (!entry) return std::nullopt;
+            if (entry->folder) {
+                if (!writer.add_folder(entry->name)) return writer.error();
+                continue;
+            }
+            if (entry->size <= settings_.whole_file_limit) {
+                const Taken taken = take_result(next_result++);
+                if (taken.result.error) return taken.result.error;
+                if (!writer.add_file(entry->name, taken.result.crc, taken.result.size, taken.result.data)) {
+                    return writer.error();
+                }
+                continue;
+            }
+            if (!writer.begin_file(entry->name)) return writer.error();
+            std::uint32_t crc = 0;
+            std::uint64_t size = 0;
+            for (bool last = false; !last;) {
+                Taken piece = take_result(next_result++);
+                if (piece.result.error) return piece.result.error;
+                last = piece.last;
+                crc = static_cast<std::uint32_t>(crc32_combine(crc, piece.result.crc, static_cast<z_off_t>(piece.result.size)));
+                size += piece.result.size;
+                if (!writer.append(piece.result.data)) return writer.error();
+            }
+            if (!writer.end_file(crc, size)) return writer.error();
+        }
+    }
+
     const DeflateSettings& settings_;
     std::mutex mutex_;
     std::condition_variable work_ready_;
-    std::condition_variable result_ready_;
+    // The walk added an entry, or ended; a worker finished a job; or the run stops.
+    std::condition_variable progress_;
+    std::deque<PlannedEntry> plan_;
+    std::deque<Job> jobs_;
+    std::deque<std::optional<Compressed>> results_;
     std::deque<size_t> queue_;
-    std::vector<std::optional<CompressedFile>> results_;
-    size_t next_ = 0;
+    bool walk_done_ = false;
+    std::optional<std::string> walk_failure_;
+    size_t next_job_ = 0;
     size_t max_jobs_ = 0;
     size_t jobs_in_flight_ = 0;
     std::uint64_t bytes_in_flight_ = 0;
@@ -176,9 +321,9 @@ private:
 
 }  // namespace
 
-std::optional<std::string> write_entries(const std::vector<PlannedEntry>& plan, ZipWriter& writer,
+std::optional<std::string> write_entries(const EntrySource& source, ZipWriter& writer,
                                          const DeflateSettings& settings) {
-    return Pipeline(plan, settings).run(writer);
+    return Pipeline(settings).run(source, writer);
 }
 
 }  // namespace app::zip_utils

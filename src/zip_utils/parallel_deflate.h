@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,15 +13,22 @@ namespace app::zip_utils {
 
 struct DeflateSettings {
     int level = 6;
-    unsigned threads = 0;  // 0: every core
-    // Bytes of file content read ahead of the writer at most; one larger file still runs alone.
-    std::size_t read_ahead_bytes = std::size_t{128} << 20;
+    unsigned threads = 0;  // 0: every core the process may use
+    // Bytes of file content read ahead of the writer at most.
+    std::size_t read_ahead_bytes = std::size_t{64} << 20;
+    // Files larger than this are read and compressed in pieces of `piece_bytes`, on
+    // all workers at once, so that no file is held whole.
+    std::size_t whole_file_limit = std::size_t{4} << 20;
+    std::size_t piece_bytes = std::size_t{1} << 20;
 };
 
-// Reads and Deflate-compresses the files of `plan` on worker threads while the
-// calling thread writes the entries to `writer` strictly in plan order. Answers the
-// first error, after which nothing more is written.
-std::optional<std::string> write_entries(const std::vector<PlannedEntry>& plan, ZipWriter& writer,
+// Hands the archive's entries, in order, to `add`; answers the error that stopped it.
+using EntrySource = std::function<std::optional<std::string>(const AddEntry& add)>;
+
+// Runs `source` on a thread of its own while worker threads read and Deflate-compress
+// the files it gives and the calling thread writes the entries to `writer` strictly in
+// the order given. Answers the first error, after which nothing more is written.
+std::optional<std::string> write_entries(const EntrySource& source, ZipWriter& writer,
                                          const DeflateSettings& settings);
 
 }  // namespace app::zip_utils

@@ -1,21 +1,23 @@
 #include "zip_extract.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <ostream>
 
 #include "archive_reader.h"
-#include "contained_path.h"
 #include "entry_names.h"
 #include "entry_reader.h"
-#include "free_space.h"
+#include "extraction_plan.h"
+#include "file_io.h"
 #include "host_log.h"
-#include "name_rules.h"
+#include "run_in_order.h"
+#include "usable_cores.h"
 
 namespace app::zip_utils {
 namespace {
@@ -25,85 +27,22 @@ using copy_utils::ContainedPath;
 
 constexpr std::string_view LOG_TARGET = "app::zip_utils";
 constexpr auto PROGRESS_EVERY = std::chrono::seconds(1);
+constexpr size_t NEIGHBOURS = 16;
+constexpr size_t MAX_THREADS = 8;
 
-std::string error_text(int code) { return std::error_code(code, std::generic_category()).message(); }
-
-class ArchiveFile {
-public:
-    explicit ArchiveFile(const fs::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~ArchiveFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    ArchiveFile(const ArchiveFile&) = delete;
-    ArchiveFile& operator=(const ArchiveFile&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
+// What one thread needs to extract entries.
+struct Worker {
+    copy_utils::FolderCache folders;
+    std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(1 << 16);
+    // Held while a large decoder runs, so that the workers together never need more
+    // than one such decoder's memory.
+    std::mutex* large_decoder = nullptr;
 };
-
-// One entry of the archive on its way to the target.
-struct EntryWork {
-    const ArchiveEntry* entry = nullptr;
-    std::string name;  // decoded, for the messages
-    std::optional<ContainedPath> path;  // none: passed over
-    bool folder = false;
-};
-
-bool write_all(int fd, const std::uint8_t* data, size_t size) {
-    while (size > 0) {
-        const ssize_t put = ::write(fd, data, size);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += put;
-        size -= static_cast<size_t>(put);
-    }
-    return true;
-}
-
-// Decides where an entry goes, or that it is passed over (with a line in `report`
-// where the reason is worth telling).
-EntryWork plan_entry(const ArchiveEntry& entry, const copy_utils::RewriteRules& rules, const ContainedPath& root,
-                     std::string& report) {
-    EntryWork work{.entry = &entry};
-    if (entry.stored_name.find('\0') != std::string::npos) {
-        report += "Skipping entry " + printable_name(entry.stored_name) + ": its name holds a NUL byte\n";
-        return work;
-    }
-    const DecodedName decoded = decode_entry_name(entry.stored_name, entry.utf8(), entry.unicode_path);
-    work.name = decoded.text;
-    if (copy_utils::is_macos_leftover(work.name)) return work;
-    if (decoded.repaired) {
-        report += "Entry name " + printable_name(entry.stored_name) + " is not valid UTF-8; extracting it as " +
-                  printable_name(work.name) + "\n";
-    }
-    auto path = copy_utils::contain(root, copy_utils::rewrite_name(work.name, rules),
-                                    copy_utils::Separators::slash_and_backslash);
-    if (!path) {
-        report += "Skipping entry " + printable_name(work.name) + ": its name leads outside the target folder\n";
-        return work;
-    }
-    const size_t length = path->full().native().size();
-    if (length >= PATH_MAX) {
-        report += "Skipping entry " + printable_name(work.name) + ": its path of " + std::to_string(length) +
-                  " bytes is longer than the system allows (" + std::to_string(PATH_MAX - 1) + ")\n";
-        return work;
-    }
-    if (entry.is_unix_link()) {
-        report += "Skipping entry " + printable_name(work.name) + ": links are not extracted\n";
-        return work;
-    }
-    work.folder = work.name.ends_with('/') || work.name.ends_with('\\');
-    work.path = std::move(path);
-    return work;
-}
 
 // Streams the entry into its file. An entry that lies about its size, or needs more
 // memory than allowed, leaves no file; other faults keep what was written.
-void extract_file(EntryReader& reader, const ContainedPath& path, std::string& report) {
-    const auto created = copy_utils::create_file(path);
+void extract_file(EntryReader& reader, const ContainedPath& path, Worker& worker, std::string& report) {
+    const auto created = worker.folders.create_file(path);
     if (created.parent_error) {
         report += "Error creating parent directory " + path.parent().full().string() + ": " +
                   created.parent_error.message() + "\n";
@@ -113,31 +52,31 @@ void extract_file(EntryReader& reader, const ContainedPath& path, std::string& r
         report += "Error creating file " + path.full().string() + ": " + created.error.message() + "\n";
         return;
     }
-    std::array<std::uint8_t, 1 << 16> buffer{};
     std::optional<ReadError> failure;
     for (;;) {
         ReadError error;
-        const auto got = reader.read(buffer.data(), buffer.size(), error);
+        const auto got = reader.read(worker.buffer.data(), worker.buffer.size(), error);
         if (!got) {
             failure = std::move(error);
             break;
         }
         if (*got == 0) break;
-        if (!write_all(fd, buffer.data(), *got)) {
-            failure = ReadError{.text = error_text(errno)};
+        if (!copy_utils::write_all(fd, worker.buffer.data(), *got)) {
+            failure = ReadError{.text = copy_utils::errno_text(errno)};
             break;
         }
     }
-    if (::close(fd) != 0 && !failure) failure = ReadError{.text = error_text(errno)};
+    if (::close(fd) != 0 && !failure) failure = ReadError{.text = copy_utils::errno_text(errno)};
     if (!failure) return;
     if (failure->kind != ReadError::Kind::corrupt) {
-        copy_utils::remove_file(path);
+        worker.folders.remove_file(path);
         failure->text += "; the file was removed";
     }
     report += "Error copying file " + path.full().string() + ": " + failure->text + "\n";
 }
 
-void extract_entry(int fd, const CentralDirectory& directory, const EntryWork& work, std::string& report) {
+void extract_entry(int fd, const CentralDirectory& directory, const EntryWork& work, Worker& worker,
+                   std::string& report) {
     if (!work.path) return;
     if (work.folder) {
         if (const auto error = copy_utils::create_folders(*work.path)) {
@@ -145,28 +84,25 @@ void extract_entry(int fd, const CentralDirectory& directory, const EntryWork& w
         }
         return;
     }
+    std::unique_lock<std::mutex> large_decoder;
+    if (worker.large_decoder != nullptr && needs_large_decoder(*work.entry)) {
+        large_decoder = std::unique_lock(*worker.large_decoder);
+    }
     // Decoders are set up only now, for entries whose names passed.
     const auto opened = open_entry(fd, directory, *work.entry);
     if (!opened.reader) {
         if (!opened.refusal.empty()) report += "Skipping entry " + printable_name(work.name) + ": " + opened.refusal + "\n";
         return;
     }
-    extract_file(*opened.reader, *work.path, report);
+    extract_file(*opened.reader, *work.path, worker, report);
 }
 
-SpaceNeed space_needed(const std::vector<EntryWork>& works) {
-    SpaceNeed need;
-    for (const auto& work : works) {
-        if (!work.path) continue;
-        if (work.folder) {
-            ++need.folders;
-            continue;
-        }
-        ++need.files;
-        const std::uint64_t size = work.entry->size;
-        need.bytes = size > UINT64_MAX - need.bytes ? UINT64_MAX : need.bytes + size;
-    }
-    return need;
+unsigned extraction_threads(const std::vector<EntryWork>& works) {
+    const size_t files = static_cast<size_t>(
+        std::count_if(works.begin(), works.end(), [](const EntryWork& work) { return work.path && !work.folder; }));
+    const size_t wanted = std::min<size_t>({usable_cores(), MAX_THREADS, files / NEIGHBOURS + 1});
+    if (wanted <= 1 || entries_meet(works)) return 1;
+    return static_cast<unsigned>(wanted);
 }
 
 // Lines in the host log while a large extraction runs.
@@ -215,9 +151,9 @@ private:
 bool extract_archive(const fs::path& archive_path, const fs::path& target, const ExtractOptions& options,
                      std::ostream& errors) {
     {
-        const ArchiveFile archive(archive_path);
-        if (archive.fd() < 0) return false;
-        const auto directory = read_central_directory(archive.fd());
+        const copy_utils::FileDescriptor archive(::open(archive_path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!archive.valid()) return false;
+        const auto directory = read_central_directory(archive.get());
         if (!directory) return false;
 
         const copy_utils::RewriteRules rules{.path_to_replace = options.path_to_replace,
@@ -241,10 +177,25 @@ bool extract_archive(const fs::path& archive_path, const fs::path& target, const
         }
 
         Progress progress(archive_path, works.size(), need.bytes);
-        for (size_t i = 0; i < works.size(); ++i) {
-            extract_entry(archive.fd(), *directory, works[i], reports[i]);
+        const auto extract = [&](size_t i, Worker& worker) {
+            extract_entry(archive.get(), *directory, works[i], worker, reports[i]);
+        };
+        const auto done = [&](size_t i) {
             errors << reports[i];
             progress.advance(works[i].path && !works[i].folder ? works[i].entry->size : 0);
+        };
+        const unsigned threads = extraction_threads(works);
+        if (threads > 1) {
+            std::mutex large_decoder;
+            run_in_order(
+                works.size(), threads, NEIGHBOURS, [&] { return Worker{.large_decoder = &large_decoder}; }, extract,
+                done);
+        } else {
+            Worker worker;
+            for (size_t i = 0; i < works.size(); ++i) {
+                extract(i, worker);
+                done(i);
+            }
         }
         progress.finish();
     }

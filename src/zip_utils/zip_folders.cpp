@@ -1,9 +1,14 @@
 #include "zip_folders.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <memory>
 
+#include "file_io.h"
 #include "name_rules.h"
 #include "part_files.h"
 
@@ -26,18 +31,34 @@ std::string entry_name(const std::string& prefix, std::string name) {
     return prefix.empty() ? name : prefix + "/" + name;
 }
 
-std::optional<std::string> walk(const fs::path& folder, const std::string& prefix, const WalkRules& rules,
-                                std::vector<FileIdentity>& ancestors, std::vector<PlannedEntry>& plan) {
-    std::error_code error;
-    fs::directory_iterator listing(folder, error);
-    if (error) return "cannot list " + folder.string() + ": " + error.message();
-    for (const fs::directory_iterator end; listing != end; listing.increment(error)) {
-        if (error) break;
-        const fs::path path = listing->path();
-        const std::string name = path.filename().string();
+struct ListingCloser {
+    void operator()(DIR* listing) const { closedir(listing); }
+};
+
+// Each folder is opened once and its entries are looked at relative to it, so the walk
+// costs the same at any depth.
+std::optional<std::string> walk(int folder_fd, const std::string& folder, const std::string& prefix,
+                                const WalkRules& rules, std::vector<FileIdentity>& ancestors, const AddEntry& add) {
+    const int listed = ::dup(folder_fd);
+    const std::unique_ptr<DIR, ListingCloser> listing(listed >= 0 ? ::fdopendir(listed) : nullptr);
+    if (!listing) {
+        const int error = errno;
+        if (listed >= 0) ::close(listed);
+        return "cannot list " + folder + ": " + copy_utils::errno_text(error);
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* found = ::readdir(listing.get());
+        if (found == nullptr) {
+            if (errno != 0) return "cannot list " + folder + ": " + copy_utils::errno_text(errno);
+            return std::nullopt;
+        }
+        const std::string name = found->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string path = folder + "/" + name;
         struct stat info {};
-        if (::stat(path.c_str(), &info) != 0) {
-            return "cannot read " + path.string() + ": " + std::error_code(errno, std::generic_category()).message();
+        if (::fstatat(folder_fd, found->d_name, &info, 0) != 0) {
+            return "cannot read " + path + ": " + copy_utils::errno_text(errno);
         }
         const bool is_folder = S_ISDIR(info.st_mode);
         if (left_out(name, is_folder, rules)) continue;
@@ -49,30 +70,35 @@ std::optional<std::string> walk(const fs::path& folder, const std::string& prefi
                                                      identity) != rules.skipped_files.end()) {
                 continue;
             }
-            plan.push_back({.name = entry, .folder = false, .source = path, .size = static_cast<std::uint64_t>(info.st_size)});
+            add({.name = entry, .folder = false, .source = path, .size = static_cast<std::uint64_t>(info.st_size)});
             continue;
         }
         if (std::find(ancestors.begin(), ancestors.end(), identity) != ancestors.end()) {
-            return "the folder link " + path.string() + " leads back into the tree";
+            return "the folder link " + path + " leads back into the tree";
         }
-        plan.push_back({.name = entry, .folder = true, .source = path});
+        const copy_utils::FileDescriptor inner(::openat(folder_fd, found->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!inner.valid()) return "cannot list " + path + ": " + copy_utils::errno_text(errno);
+        add({.name = entry, .folder = true, .source = path});
         ancestors.push_back(identity);
-        auto failure = walk(path, entry, rules, ancestors, plan);
+        auto failure = walk(inner.get(), path, entry, rules, ancestors, add);
         ancestors.pop_back();
         if (failure) return failure;
     }
-    if (error) return "cannot list " + folder.string() + ": " + error.message();
-    return std::nullopt;
 }
 
 }  // namespace
 
 std::optional<std::string> zip_folders(const fs::path& folder, const std::string& prefix, const WalkRules& rules,
-                                       std::vector<PlannedEntry>& plan) {
+                                       const AddEntry& add) {
+    // The page passes the work tree with a final separator; entry sources need none twice.
+    std::string root = folder.string();
+    while (root.size() > 1 && root.ends_with('/')) root.pop_back();
+    const copy_utils::FileDescriptor root_fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root_fd.valid()) return "cannot list " + root + ": " + copy_utils::errno_text(errno);
     std::vector<FileIdentity> ancestors;
     struct stat info {};
-    if (::stat(folder.c_str(), &info) == 0) ancestors.push_back({info.st_dev, info.st_ino});
-    return walk(folder, prefix, rules, ancestors, plan);
+    if (::fstat(root_fd.get(), &info) == 0) ancestors.push_back({info.st_dev, info.st_ino});
+    return walk(root_fd.get(), root, prefix, rules, ancestors, add);
 }
 
 }  // namespace app::zip_utils

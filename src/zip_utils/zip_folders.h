@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,9 +33,11 @@ struct WalkRules {
     std::vector<FileIdentity> skipped_files;
 };
 
-// Lists `folder` depth first, in file-system order, appending the entries that are not
-// left out to `plan` under `prefix`. Answers the error that stopped the walk, if any.
+using AddEntry = std::function<void(PlannedEntry)>;
+
+// Lists `folder` depth first, in file-system order, handing the entries that are not
+// left out to `add` under `prefix`. Answers the error that stopped the walk, if any.
 std::optional<std::string> zip_folders(const std::filesystem::path& folder, const std::string& prefix,
-                                       const WalkRules& rules, std::vector<PlannedEntry>& plan);
+                                       const WalkRules& rules, const AddEntry& add);
 
 }  // namespace app::zip_utils

@@ -1,9 +1,13 @@
 #include "zip_writer.h"
 
+#include "entry_names.h"
 #include "zip_format.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <ctime>
 #include <system_error>
@@ -18,29 +22,11 @@ constexpr std::uint16_t MADE_ON_UNIX = SYSTEM_UNIX << 8;
 constexpr std::uint32_t FILE_ATTRIBUTES = 0100644u << 16;
 constexpr std::uint32_t FOLDER_ATTRIBUTES = (040755u << 16) | 0x10;  // with the MS-DOS folder bit
 constexpr size_t FLUSH_AT = 4 << 20;
+constexpr std::uint64_t WRITE_BACK_EVERY = 16 << 20;
 
 bool is_plain_ascii(const std::string& text) {
     for (const unsigned char c : text) {
         if (c >= 0x80) return false;
-    }
-    return true;
-}
-
-bool is_valid_utf8(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        size_t extra = 0;
-        if (c < 0x80) extra = 0;
-        else if ((c & 0xe0) == 0xc0 && c >= 0xc2) extra = 1;
-        else if ((c & 0xf0) == 0xe0) extra = 2;
-        else if ((c & 0xf8) == 0xf0 && c <= 0xf4) extra = 3;
-        else return false;
-        if (i + extra >= text.size() && extra > 0) return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) return false;
-        }
-        i += extra + 1;
     }
     return true;
 }
@@ -78,14 +64,46 @@ bool ZipWriter::add_folder(const std::string& name) {
 
 bool ZipWriter::add_file(const std::string& name, std::uint32_t crc, std::uint64_t size,
                          std::span<const std::uint8_t> deflated) {
+    return begin_file(name) && append(deflated) && end_file(crc, size);
+}
+
+bool ZipWriter::begin_file(const std::string& name) {
     return add_entry({.name = name,
                       .method = METHOD_DEFLATE,
-                      .crc = crc,
-                      .compressed_size = deflated.size(),
-                      .size = size,
+                      .crc = 0,
+                      .compressed_size = 0,
+                      .size = 0,
                       .offset = 0,
                       .external_attributes = FILE_ATTRIBUTES},
-                     deflated);
+                     {});
+}
+
+bool ZipWriter::append(std::span<const std::uint8_t> deflated) {
+    if (!error_.empty()) return false;
+    entries_.back().compressed_size += deflated.size();
+    if (deflated.size() < FLUSH_AT) {
+        put(deflated);
+        return buffer_.size() < FLUSH_AT || flush();
+    }
+    // Large data goes straight to the file rather than through the buffer.
+    return flush() && write_out(deflated);
+}
+
+bool ZipWriter::end_file(std::uint32_t crc, std::uint64_t size) {
+    if (!error_.empty()) return false;
+    CentralEntry& entry = entries_.back();
+    entry.crc = crc;
+    entry.size = size;
+    // The local header went out before its data: its CRC and Zip64 sizes are filled in now.
+    std::array<std::uint8_t, 4> crc_field{};
+    std::array<std::uint8_t, 16> sizes_field{};
+    for (size_t i = 0; i < 4; ++i) crc_field[i] = static_cast<std::uint8_t>(crc >> (8 * i));
+    for (size_t i = 0; i < 8; ++i) {
+        sizes_field[i] = static_cast<std::uint8_t>(size >> (8 * i));
+        sizes_field[8 + i] = static_cast<std::uint8_t>(entry.compressed_size >> (8 * i));
+    }
+    const std::uint64_t sizes_at = entry.offset + LOCAL_HEADER_SIZE + entry.name.size() + 4;
+    return patch(entry.offset + 14, crc_field) && patch(sizes_at, sizes_field);
 }
 
 bool ZipWriter::add_entry(CentralEntry entry, std::span<const std::uint8_t> data) {
@@ -108,12 +126,21 @@ bool ZipWriter::add_entry(CentralEntry entry, std::span<const std::uint8_t> data
     put64(entry.size);
     put64(entry.compressed_size);
     entries_.push_back(std::move(entry));
-    if (data.size() < FLUSH_AT) {
-        put(data);
-        return buffer_.size() < FLUSH_AT || flush();
+    put(data);
+    return buffer_.size() < FLUSH_AT || flush();
+}
+
+bool ZipWriter::patch(std::uint64_t at, std::span<const std::uint8_t> bytes) {
+    if (at >= offset_) {
+        std::copy(bytes.begin(), bytes.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(at - offset_));
+        return true;
     }
-    // Large data goes straight to the file rather than through the buffer.
-    return flush() && write_out(data);
+    // Already in the file (a header is never split by a flush, which only follows whole records).
+    if (::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(at)) == static_cast<ssize_t>(bytes.size())) {
+        return true;
+    }
+    error_ = std::error_code(errno, std::generic_category()).message();
+    return false;
 }
 
 void ZipWriter::write_central_entry(const CentralEntry& entry) {
@@ -222,6 +249,12 @@ bool ZipWriter::write_out(std::span<const std::uint8_t> bytes) {
         left -= static_cast<size_t>(put);
     }
     offset_ += bytes.size();
+    // Start writing back as we go, so that the final sync waits for the tail alone.
+    if (offset_ - written_back_ >= WRITE_BACK_EVERY) {
+        (void)::sync_file_range(fd_, static_cast<off_t>(written_back_), static_cast<off_t>(offset_ - written_back_),
+                                SYNC_FILE_RANGE_WRITE);
+        written_back_ = offset_;
+    }
     return true;
 }
 

@@ -30,6 +30,11 @@ public:
     // A Deflate entry, mode 100644, with its already compressed data.
     bool add_file(const std::string& name, std::uint32_t crc, std::uint64_t size,
                   std::span<const std::uint8_t> deflated);
+    // The same in steps, for data compressed in pieces: the header, the pieces in
+    // order, then the CRC and size of the whole, which are filled into the header.
+    bool begin_file(const std::string& name);
+    bool append(std::span<const std::uint8_t> deflated);
+    bool end_file(std::uint32_t crc, std::uint64_t size);
     // The central directory and end records; flushes everything to the file.
     bool finish();
 
@@ -48,6 +53,7 @@ private:
 
     bool add_entry(CentralEntry entry, std::span<const std::uint8_t> data);
     void write_central_entry(const CentralEntry& entry);
+    bool patch(std::uint64_t at, std::span<const std::uint8_t> bytes);
     void put(std::span<const std::uint8_t> bytes);
     void put16(std::uint16_t value);
     void put32(std::uint32_t value);
@@ -59,6 +65,7 @@ private:
     DosTimestamp timestamp_;
     std::vector<std::uint8_t> buffer_;
     std::uint64_t offset_ = 0;
+    std::uint64_t written_back_ = 0;
     std::vector<CentralEntry> entries_;
     std::string error_;
 };

@@ -6,11 +6,10 @@ import path from "node:path";
 import { test } from "node:test";
 import { freshDataHome, launchApp } from "./driver.mjs";
 import { startLocalServer } from "./local-server.mjs";
-import { saveScreenshot } from "./screenshots.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-test("a first start without a settings file opens the gate, in the dark theme, and writes the settings", async () => {
+test("a first start without a settings file opens the gate in the dark theme and writes the settings; a stored theme holds", async () => {
   const dataHome = freshDataHome();
   const app = await launchApp({ dataHome });
   try {
@@ -20,13 +19,8 @@ test("a first start without a settings file opens the gate, in the dark theme, a
     const settings = path.join(dataHome, "KestovarByVeltrane", "settings.json");
     for (let i = 0; i < 50 && !existsSync(settings); i++) await sleep(100);
     assert.equal(JSON.parse(readFileSync(settings, "utf8")).language, "en");
-    await saveScreenshot(app, "frame-home-dark");
-    await app.execute("window.next.router.push('/project/art')");
-    await app.waitFor("return location.pathname === '/project/art/' && Boolean(document.querySelector('h1'))");
-    await saveScreenshot(app, "frame-project-step-dark");
     await app.execute("localStorage.setItem('theme', 'light'); location.reload();");
     await app.waitFor("return document.documentElement.className === 'light' && Boolean(document.querySelector('h1'))", 20000);
-    await saveScreenshot(app, "frame-project-step-light");
   } finally {
     await app.close();
   }

@@ -13,15 +13,16 @@ after(async () => {
 test("window main opens on the home route from the embedded files", async () => {
   assert.equal(await app.request("GET", "/url"), "kestovar://localhost/index.html");
   assert.equal(await app.request("GET", "/title"), "Kestovar by Veltrane");
-  await app.waitFor("return document.querySelector('h1')?.textContent === 'Home'");
+  await app.waitFor("return document.querySelector('h1')?.textContent === 'Kestovar'", 20000);
   const rect = await app.request("GET", "/window/rect");
   assert.ok(rect.width >= 1280 && rect.height >= 800, JSON.stringify(rect));
 });
 
 test("client navigation changes the route without reloading the page", async () => {
   await app.waitFor("return Boolean(window.next && window.next.router)");
+  // Without a project the project route sends the user back home, by client navigation too.
   await app.execute("window.__kestovarMarker = 'kept'; window.next.router.push('/project/art');");
-  await app.waitFor("return location.pathname === '/project/art/' && document.querySelector('h1')?.textContent === 'Art'");
+  await app.waitFor("return document.body.textContent.includes('You are not editing a Pack') && location.pathname === '/'");
   assert.equal(await app.execute("return window.__kestovarMarker"), "kept");
 });
 

@@ -1,5 +1,5 @@
-import { RouteHeading } from "./route-heading";
+import { HomePage } from "./_home/home-page";
 
-export default function HomePage() {
-  return <RouteHeading title="Home" />;
+export default function Page() {
+  return <HomePage />;
 }

@@ -72,9 +72,14 @@ describe("the daily file and the host log", () => {
     expect(fileLines("2024-03-06")).toEqual(["[2024-03-06T00:00:00.000Z] [INFO] first"]);
   });
 
-  it("appends lines written at the same time without losing any", async () => {
+  it("keeps every line of a burst, in the order logged, when the host answers out of order", async () => {
+    bridge.uninstall();
+    // Path lookups answer at random speeds, as a busy host does.
+    bridge = installFakeBridge({ delay: (call) => (call.command.startsWith("plugin:path") || call.command.endsWith("|exists") ? Math.random() * 8 : 0) });
+    log = createLogManager({ captureException: capture });
     await Promise.all(Array.from({ length: 25 }, (_, i) => log.info(`line ${i}`)));
-    expect(fileLines("2024-03-05").sort()).toEqual(Array.from({ length: 25 }, (_, i) => `[2024-03-05T10:20:30.456Z] [INFO] line ${i}`).sort());
+    expect(fileLines("2024-03-05")).toEqual(Array.from({ length: 25 }, (_, i) => `[2024-03-05T10:20:30.456Z] [INFO] line ${i}`));
+    expect(bridge.hostLogs.map((record) => record.message)).toEqual(Array.from({ length: 25 }, (_, i) => `line ${i}`));
   });
 });
 

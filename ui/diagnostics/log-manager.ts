@@ -119,13 +119,20 @@ export function createLogManager(deps: LogManagerDeps = {}): LogManagerApi {
   const inProgress = new Set<string>();
   const lastLogs = new Map<string, number>();
   let consoleAttached = false;
-  let appendQueue: Promise<unknown> = Promise.resolve();
+  // One chain for every line: the folder lookups before an append are host round trips too, so a line
+  // takes its place when it is logged, not when its file is known.
+  let lineQueue: Promise<unknown> = Promise.resolve();
 
-  /** Appends one after another, so lines written at the same time neither mix nor get lost. */
-  function append(file: string, line: string): Promise<void> {
-    const write = appendQueue.then(() => fs.writeFile(file, new TextEncoder().encode(line), { append: true }));
-    appendQueue = write.catch(() => undefined);
-    return write;
+  function inOrder<T>(task: () => Promise<T>): Promise<T> {
+    const run = lineQueue.then(task);
+    lineQueue = run.catch(() => undefined);
+    return run;
+  }
+
+  async function appendToDailyFile(stamp: string, line: string): Promise<void> {
+    const folder = await path.join(await path.appLocalDataDir(), LOGS_FOLDER);
+    if (!(await fs.exists(folder))) await fs.mkdir(folder, { recursive: true });
+    await fs.writeFile(await path.join(folder, `${stamp.slice(0, 10)}.log`), new TextEncoder().encode(line), { append: true });
   }
 
   function isDuplicate(key: string, now: number): boolean {
@@ -138,7 +145,8 @@ export function createLogManager(deps: LogManagerDeps = {}): LogManagerApi {
     return false;
   }
 
-  async function writeLogLine(level: LogLevel, message: string, values: readonly unknown[]): Promise<boolean> {
+  /** Writes the line to the daily file, then (when `toHost`) to the host log, in the order of the calls. */
+  async function writeLogLine(level: LogLevel, message: string, values: readonly unknown[], toHost = false): Promise<boolean> {
     const now = Date.now();
     if (isDuplicate(`${level}-${message}-${valuesKey(values)}`, now)) return false;
     const stamp = new Date(now).toISOString();
@@ -148,15 +156,16 @@ export function createLogManager(deps: LogManagerDeps = {}): LogManagerApi {
       CONSOLE_OF[level](line.trimEnd());
       return false;
     }
-    try {
-      const folder = await path.join(await path.appLocalDataDir(), LOGS_FOLDER);
-      if (!(await fs.exists(folder))) await fs.mkdir(folder, { recursive: true });
-      await append(await path.join(folder, `${stamp.slice(0, 10)}.log`), line);
+    return inOrder(async () => {
+      try {
+        await appendToDailyFile(stamp, line);
+      } catch (error) {
+        console.error("[LogManager] Failed to write to log file:", error);
+        return false;
+      }
+      if (toHost) await hostLog(HOST_LEVEL[level], formatMessage(message, values)).catch(() => undefined);
       return true;
-    } catch (error) {
-      console.error("[LogManager] Failed to write to log file:", error);
-      return false;
-    }
+    });
   }
 
   function ensureConsoleAttached(): void {
@@ -181,10 +190,7 @@ export function createLogManager(deps: LogManagerDeps = {}): LogManagerApi {
     try {
       await runExclusive(key, async () => {
         ensureConsoleAttached();
-        const written = await writeLogLine(level, message, values);
-        if (written && hasHostBridge()) {
-          hostLog(HOST_LEVEL[level], formatMessage(message, values)).catch(() => undefined);
-        }
+        await writeLogLine(level, message, values, true);
       });
     } catch (error) {
       console.error("[LogManager] Failed to log:", error);

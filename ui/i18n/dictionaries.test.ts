@@ -39,7 +39,7 @@ const allKeys = new Set(Object.values(keysOf).flatMap((map) => [...map.keys()]))
 
 describe("the three dictionaries", () => {
   it("hold the same keys, less the ones each language lacks", () => {
-    expect(allKeys.size).toBe(554);
+    expect(allKeys.size).toBe(555);
     for (const [code, keys] of Object.entries(keysOf)) {
       const missing = [...allKeys].filter((key) => !keys.has(key)).sort();
       expect(missing, code).toEqual([...LACKING[code]].sort());

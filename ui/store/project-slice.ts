@@ -150,8 +150,8 @@ function lastSegment(path: string): string {
 export const createProjectSlice: SliceCreator<ProjectSlice> = (set, get) => {
   const steps = () => useStepsStore.getState();
 
-  const setStepsFor = (packType: PackType) => {
-    const sidebarSteps = getSidebarSteps(packType);
+  const setStepsFor = (project: Project) => {
+    const sidebarSteps = getSidebarSteps(project.packType, project);
     useStepsStore.setState({ sidebarSteps, currentStep: stepIndexOfRoute(sidebarSteps.stepsPath) });
   };
 
@@ -301,7 +301,7 @@ export const createProjectSlice: SliceCreator<ProjectSlice> = (set, get) => {
       const project = open ? await toggledProject(open, packType) : newProject(packType);
       if (project === null) return discardProject();
       set({ project });
-      setStepsFor(project.packType);
+      setStepsFor(project);
       await get().saveAllData();
       return get().project;
     },
@@ -388,7 +388,7 @@ export const createProjectSlice: SliceCreator<ProjectSlice> = (set, get) => {
         result = { ...open, creationType: CreationType.IMPORT };
       }
       result = { ...result, paths: imported.paths };
-      useStepsStore.setState({ currentStep: stepIndexOfRoute(getSidebarSteps(result.packType).stepsPath) });
+      useStepsStore.setState({ currentStep: stepIndexOfRoute(getSidebarSteps(result.packType, result).stepsPath) });
       return fixProjectTexts(result);
     },
 

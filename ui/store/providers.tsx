@@ -3,6 +3,7 @@ import { createContext, useContext, useEffect, type ReactNode } from "react";
 import { usePathname } from "next/navigation";
 import { useStore } from "zustand";
 import { useAppStore } from "./app-store";
+import type { WorldParts } from "./model/routes";
 import type { SidebarSteps } from "./model/types";
 import { findStepIndex, useStepsStore } from "./steps-store";
 import { tipsStore } from "./tips-store";
@@ -11,7 +12,7 @@ interface StepsContextValue {
   sidebarSteps: SidebarSteps;
   currentStep: number;
   steps: number;
-  setSidebarSteps: (packType?: string | null) => void;
+  setSidebarSteps: (packType?: string | null, parts?: WorldParts) => void;
   setCurrentStep: (index: number) => void;
 }
 
@@ -28,10 +29,15 @@ export const useSteps = () => useContext(StepsContext);
 /** Keeps the wizard steps in step with the open project's type and the page shown. */
 export function StepsProvider({ children }: { children: ReactNode }) {
   const packType = useAppStore((state) => state.project?.packType);
+  // A mashup's steps depend on whether its world is a dynamic one.
+  const dynamicWorldOnly = useAppStore((state) => state.project?.dynamicWorldPack != null && state.project?.worldPack == null);
   const pathname = usePathname();
   const { sidebarSteps, currentStep, steps, setSidebarSteps, setCurrentStep } = useStepsStore();
 
-  useEffect(() => setSidebarSteps(packType), [packType, setSidebarSteps]);
+  useEffect(
+    () => setSidebarSteps(packType, dynamicWorldOnly ? { dynamicWorldPack: true } : undefined),
+    [packType, dynamicWorldOnly, setSidebarSteps],
+  );
 
   useEffect(() => {
     if (pathname == null) return;

@@ -1,12 +1,12 @@
 import { create } from "zustand";
-import { getSidebarSteps } from "./model/routes";
+import { getSidebarSteps, type WorldParts } from "./model/routes";
 import type { SidebarSteps } from "./model/types";
 
 export interface StepsState {
   sidebarSteps: SidebarSteps;
   steps: number;
   currentStep: number;
-  setSidebarSteps: (packType?: string | null) => void;
+  setSidebarSteps: (packType?: string | null, parts?: WorldParts) => void;
   setCurrentStep: (index: number) => void;
   setDefaultState: () => void;
 }
@@ -15,8 +15,8 @@ export const useStepsStore = create<StepsState>()((set) => ({
   sidebarSteps: { title: [], stepsPath: [] },
   steps: 0,
   currentStep: 0,
-  setSidebarSteps: (packType) => {
-    const sidebarSteps = getSidebarSteps(packType);
+  setSidebarSteps: (packType, parts) => {
+    const sidebarSteps = getSidebarSteps(packType, parts);
     set({ sidebarSteps, steps: sidebarSteps.stepsPath.length });
   },
   setCurrentStep: (index) => set({ currentStep: index }),

@@ -166,16 +166,13 @@
     app,
   };
 
-  // Drag regions: a primary press on an element marked data-kestovar-drag-region moves the window,
-  // a double press toggles maximise.
-  function inDragRegion(element) {
-    for (let node = element; node && node !== document; node = node.parentNode) {
-      if (node.nodeType === 1 && node.hasAttribute("data-kestovar-drag-region")) return true;
-    }
-    return false;
+  // Drag regions: a primary press directly on an element marked data-kestovar-drag-region (not on
+  // the buttons and menus inside it) moves the window, a double press toggles maximise.
+  function isDragRegion(element) {
+    return Boolean(element && element.nodeType === 1 && element.hasAttribute("data-kestovar-drag-region"));
   }
   document.addEventListener("mousedown", (event) => {
-    if (event.button !== 0 || !inDragRegion(event.target)) return;
+    if (event.button !== 0 || !isDragRegion(event.target)) return;
     event.preventDefault();
     const command = event.detail === 2 ? "internal_toggle_maximize" : "start_dragging";
     invoke("plugin:window|" + command, { label }).catch(() => {});

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "temp_tree.h"
 
 using namespace app::copy_utils;
@@ -48,30 +50,54 @@ TEST_F(ContainedWriting, ALinkInsideTheRootIsNotFollowed) {
     const auto path = contain({.root = root_ / "target"}, "link/x.txt", Separators::slash_only);
     ASSERT_TRUE(path);
     EXPECT_TRUE(create_folders(path->parent()));
-    const auto through_link = create_file(*path);
+    FolderCache folders;
+    const auto through_link = folders.create_file(*path);
     EXPECT_LT(through_link.fd, 0);
     EXPECT_TRUE(through_link.parent_error);
     EXPECT_TRUE(fs::is_empty(outside));
 
     fs::create_symlink(outside / "file.txt", root_ / "target" / "file-link");
     const auto file = contain({.root = root_ / "target"}, "file-link", Separators::slash_only);
-    EXPECT_LT(create_file(*file).fd, 0);
+    EXPECT_LT(folders.create_file(*file).fd, 0);
     EXPECT_FALSE(fs::exists(outside / "file.txt"));
 }
 
 TEST_F(ContainedWriting, CreatesMissingFoldersAndEmptiesAnExistingFile) {
     const auto path = contain({.root = root_ / "new"}, "a/b/c.txt", Separators::slash_only);
-    auto created = create_file(*path);
+    FolderCache folders;
+    auto created = folders.create_file(*path);
     ASSERT_GE(created.fd, 0) << created.error.message();
     close(created.fd);
     EXPECT_TRUE(fs::is_regular_file(path->full()));
 
     write_file(path->full(), "old content");
-    created = create_file(*path);
+    created = folders.create_file(*path);
     ASSERT_GE(created.fd, 0) << created.error.message();
     ASSERT_EQ(write(created.fd, "new", 3), 3);
     close(created.fd);
     EXPECT_EQ(read_file(path->full()), "new");
     EXPECT_FALSE(create_folders(contain({.root = root_ / "other"}, "x/y", Separators::slash_only).value()));
     EXPECT_TRUE(fs::is_directory(root_ / "other/x/y"));
+}
+
+TEST_F(ContainedWriting, TheFolderCacheWritesEachFileInItsOwnFolder) {
+    FolderCache folders;
+    const auto create = [&](const char* name) {
+        const auto path = contain({.root = root_ / "t"}, name, Separators::slash_only);
+        const auto created = folders.create_file(*path);
+        ASSERT_GE(created.fd, 0) << name << ": " << created.error.message();
+        ASSERT_EQ(write(created.fd, name, strlen(name)), static_cast<ssize_t>(strlen(name)));
+        close(created.fd);
+    };
+    create("a/b/1.txt");
+    create("a/b/2.txt");
+    create("a/c/3.txt");
+    create("top.txt");
+    create("a/b/4.txt");
+    // A cached folder that someone removed meanwhile is made again.
+    fs::remove_all(root_ / "t/a/b");
+    create("a/b/5.txt");
+    EXPECT_FALSE(folders.remove_file(*contain({.root = root_ / "t"}, "a/c/3.txt", Separators::slash_only)));
+    EXPECT_EQ(listing(root_ / "t"), (std::set<std::string>{"a/", "a/b/", "a/b/5.txt", "a/c/", "top.txt"}));
+    EXPECT_EQ(read_file(root_ / "t/a/b/5.txt"), "a/b/5.txt");
 }

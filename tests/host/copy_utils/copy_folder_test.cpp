@@ -1,5 +1,7 @@
 #include "copy_folder.h"
 
+#include <climits>
+
 #include "log_capture.h"
 
 #include "temp_tree.h"
@@ -158,4 +160,29 @@ TEST_F(CopyFolder, LargeFilesArriveByteForByte) {
     write_file(source() / "big.bin", content);
     copy_folder(source(), target(), std::nullopt, std::nullopt, std::nullopt);
     EXPECT_EQ(read_file(target() / "big.bin"), content);
+}
+
+TEST_F(CopyFolder, DeepTreesCopyWholeAndPathsOverTheLimitArePassedOver) {
+    std::string deep;
+    for (int i = 0; i < 24; ++i) deep += "level" + std::to_string(i) + "/";
+    for (int i = 0; i < 5; ++i) write_file(source() / deep / ("f" + std::to_string(i)), std::to_string(i));
+    write_file(source() / "top.txt", "top");
+    // The source path fits; its target, longer by the relocation, does not.
+    const size_t wanted = PATH_MAX - 5;
+    std::string folder = source().string();
+    while (folder.size() + 1 + 200 + 7 < wanted) folder += "/" + std::string(200, 'n');
+    folder += "/" + std::string(wanted - folder.size() - 1 - 7, 'm');
+    const fs::path too_far = folder + "/BP.txt";
+    ASSERT_EQ(too_far.native().size(), wanted);
+    write_file(too_far, "relocated too far");
+    LogCapture log;
+    const auto outcome = copy_folder(source(), target(), std::nullopt, "BP", std::nullopt);
+    EXPECT_TRUE(outcome.copied);
+    EXPECT_FALSE(outcome.io_error);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(read_file(target() / deep / ("f" + std::to_string(i))), std::to_string(i));
+    EXPECT_EQ(read_file(target() / "top.txt"), "top");
+    EXPECT_NE(log.text().find("warn Skipping " + too_far.string() +
+                              ": its target path is longer than the system allows\n"),
+              std::string::npos)
+        << log.text();
 }

@@ -288,25 +288,50 @@ TEST_F(Packaging, ParallelCompressionKeepsTheWalkOrderAndEveryByte) {
         write_file(tree() / ("d" + std::to_string(i % 7)) / ("f" + std::to_string(i)),
                    sample_content(static_cast<size_t>(i * 97 % 40000), static_cast<unsigned>(i)));
     }
-    write_file(tree() / "large.bin", sample_content(3 << 20, 9));
-    ASSERT_TRUE(package({}, {.threads = 1}));
-    const auto serial = inspect();
-    ASSERT_TRUE(package({}, {.threads = 8, .read_ahead_bytes = 64 << 10}));
-    const auto parallel = inspect();
-    EXPECT_EQ(names(parallel), names(serial));
-    // Same bytes either way; only the stamp may differ between the two runs.
+    write_file(tree() / "large.bin", sample_content(1 << 20, 9));
+    // Same bytes whatever the number of workers; only the stamp may differ between runs.
     auto without_time = [](nlohmann::json entries) {
         for (auto& entry : entries) entry.erase("time");
         return entries;
     };
-    EXPECT_TRUE(without_time(parallel["entries"]) == without_time(serial["entries"]));
-    for (const auto& entry : parallel["entries"]) {
-        const std::string name = entry["name"];
-        if (!name.ends_with('/')) {
-            ASSERT_TRUE(entry["content"].get<std::string>() == hex(read_file(tree() / name))) << name;
+    // Files over the whole-file limit are compressed in pieces that join into one stream.
+    for (const DeflateSettings pieces : {DeflateSettings{}, DeflateSettings{.whole_file_limit = 30000, .piece_bytes = 7000}}) {
+        DeflateSettings serial_settings = pieces;
+        serial_settings.threads = 1;
+        ASSERT_TRUE(package({}, serial_settings));
+        const auto serial = inspect();
+        DeflateSettings parallel_settings = pieces;
+        parallel_settings.threads = 8;
+        parallel_settings.read_ahead_bytes = 64 << 10;
+        ASSERT_TRUE(package({}, parallel_settings));
+        const auto parallel = inspect();
+        EXPECT_TRUE(parallel["bad"].is_null());
+        EXPECT_EQ(names(parallel), names(serial));
+        EXPECT_TRUE(without_time(parallel["entries"]) == without_time(serial["entries"]));
+        for (const auto& entry : parallel["entries"]) {
+            const std::string name = entry["name"];
+            if (!name.ends_with('/')) {
+                ASSERT_TRUE(entry["content"].get<std::string>() == hex(read_file(tree() / name))) << name;
+            }
         }
+        EXPECT_EQ(run_quietly("unzip -t " + shell_quote(archive().string())), 0);
+        EXPECT_EQ(run_quietly("7zz t " + shell_quote(archive().string())), 0);
     }
-    EXPECT_EQ(run_quietly("unzip -t " + shell_quote(archive().string())), 0);
+}
+
+TEST_F(Packaging, AFileThatShrinksWhileItIsReadFailsTheRun) {
+    write_file(tree() / "a.bin", sample_content(1 << 20, 1));
+    const auto plan = [&](const AddEntry& add) {
+        add({.name = "a.bin", .source = tree() / "a.bin", .size = 2 << 20});
+        return std::optional<std::string>();
+    };
+    const int fd = ::open(archive().c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ZipWriter writer(fd, dos_timestamp(std::chrono::system_clock::now()));
+    const auto failure = write_entries(plan, writer, {.whole_file_limit = 100000, .piece_bytes = 100000});
+    ::close(fd);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(*failure, "cannot read " + (tree() / "a.bin").string() + ": it changed while it was read");
 }
 
 TEST_F(Packaging, TheExtractionReadsThePackageBack) {

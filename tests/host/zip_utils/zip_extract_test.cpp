@@ -104,6 +104,18 @@ TEST_F(Extraction, ACorruptEntryKeepsItsBytesReportsAndTheRestExtracts) {
     EXPECT_EQ(read_file(target() / "fine.txt"), "fine");
     EXPECT_NE(errors_.str().find("Error copying file " + (target() / "damaged.bin").string() + ": "), std::string::npos);
 
+    // A fault inside Deflate data keeps what was decoded before it.
+    auto damaged_deflate = deflate_entry("damaged.deflate", content);
+    damaged_deflate.data[damaged_deflate.data.size() / 2] ^= 0x55;
+    write_raw_zip(archive(), {damaged_deflate, stored_entry("after.txt", "after")});
+    ASSERT_TRUE(extract());
+    EXPECT_EQ(read_file(target() / "after.txt"), "after");
+    const std::string partial = read_file(target() / "damaged.deflate");
+    EXPECT_GT(partial.size(), 0u);
+    EXPECT_EQ(content.substr(0, 1000), partial.substr(0, 1000));
+    EXPECT_NE(errors_.str().find("Error copying file " + (target() / "damaged.deflate").string() + ": "),
+              std::string::npos);
+
     auto damaged_zstd = zstd_entry("damaged.zst", content);
     damaged_zstd.crc ^= 1;
     write_raw_zip(archive(), {damaged_zstd});
@@ -252,4 +264,42 @@ for info in z.infolist():
                   0)
             << name;
     }
+}
+
+TEST_F(Extraction, ManyEntriesExtractWithTheirMessagesInArchiveOrder) {
+    std::vector<RawEntry> entries;
+    std::string expected_errors;
+    for (int i = 0; i < 600; ++i) {
+        const std::string name = "d" + std::to_string(i % 13) + "/e" + std::to_string(i % 5) + "/f" + std::to_string(i);
+        if (i % 97 == 0) {
+            entries.push_back(stored_entry("../escape" + std::to_string(i), "x"));
+            expected_errors += "Skipping entry ../escape" + std::to_string(i) + ": its name leads outside the target folder\n";
+            continue;
+        }
+        RawEntry entry = i % 2 == 0 ? deflate_entry(name, sample_content(3000 + i, i)) : stored_entry(name, name);
+        if (i % 101 == 0) {
+            entry.crc ^= 1;
+            expected_errors += "Error copying file " + (target() / name).string() + ": CRC error\n";
+        }
+        entries.push_back(entry);
+    }
+    write_raw_zip(archive(), entries);
+    ASSERT_TRUE(extract());
+    EXPECT_EQ(errors_.str(), expected_errors);
+    for (int i = 1; i < 600; i += 2) {
+        const std::string name = "d" + std::to_string(i % 13) + "/e" + std::to_string(i % 5) + "/f" + std::to_string(i);
+        if (i % 97 == 0) continue;
+        ASSERT_EQ(read_file(target() / name), name);
+    }
+    EXPECT_EQ(read_file(target() / "d2/e2/f2"), sample_content(3002, 2));
+}
+
+TEST_F(Extraction, EntriesThatMeetOnDiskAreWrittenInArchiveOrder) {
+    std::vector<RawEntry> entries;
+    for (int i = 0; i < 200; ++i) entries.push_back(stored_entry("f" + std::to_string(i % 50), std::to_string(i)));
+    entries.push_back(stored_entry("f7/inside.txt", "x"));
+    write_raw_zip(archive(), entries);
+    ASSERT_TRUE(extract());
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(read_file(target() / ("f" + std::to_string(i))), std::to_string(150 + i));
+    EXPECT_NE(errors_.str().find("Error creating parent directory " + (target() / "f7").string()), std::string::npos);
 }

@@ -5,6 +5,7 @@ import { StepsProvider, TipsProvider } from "@/store";
 import { ErrorHandler } from "../_errors/error-handler";
 import { ModalProvider } from "../_modals";
 import { StartupGate } from "../_startup/startup-gate";
+import WindowBar from "../_window-bar/window-bar";
 import { NextTheme } from "./next-theme";
 import { Toaster } from "./toaster";
 
@@ -17,7 +18,7 @@ export function AppProviders({ children }: { children: ReactNode }) {
     <NextTheme>
       <TooltipProvider>
         <ModalProvider>
-          {/* The window bar goes here, first inside the modal layer. */}
+          <WindowBar />
           <TipsProvider>
             <StepsProvider>
               <ErrorHandler>

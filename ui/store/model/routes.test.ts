@@ -47,3 +47,15 @@ describe("AppRoutes", () => {
     for (const route of Object.values(AppRoutes.PROJECT)) expect(route).toMatch(/^\/project\/[a-z-]+\/$/);
   });
 });
+
+describe("the steps of a mashup", () => {
+  it.each([
+    ["a world", { worldPack: {} }, "/project/world/"],
+    ["a dynamic world", { dynamicWorldPack: {} }, "/project/dynamic/"],
+    ["no parts known", undefined, "/project/world/"],
+  ])("holding %s edit it on %s", (_case, parts, route) => {
+    const { stepsPath, title } = getSidebarSteps("mashup", parts);
+    expect(stepsPath).toEqual(["/", "/project/art/", "/project/skin-pack/", route, "/project/texture-pack/", "/project/package/"]);
+    expect(title[3]).toBe(route === "/project/dynamic/" ? "project.dynamicWorld" : "project.world");
+  });
+});

@@ -32,16 +32,26 @@ const MIDDLE_STEPS: Partial<Record<string, Step[]>> = {
   [PackType.TEXTURE_SKIN]: [SKIN, TEXTURE],
   [PackType.WORLD_TEXTURE]: [WORLD, TEXTURE],
   [PackType.DYNAMIC_WORLD_TEXTURE]: [DYNAMIC, TEXTURE],
-  // Every mashup gets the world step, also one that holds a dynamic world.
   [PackType.MASHUP]: [SKIN, WORLD, TEXTURE],
 };
+
+// A mashup whose world is a dynamic world edits it on the dynamic-world step.
+const DYNAMIC_MASHUP_STEPS: Step[] = [SKIN, DYNAMIC, TEXTURE];
+
+/** The parts that decide between a mashup's world step and its dynamic-world step. */
+export type WorldParts = { worldPack?: unknown; dynamicWorldPack?: unknown } | null | undefined;
 
 const PACK_TYPE_STEP: Step = ["packType", AppRoutes.HOME];
 const ART_STEP: Step = ["project.art", AppRoutes.PROJECT.ART];
 const PACKAGE_STEP: Step = ["project.package", AppRoutes.PROJECT.PACKAGE];
 
-export function getSidebarSteps(packType: string | null | undefined): SidebarSteps {
-  const middle = packType != null && Object.hasOwn(MIDDLE_STEPS, packType) ? MIDDLE_STEPS[packType] : undefined;
+export function getSidebarSteps(packType: string | null | undefined, parts?: WorldParts): SidebarSteps {
+  const dynamicMashup = packType === PackType.MASHUP && parts?.dynamicWorldPack != null && parts.worldPack == null;
+  const middle = dynamicMashup
+    ? DYNAMIC_MASHUP_STEPS
+    : packType != null && Object.hasOwn(MIDDLE_STEPS, packType)
+      ? MIDDLE_STEPS[packType]
+      : undefined;
   const steps = middle ? [PACK_TYPE_STEP, ART_STEP, ...middle, PACKAGE_STEP] : [PACK_TYPE_STEP];
   return { title: steps.map(([title]) => title), stepsPath: steps.map(([, route]) => route) };
 }

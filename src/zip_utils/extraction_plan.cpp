@@ -1,0 +1,80 @@
+#include "extraction_plan.h"
+
+#include <limits.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_set>
+
+#include "entry_names.h"
+
+namespace app::zip_utils {
+
+EntryWork plan_entry(const ArchiveEntry& entry, const copy_utils::RewriteRules& rules,
+                     const copy_utils::ContainedPath& root, std::string& report) {
+    EntryWork work{.entry = &entry};
+    if (entry.stored_name.find('\0') != std::string::npos) {
+        report += "Skipping entry " + printable_name(entry.stored_name) + ": its name holds a NUL byte\n";
+        return work;
+    }
+    const DecodedName decoded = decode_entry_name(entry.stored_name, entry.utf8(), entry.unicode_path);
+    work.name = decoded.text;
+    if (copy_utils::is_macos_leftover(work.name)) return work;
+    if (decoded.repaired) {
+        report += "Entry name " + printable_name(entry.stored_name) + " is not valid UTF-8; extracting it as " +
+                  printable_name(work.name) + "\n";
+    }
+    auto path = copy_utils::contain(root, copy_utils::rewrite_name(work.name, rules),
+                                    copy_utils::Separators::slash_and_backslash);
+    if (!path) {
+        report += "Skipping entry " + printable_name(work.name) + ": its name leads outside the target folder\n";
+        return work;
+    }
+    const size_t length = path->full().native().size();
+    if (length >= PATH_MAX) {
+        report += "Skipping entry " + printable_name(work.name) + ": its path of " + std::to_string(length) +
+                  " bytes is longer than the system allows (" + std::to_string(PATH_MAX - 1) + ")\n";
+        return work;
+    }
+    if (entry.is_unix_link()) {
+        report += "Skipping entry " + printable_name(work.name) + ": links are not extracted\n";
+        return work;
+    }
+    work.folder = work.name.ends_with('/') || work.name.ends_with('\\');
+    work.path = std::move(path);
+    return work;
+}
+
+bool entries_meet(const std::vector<EntryWork>& works) {
+    std::unordered_set<std::string> files;
+    std::unordered_set<std::string> folders;
+    for (const auto& work : works) {
+        if (!work.path) continue;
+        const auto& components = work.path->components;
+        std::string key;
+        for (size_t i = 0; i < components.size(); ++i) {
+            if (i > 0) key += '/';
+            key += components[i];
+            if (i + 1 < components.size() || work.folder) folders.insert(key);
+        }
+        if (!work.folder && !files.insert(key).second) return true;
+    }
+    return std::any_of(files.begin(), files.end(), [&](const std::string& file) { return folders.contains(file); });
+}
+
+SpaceNeed space_needed(const std::vector<EntryWork>& works) {
+    SpaceNeed need;
+    for (const auto& work : works) {
+        if (!work.path) continue;
+        if (work.folder) {
+            ++need.folders;
+            continue;
+        }
+        ++need.files;
+        const std::uint64_t size = work.entry->size;
+        need.bytes = size > UINT64_MAX - need.bytes ? UINT64_MAX : need.bytes + size;
+    }
+    return need;
+}
+
+}  // namespace app::zip_utils

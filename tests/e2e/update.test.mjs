@@ -1,0 +1,96 @@
+// The update flow in the real window: an update from a server on 127.0.0.1, signed with a test key, is
+// found at start-up, downloaded with progress and installed over the running file; one with a bad
+// signature is refused and leaves the file as it was.
+import assert from "node:assert/strict";
+import { copyFileSync, mkdtempSync, readdirSync, readFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { test } from "node:test";
+import { appBinary, launchApp } from "./driver.mjs";
+import { startLocalServer } from "./local-server.mjs";
+import { makeSigningKey } from "./minisign.mjs";
+import { saveScreenshot } from "./screenshots.mjs";
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// A package of some size, so the download reports its progress in several steps.
+const PACKAGE = Buffer.concat([Buffer.from("#!/bin/sh\nexit 0\n"), Buffer.alloc(3 * 1024 * 1024, 0x23)]);
+
+async function updateService(signature) {
+  return startLocalServer((request) => {
+    if (request.url.startsWith("/update/")) {
+      return { status: 200, body: JSON.stringify({ version: "9.9.9", pub_date: "2026-12-01T00:00:00Z", url: `${server.url}/package`, signature }) };
+    }
+    if (request.url === "/package") {
+      return { status: 200, headers: { "Content-Type": "application/octet-stream", "Content-Length": String(PACKAGE.length) }, body: PACKAGE };
+    }
+    return undefined;
+  }).then((started) => (server = started));
+}
+let server;
+
+function logTexts(dataHome) {
+  const folder = path.join(dataHome, "KestovarByVeltrane", "logs");
+  return readdirSync(folder, { recursive: true })
+    .filter((name) => name.endsWith(".log"))
+    .map((name) => readFileSync(path.join(folder, name), "utf8"));
+}
+
+const logText = (dataHome) => logTexts(dataHome).join("\n");
+
+function copyOfTheApplication() {
+  const folder = mkdtempSync(path.join(tmpdir(), "kestovar-update-"));
+  const binary = path.join(folder, "kestovar");
+  copyFileSync(appBinary, binary);
+  return binary;
+}
+
+async function acceptTheOffer(app) {
+  await app.waitFor("return document.body.textContent.includes('A new version of the kestovar is available')", 20000);
+  await saveScreenshot(app, "update-prompt");
+  await app.execute("[...document.querySelectorAll('button')].find((button) => button.textContent === 'Download').click()");
+}
+
+test("an update signed with the configured key is found, downloaded with progress and installed", async () => {
+  const key = makeSigningKey();
+  await updateService(key.signatureOf(PACKAGE));
+  const binary = copyOfTheApplication();
+  const app = await launchApp({ binary, env: { KESTOVAR_UPDATE_URL: server.url, KESTOVAR_UPDATER_PUBKEY: key.pubkey } });
+  try {
+    await acceptTheOffer(app);
+    await app.waitFor("return document.body.textContent.includes('Installation complete')", 30000);
+    await saveScreenshot(app, "update-installed");
+    // Each progress event is a line of the page's log; the relaunch may end the page before the last ones.
+    for (let i = 0; i < 50 && !/Descargados \d+ de \d+ bytes \([1-9]/.test(logText(app.dataHome)); i++) await sleep(100);
+    // The page's daily log and the host's log both hold the lines; each in the order they came.
+    for (const log of logTexts(app.dataHome)) {
+      const percents = [...log.matchAll(/Descargados \d+ de (\d+) bytes \((\d+)%\)/g)].map((match) => [Number(match[1]), Number(match[2])]);
+      if (percents.length === 0) continue;
+      assert.ok(percents.every(([total]) => total === PACKAGE.length));
+      assert.ok(percents.every(([, percent], i) => i === 0 || percent >= percents[i - 1][1]), JSON.stringify(percents));
+    }
+    assert.ok([...logText(app.dataHome).matchAll(/Descargados/g)].length >= 2);
+    assert.deepEqual(readFileSync(binary), PACKAGE);
+  } finally {
+    await app.close();
+    await server.close();
+  }
+});
+
+test("an update with a bad signature is refused and the application stays as it was", async () => {
+  const key = makeSigningKey();
+  const stranger = makeSigningKey();
+  await updateService(stranger.signatureOf(PACKAGE));
+  const binary = copyOfTheApplication();
+  const before = readFileSync(binary);
+  const app = await launchApp({ binary, env: { KESTOVAR_UPDATE_URL: server.url, KESTOVAR_UPDATER_PUBKEY: key.pubkey } });
+  try {
+    await acceptTheOffer(app);
+    await app.waitFor("return document.body.textContent.includes('Error installing update')", 30000);
+    await saveScreenshot(app, "update-refused");
+    await sleep(300);
+    assert.ok(readFileSync(binary).equals(before));
+  } finally {
+    await app.close();
+    await server.close();
+  }
+});

@@ -1,0 +1,76 @@
+"use client";
+import { useEffect } from "react";
+import { useRouter } from "next/navigation";
+import { AnimatePresence, motion } from "framer-motion";
+import { Button, cn } from "@/kit";
+import { PackType, useAppStore } from "@/store";
+import { useModals } from "../_modals";
+import { BackgroundShapes } from "./background-shapes";
+import { PackTypeTile } from "./pack-type-tile";
+import { TILES } from "./tile-rules";
+
+const barButton =
+  "h-10 border-[3px] border-black bg-night-skye py-3 text-xl text-white hover:bg-raspberry/80 active:bg-raspberry/90";
+
+/** The pack-type picker of "/": six tiles, Import and Start. */
+export function HomePage() {
+  const router = useRouter();
+  const project = useAppStore((state) => state.project);
+  const animatedLayout = useAppStore((state) => state.animatedLayout);
+  const t = useAppStore((state) => state.t);
+  useAppStore((state) => state.messages);
+  const { openImportModal } = useModals();
+  const packType = project?.packType && project.packType !== PackType.NONE ? project.packType : null;
+
+  useEffect(() => {
+    if (!packType) useAppStore.getState().setImportedOrEditedProject(false);
+  }, [packType]);
+
+  const start = () => {
+    if (!packType) return;
+    const state = useAppStore.getState();
+    router.push(state.goForward());
+    state.setImportedOrEditedProject(true);
+  };
+
+  const heading = packType ? t("home.selectedPackType") + t(`home.${packType}`) : t("home.selectYourPackType");
+  return (
+    <div className="relative flex min-h-full flex-1 items-center justify-center overflow-hidden bg-berry-blue">
+      <BackgroundShapes animated={animatedLayout} />
+      <div className="relative z-10 flex w-full max-w-2xl flex-col px-4">
+        <div className="mb-10 flex min-h-20 items-center justify-center">
+          <AnimatePresence mode="wait">
+            <motion.h1
+              key={packType ?? "default"}
+              initial={{ opacity: 0, scale: 0.96 }}
+              animate={{ opacity: 1, scale: 1 }}
+              exit={{ opacity: 0, scale: 0.96 }}
+              transition={{ duration: 0.2, ease: "easeOut" }}
+              className="text-center text-4xl font-bold uppercase text-white"
+            >
+              {heading}
+            </motion.h1>
+          </AnimatePresence>
+        </div>
+        <div className="grid grid-cols-3 gap-4">
+          {TILES.map((tile) => (
+            <PackTypeTile key={tile.type} name={tile.key} packType={tile.type} color={tile.color} frames={tile.frames} />
+          ))}
+        </div>
+        <div className="mt-6 flex justify-between gap-4">
+          <Button variant="raspberry" className={cn(barButton, "px-8")} onClick={() => openImportModal("NORMAL")}>
+            {t("home.importPackage")}
+          </Button>
+          <Button
+            variant="raspberry"
+            disabled={!packType}
+            className={cn(barButton, "truncate transition-all duration-150 disabled:bg-inactive-gray", packType ? "w-32" : "w-72")}
+            onClick={start}
+          >
+            {packType ? t("home.start") : t("home.selectPackTypeToBegin")}
+          </Button>
+        </div>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,59 @@
+"use client";
+import { Button, cn } from "@/kit";
+import { useAppStore, type PackType } from "@/store";
+import { useModals } from "../_modals";
+import { tileFlags } from "./tile-rules";
+import { useTileAnimation } from "./use-tile-animation";
+
+export interface PackTypeTileProps {
+  name: string;
+  packType: PackType;
+  color: string;
+  frames: string;
+}
+
+/** One pack-type tile: a header strip over a square that plays the type's animation. */
+export function PackTypeTile({ name, packType, color, frames }: PackTypeTileProps) {
+  const project = useAppStore((state) => state.project);
+  const t = useAppStore((state) => state.t);
+  useAppStore((state) => state.messages);
+  const { openDeleteProjectModal } = useModals();
+  const { isActive, isPartOfCombination, canCombine } = tileFlags(project, packType);
+  const animation = useTileAnimation(frames, isActive, isPartOfCombination);
+
+  const handlePackageCreation = () => {
+    const { createProject, importedOrEditedProject } = useAppStore.getState();
+    if (isActive && importedOrEditedProject) openDeleteProjectModal(() => void createProject(packType));
+    else void createProject(packType);
+  };
+
+  return (
+    <div className="flex flex-col" data-tile={packType} data-active={isActive} data-part={isPartOfCombination}>
+      <div
+        className={cn(
+          "relative z-10 -mb-1 flex h-[5vh] items-center justify-center !border-thin border-nearly-black bg-artic-skye text-sm font-bold text-white",
+          isActive && "bg-raspberry",
+          !canCombine && "bg-slate-600/50",
+        )}
+      >
+        {t(name)}
+      </div>
+      <Button
+        variant="pack"
+        disabled={!canCombine}
+        className={cn(
+          "relative aspect-square h-auto w-full overflow-hidden p-0 !border-thin border-nearly-black transition-all duration-100 disabled:cursor-not-allowed disabled:opacity-50",
+          (isActive || isPartOfCombination) && color,
+        )}
+        onPointerEnter={animation.onPointerEnter}
+        onPointerLeave={animation.onPointerLeave}
+        onClick={() => {
+          animation.onChosen(isActive);
+          handlePackageCreation();
+        }}
+      >
+        <canvas ref={animation.canvasRef} data-frame={animation.frame} className="absolute inset-0 h-full w-full bg-nearly-black" />
+      </Button>
+    </div>
+  );
+}

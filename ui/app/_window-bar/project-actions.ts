@@ -1,0 +1,88 @@
+// The actions behind the window bar's entries, its shortcuts and the native menu's ids.
+import { toast } from "sonner";
+import { currentWindow, dialog, hasHostBridge, openSomething, path, shellOpen } from "@/host";
+import { AppRoutes, getSidebarSteps, useAppStore, useStepsStore } from "@/store";
+import type { ModalsApi } from "../_modals";
+
+export interface Navigator {
+  push: (route: string) => void;
+  replace: (route: string) => void;
+}
+
+export type BarModals = Pick<ModalsApi, "openConfirmModal" | "openDeleteProjectModal">;
+
+export const RESET_DELAY_MS = 300;
+
+/** Closes the window; with a project open, asks first and saves everything before closing. */
+export async function closeWithPrompt(): Promise<void> {
+  const { project, t } = useAppStore.getState();
+  if (!project) {
+    await currentWindow.close();
+    return;
+  }
+  const confirmed = await dialog.confirm(t("settings.closeProjectPrompt"), {
+    title: "Kestovar By Veltrane",
+    okLabel: t("windowBar.files.close"),
+    cancelLabel: t("bw.cancel"),
+  });
+  if (!confirmed) return;
+  try {
+    await useAppStore.getState().saveAllData();
+  } catch (error) {
+    // The edits would be lost with the window: it stays open and says why.
+    useAppStore.getState().addError("[close] [closeWithPrompt] → Couldn't save before closing", error);
+    toast.error(useAppStore.getState().t("bw.unknownError"));
+    return;
+  }
+  await currentWindow.close();
+}
+
+/** Opens the project's work tree ("Projects/<uuid>/out/") in the file manager. */
+export async function openProjectOutputFolder(): Promise<void> {
+  const project = useAppStore.getState().project;
+  if (!hasHostBridge() || !project) return;
+  const folder = await path.join(await path.appDataDir(), "Projects", project.uuid, "out");
+  await openSomething(folder + path.sep());
+}
+
+export function openExternalUrl(url: string, openWith?: string): Promise<void> {
+  return shellOpen(url, openWith);
+}
+
+/** Goes to the project's last step, the package step; packages nothing. */
+export function openPackageStep(navigator: Navigator): void {
+  const project = useAppStore.getState().project;
+  if (!project) return;
+  const { stepsPath } = getSidebarSteps(project.packType, project);
+  useStepsStore.getState().setCurrentStep(stepsPath.length - 1);
+  const route = stepsPath[stepsPath.length - 1];
+  if (route) navigator.push(route);
+}
+
+/** Asks, then closes the project and removes its folder. */
+export function resetProjectWithPrompt(navigator: Navigator, modals: BarModals): void {
+  const { project, packaging, t } = useAppStore.getState();
+  if (!project || project.packType === "none") {
+    toast.error(t("settings.missingProject"));
+    return;
+  }
+  if (packaging) {
+    toast.error(t("windowBar.packagingInProgress"));
+    return;
+  }
+  modals.openDeleteProjectModal(() => {
+    navigator.push(AppRoutes.HOME);
+    setTimeout(() => void useAppStore.getState().createProject(null), RESET_DELAY_MS);
+  });
+}
+
+/** Packages the open project without its checks; never while another run uses the work tree. */
+export async function packageUnfinishedProject(): Promise<void> {
+  const { project, packaging, packageProject, t } = useAppStore.getState();
+  if (!project || !packageProject) return;
+  if (packaging) {
+    toast.error(t("windowBar.packagingInProgress"));
+    return;
+  }
+  await packageProject(true);
+}

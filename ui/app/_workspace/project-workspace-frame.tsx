@@ -1,0 +1,73 @@
+"use client";
+import type { ReactNode } from "react";
+import { usePathname, useRouter } from "next/navigation";
+import { ChevronsLeft, ChevronsRight } from "lucide-react";
+import { Button } from "@/kit";
+import { useAppStore, useStepsStore } from "@/store";
+import { stepActionFor } from "./step-actions";
+import { StepProgressBar } from "./step-progress-bar";
+
+const sideButtonClass =
+  "z-50 h-96 w-14 p-0 text-white !border-thin border-nearly-black transition-colors duration-150 hover:bg-raspberry disabled:opacity-50";
+
+/** The frame of every project step: back and forward on both sides, the page between, the step bar below. */
+export function ProjectWorkspaceFrame({ children }: { children: ReactNode }) {
+  const router = useRouter();
+  const pathname = usePathname();
+  const project = useAppStore((state) => state.project);
+  const t = useAppStore((state) => state.t);
+  useAppStore((state) => state.messages);
+  const { currentStep, steps, setCurrentStep } = useStepsStore();
+  const action = stepActionFor(pathname);
+  const packType = project?.packType;
+
+  const goBack = () => {
+    if (packType) router.push(useAppStore.getState().goBackward());
+  };
+  const goOn = () => {
+    if (packType) router.push(useAppStore.getState().goForward());
+  };
+  const runAction = async () => {
+    if (!action || !packType) return;
+    const route = await action.run(packType, useAppStore.getState().createProject, setCurrentStep);
+    if (route) router.push(route);
+  };
+
+  return (
+    <>
+      <div className="relative z-10 flex min-h-full items-start gap-4 p-4">
+        <div className="sticky top-[calc(50vh-200px)]">
+          <Button variant="night-skye" className={sideButtonClass} disabled={currentStep === 0} onClick={goBack}>
+            <ChevronsLeft className="h-8 w-8" />
+          </Button>
+        </div>
+        <div className="mt-[5%] flex min-w-0 flex-1 flex-col items-center overflow-x-hidden">{children}</div>
+        <div className="sticky top-[calc(50vh-200px)]">
+          <Button variant="night-skye" className={sideButtonClass} disabled={steps === currentStep + 1} onClick={goOn}>
+            <ChevronsRight className="h-8 w-8" />
+          </Button>
+        </div>
+      </div>
+      <div className="fixed inset-x-0 bottom-0 z-50 flex justify-center">
+        <div className="grid w-[81vw] grid-cols-3 items-center">
+          <div>
+            {action ? (
+              <Button
+                variant="night-skye"
+                className="h-9 w-[20em] max-w-56 p-0 font-medium text-white !border-thin border-nearly-black hover:bg-raspberry"
+                disabled={!packType || action.shouldDisable(packType)}
+                onClick={() => void runAction()}
+              >
+                {t(action.button)}
+              </Button>
+            ) : (
+              <div className="invisible h-9 w-[20em]" />
+            )}
+          </div>
+          <StepProgressBar />
+          <div />
+        </div>
+      </div>
+    </>
+  );
+}

@@ -1,0 +1,12 @@
+"use client";
+import { AppRoutes, useAppStore, useStepsStore } from "@/store";
+
+/** The translated title of the current step, in upper case; nothing on the package step. */
+export function StepTitle() {
+  const t = useAppStore((state) => state.t);
+  useAppStore((state) => state.messages);
+  const { sidebarSteps, currentStep } = useStepsStore();
+  const title = sidebarSteps.title[currentStep];
+  if (!title || sidebarSteps.stepsPath[currentStep] === AppRoutes.PROJECT.PACKAGE) return null;
+  return <h1 className="text-4xl font-bold uppercase text-white">{t(title)}</h1>;
+}
