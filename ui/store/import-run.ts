@@ -161,7 +161,9 @@ export function createImportRun(get: AppGet, set: AppSet) {
       setProgress("copying");
       const copied = await get().cloneFolderProject(kind);
       debug("Fixing Arts [START]");
-      const [arts, saved] = await Promise.allSettled([loadArts(), get().saveProject()]);
+      // The save follows the art loading: started together, it wrote the project without the skins and art.
+      const [arts] = await Promise.allSettled([loadArts()]);
+      const [saved] = await Promise.allSettled([get().saveProject()]);
       toast.dismiss("clonning-folder");
       if (arts.status === "rejected") get().addError("[import] [importPack] →  Error while fixing arts | ", arts.reason);
       if (saved.status === "rejected") get().addError("[import] [importPack] →  Error while saving project | ", saved.reason);

@@ -74,10 +74,11 @@ async function headOf(file: unknown): Promise<string> {
 }
 
 /**
- * A whole import of a generated submission in the page, on the host stand-in whose extraction lays the
- * archive's files into the target: what the art and skins became.
+ * A whole import of a generated submission in the page, as an archive or as a folder, on the host stand-in
+ * whose extraction or copy lays the source's files into the target: what the art and skins became, and what
+ * the saved project holds of them.
  */
-async function importWithArts() {
+async function importWithArts(folder = false) {
   const bridge = installFakeBridge({ sessionUuid: SESSION });
   try {
     bridge.fs.writeFile(`${FAKE_APP_DATA}/Sessions/${SESSION}/session.json`, JSON.stringify({ uuid: SESSION }));
@@ -107,18 +108,23 @@ async function importWithArts() {
       "Store Art/Gen_packicon_0.jpg": solidPng(16, 16),
       "Store Art/Gen_Thumbnail_0.jpg": solidPng(16, 9),
     };
-    bridge.fs.writeFile("/Users/tester/Downloads/Gen.zip", await zipOf(files));
-    bridge.handle("decompress_zip_file", (args) => {
-      for (const [name, content] of Object.entries(files)) bridge.fs.writeFile(`${args.fileTargetPath}/${name}`, content);
+    const source = folder ? "/Users/tester/Downloads/Gen" : "/Users/tester/Downloads/Gen.zip";
+    const layInto = (target: unknown) => {
+      for (const [name, content] of Object.entries(files)) bridge.fs.writeFile(`${target}/${name}`, content);
       return true;
-    });
-    bridge.dialogAnswers.open = "/Users/tester/Downloads/Gen.zip";
-    await store.getState().openFileOrFolder("NORMAL", false);
+    };
+    if (folder) layInto(source);
+    else bridge.fs.writeFile(source, await zipOf(files));
+    bridge.handle("decompress_zip_file", (args) => layInto(args.fileTargetPath));
+    bridge.handle("copy_folder_command", (args) => layInto(args.targetPath));
+    bridge.dialogAnswers.open = source;
+    await store.getState().openFileOrFolder("NORMAL", folder);
     const result = await store.getState().importPack("NORMAL");
     const project = store.getState().project!;
     // What a climbing texture would reach, had it been followed.
     const secret = `${project.paths.basePath}/secret.png`;
     const { arts, skinPack } = project;
+    const saved = JSON.parse(bridge.fs.readText(`${FAKE_APP_DATA}/Projects/${project.uuid}/project.json`)) as Project;
     return {
       error: result.error,
       keyArt: { local: arts.keyArt?.local_path?.endsWith("/out/Marketing Art/Gen_MarketingKeyArt.jpg"), form: await headOf(arts.keyArt?.file), type: (arts.keyArt?.file as File)?.type },
@@ -126,6 +132,8 @@ async function importWithArts() {
       thumbnail: await headOf(arts.thumbnail?.file),
       textureIcon: await headOf(arts.textureIcon?.file),
       skins: skinPack?.skinList.map((s) => ({ name: s.name, model: s.model, price: s.price, file_name: s.file_name, url: s.url_blob_path.slice(0, 5) })),
+      savedSkins: saved.skinPack?.skinList.map((s) => s.name),
+      savedKeyArt: saved.arts.keyArt?.local_path?.endsWith(".jpg"),
       skinResolution: skinPack?.skinResolution,
       editorSkin: store.getState().skin?.name,
       skinErrors: store.getState().outputLogs.filter((l) => l.message.includes("[skin] [fixArts]")).length,
