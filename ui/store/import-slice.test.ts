@@ -38,6 +38,11 @@ describe("every generated layout, as an archive and as a folder", () => {
     const { opened, result } = await importThrough(store, bridge, sourcePath, layout.kind === "folder");
     expect(opened).toBe(true);
     expect(result?.error).toBeNull();
+    // The file picker filters by the pack extensions; a folder picker with a file filter would hide the folders.
+    const [picker] = bridge.callsTo("plugin:dialog|open");
+    const { options } = picker.args as { options: { directory: boolean; filters?: { name: string }[] } };
+    expect(options.directory).toBe(layout.kind === "folder");
+    expect(options.filters?.map((filter) => filter.name)).toEqual(layout.kind === "folder" ? undefined : ["Minecraft Pack"]);
     const project = store.getState().project!;
     expect(project.packType).toBe(layout.packType);
     expect(partNames(project)).toEqual(layout.parts);

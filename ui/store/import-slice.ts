@@ -139,7 +139,8 @@ export const createImportSlice: SliceCreator<ImportSlice> = (set, get) => {
 
     openFileOrFolder: async (kind, folder) => {
       if (!hasHostBridge()) return false;
-      const picked = await dialog.open({ filters: [IMPORT_FILTER], multiple: false, directory: folder, recursive: folder });
+      // A folder picker takes no file filter: the chooser would hide every folder whose name it does not match.
+      const picked = await dialog.open({ filters: folder ? undefined : [IMPORT_FILTER], multiple: false, directory: folder, recursive: folder });
       if (typeof picked !== "string") return false;
       let source: ImportSource;
       try {
