@@ -26,3 +26,19 @@ export async function pickInChooser(title, pickedPath) {
   await sleep(300);
   execFileSync("xdotool", ["key", "Return"]);
 }
+
+// Picks a folder in the open GTK folder chooser. The chooser starts in its recent files, where a typed folder
+// cannot be chosen, so it goes to the home folder first; the completion it adds after the typed path (the sole
+// folder inside) is taken away before the choice.
+export async function pickFolderInChooser(title, folderPath) {
+  await focusDialog(title);
+  execFileSync("xdotool", ["key", "--clearmodifiers", "alt+Home"]);
+  await sleep(400);
+  execFileSync("xdotool", ["key", "--clearmodifiers", "ctrl+l"]);
+  await sleep(300);
+  execFileSync("xdotool", ["type", "--delay", "5", folderPath]);
+  await sleep(500);
+  execFileSync("xdotool", ["key", "--clearmodifiers", "Delete"]);
+  await sleep(200);
+  execFileSync("xdotool", ["key", "Return"]);
+}

@@ -5,7 +5,7 @@ import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, symlinkS
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
-import { pickInChooser } from "./chooser.mjs";
+import { pickFolderInChooser, pickInChooser } from "./chooser.mjs";
 import { launchApp, repoRoot } from "./driver.mjs";
 import { clickButton, openImportDialog, waitForText } from "./import-dialog.mjs";
 import { loadImportFixtures, writeSource } from "./import-fixtures.mjs";
@@ -31,11 +31,14 @@ const projectFolders = () => (existsSync(projects) ? readdirSync(projects) : [])
 
 /** A fresh page (no project open), the dialog opened from the home page, the source picked in the chooser. */
 async function chooseSource(sourcePath, folder) {
-  await app.execute("location.assign('/')");
+  // The marker goes with the old page: the dialog is opened on the new one.
+  await app.execute("window.__beforeReload = true; location.assign('/')");
+  await app.waitFor("return !window.__beforeReload && document.readyState === 'complete'", 30000);
   await openImportDialog(app);
   const title = folder ? "Open Folder" : "Open File";
   await clickButton(app, title);
-  await pickInChooser(title, sourcePath);
+  if (folder) await pickFolderInChooser(title, sourcePath);
+  else await pickInChooser(title, sourcePath);
 }
 
 /** Imports the source through the dialog; answers the new project's folder and its record. */
