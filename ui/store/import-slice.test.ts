@@ -50,7 +50,10 @@ describe("every generated layout, as an archive and as a folder", () => {
     const call = workTreeCall(bridge)!;
     expect(call.command).toBe(layout.command);
     const source = layout.kind === "folder" ? "sourcePath" : "filePath";
-    expect(call.args[source]).toBe(sourcePath);
+    // The host's folder copy rewrites single names: content inside a top folder is copied from that folder.
+    const copied = layout.kind === "folder" && layout.copiedFrom;
+    expect(call.args[source]).toBe(copied ? `${sourcePath}/${layout.copiedFrom}` : sourcePath);
+    if (copied) expect(call.args.pathToReplace).toBeNull();
     expect(call.args[layout.kind === "folder" ? "targetPath" : "fileTargetPath"]).toBe(out(project.uuid, layout.target));
     if (layout.kind === "archive") expect(call.args.deleteFile).toBe(false);
     expect(store.getState().importState).toMatchObject({ importing: false, fileLoaded: true });
