@@ -7,7 +7,7 @@ import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, wr
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { launchApp } from "../tests/e2e/driver.mjs";
-import { pickInChooser } from "../tests/e2e/chooser.mjs";
+import { pickSourceInChooser } from "../tests/e2e/chooser.mjs";
 import { clickButton, openImportDialog, waitForText } from "../tests/e2e/import-dialog.mjs";
 
 const TOTAL_BYTES = Number(process.env.KESTOVAR_BENCH_WORLD_MB ?? 500) * 1024 * 1024;
@@ -76,7 +76,7 @@ try {
       const tick = (now) => { window.__frameGap = Math.max(window.__frameGap, now - last); last = now; requestAnimationFrame(tick); };
       requestAnimationFrame(tick);`);
     await clickButton(app, "Open File");
-    await pickInChooser("Open File", archive);
+    await pickSourceInChooser("Open File", archive);
     const start = Date.now();
     await waitForText(app, "Analysis Results", 600000);
     await clickButton(app, "Import", { inDialog: true });

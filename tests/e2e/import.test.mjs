@@ -5,7 +5,7 @@ import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, symlinkS
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
-import { pickFolderInChooser, pickInChooser } from "./chooser.mjs";
+import { pickSourceInChooser } from "./chooser.mjs";
 import { launchApp, repoRoot } from "./driver.mjs";
 import { clickButton, openImportDialog, waitForText } from "./import-dialog.mjs";
 import { loadImportFixtures, writeSource } from "./import-fixtures.mjs";
@@ -37,8 +37,7 @@ async function chooseSource(sourcePath, folder) {
   await openImportDialog(app);
   const title = folder ? "Open Folder" : "Open File";
   await clickButton(app, title);
-  if (folder) await pickFolderInChooser(title, sourcePath);
-  else await pickInChooser(title, sourcePath);
+  await pickSourceInChooser(title, sourcePath);
 }
 
 /** Imports the source through the dialog; answers the new project's folder and its record. */
@@ -123,7 +122,7 @@ test("a broken archive shows its error and the dialog stays usable", async () =>
   assert.equal(await app.execute(`return [...document.querySelectorAll("[role=dialog] button")].find((b) => b.textContent.trim() === "Open File").disabled`), false);
   const good = await writeSource(fixtures, path.join(sources, "after-broken"), fixtures.LAYOUT_CASES.find((c) => c.source === "FlatRP.mcpack"));
   await clickButton(app, "Open File");
-  await pickInChooser("Open File", good);
+  await pickSourceInChooser("Open File", good);
   await waitForText(app, "Analysis Results");
 });
 
