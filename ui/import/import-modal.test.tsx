@@ -155,6 +155,8 @@ describe("the import dialog", () => {
 
   it.each([
     ["/", ["/project/art"]],
+    // The window first loads the home page by its file name.
+    ["/index.html", ["/project/art"]],
     ["/project/world/", []],
   ])("after a successful import started on %s closes, resets and goes to %j", async (pathname, pushed) => {
     navigation.pathname = pathname;

@@ -20,6 +20,9 @@ const ICONS: Record<ImportItemIcon, LucideIcon> = {
 
 const PROJECT_FOUND = "project-found";
 
+// The window first loads the home page by its file name.
+const isHomePage = (pathname: string) => pathname === "/" || pathname === "/index.html";
+
 function StatusIcon({ status }: { status: number }) {
   const t = useAppStore((state) => state.t);
   if (status === ImportStatus.IMPORTING) return <Spinner className="h-5 w-5 text-white" aria-label={t("pack.import.status.importing")} data-status="importing" />;
@@ -132,7 +135,7 @@ export function ImportModal({ importType }: { importType: ImportKind }) {
     }
     closeImportModal();
     resetImport();
-    if (pathname === "/") router.push("/project/art");
+    if (isHomePage(pathname)) router.push("/project/art");
   };
 
   const openSource = async (folder: boolean) => {
