@@ -292,12 +292,13 @@ bool FsScope::allows(const std::filesystem::path& path, const std::vector<Grant>
     return false;
 }
 
-AssetScope::AssetScope(ScopeFolders folders, const RuntimeScope& picked) : folders_(std::move(folders)), picked_(picked) {}
+AssetScope::AssetScope(std::vector<std::string> patterns, ScopeFolders folders, const RuntimeScope& picked)
+    : patterns_(std::move(patterns)), folders_(std::move(folders)), picked_(picked) {}
 
 bool AssetScope::allows(const std::filesystem::path& path) const {
     const std::filesystem::path resolved = resolved_for_check(path);
     if (picked_.allows(resolved)) return true;
-    for (const auto& pattern : asset_scope_patterns())
+    for (const auto& pattern : patterns_)
         if (matches_resolved(pattern, components(resolved), folders_)) return true;
     return false;
 }

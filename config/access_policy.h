@@ -99,11 +99,12 @@ private:
 // The asset scope: its compiled-in patterns and what dialogs added.
 class AssetScope {
 public:
-    AssetScope(ScopeFolders folders, const RuntimeScope& picked);
+    AssetScope(std::vector<std::string> patterns, ScopeFolders folders, const RuntimeScope& picked);
 
     bool allows(const std::filesystem::path& path) const;
 
 private:
+    std::vector<std::string> patterns_;
     ScopeFolders folders_;
     const RuntimeScope& picked_;
 };

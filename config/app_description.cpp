@@ -9,12 +9,11 @@ namespace kestovar {
 namespace {
 
 constexpr std::string_view product_name = "Kestovar By Veltrane";
-constexpr std::string_view version = "1.0.8";
+constexpr std::string_view version = build_settings::app_version;
 
 WindowConfig main_window() {
     WindowConfig window;
     window.label = "main";
-    window.create = true;
     window.url = "index.html";
     window.width = 1280;
     window.height = 800;
@@ -24,14 +23,8 @@ WindowConfig main_window() {
     window.title = std::string(product_name);
     window.focus = true;
     window.visible = true;
-    window.decorations = true;
-    window.title_bar_overlay = false;  // the setup hook switches to the overlay style at run time
-    window.shadow = true;
-    window.transparent = false;
+    window.decorations = true;  // the setup hook gives the title bar the overlay style at run time
     window.theme = Theme::dark;
-    window.window_effects = {"hudWindow"};
-    window.drag_drop_enabled = false;  // drops reach the page as HTML drag-and-drop events
-    window.allow_link_preview = true;
     return window;
 }
 
@@ -73,16 +66,10 @@ AppDescription build_app_description() {
     config.product_name = std::string(product_name);
     config.version = std::string(version);
     config.identifier = "KestovarByVeltrane";
-    config.dev_url = "http://localhost:3000/";
-    config.frontend_dist = "../out";
     config.windows = {main_window()};
     config.security.asset_protocol_enabled = true;
     config.security.asset_protocol_scope = asset_scope_patterns();
-    config.security.capabilities = {"main-capability"};
-    config.macos_private_api = true;
     config.with_global_script_api = true;
-    config.bundle_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns", "icons/icon.ico"};
-    config.minimum_macos_version = "10.13";
     config.plugins["updater"] = updater_config();
 
     const auto package_version = parse_semantic_version(version);
@@ -95,7 +82,6 @@ AppDescription build_app_description() {
         "app"};
     description.files = &embedded_ui_files();
     description.default_window_icon = default_window_icon();
-    description.ipc_pattern = IpcPattern::direct;
     description.access_policy = &main_capability_policy();
     description.global_scripts = shell_global_scripts();
     return description;

@@ -27,49 +27,32 @@ enum class Theme { light, dark };
 
 struct WindowConfig {
     std::string label;
-    bool create = true;
     std::string url;  // page of the embedded files
     int width = 0;
     int height = 0;
-    std::optional<int> min_width, min_height, max_width, max_height;
-    std::optional<int> x, y;
+    std::optional<int> min_width, min_height;
     bool center = false;
-    bool resizable = true, maximizable = true, minimizable = true, closable = true;
+    bool resizable = true, closable = true;
     std::string title;
     bool focus = true;
     bool visible = true;
     bool decorations = true;
-    bool title_bar_overlay = false;
-    bool shadow = true;
-    bool transparent = false;
     Theme theme = Theme::light;
-    std::vector<std::string> window_effects;
-    bool drag_drop_enabled = true;
-    bool allow_link_preview = true;
-    bool fullscreen = false, maximized = false, always_on_top = false, devtools = false, incognito = false;
-    bool zoom_hotkeys_enabled = false;
+    bool fullscreen = false, maximized = false, always_on_top = false, devtools = false;
 };
 
 struct SecurityConfig {
-    std::optional<std::string> content_security_policy;  // none
-    bool freeze_prototype = false;
     bool asset_protocol_enabled = false;
-    std::vector<std::string> asset_protocol_scope;
-    std::vector<std::string> capabilities;
+    std::vector<std::string> asset_protocol_scope;  // patterns of the files the asset scheme may serve
 };
 
 struct AppConfig {
     std::string product_name;
     std::string version;
     std::string identifier;
-    std::string dev_url;
-    std::string frontend_dist;
     std::vector<WindowConfig> windows;
     SecurityConfig security;
-    bool macos_private_api = false;
-    bool with_global_script_api = false;
-    std::vector<std::string> bundle_icons;
-    std::string minimum_macos_version;
+    bool with_global_script_api = false;  // inject the global scripts into the page
     std::map<std::string, nlohmann::json> plugins;
 };
 
@@ -80,8 +63,6 @@ struct PackageInfo {
     std::string description;
     std::string module_name;
 };
-
-enum class IpcPattern { direct };
 
 // A script injected at the start of every page of the window, with the global member it attaches.
 struct GlobalScript {
@@ -94,7 +75,6 @@ struct AppDescription {
     const EmbeddedFileSet* files = nullptr;
     RgbaImage default_window_icon{};
     PackageInfo package_info;
-    IpcPattern ipc_pattern = IpcPattern::direct;
     const AccessList* access_policy = nullptr;
     std::vector<GlobalScript> global_scripts;
 };

@@ -1,7 +1,24 @@
-# Shared by the set-up scripts: the repository root and privileged commands.
+# Shared by the set-up scripts: the repository root, the Node.js check and privileged commands.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 JOBS="$(nproc)"
+
+# Debian 12's own Node.js is 18 and comes without npm; the web UI's build needs Node.js 20.9 or newer.
+require_node() {
+  local found="none"
+  if command -v node >/dev/null; then
+    found="$(node --version)"
+    if node -e 'const [a, b] = process.versions.node.split(".").map(Number); process.exit(a > 20 || (a === 20 && b >= 9) ? 0 : 1)' &&
+      command -v npm >/dev/null; then
+      return 0
+    fi
+  fi
+  cat >&2 <<MESSAGE
+Kestovar's web UI needs Node.js 20.9 or newer with npm; this machine has Node.js: $found, npm: $(command -v npm || echo none).
+Debian 12's own nodejs package is version 18. Install Node.js 20 or 22 first (see "Set-up" in README.md), then run this again.
+MESSAGE
+  exit 1
+}
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -24,15 +41,12 @@ install_apt_lists() {
 }
 
 install_npm_packages() {
-  # Debian's own nodejs carries no npm; a Node.js from another Debian source brings its own.
-  command -v npm >/dev/null || { as_root apt-get update -q; as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q npm; }
-  node -e 'const [a, b] = process.versions.node.split(".").map(Number); process.exit(a > 20 || (a === 20 && b >= 9) ? 0 : 1)' ||
-    { echo "Kestovar's web UI needs Node.js 20.9 or newer; this machine has $(node --version)." >&2; exit 1; }
   (cd "$ROOT/ui" && npm ci --no-audit --no-fund)
 }
 
+# build_all ON|OFF: the web UI's export, then the host, with or without the host's tests.
 build_all() {
   (cd "$ROOT/ui" && NEXT_TELEMETRY_DISABLED=1 npx next build)
-  cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING="$1"
   ninja -C "$ROOT/build" -j "$JOBS"
 }

@@ -2,9 +2,10 @@
 # Installs what is missing, builds everything, and runs every test: host (ctest), UI logic (Vitest),
 # pages in Debian's Chromium (playwright-core), and the real application under Xvfb (WebKitWebDriver).
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+require_node
 install_apt_lists "$ROOT/scripts/deps/apt-packages.txt" "$ROOT/scripts/deps/apt-test-packages.txt"
 install_npm_packages
-build_all
+build_all ON
 
 status=0
 run_suite() {
@@ -14,6 +15,6 @@ run_suite() {
 }
 run_suite "host tests" "$ROOT/scripts/with-display.sh" ctest --test-dir "$ROOT/build" --output-on-failure -j "$JOBS"
 run_suite "UI logic tests" bash -c "cd '$ROOT/ui' && npx vitest run"
-run_suite "page tests" bash -c "cd '$ROOT/ui' && node --test --test-concurrency=1 tests/pages/"
+run_suite "page tests" bash -c "cd '$ROOT/ui' && npm run test:pages"
 run_suite "application tests" "$ROOT/scripts/with-display.sh" node --test --test-concurrency=1 "$ROOT/tests/e2e/"
 exit "$status"

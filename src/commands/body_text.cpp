@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstdint>
 
-#include "utf8.h"
+#include "text.h"
 
 namespace app::commands {
 namespace {
@@ -65,13 +65,13 @@ std::optional<std::string> decode_utf16(std::string_view body, bool little_endia
         const std::uint32_t first = unit(i);
         if (first >= 0xDC00 && first <= 0xDFFF) return std::nullopt;
         if (first < 0xD800 || first > 0xDBFF) {
-            append_utf8(out, first);
+            kestovar::helpers::append_utf8(out, first);
             continue;
         }
         if (i + 3 >= body.size()) return std::nullopt;
         const std::uint32_t second = unit(i + 2);
         if (second < 0xDC00 || second > 0xDFFF) return std::nullopt;
-        append_utf8(out, 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00));
+        kestovar::helpers::append_utf8(out, 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00));
         i += 2;
     }
     return out;
@@ -86,7 +86,7 @@ std::string decode_windows1252(std::string_view body) {
     std::string out;
     for (const char c : body) {
         const auto byte = static_cast<unsigned char>(c);
-        append_utf8(out, byte >= 0x80 && byte <= 0x9F ? high[byte - 0x80] : byte);
+        kestovar::helpers::append_utf8(out, byte >= 0x80 && byte <= 0x9F ? high[byte - 0x80] : byte);
     }
     return out;
 }
@@ -122,7 +122,7 @@ DecodedBody decode_body(std::string_view body, std::optional<std::string_view> c
     std::optional<std::string> text;
     switch (charset) {
         case Charset::utf8:
-            if (is_valid_utf8(body)) text = std::string(body);
+            if (kestovar::helpers::is_valid_utf8(body)) text = std::string(body);
             break;
         case Charset::utf16le:
         case Charset::utf16be:

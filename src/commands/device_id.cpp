@@ -2,7 +2,6 @@
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
-#include <sys/random.h>
 
 #include <array>
 #include <cstdio>
@@ -12,7 +11,7 @@
 
 #include "json_texts.h"
 #include "siphash.h"
-#include "utf8.h"
+#include "text.h"
 
 namespace app::commands {
 namespace {
@@ -174,7 +173,7 @@ MachineQueries mac_machine_queries(ProgramRunner run, std::function<std::optiona
                                    std::function<std::optional<std::string>()> first_disk_name) {
     const auto valid_output = [run](const std::string& program, const std::vector<std::string>& arguments) {
         auto output = run(program, arguments);
-        if (output && !is_valid_utf8(*output)) output.reset();
+        if (output && !kestovar::helpers::is_valid_utf8(*output)) output.reset();
         return output;
     };
     return {
@@ -183,7 +182,7 @@ MachineQueries mac_machine_queries(ProgramRunner run, std::function<std::optiona
             [run]() -> HardwareId {
                 const auto output = run("ioreg", {"-rd1", "-c", "IOPlatformExpertDevice"});
                 if (!output) return {.error = "ioreg could not be started"};
-                auto id = parse_platform_uuid(to_valid_utf8(*output));
+                auto id = parse_platform_uuid(kestovar::helpers::to_valid_utf8(*output));
                 if (!id) return {.error = "no IOPlatformUUID line found in the ioreg output"};
                 return {.id = std::move(id)};
             },
@@ -200,7 +199,7 @@ MachineQueries mac_machine_queries(ProgramRunner run, std::function<std::optiona
                 const auto output = valid_output("system_profiler", {"SPHardwareDataType"});
                 return output ? parse_hardware_uuids(*output) : std::vector<std::string>{};
             },
-        .random_uuid = &random_uuid_v4,
+        .random_uuid = &kestovar::helpers::random_uuid_v4,
     };
 }
 
@@ -246,7 +245,7 @@ MachineQueries linux_machine_queries(std::filesystem::path machine_id_file, std:
             [os_release_file]() -> std::optional<std::string> {
                 const auto text = read_text(os_release_file);
                 auto version = text ? keyed_value(*text, "VERSION_ID", '=') : std::nullopt;
-                if (version && !is_valid_utf8(*version)) version.reset();
+                if (version && !kestovar::helpers::is_valid_utf8(*version)) version.reset();
                 return version;
             },
         .first_disk_name =
@@ -254,33 +253,14 @@ MachineQueries linux_machine_queries(std::filesystem::path machine_id_file, std:
                 const auto text = read_text(proc_folder / "mounts");
                 if (!text) return std::nullopt;
                 for (const auto line : lines_of(*text)) {
-                    if (line.starts_with("/dev/")) return to_valid_utf8(line.substr(0, line.find(' ')));
+                    if (line.starts_with("/dev/")) return kestovar::helpers::to_valid_utf8(line.substr(0, line.find(' ')));
                 }
                 return std::nullopt;
             },
         .serial_number = [] { return std::optional<std::string>{}; },
         .hardware_uuids = [] { return std::vector<std::string>{}; },
-        .random_uuid = &random_uuid_v4,
+        .random_uuid = &kestovar::helpers::random_uuid_v4,
     };
-}
-
-std::string random_uuid_v4() {
-    std::array<unsigned char, 16> bytes{};
-    size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        filled += static_cast<size_t>(got);
-    }
-    if (filled < bytes.size()) {
-        std::ifstream urandom("/dev/urandom", std::ios::binary);
-        urandom.read(reinterpret_cast<char*>(bytes.data()), bytes.size());
-    }
-    make_version4(bytes);
-    return uuid_text(bytes);
 }
 
 MachineQueries this_machine_queries() { return linux_machine_queries(); }

@@ -60,8 +60,6 @@ MachineQueries linux_machine_queries(std::filesystem::path machine_id_file = "/e
 // 128-bit machine id over the application's id, shaped as a version-4 UUID.
 std::optional<std::string> app_specific_machine_id(std::string_view machine_id_text);
 
-std::string random_uuid_v4();
-
 MachineQueries this_machine_queries();
 
 }  // namespace app::commands

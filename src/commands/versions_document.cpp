@@ -1,6 +1,6 @@
 #include "versions_document.h"
 
-#include "utf8.h"
+#include "text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -241,7 +241,7 @@ private:
                 case 'n': result += '\n'; break;
                 case 'r': result += '\r'; break;
                 case 't': result += '\t'; break;
-                case 'u': append_utf8(result, parse_unicode_escape()); break;
+                case 'u': kestovar::helpers::append_utf8(result, parse_unicode_escape()); break;
                 default: throw error("invalid escape");
             }
         }

@@ -12,6 +12,8 @@
 namespace app::copy_utils {
 namespace {
 
+using kestovar::helpers::FileDescriptor;
+
 std::vector<std::string_view> split(std::string_view name, Separators separators) {
     std::vector<std::string_view> parts;
     size_t start = 0;

@@ -67,7 +67,7 @@ private:
 
     std::filesystem::path root_;
     std::vector<std::string> folder_;
-    FileDescriptor fd_;
+    kestovar::helpers::FileDescriptor fd_;
 };
 
 }  // namespace app::copy_utils

@@ -20,6 +20,10 @@
 namespace app::copy_utils {
 namespace {
 
+using kestovar::helpers::errno_text;
+using kestovar::helpers::FileDescriptor;
+using kestovar::helpers::write_all;
+
 namespace fs = std::filesystem;
 
 // The host log names this module as the target of its lines; the clone shares the

@@ -4,24 +4,9 @@
 #include <csignal>
 #include <ctime>
 #include <memory>
-#include <unistd.h>
 
 namespace kestovar::host_log {
 namespace {
-
-bool write_all(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 // A console that is a closed pipe must cost the line, not the process: SIGPIPE is held back for this
 // thread during the write and a SIGPIPE that the write raised is taken off again.
@@ -35,7 +20,7 @@ void write_to_console(int fd, std::string_view data) {
 
     sigset_t previous;
     pthread_sigmask(SIG_BLOCK, &pipe_signal, &previous);
-    if (!write_all(fd, data) && errno == EPIPE && !already_pending) {
+    if (!helpers::write_all(fd, data.data(), data.size()) && errno == EPIPE && !already_pending) {
         const timespec no_wait{};
         sigtimedwait(&pipe_signal, nullptr, &no_wait);
     }
@@ -60,7 +45,7 @@ void Logger::write(Level level, std::string_view target, std::string_view messag
     // Stamped under the lock, so that the file's lines stay in time order.
     const std::string line = format_line(level, message, std::chrono::system_clock::now());
     write_to_console(console_fd_, line);
-    write_all(file_.fd(), line);
+    helpers::write_all(file_.get(), line.data(), line.size());
 }
 
 std::variant<LogFileError, std::filesystem::path> init(const std::filesystem::path& log_folder,

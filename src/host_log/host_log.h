@@ -19,14 +19,14 @@ inline constexpr std::string_view host_target = "kestovar";
 // thread: lines of different threads never interleave. A line that cannot be written is lost.
 class Logger {
 public:
-    Logger(int console_fd, FileHandle file) : console_fd_(console_fd), file_(std::move(file)) {}
+    Logger(int console_fd, helpers::FileDescriptor file) : console_fd_(console_fd), file_(std::move(file)) {}
 
     void write(Level level, std::string_view target, std::string_view message);
 
 private:
     std::mutex mutex_;
     int console_fd_;
-    FileHandle file_;
+    helpers::FileDescriptor file_;
 };
 
 // Starts the host log of this run: standard output and "kestovar-<start>.log" in the log folder.

@@ -36,23 +36,6 @@ std::optional<LogFileError> move_aside(const std::filesystem::path& file,
 
 }  // namespace
 
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = other.fd_;
-        other.fd_ = -1;
-    }
-    return *this;
-}
-
-FileHandle::~FileHandle() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
-
 std::filesystem::path run_log_path(const std::filesystem::path& log_folder,
                                    std::chrono::system_clock::time_point start) {
     return log_folder / ("kestovar-" + file_time_stamp(start) + ".log");
@@ -78,7 +61,7 @@ std::variant<LogFileError, OpenedLogFile> open_run_log(const std::filesystem::pa
     if (fd < 0) {
         return LogFileError{describe(path, "cannot open the log file", errno)};
     }
-    return OpenedLogFile{path, FileHandle(fd)};
+    return OpenedLogFile{path, helpers::FileDescriptor(fd)};
 }
 
 }  // namespace kestovar::host_log

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "file_io.h"
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -11,25 +13,9 @@ namespace kestovar::host_log {
 // A file that is larger than this when a run starts is moved aside; during a run it grows freely.
 inline constexpr std::uintmax_t largest_file_size = 10'000'000;
 
-// Owns an open file descriptor.
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : fd_(fd) {}
-    FileHandle(FileHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    FileHandle& operator=(FileHandle&& other) noexcept;
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    ~FileHandle();
-
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 struct OpenedLogFile {
     std::filesystem::path path;
-    FileHandle file;  // opened for appending
+    helpers::FileDescriptor file;  // opened for appending
 };
 
 struct LogFileError {

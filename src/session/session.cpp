@@ -1,39 +1,15 @@
 #include "session.h"
 
-#include <array>
+#include "text.h"
+
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <system_error>
 
 namespace kestovar::session {
-
-std::string random_uuid_v4() {
-    std::random_device source;
-    std::array<unsigned char, 16> bytes{};
-    for (std::size_t i = 0; i < bytes.size(); i += 4) {
-        const std::uint32_t word = source();
-        for (std::size_t j = 0; j < 4; ++j) {
-            bytes[i + j] = static_cast<unsigned char>(word >> (8 * j));
-        }
-    }
-    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40);  // version 4
-    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80);  // RFC 4122 variant
-
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10) {
-            text += '-';
-        }
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 0x0f];
-    }
-    return text;
-}
 
 Session make_session(const std::filesystem::path& app_data_folder, std::chrono::system_clock::time_point now) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
@@ -41,7 +17,7 @@ Session make_session(const std::filesystem::path& app_data_folder, std::chrono::
     localtime_r(&seconds, &local);
     char date[16];
     const std::size_t length = std::strftime(date, sizeof date, "%Y-%m-%d", &local);
-    return Session{random_uuid_v4(), std::string(date, length), false, app_data_folder.string()};
+    return Session{helpers::random_uuid_v4(), std::string(date, length), false, app_data_folder.string()};
 }
 
 std::optional<std::string> session_json(const Session& session) {

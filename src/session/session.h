@@ -17,8 +17,6 @@ struct Session {
     bool operator==(const Session&) const = default;
 };
 
-std::string random_uuid_v4();
-
 // This run's record: a fresh uuid, the local date of `now`, changed false.
 Session make_session(const std::filesystem::path& app_data_folder, std::chrono::system_clock::time_point now);
 

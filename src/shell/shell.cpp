@@ -66,21 +66,24 @@ WebKitWebContext* create_context(Shell& shell) {
     webkit_web_context_register_uri_scheme(
         context, app_scheme, [](WebKitURISchemeRequest* request, gpointer data) { handle_app_scheme(request, *static_cast<Shell*>(data)); },
         &shell, nullptr);
-    webkit_web_context_register_uri_scheme(
-        context, asset_scheme, [](WebKitURISchemeRequest* request, gpointer data) { handle_asset_scheme(request, *static_cast<Shell*>(data)); },
-        &shell, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-    for (const char* scheme : {app_scheme, asset_scheme}) {
-        webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
-        webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme);
+    webkit_security_manager_register_uri_scheme_as_secure(security, app_scheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, app_scheme);
+    if (shell.description.config.security.asset_protocol_enabled) {
+        webkit_web_context_register_uri_scheme(
+            context, asset_scheme, [](WebKitURISchemeRequest* request, gpointer data) { handle_asset_scheme(request, *static_cast<Shell*>(data)); },
+            &shell, nullptr);
+        webkit_security_manager_register_uri_scheme_as_secure(security, asset_scheme);
+        webkit_security_manager_register_uri_scheme_as_cors_enabled(security, asset_scheme);
     }
 
     if (shell.options.automation) {
         webkit_web_context_set_automation_allowed(context, TRUE);
         g_signal_connect(context, "automation-started", G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+                             const SemanticVersion& version = static_cast<Shell*>(data)->description.package_info.version;
                              auto* info = webkit_application_info_new();
                              webkit_application_info_set_name(info, "kestovar");
-                             webkit_application_info_set_version(info, 1, 0, 8);
+                             webkit_application_info_set_version(info, version.major, version.minor, version.patch);
                              webkit_automation_session_set_application_info(session, info);
                              webkit_application_info_unref(info);
                              g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer d) {
@@ -101,7 +104,12 @@ void create_main_window(Shell& shell) {
     gtk_window_set_title(GTK_WINDOW(window), config.title.c_str());
     gtk_window_set_default_size(GTK_WINDOW(window), config.width, config.height);
     gtk_window_set_resizable(GTK_WINDOW(window), config.resizable);
+    gtk_window_set_deletable(GTK_WINDOW(window), config.closable);
+    gtk_window_set_decorated(GTK_WINDOW(window), config.decorations);
+    gtk_window_set_keep_above(GTK_WINDOW(window), config.always_on_top);
     if (config.center) gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
+    if (config.maximized) gtk_window_maximize(GTK_WINDOW(window));
+    if (config.fullscreen) gtk_window_fullscreen(GTK_WINDOW(window));
 
     const RgbaImage icon = shell.description.default_window_icon;
     GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.pixels, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height,
@@ -112,12 +120,13 @@ void create_main_window(Shell& shell) {
     WebKitWebContext* context = create_context(shell);
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     add_script(content, facts_script(shell));
-    for (const GlobalScript& script : shell.description.global_scripts) add_script(content, std::string(script.source));
+    if (shell.description.config.with_global_script_api)
+        for (const GlobalScript& script : shell.description.global_scripts) add_script(content, std::string(script.source));
     for (const Plugin& plugin : shell.plugins)
         for (const std::string& script : plugin.page_scripts) add_script(content, script);
 
     WebKitSettings* settings = webkit_settings_new();
-    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_enable_developer_extras(settings, config.devtools);
     webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
 
@@ -170,7 +179,8 @@ Shell::Shell(AppDescription description_, ShellFolders folders_, ShellOptions op
       folders(std::move(folders_)),
       options(std::move(options_)),
       fs_scope(*description.access_policy, ScopeFolders{folders.app_data, folders.app_local_data, folders.download}, picked_paths),
-      asset_scope(ScopeFolders{folders.app_data, folders.app_local_data, folders.download}, picked_paths),
+      asset_scope(description.config.security.asset_protocol_scope, ScopeFolders{folders.app_data, folders.app_local_data, folders.download},
+                  picked_paths),
       plugins(std::move(builder.plugins)),
       host_commands(std::move(builder.host_commands)),
       setup_hooks(std::move(builder.setup_hooks)),

@@ -37,7 +37,7 @@ std::uint64_t u64(std::string_view bytes, size_t at) {
 
 bool read_at(int fd, std::uint64_t offset, size_t size, std::string& bytes) {
     bytes.resize(size);
-    return copy_utils::read_exactly(fd, offset, bytes.data(), size);
+    return kestovar::helpers::read_exactly(fd, offset, bytes.data(), size);
 }
 
 struct DirectoryPlace {

@@ -1,11 +1,10 @@
 #include "entry_names.h"
 
-#include <glib.h>
+#include "text.h"
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 
 namespace app::zip_utils {
 namespace {
@@ -32,25 +31,19 @@ std::string from_cp437(std::string_view stored) {
             text += c;
             continue;
         }
-        std::array<gchar, 6> utf8{};
-        const gint length = g_unichar_to_utf8(CP437_HIGH[byte - 0x80], utf8.data());
-        text.append(utf8.data(), static_cast<size_t>(length));
+        kestovar::helpers::append_utf8(text, CP437_HIGH[byte - 0x80]);
     }
     return text;
 }
 
 }  // namespace
 
-bool is_valid_utf8(std::string_view text) { return g_utf8_validate_len(text.data(), text.size(), nullptr); }
-
 DecodedName decode_entry_name(std::string_view stored, bool utf8_flag, const std::optional<std::string>& unicode_path) {
-    if (unicode_path && is_valid_utf8(*unicode_path)) return {.text = *unicode_path};
+    if (unicode_path && kestovar::helpers::is_valid_utf8(*unicode_path)) return {.text = *unicode_path};
     if (!utf8_flag) return {.text = from_cp437(stored)};
-    if (is_valid_utf8(stored)) return {.text = std::string(stored)};
+    if (kestovar::helpers::is_valid_utf8(stored)) return {.text = std::string(stored)};
     // Other readers still list such an entry; its invalid bytes alone are lost.
-    const std::unique_ptr<gchar, decltype(&g_free)> valid(
-        g_utf8_make_valid(stored.data(), static_cast<gssize>(stored.size())), &g_free);
-    return {.text = valid.get(), .repaired = true};
+    return {.text = kestovar::helpers::to_valid_utf8(stored), .repaired = true};
 }
 
 std::string printable_name(std::string_view name) {

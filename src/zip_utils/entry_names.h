@@ -18,8 +18,6 @@ struct DecodedName {
 DecodedName decode_entry_name(std::string_view stored, bool utf8_flag,
                               const std::optional<std::string>& unicode_path = std::nullopt);
 
-bool is_valid_utf8(std::string_view text);
-
 // The name as a log line can show it: control bytes (NUL among them) written as \xNN.
 std::string printable_name(std::string_view name);
 

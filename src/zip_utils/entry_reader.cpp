@@ -304,8 +304,8 @@ EntryReader::~EntryReader() = default;
 bool EntryReader::refill(ReadError& error) {
     const size_t wanted = static_cast<size_t>(std::min<std::uint64_t>(raw_left_, INPUT_BLOCK));
     if (input_.size() < wanted) input_.resize(wanted);
-    if (!copy_utils::read_exactly(fd_, next_offset_, input_.data(), wanted)) {
-        error = {ReadError::Kind::corrupt, "Read error: " + copy_utils::errno_text(errno)};
+    if (!kestovar::helpers::read_exactly(fd_, next_offset_, input_.data(), wanted)) {
+        error = {ReadError::Kind::corrupt, "Read error: " + kestovar::helpers::errno_text(errno)};
         return false;
     }
     next_offset_ += wanted;
@@ -379,7 +379,7 @@ OpenedEntry open_entry(int fd, const CentralDirectory& directory, const ArchiveE
                                 std::min<std::uint64_t>(entry.compressed_size, INPUT_BLOCK);
     std::vector<std::uint8_t> head(static_cast<size_t>(
         std::max<std::uint64_t>(LOCAL_HEADER_SIZE, std::min(guess, directory.file_size - entry.local_header_offset))));
-    if (!copy_utils::read_exactly(fd, entry.local_header_offset, head.data(), head.size())) return {};
+    if (!kestovar::helpers::read_exactly(fd, entry.local_header_offset, head.data(), head.size())) return {};
     const auto field16 = [&](size_t at) { return static_cast<std::uint32_t>(head[at] | (head[at + 1] << 8)); };
     if ((field16(0) | (field16(2) << 16)) != LOCAL_HEADER) return {};
     size_t data_in_head = LOCAL_HEADER_SIZE + field16(26) + field16(28);
@@ -410,7 +410,7 @@ OpenedEntry open_entry(int fd, const CentralDirectory& directory, const ArchiveE
         case METHOD_LZMA: {
             std::array<std::uint8_t, LZMA_HEADER_SIZE> lzma_header{};
             if (data.compressed_size < lzma_header.size() ||
-                !copy_utils::read_exactly(fd, data.offset, lzma_header.data(), lzma_header.size()) || lzma_header[2] != 5 ||
+                !kestovar::helpers::read_exactly(fd, data.offset, lzma_header.data(), lzma_header.size()) || lzma_header[2] != 5 ||
                 lzma_header[3] != 0) {
                 return {};
             }

@@ -73,7 +73,7 @@ std::optional<std::string> write_archive(const PackageRequest& request, Output& 
     const auto walk = [&](const AddEntry& add) { return zip_folders(request.folder, "", rules, add); };
     if (auto failure = write_entries(walk, writer, settings)) return failure;
     if (!writer.finish()) return "cannot complete the archive: " + writer.error();
-    if (::fdatasync(output.fd) != 0) return "cannot complete the archive: " + copy_utils::errno_text(errno);
+    if (::fdatasync(output.fd) != 0) return "cannot complete the archive: " + kestovar::helpers::errno_text(errno);
     return std::nullopt;
 }
 
@@ -84,9 +84,9 @@ bool package_folder(const PackageRequest& request, std::ostream& out, std::ostre
     auto output = open_output(request.archive, out);
     if (!output) return false;
     auto failure = write_archive(request, *output, settings);
-    if (::close(output->fd) != 0 && !failure) failure = "cannot complete the archive: " + copy_utils::errno_text(errno);
+    if (::close(output->fd) != 0 && !failure) failure = "cannot complete the archive: " + kestovar::helpers::errno_text(errno);
     if (!failure && ::rename(output->temporary_path.c_str(), output->final_path.c_str()) != 0) {
-        failure = "cannot put the archive in place: " + copy_utils::errno_text(errno);
+        failure = "cannot put the archive in place: " + kestovar::helpers::errno_text(errno);
     }
     if (failure) {
         errors << "Error writing zip file " << request.archive.string() << ": " << *failure << std::endl;

@@ -19,8 +19,8 @@
 namespace app::zip_utils {
 namespace {
 
-using copy_utils::errno_text;
-using copy_utils::FileDescriptor;
+using kestovar::helpers::errno_text;
+using kestovar::helpers::FileDescriptor;
 
 // Deflate looks back at most this far, so a piece carries the bytes before it as its dictionary.
 constexpr size_t DEFLATE_WINDOW = 32 << 10;
@@ -125,7 +125,7 @@ private:
         const size_t dictionary = static_cast<size_t>(std::min<std::uint64_t>(job.offset, DEFLATE_WINDOW));
         input_.resize(dictionary + job.length);
         errno = 0;
-        if (!copy_utils::read_exactly(file.get(), job.offset - dictionary, input_.data(), input_.size())) {
+        if (!kestovar::helpers::read_exactly(file.get(), job.offset - dictionary, input_.data(), input_.size())) {
             const std::string why = errno != 0 ? errno_text(errno) : "it changed while it was read";
             return {.error = "cannot read " + entry.source.string() + ": " + why};
         }

@@ -61,12 +61,12 @@ void extract_file(EntryReader& reader, const ContainedPath& path, Worker& worker
             break;
         }
         if (*got == 0) break;
-        if (!copy_utils::write_all(fd, worker.buffer.data(), *got)) {
-            failure = ReadError{.text = copy_utils::errno_text(errno)};
+        if (!kestovar::helpers::write_all(fd, worker.buffer.data(), *got)) {
+            failure = ReadError{.text = kestovar::helpers::errno_text(errno)};
             break;
         }
     }
-    if (::close(fd) != 0 && !failure) failure = ReadError{.text = copy_utils::errno_text(errno)};
+    if (::close(fd) != 0 && !failure) failure = ReadError{.text = kestovar::helpers::errno_text(errno)};
     if (!failure) return;
     if (failure->kind != ReadError::Kind::corrupt) {
         worker.folders.remove_file(path);
@@ -151,7 +151,7 @@ private:
 bool extract_archive(const fs::path& archive_path, const fs::path& target, const ExtractOptions& options,
                      std::ostream& errors) {
     {
-        const copy_utils::FileDescriptor archive(::open(archive_path.c_str(), O_RDONLY | O_CLOEXEC));
+        const kestovar::helpers::FileDescriptor archive(::open(archive_path.c_str(), O_RDONLY | O_CLOEXEC));
         if (!archive.valid()) return false;
         const auto directory = read_central_directory(archive.get());
         if (!directory) return false;

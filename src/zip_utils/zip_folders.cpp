@@ -26,9 +26,23 @@ bool left_out(const std::string& name, bool folder, const WalkRules& rules) {
            (folder && (copy_utils::is_skipped_folder(name) || listed(rules.excluded_folders, name)));
 }
 
-std::string entry_name(const std::string& prefix, std::string name) {
+// A file name may hold "\\", which the archive carries as a separator. The pieces it makes are
+// joined without empty or "." ones; a ".." piece would lead outside the archive's root, so such
+// a name gives no entry.
+std::optional<std::string> entry_name(const std::string& prefix, std::string name) {
     std::replace(name.begin(), name.end(), '\\', '/');
-    return prefix.empty() ? name : prefix + "/" + name;
+    std::string joined = prefix;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        const std::string piece = name.substr(start, end - start);
+        start = end + 1;
+        if (piece.empty() || piece == ".") continue;
+        if (piece == "..") return std::nullopt;
+        joined += (joined.empty() ? "" : "/") + piece;
+    }
+    if (joined.size() == prefix.size()) return std::nullopt;
+    return joined;
 }
 
 struct ListingCloser {
@@ -44,13 +58,13 @@ std::optional<std::string> walk(int folder_fd, const std::string& folder, const 
     if (!listing) {
         const int error = errno;
         if (listed >= 0) ::close(listed);
-        return "cannot list " + folder + ": " + copy_utils::errno_text(error);
+        return "cannot list " + folder + ": " + kestovar::helpers::errno_text(error);
     }
     for (;;) {
         errno = 0;
         const dirent* found = ::readdir(listing.get());
         if (found == nullptr) {
-            if (errno != 0) return "cannot list " + folder + ": " + copy_utils::errno_text(errno);
+            if (errno != 0) return "cannot list " + folder + ": " + kestovar::helpers::errno_text(errno);
             return std::nullopt;
         }
         const std::string name = found->d_name;
@@ -58,12 +72,14 @@ std::optional<std::string> walk(int folder_fd, const std::string& folder, const 
         const std::string path = folder + "/" + name;
         struct stat info {};
         if (::fstatat(folder_fd, found->d_name, &info, 0) != 0) {
-            return "cannot read " + path + ": " + copy_utils::errno_text(errno);
+            return "cannot read " + path + ": " + kestovar::helpers::errno_text(errno);
         }
         const bool is_folder = S_ISDIR(info.st_mode);
         if (left_out(name, is_folder, rules)) continue;
         const FileIdentity identity{info.st_dev, info.st_ino};
-        const std::string entry = entry_name(prefix, name);
+        const std::optional<std::string> named = entry_name(prefix, name);
+        if (!named) return "the name of " + path + " would lead outside the archive";
+        const std::string& entry = *named;
         if (!is_folder) {
             // A killed run's part file is no content of the tree.
             if (is_part_file_name(name) || std::find(rules.skipped_files.begin(), rules.skipped_files.end(),
@@ -76,8 +92,8 @@ std::optional<std::string> walk(int folder_fd, const std::string& folder, const 
         if (std::find(ancestors.begin(), ancestors.end(), identity) != ancestors.end()) {
             return "the folder link " + path + " leads back into the tree";
         }
-        const copy_utils::FileDescriptor inner(::openat(folder_fd, found->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!inner.valid()) return "cannot list " + path + ": " + copy_utils::errno_text(errno);
+        const kestovar::helpers::FileDescriptor inner(::openat(folder_fd, found->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!inner.valid()) return "cannot list " + path + ": " + kestovar::helpers::errno_text(errno);
         add({.name = entry, .folder = true, .source = path});
         ancestors.push_back(identity);
         auto failure = walk(inner.get(), path, entry, rules, ancestors, add);
@@ -93,8 +109,8 @@ std::optional<std::string> zip_folders(const fs::path& folder, const std::string
     // The page passes the work tree with a final separator; entry sources need none twice.
     std::string root = folder.string();
     while (root.size() > 1 && root.ends_with('/')) root.pop_back();
-    const copy_utils::FileDescriptor root_fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!root_fd.valid()) return "cannot list " + root + ": " + copy_utils::errno_text(errno);
+    const kestovar::helpers::FileDescriptor root_fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root_fd.valid()) return "cannot list " + root + ": " + kestovar::helpers::errno_text(errno);
     std::vector<FileIdentity> ancestors;
     struct stat info {};
     if (::fstat(root_fd.get(), &info) == 0) ancestors.push_back({info.st_dev, info.st_ino});

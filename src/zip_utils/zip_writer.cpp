@@ -1,6 +1,7 @@
 #include "zip_writer.h"
 
 #include "entry_names.h"
+#include "text.h"
 #include "zip_format.h"
 
 #include <fcntl.h>
@@ -32,7 +33,7 @@ bool is_plain_ascii(const std::string& text) {
 }
 
 std::uint16_t name_flags(const std::string& name) {
-    return !is_plain_ascii(name) && is_valid_utf8(name) ? FLAG_UTF8 : 0;
+    return !is_plain_ascii(name) && kestovar::helpers::is_valid_utf8(name) ? FLAG_UTF8 : 0;
 }
 
 }  // namespace

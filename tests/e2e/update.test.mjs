@@ -7,7 +7,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { test } from "node:test";
 import { appBinary, launchApp } from "./driver.mjs";
-import { startLocalServer } from "./local-server.mjs";
+import { startLocalServer } from "../../ui/tests/local-server.mjs";
 import { makeSigningKey } from "./minisign.mjs";
 import { saveScreenshot } from "./screenshots.mjs";
 

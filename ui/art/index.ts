@@ -16,6 +16,11 @@
  *   cleanUnusedPixels(image, slim, is64)    canvas with the pixels no face uses made transparent
  *   detectSkinType(subject, is64)           "Steve", "Alex" or "Unknown"
  *   getSkinResolution(file, path)           "64x64" ... "1024x1024" from the header, or null
+ *
+ * Components:
+ *   DropZone                                the image input: drop files on it or click it to choose them;
+ *                                           Photoshop documents arrive flattened as JPEG files
+ *   ArtStepPage                             the art step page
  */
 export { loadImage } from "./images/load-image";
 export { convertToJpg, convertToPng, downscaleImage } from "./images/convert";
@@ -25,3 +30,5 @@ export { STEVE_SKIN, ALEX_SKIN, skinSteveImage, skinAlexImage, type StaticImage 
 export { loadMasks, cleanUnusedPixels, type SkinImage } from "./skins/masks";
 export { detectSkinType, type SkinType } from "./skins/skin-type";
 export { getSkinResolution, type SkinResolution } from "./skins/skin-resolution";
+export { DropZone, type DropZoneProps } from "./drop-zone/drop-zone";
+export { ArtStepPage } from "./page/art-step-page";

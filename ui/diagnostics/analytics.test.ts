@@ -1,38 +1,28 @@
-import { createServer, type IncomingMessage, type Server } from "node:http";
-import type { AddressInfo } from "node:net";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { captureException } from "@sentry/browser";
 import { type FakeBridge, installFakeBridge } from "@/host/fake-bridge";
 import { DEVICE_ID_STORAGE_KEY, getDeviceNativeId, trackAnalytic, useAnalytics } from "./analytics";
 import { LogManager } from "./log-manager";
 import { PRODUCT_SERVICE_TIMEOUT_MS, productApiClient } from "./product-service";
+import { HANG, startLocalServer, type LocalServer } from "@/tests/local-server.mjs";
 
 vi.mock("@sentry/browser", () => ({ captureException: vi.fn() }));
 
 type Mode = "ok" | "error" | "hang";
 let mode: Mode = "ok";
 const received: Array<{ url?: string; body: string }> = [];
-let server: Server;
+let server: LocalServer;
 
 beforeAll(async () => {
-  server = createServer((req: IncomingMessage, res) => {
-    let body = "";
-    req.on("data", (chunk) => (body += chunk));
-    req.on("end", () => {
-      received.push({ url: req.url, body });
-      if (mode === "hang") return;
-      res.writeHead(mode === "ok" ? 200 : 500, { "Content-Type": "application/json" });
-      res.end(mode === "ok" ? "{}" : '{"error":"down"}');
-    });
+  server = await startLocalServer((request) => {
+    received.push({ url: request.url, body: request.body.toString() });
+    if (mode === "hang") return HANG;
+    return mode === "ok" ? { body: "{}" } : { status: 500, body: '{"error":"down"}' };
   });
-  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
-  productApiClient.defaults.baseURL = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
+  productApiClient.defaults.baseURL = server.url;
 });
 
-afterAll(async () => {
-  server.closeAllConnections();
-  await new Promise((resolve) => server.close(resolve));
-});
+afterAll(() => server.close());
 
 class MemoryStorage {
   private items = new Map<string, string>();

@@ -116,12 +116,20 @@ describe("de-duplication and the in-progress rule", () => {
 
   it("a failed write reaches the console only, and the line stays dropped for the window", async () => {
     const consoleError = vi.spyOn(console, "error").mockImplementation(() => {});
+    await log.info("kept");
     bridge.fail("plugin:fs|write_file", "disk full", 1);
     await expect(log.info("lost")).resolves.toBeUndefined();
     expect(consoleError).toHaveBeenCalledWith("[LogManager] Failed to write to log file:", "disk full");
-    expect(bridge.hostLogs).toEqual([]);
+    expect(bridge.hostLogs.map((record) => record.message)).toEqual(["kept"]);
     await log.info("lost");
-    expect(fileLines("2024-03-05")).toEqual([]);
+    expect(fileLines("2024-03-05")).toEqual(["[2024-03-05T10:20:30.456Z] [INFO] kept"]);
+  });
+
+  it("makes the logs folder again when it was removed while the application runs", async () => {
+    await log.info("before");
+    bridge.fs.remove(LOGS);
+    await log.info("after");
+    expect(fileLines("2024-03-05")).toEqual(["[2024-03-05T10:20:30.456Z] [INFO] after"]);
   });
 });
 

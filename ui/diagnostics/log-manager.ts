@@ -129,10 +129,41 @@ export function createLogManager(deps: LogManagerDeps = {}): LogManagerApi {
     return run;
   }
 
+  // The folder and the day's file are looked up once; the folder is made when an append finds it missing.
+  let logsFolder: Promise<string> | null = null;
+  const dailyFiles = new Map<string, Promise<string>>();
+
+  function remembered(lookup: () => Promise<string>, forget: () => void): Promise<string> {
+    const answer = lookup();
+    answer.catch(forget);
+    return answer;
+  }
+
+  function folderOfLogs(): Promise<string> {
+    logsFolder ??= remembered(async () => path.join(await path.appLocalDataDir(), LOGS_FOLDER), () => (logsFolder = null));
+    return logsFolder;
+  }
+
+  function dailyFile(day: string): Promise<string> {
+    let file = dailyFiles.get(day);
+    if (!file) {
+      file = remembered(async () => path.join(await folderOfLogs(), `${day}.log`), () => dailyFiles.delete(day));
+      dailyFiles.set(day, file);
+    }
+    return file;
+  }
+
   async function appendToDailyFile(stamp: string, line: string): Promise<void> {
-    const folder = await path.join(await path.appLocalDataDir(), LOGS_FOLDER);
-    if (!(await fs.exists(folder))) await fs.mkdir(folder, { recursive: true });
-    await fs.writeFile(await path.join(folder, `${stamp.slice(0, 10)}.log`), new TextEncoder().encode(line), { append: true });
+    const file = await dailyFile(stamp.slice(0, 10));
+    const bytes = new TextEncoder().encode(line);
+    try {
+      await fs.writeFile(file, bytes, { append: true });
+    } catch (error) {
+      const folder = await folderOfLogs();
+      if (await fs.exists(folder)) throw error;
+      await fs.mkdir(folder, { recursive: true });
+      await fs.writeFile(file, bytes, { append: true });
+    }
   }
 
   function isDuplicate(key: string, now: number): boolean {

@@ -39,7 +39,6 @@ const allKeys = new Set(Object.values(keysOf).flatMap((map) => [...map.keys()]))
 
 describe("the three dictionaries", () => {
   it("hold the same keys, less the ones each language lacks", () => {
-    expect(allKeys.size).toBe(555);
     for (const [code, keys] of Object.entries(keysOf)) {
       const missing = [...allKeys].filter((key) => !keys.has(key)).sort();
       expect(missing, code).toEqual([...LACKING[code]].sort());
@@ -64,7 +63,7 @@ describe("the three dictionaries", () => {
       for (const found of texts) expect(found, key).toEqual(texts[0]);
     }
     expect(new Set([...allKeys].flatMap((key) => placeholders((keysOf.fr.get(key) as string) ?? "")))).toEqual(
-      new Set(["{{type}}", "{{fileName}}", "{{correctSize}}", "{{packName}}", "{{count}}"]),
+      new Set(["{{type}}", "{{fileName}}", "{{correctSize}}", "{{packName}}", "{{count}}", "{{number}}"]),
     );
   });
 

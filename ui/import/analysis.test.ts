@@ -3,7 +3,7 @@ import { LogManager } from "@/diagnostics";
 import { installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
 import { getPackTypeFromAnalysis } from "@/store/model/pack-type";
 import type { ImportKind, PackAnalysis, Project } from "@/store/model/types";
-import { project } from "@/store/model/fixtures";
+import { project } from "@/tests/store/fixtures";
 import { analyzeSource } from "./analyze";
 import { buildEntryList, defaultPackName } from "./entry-names";
 import { entryOrders, LAYOUT_CASES, lang, manifest, zipOf, type FileTree } from "./fixtures/layouts";

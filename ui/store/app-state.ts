@@ -6,9 +6,10 @@ import type { SettingsSlice } from "./settings-slice";
 import type { I18nSlice } from "@/i18n";
 import type { PendingSlices } from "./pending-slices";
 import type { ImportSlice } from "./import-slice";
+import type { PackagingSlice } from "./packaging-slice";
 
 /** Every member of the application store. */
-export type AppState = SessionSlice & ProjectSlice & ArtSlice & SettingsSlice & PendingSlices & ImportSlice & I18nSlice;
+export type AppState = SessionSlice & ProjectSlice & PackagingSlice & ArtSlice & SettingsSlice & PendingSlices & ImportSlice & I18nSlice;
 
 export type AppSet = StoreApi<AppState>["setState"];
 export type AppGet = StoreApi<AppState>["getState"];

@@ -3,6 +3,7 @@ import { createI18nSlice } from "@/i18n";
 import type { AppState } from "./app-state";
 import { createProjectArtSlice } from "./art-slice";
 import { createImportSlice } from "./import-slice";
+import { createPackagingSlice } from "./packaging-slice";
 import { skinEditorStart } from "./pending-slices";
 import { createProjectSlice } from "./project-slice";
 import { createSessionSlice } from "./session-slice";
@@ -13,6 +14,7 @@ export function createAppStore() {
   return create<AppState>()((set, get) => ({
     ...createSessionSlice(set, get),
     ...createProjectSlice(set, get),
+    ...createPackagingSlice(set, get),
     ...createProjectArtSlice(set, get),
     ...createSettingsSlice(set, get),
     ...skinEditorStart(),

@@ -6,10 +6,10 @@ import { STEVE_SKIN } from "@/art/skins/default-skins";
 import { createAppStore } from "./app-store";
 import { finalPlaces, interimName } from "./art-export";
 import { SIZE_RULES, convertsToJpeg, exportOrder, extensionOf, isListImageName } from "./art-rules";
-import { project, text } from "./model/fixtures";
+import { project, text } from "@/tests/store/fixtures";
 import { newSkinPack, newWorldPack } from "./model/templates";
 import type { Art, Project } from "./model/types";
-import { APP_DATA } from "./test-support";
+import { APP_DATA } from "@/tests/store/test-support";
 
 const UUID = "3f2c6d2e-8a41-4c55-9d0e-7b1a2c3d4e5f";
 const OUT = `${APP_DATA}/Projects/${UUID}/out`;

@@ -6,7 +6,7 @@ import { lang, manifest, zipOf, zipWithRawNames, type FileTree } from "@/import/
 import { ImportStatus } from "./import-state";
 import { WORLD_TEXTURE_INCOMPATIBLE } from "./migrate";
 import { importThrough, placeSource, startImportStore, stopImportStore, workTreeCall, type Store } from "./import-test-support";
-import { projectJsonPath } from "./test-support";
+import { projectJsonPath } from "@/tests/store/test-support";
 
 let bridge: FakeBridge;
 let store: Store;

@@ -19,7 +19,7 @@ import {
   type Store,
 } from "./import-test-support";
 import { useStepsStore } from "./steps-store";
-import { APP_DATA, projectJsonPath } from "./test-support";
+import { APP_DATA, projectJsonPath } from "@/tests/store/test-support";
 
 let bridge: FakeBridge;
 let store: Store;

@@ -7,7 +7,7 @@ import { vi } from "vitest";
 import { FAKE_DOWNLOADS, type FakeBridge } from "@/host/fake-bridge";
 import { configureUuidService } from "@/import";
 import { zipOf, type ExpectedParts, type FileTree } from "@/import/fixtures/layouts";
-import { resetSteps, storeWithSession } from "./test-support";
+import { resetSteps, storeWithSession } from "@/tests/store/test-support";
 import type { createAppStore } from "./app-store";
 import type { ImportKind, PackPart, Project, SkinPack } from "./model/types";
 

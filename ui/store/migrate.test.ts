@@ -3,10 +3,10 @@ import type { FakeBridge } from "@/host/fake-bridge";
 import type { createAppStore } from "./app-store";
 import { DYNAMIC_WORLD_TEXTURE_INCOMPATIBLE, WORLD_TEXTURE_INCOMPATIBLE, intoWorldTemplate, takeImportedParts } from "./migrate";
 import { getPackTypeFromAnalysis } from "./model/pack-type";
-import { art, named, noArts, project, text } from "./model/fixtures";
+import { art, named, noArts, project, text } from "@/tests/store/fixtures";
 import type { ImportKind, PackAnalysis, PackType, Project } from "./model/types";
 import { useStepsStore } from "./steps-store";
-import { resetSteps, storeWithSession } from "./test-support";
+import { resetSteps, storeWithSession } from "@/tests/store/test-support";
 
 let bridge: FakeBridge;
 let store: ReturnType<typeof createAppStore>;

@@ -4,11 +4,6 @@
 import { STEVE_SKIN } from "@/art/skins/default-skins";
 import type { Skin } from "./model/types";
 
-export interface PackagingMembers {
-  /** Packages the open project; `force` skips the checks. Never rejects. */
-  packageProject?: (force?: boolean) => Promise<void>;
-}
-
 export interface SkinEditorOptions {
   model: "default" | "slim";
   pixelRatio: number | "match-device";
@@ -22,7 +17,7 @@ export interface SkinEditorMembers {
   editingSkin: Skin | null;
 }
 
-export type PendingSlices = PackagingMembers & SkinEditorMembers;
+export type PendingSlices = SkinEditorMembers;
 
 export function skinEditorStart(): SkinEditorMembers {
   return { skin: STEVE_SKIN, options: { model: "slim", pixelRatio: "match-device", background: "#17181C" }, editingSkin: null };

@@ -1,11 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { FakeBridge } from "@/host/fake-bridge";
 import type { createAppStore } from "./app-store";
-import { art, named, noArts, project, text } from "./model/fixtures";
+import { art, named, noArts, project, text } from "@/tests/store/fixtures";
 import { newTexturePack, newWorldPack } from "./model/templates";
 import type { ArtKind, PackType, Project } from "./model/types";
 import { useStepsStore } from "./steps-store";
-import { APP_DATA, projectJsonPath, resetSteps, sessionPath, storeWithSession } from "./test-support";
+import { APP_DATA, projectJsonPath, resetSteps, sessionPath, storeWithSession } from "@/tests/store/test-support";
 
 let bridge: FakeBridge;
 let store: ReturnType<typeof createAppStore>;

@@ -3,10 +3,10 @@ import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useAppStore } from "./app-store";
-import { project } from "./model/fixtures";
+import { project } from "@/tests/store/fixtures";
 import { StepsProvider, TipsProvider, useSteps, useTips } from "./providers";
 import { useStepsStore } from "./steps-store";
-import { resetSteps } from "./test-support";
+import { resetSteps } from "@/tests/store/test-support";
 
 const navigation = vi.hoisted(() => ({ pathname: "/" }));
 vi.mock("next/navigation", () => ({ usePathname: () => navigation.pathname }));

@@ -3,10 +3,10 @@
 import { afterEach, describe, expect, it } from "vitest";
 import type { FakeBridge } from "@/host/fake-bridge";
 import type { createAppStore } from "./app-store";
-import { project } from "./model/fixtures";
+import { project } from "@/tests/store/fixtures";
 import { newWorldPack } from "./model/templates";
 import type { Project } from "./model/types";
-import { APP_DATA, projectJsonPath, sessionPath, storeWithSession } from "./test-support";
+import { APP_DATA, projectJsonPath, sessionPath, storeWithSession } from "@/tests/store/test-support";
 
 let bridge: FakeBridge;
 let store: ReturnType<typeof createAppStore>;

@@ -1,9 +1,9 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
 import { createAppStore } from "./app-store";
-import { project } from "./model/fixtures";
+import { project } from "@/tests/store/fixtures";
 import { newSkinPack } from "./model/templates";
-import { APP_DATA, HOST_SESSION, SESSION_UUID, sessionPath, storeWithSession } from "./test-support";
+import { APP_DATA, HOST_SESSION, SESSION_UUID, sessionPath, storeWithSession } from "@/tests/store/test-support";
 
 let bridge: FakeBridge | undefined;
 afterEach(() => {

@@ -4,9 +4,9 @@ import { installFakeBridge, type FakeBridge, type FakeBridgeOptions } from "@/ho
 import { productApiClient } from "@/diagnostics";
 import { createAppStore } from "./app-store";
 import { normalizeGameVersions } from "./game-versions";
-import { startLocalService, type LocalService } from "./local-service";
-import { project } from "./model/fixtures";
-import { APP_DATA, memoryStorage } from "./test-support";
+import { startLocalService, type LocalService } from "@/tests/local-service";
+import { project } from "@/tests/store/fixtures";
+import { APP_DATA, memoryStorage } from "@/tests/store/test-support";
 
 // The canvas work is tested in Chromium; here the image functions answer as told.
 vi.mock("@/art/images", () => ({ loadImage: vi.fn(), convertToJpg: vi.fn() }));

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { findStepIndex, stepIndexOfRoute, useStepsStore } from "./steps-store";
-import { resetSteps } from "./test-support";
+import { resetSteps } from "@/tests/store/test-support";
 
 const WORLD_ROUTES = ["/", "/project/art/", "/project/world/", "/project/package/"];
 

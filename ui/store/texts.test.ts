@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { createAppStore } from "./app-store";
 import { fixProjectTexts } from "./fix-texts";
-import { named, project, text } from "./model/fixtures";
+import { named, project, text } from "@/tests/store/fixtures";
 import { newAddonPack, newSkinPack, newTexturePack, newWorldPack } from "./model/templates";
 import type { PackAnalysis, PackPart, Project } from "./model/types";
 import { getTextPart, type TextTarget } from "./texts";

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createTipsStore, TIPS_STORAGE_KEY } from "./tips-store";
-import { memoryStorage } from "./test-support";
+import { memoryStorage } from "@/tests/store/test-support";
 
 let storage: Storage;
 

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "siphash.h"
+#include "text.h"
+#include "temp_folder.h"
 
 using namespace app::commands;
 
@@ -22,7 +24,7 @@ MachineQueries no_queries() {
             .first_disk_name = [] { return std::optional<std::string>{}; },
             .serial_number = [] { return std::optional<std::string>{}; },
             .hardware_uuids = [] { return std::vector<std::string>{}; },
-            .random_uuid = &random_uuid_v4};
+            .random_uuid = &kestovar::helpers::random_uuid_v4};
 }
 
 const std::regex UUID_V4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
@@ -143,8 +145,8 @@ TEST(DeviceId, LinuxUsesAnAppSpecificIdAndNeverTheMachineId) {
     EXPECT_EQ(id->find("0123456789"), std::string::npos);
     EXPECT_EQ(app_specific_machine_id("not a machine id"), std::nullopt);
 
-    const auto folder = std::filesystem::temp_directory_path() / ("kestovar-device-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const kestovar::testing::TempFolder temp_folder;
+    const auto& folder = temp_folder.path();
     std::ofstream(folder / "machine-id") << machine_id << "\n";
     std::ofstream(folder / "cpuinfo") << "processor\t: 0\nmodel name\t: Test CPU 3000\n";
     std::ofstream(folder / "mounts") << "proc /proc proc rw 0 0\n/dev/vda1 / ext4 rw 0 0\n";
@@ -157,5 +159,4 @@ TEST(DeviceId, LinuxUsesAnAppSpecificIdAndNeverTheMachineId) {
         get_device_unique_id(linux_machine_queries(folder / "missing", folder, folder / "os-release"), out);
     EXPECT_NE(out.str().find("Combined system info: cpu-Test CPU 3000|12|\"/dev/vda1\"\n"), std::string::npos) << out.str();
     EXPECT_TRUE(answer.starts_with("sys-"));
-    std::filesystem::remove_all(folder);
 }

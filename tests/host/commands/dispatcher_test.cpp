@@ -8,7 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "loopback_server.h"
+#include "local_http_server.h"
+#include "temp_folder.h"
 
 using namespace app::commands;
 using nlohmann::json;
@@ -26,16 +27,12 @@ struct Fakes {
 class Dispatcher : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kestovar-dispatch-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         // A launcher that records its arguments and exits with the status in its environment.
         launcher_ = root_ / "launcher.sh";
         std::ofstream(launcher_) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << (root_ / "launched").string()
                                  << "\nexit ${LAUNCHER_STATUS:-0}\n";
         fs::permissions(launcher_, fs::perms::owner_all);
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     CommandDispatcher make(CommandSettings settings = {}) {
         if (settings.launcher == DEFAULT_LAUNCHER) settings.launcher = launcher_.string();
@@ -70,7 +67,8 @@ protected:
         return result;
     }
 
-    fs::path root_;
+    kestovar::testing::TempFolder temp_folder_;
+    const fs::path root_ = temp_folder_.path();
     fs::path launcher_;
     Fakes fakes_;
 };
@@ -240,13 +238,15 @@ TEST_F(Dispatcher, PackagePackWritesTheArchive) {
 }
 
 TEST_F(Dispatcher, GameVersionsRejectWithTheCommandsText) {
-    const LoopbackServer server(http_reply(404, "Not Found", "text/plain"));
-    auto result = call(make({.game_versions_url = server.url()}), "get_bedrock_windows_versions", json::object());
+    using kestovar::testing::HttpResponse;
+    const kestovar::testing::LocalHttpServer server([](const auto&) { return HttpResponse{404, "Not Found", "text/plain"}; });
+    auto result = call(make({.game_versions_url = server.base_url()}), "get_bedrock_windows_versions", json::object());
     EXPECT_TRUE(result->rejected);
     EXPECT_EQ(result->value, "Failed to parse Minecraft versions: expected value at line 1 column 1");
 
-    const LoopbackServer good(http_reply(200, R"({"windows":{"stable":"1","versions":["1"]}})"));
-    result = call(make({.game_versions_url = good.url()}), "get_bedrock_windows_versions", json::object());
+    const kestovar::testing::LocalHttpServer good(
+        [](const auto&) { return HttpResponse{200, R"({"windows":{"stable":"1","versions":["1"]}})", "application/json"}; });
+    result = call(make({.game_versions_url = good.base_url()}), "get_bedrock_windows_versions", json::object());
     EXPECT_FALSE(result->rejected);
     EXPECT_EQ(result->value, (json{{"stable", "1"}, {"versions", {"1"}}}));
 }

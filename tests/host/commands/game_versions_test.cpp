@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "body_text.h"
-#include "loopback_server.h"
+#include "local_http_server.h"
 #include "versions_document.h"
 
 using namespace app::commands;
@@ -94,14 +94,24 @@ TEST(BodyText, TheContentTypeCharsetDecidesTheDecoding) {
 
 namespace {
 
+using kestovar::testing::HttpResponse;
+using kestovar::testing::LocalHttpServer;
+
 const std::string DOCUMENT = R"({"windows":{"stable":"1.21.0","versions":["1.20.0","1.21.0"]},"linux":{}})";
+
+// A game-versions service that gives every request the same answer.
+LocalHttpServer serving(HttpResponse answer) {
+    return LocalHttpServer([answer](const auto&) { return answer; });
+}
+
+std::string versions_url(const LocalHttpServer& server) { return server.base_url() + "/versions.json"; }
 
 }  // namespace
 
 TEST(GameVersions, AnswersTheWindowsRecordWithStableFirst) {
-    const LoopbackServer server(http_reply(200, DOCUMENT));
+    const auto server = serving({200, DOCUMENT, "application/json"});
     LogCapture log;
-    const auto answer = get_bedrock_windows_versions(server.url());
+    const auto answer = get_bedrock_windows_versions(versions_url(server));
     ASSERT_TRUE(answer.versions) << answer.rejection;
     EXPECT_EQ(answer.versions->dump(), R"({"stable":"1.21.0","versions":["1.20.0","1.21.0"]})");
     EXPECT_EQ(log.text(), "info sending request\ninfo request completed\n");
@@ -109,43 +119,42 @@ TEST(GameVersions, AnswersTheWindowsRecordWithStableFirst) {
 
 TEST(GameVersions, AnyStatusGoesOnToTheDocument) {
     {
-        const LoopbackServer server(http_reply(404, "Not Found", "text/plain"));
+        const auto server = serving({404, "Not Found", "text/plain"});
         LogCapture log;
-        EXPECT_EQ(get_bedrock_windows_versions(server.url()).rejection,
+        EXPECT_EQ(get_bedrock_windows_versions(versions_url(server)).rejection,
                   "Failed to parse Minecraft versions: expected value at line 1 column 1");
         EXPECT_EQ(log.text(), "info sending request\nwarn request completed\n");
     }
-    const LoopbackServer server(http_reply(500, DOCUMENT));
+    const auto server = serving({500, DOCUMENT, "application/json"});
     LogCapture log;
-    EXPECT_TRUE(get_bedrock_windows_versions(server.url()).versions);
+    EXPECT_TRUE(get_bedrock_windows_versions(versions_url(server)).versions);
     EXPECT_EQ(log.text(), "info sending request\nerror request completed\n");
 }
 
 TEST(GameVersions, FailuresBeforeAnyResponseAreFetchFailures) {
     std::string refused_url;
     {
-        const LoopbackServer gone(http_reply(200, DOCUMENT));
-        refused_url = gone.url();
+        const auto gone = serving({200, DOCUMENT, "application/json"});
+        refused_url = versions_url(gone);
     }
     LogCapture log;
     const auto refused = get_bedrock_windows_versions(refused_url);
     EXPECT_TRUE(refused.rejection.starts_with("Failed to fetch Minecraft versions: ")) << refused.rejection;
     EXPECT_EQ(log.text(), "info sending request\n");
 
-    const LoopbackServer stalled("", true);
+    const auto silent = serving({200, DOCUMENT, "application/json", HttpResponse::Mode::silent});
     const auto started = std::chrono::steady_clock::now();
-    const auto timed_out = get_bedrock_windows_versions(stalled.url(), std::chrono::milliseconds(300));
+    const auto timed_out = get_bedrock_windows_versions(versions_url(silent), std::chrono::milliseconds(300));
     EXPECT_TRUE(timed_out.rejection.starts_with("Failed to fetch Minecraft versions: ")) << timed_out.rejection;
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
 TEST(GameVersions, BodiesThatCannotBeReadAreReadFailures) {
     {
-        const std::string cut = "HTTP/1.1 200 OK\r\nContent-Length: 500\r\nConnection: close\r\n\r\n{\"windows\"";
-        const LoopbackServer server(cut);
-        EXPECT_TRUE(get_bedrock_windows_versions(server.url()).rejection.starts_with("Failed to read Minecraft versions: "));
+        const auto cut = serving({200, DOCUMENT, "application/json", HttpResponse::Mode::truncated});
+        EXPECT_TRUE(get_bedrock_windows_versions(versions_url(cut)).rejection.starts_with("Failed to read Minecraft versions: "));
     }
-    const LoopbackServer server(http_reply(200, DOCUMENT, "application/json; charset=klingon"));
-    EXPECT_EQ(get_bedrock_windows_versions(server.url()).rejection,
+    const auto server = serving({200, DOCUMENT, "application/json; charset=klingon"});
+    EXPECT_EQ(get_bedrock_windows_versions(versions_url(server)).rejection,
               "Failed to read Minecraft versions: could not decode body as klingon");
 }

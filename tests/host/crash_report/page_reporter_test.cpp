@@ -2,10 +2,10 @@
 #include "client.h"
 #include "envelope_reading.h"
 #include "local_http_server.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,16 +16,10 @@ namespace cr = kestovar::crash_report;
 using kestovar::testing::HttpRequest;
 using kestovar::testing::HttpResponse;
 using kestovar::testing::LocalHttpServer;
+using kestovar::testing::read_file;
 using namespace std::chrono_literals;
 
 namespace {
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
 
 // The injected reporter, running in a simulated page, hands an uncaught error to the bridge, and the host's client
 // sends it to the service.
@@ -33,8 +27,8 @@ TEST(PageReporter, AnUncaughtPageErrorReachesTheServiceThroughTheBridge) {
   if (!std::filesystem::exists(std::filesystem::path(KESTOVAR_UI_DIR) / "node_modules/jsdom")) {
     GTEST_SKIP() << "the web UI's node_modules (jsdom) are not installed";
   }
-  const auto folder = std::filesystem::temp_directory_path() / ("kestovar-page-reporter-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
+  const kestovar::testing::TempFolder temp_folder;
+  const auto& folder = temp_folder.path();
   const auto script = folder / "reporter.js";
   const auto output = folder / "calls.json";
   std::ofstream(script) << cr::browser_reporter_script(false);
@@ -42,7 +36,6 @@ TEST(PageReporter, AnUncaughtPageErrorReachesTheServiceThroughTheBridge) {
                               script.string() + "\" \"" + KESTOVAR_UI_DIR + "\" \"" + output.string() + "\"";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const auto recorded = nlohmann::json::parse(read_file(output));
-  std::filesystem::remove_all(folder);
   EXPECT_TRUE(recorded["sentryPublished"]);
 
   LocalHttpServer server([](const HttpRequest&) { return HttpResponse{200, "{}"}; });

@@ -130,6 +130,10 @@ void LocalHttpServer::answer(int connection) {
   }
   arrived_.notify_all();
 
+  if (response.mode == HttpResponse::Mode::silent) {
+    while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return;
+  }
   std::string head = "HTTP/1.1 " + std::to_string(response.status) + " Status\r\nContent-Type: " +
                      response.content_type + "\r\nContent-Length: " + std::to_string(response.body.size()) +
                      "\r\nConnection: close\r\n\r\n";

@@ -24,6 +24,7 @@ struct HttpResponse {
     complete,   // the whole body
     truncated,  // announces the whole length, sends half, closes
     stalled,    // sends the headers and half the body, then nothing until the server stops
+    silent,     // reads the request and sends nothing until the server stops
   };
   int status = 200;
   std::string body;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "host_log.h"
+#include "temp_folder.h"
 
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,15 +16,10 @@
 class LogCapture {
 public:
     LogCapture() {
-        static int serial = 0;
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("kestovar-log-capture-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-        std::filesystem::remove_all(folder_);
-        auto started = kestovar::host_log::init(folder_, std::chrono::system_clock::now());
+        auto started = kestovar::host_log::init(folder_.path(), std::chrono::system_clock::now());
         if (auto* path = std::get_if<std::filesystem::path>(&started)) file_ = *path;
         else throw std::runtime_error("the host log did not start");
     }
-    ~LogCapture() { std::filesystem::remove_all(folder_); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
@@ -42,6 +37,6 @@ public:
     }
 
 private:
-    std::filesystem::path folder_;
+    kestovar::testing::TempFolder folder_;
     std::filesystem::path file_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "local_time_tests.h"
+#include "fixed_time_zone.h"
+#include "temp_folder.h"
 
 #include <chrono>
 

@@ -160,6 +160,22 @@ TEST_F(Packaging, ABackslashInAFileNameBecomesASeparator) {
     EXPECT_EQ(names(inspect()), (std::vector<std::string>{"dir/file.txt"}));
 }
 
+TEST_F(Packaging, BackslashesNeverMakeAnEmptyOrDotSegment) {
+    write_file(tree() / "a\\\\b\\.\\c.txt", "c");
+    write_file(tree() / "\\lead.txt", "l");
+    ASSERT_TRUE(package());
+    EXPECT_EQ(name_set(inspect()), (std::set<std::string>{"a/b/c.txt", "lead.txt"}));
+}
+
+TEST_F(Packaging, ANameThatWouldLeaveTheArchiveRootFailsThePackage) {
+    for (const std::string name : {"..\\escape.txt", "dir\\..\\..\\up.txt", "\\"}) {
+        fs::remove_all(tree());
+        write_file(tree() / "fine.txt", "f");
+        write_file(tree() / name, "x");
+        EXPECT_FALSE(package()) << name;
+    }
+}
+
 TEST_F(Packaging, AnEmptyTreeGivesAValidArchiveWithoutEntries) {
     fs::create_directories(tree());
     ASSERT_TRUE(package());

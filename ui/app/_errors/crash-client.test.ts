@@ -2,7 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Event } from "@sentry/browser";
 import { installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
-import { project } from "@/store/model/fixtures";
+import { project } from "@/tests/store/fixtures";
 import { useAppStore } from "@/store";
 import { bridgeBreadcrumb, bridgeTransport, createPageCrashClient, resetHandOver } from "./crash-client";
 import { enrichEvent } from "./crash-enrichment";

@@ -134,7 +134,7 @@ describe("ModalProvider", () => {
   it("holds Continue of the delete-project prompt while its Save packages", async () => {
     let finish = () => {};
     const packageProject = vi.fn(() => new Promise<void>((resolve) => (finish = resolve)));
-    const { project } = await import("@/store/model/fixtures");
+    const { project } = await import("@/tests/store/fixtures");
     useAppStore.setState({ project: project(), packageProject });
     const continueFunction = vi.fn();
     await renderLayer();

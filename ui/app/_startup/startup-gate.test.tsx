@@ -4,7 +4,7 @@ import { act } from "react";
 import { FAKE_APP_DATA, installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
 import { useAppStore } from "@/store";
 import { cleanUp, render, settle } from "@/tests/dom/render";
-import { memoryStorage } from "@/store/test-support";
+import { memoryStorage } from "@/tests/store/test-support";
 import { blockBrowserBehaviours } from "./blocked-browser-keys";
 import { StartupGate } from "./startup-gate";
 

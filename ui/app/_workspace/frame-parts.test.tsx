@@ -4,7 +4,7 @@ import { act } from "react";
 import { toast } from "sonner";
 import { installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
 import { useAppStore } from "@/store";
-import { project } from "@/store/model/fixtures";
+import { project } from "@/tests/store/fixtures";
 import { cleanUp, render, settle } from "@/tests/dom/render";
 
 const replace = vi.fn();

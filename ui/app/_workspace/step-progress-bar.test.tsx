@@ -2,7 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act } from "react";
 import { useAppStore, useStepsStore, getSidebarSteps } from "@/store";
-import { project } from "@/store/model/fixtures";
+import { project } from "@/tests/store/fixtures";
 import { cleanUp, press, render } from "@/tests/dom/render";
 import { stepState } from "./step-colors";
 

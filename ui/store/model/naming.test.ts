@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { art, named, project, text } from "./fixtures";
+import { art, named, project, text } from "@/tests/store/fixtures";
 import { getDefaultTextLanguage, getProjectName, getProjectNameFormatted } from "./naming";
 import { newAddonPack, newTexturePack } from "./templates";
 import type { PackAnalysis } from "./types";

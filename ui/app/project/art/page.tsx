@@ -1,5 +1,6 @@
-import { RouteHeading } from "../../route-heading";
+"use client";
+import { ArtStepPage } from "@/art";
 
 export default function Page() {
-  return <RouteHeading title="Art" />;
+  return <ArtStepPage />;
 }

@@ -1,5 +1,5 @@
-import { RouteHeading } from "../../route-heading";
+import { PackagePage } from "@/packaging/page/package-page";
 
 export default function Page() {
-  return <RouteHeading title="Package" />;
+  return <PackagePage />;
 }

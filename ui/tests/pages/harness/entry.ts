@@ -5,7 +5,7 @@ import JSZip from "jszip";
 import * as art from "@/art";
 import { FAKE_APP_DATA, installFakeBridge } from "@/host/fake-bridge";
 import { createAppStore } from "@/store/app-store";
-import { project } from "@/store/model/fixtures";
+import { project } from "@/tests/store/fixtures";
 import { newDynamicWorldPack, newSkinPack, newWorldPack } from "@/store/model/templates";
 import type { FakeBridge } from "@/host/fake-bridge";
 import type { PackType } from "@/store/model/types";

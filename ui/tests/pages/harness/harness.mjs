@@ -15,23 +15,31 @@ export const exportRoot = path.join(ui, "out");
 export const fixtures = path.resolve(ui, "../../shared/fixtures");
 export const hasFixtures = existsSync(fixtures);
 
-/** The page bundle of ./entry.ts as one script. */
-export async function bundleHarness() {
+/** The page bundle of ./entry.ts (or another entry file) as one script; `define` replaces more names. */
+export async function bundleHarness(entry = path.join(here, "entry.ts"), define = {}) {
   const build = await rolldown({
-    input: path.join(here, "entry.ts"),
+    input: entry,
     platform: "browser",
     // Client-component markers mean nothing outside Next.
     onLog: (level, log, handler) => log.code !== "MODULE_LEVEL_DIRECTIVE" && handler(level, log),
     tsconfig: path.join(ui, "tsconfig.json"),
     transform: {
-      define: pageDefines({
-        NEXT_PUBLIC_PRODUCT_SERVICE_URL: "http://127.0.0.1:9",
-        NEXT_PUBLIC_GAME_VERSIONS_URL: "http://127.0.0.1:9/versions.json",
-        NODE_ENV: "test",
-      }),
+      define: {
+        ...pageDefines({
+          NEXT_PUBLIC_PRODUCT_SERVICE_URL: "http://127.0.0.1:9",
+          NEXT_PUBLIC_GAME_VERSIONS_URL: "http://127.0.0.1:9/versions.json",
+          NODE_ENV: "test",
+        }),
+        ...define,
+      },
     },
   });
-  const { output } = await build.generate({ format: "iife", codeSplitting: false });
+  const { output } = await build.generate({
+    format: "iife",
+    codeSplitting: false,
+    // Next's client modules read process.env, which only Next's own bundler fills.
+    banner: "var process = { env: { NODE_ENV: 'test' } };",
+  });
   await build.close();
   return output[0].code;
 }
@@ -64,9 +72,9 @@ export async function serveHarness(script, extra = {}) {
   return { url: `http://127.0.0.1:${server.address().port}`, close: () => new Promise((resolve) => server.close(resolve)) };
 }
 
-/** Starts the server and Chromium; `page` has `window.kv` (see entry.ts). */
-export async function openHarness() {
-  const server = await serveHarness(await bundleHarness());
+/** Starts the server and Chromium; `page` has `window.kv` (see entry.ts, or the entry given). */
+export async function openHarness(entry) {
+  const server = await serveHarness(await bundleHarness(entry));
   const context = await launchChromium();
   const page = await context.newPage();
   const errors = [];

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace kestovar::helpers {
+
+// Owns an open file descriptor (or none, -1) and closes it.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        if (this != &other) reset(std::exchange(other.fd_, -1));
+        return *this;
+    }
+    ~FileDescriptor() { reset(); }
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_ = -1;
+};
+
+// The text of an errno value.
+std::string errno_text(int code);
+
+// Writes all of `data`; false with errno set when a write fails.
+bool write_all(int fd, const void* data, std::size_t size);
+
+// Reads `size` bytes at `offset`; false when the file ends before or a read fails.
+bool read_exactly(int fd, std::uint64_t offset, void* data, std::size_t size);
+
+}  // namespace kestovar::helpers

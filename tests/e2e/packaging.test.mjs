@@ -1,0 +1,150 @@
+// Packaging in the real window, on the real host: a complete project of every pack type is packaged
+// (the save dialog answered as a user does), the archive is read back and checked entry by entry
+// against the submission layout and the community schemas, and imported again.
+import assert from "node:assert/strict";
+import { cpSync, existsSync, mkdirSync } from "node:fs";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+import { launchApp, repoRoot } from "./driver.mjs";
+import { answerSaveDialog, archiveProblems, injectHarness, readArchive } from "./packaging-support.mjs";
+import { TYPES } from "../../ui/tests/pages/packaging-layouts.mjs";
+import { submissionSchemas } from "../../ui/tests/pages/packaging-support.mjs";
+
+let app;
+let appData;
+let schemas;
+
+before(async () => {
+  app = await launchApp();
+  appData = path.join(app.dataHome, "KestovarByVeltrane");
+  mkdirSync(path.join(appData, "packages"), { recursive: true });
+  await app.waitFor("return Boolean(document.querySelector('h1'))", 30000);
+  await injectHarness(app);
+  schemas = await submissionSchemas();
+});
+after(async () => app?.close());
+
+// Where the import cannot bring a submission back whole: its analysis records one resource pack, so a
+// world's own resource pack and a texture pack beside it do not both come back, nor the combined type.
+const ROUND_TRIP_GAPS = {
+  world_texture: "the import keeps one resource pack and reads world + texture pack as a texture project",
+  dynamic_world_texture: "the import keeps one resource pack and reads dynamic world + texture pack as a dynamic world project",
+};
+
+const parents = (name) => {
+  const segments = name.split("/");
+  return segments.slice(1).map((_, depth) => `${segments.slice(0, depth + 1).join("/")}/`);
+};
+
+/** Packages the project open in the harness into `archive`; answers the run's summary. */
+async function packageOpenProject(archive) {
+  await app.execute("return kv.startPackaging();");
+  try {
+    await answerSaveDialog(archive);
+  } catch (error) {
+    const run = (await app.evaluate("return await kv.finished();")).value;
+    throw new Error(`${error.message}; the run said ${JSON.stringify([...run.toasts, ...run.logs.filter((line) => line.startsWith("[ERROR]"))])}`);
+  }
+  const run = await app.evaluate("return await kv.finished();");
+  assert.ok(run.ok, run.error);
+  return run.value;
+}
+
+/** Packages a complete project of the type; answers the run's summary and the archive's entries. */
+async function packageType(packType, options = {}) {
+  const archive = path.join(appData, "packages", `${packType}.zip`);
+  const { value: opened, ok, error } = await app.evaluate("return await kv.openWindowRun(args[0], args[1]);", packType, options);
+  assert.ok(ok, error);
+  const run = await packageOpenProject(archive);
+  return { run, archive, uuid: opened.uuid, entries: run.flags.outputZipFile ? await readArchive(archive) : [] };
+}
+
+describe("every pack type in the real window", () => {
+  for (const [packType, , expected] of TYPES) {
+    test(`${packType}: the archive holds the submission, entry by entry, and imports again`, async (t) => {
+      const { run, archive, entries } = await packageType(packType);
+      const errors = run.logs.filter((line) => line.startsWith("[ERROR]"));
+      assert.equal(run.flags.outputZipFile, archive, JSON.stringify(errors));
+      assert.equal(run.flags.packagingError, false);
+      assert.ok(run.toasts.some((t) => t.id === "packaged-successfully" && t.type === "success"));
+
+      const dynamic = packType.startsWith("dynamic");
+      const files = expected.filter((name) => !(dynamic && name.includes("/db/")));
+      assert.deepEqual(entries.filter((e) => !e.folder).map((e) => e.name).sort(), [...new Set(files)].sort());
+      assert.deepEqual(entries.filter((e) => e.folder).map((e) => e.name).sort(), [...new Set(files.flatMap(parents))].sort());
+      assert.deepEqual(archiveProblems(entries, { dynamic }), []);
+
+      const uuids = [];
+      for (const entry of entries.filter((e) => e.name.endsWith(".json"))) {
+        const json = JSON.parse(entry.bytes.toString("utf8"));
+        schemas.check(entry.name, json);
+        if (entry.name.endsWith("manifest.json")) uuids.push(json.header.uuid, ...json.modules.map((m) => m.uuid));
+      }
+      assert.equal(new Set(uuids).size, uuids.length);
+
+      if (ROUND_TRIP_GAPS[packType]) {
+        t.diagnostic(`round trip not checked: ${ROUND_TRIP_GAPS[packType]}`);
+        return;
+      }
+      const again = await app.evaluate("return await kv.importSource(args[0]);", archive);
+      assert.ok(again.ok, again.error);
+      assert.equal(again.value.error, null, JSON.stringify(again.value.error));
+      const back = again.value.project;
+      const sent = run.project;
+      for (const part of ["worldPack", "dynamicWorldPack", "skinPack", "texturePack", "addonPack"]) {
+        assert.equal(Boolean(back[part]), Boolean(sent[part]), `${part} comes back`);
+      }
+      assert.equal(back.packType, packType);
+      if (sent.worldPack ?? sent.dynamicWorldPack) {
+        const [was, is] = [sent.worldPack ?? sent.dynamicWorldPack, back.worldPack ?? back.dynamicWorldPack];
+        assert.deepEqual(is.world.texts.map((t) => [t.packTextLanguage, t.packName, t.packDescription]), was.world.texts.map((t) => [`${t.packTextLanguage}`, t.packName, t.packDescription]));
+        assert.deepEqual(is.world.manifest.header.uuid, was.world.manifest.header.uuid);
+        assert.deepEqual(is.world.manifest.header.version, was.world.manifest.header.version);
+        assert.deepEqual(is.behaviorPack.manifest.header.uuid, was.behaviorPack.manifest.header.uuid);
+      }
+      if (sent.skinPack) {
+        assert.equal(back.skinPack.skinsJSON.skins.length, sent.skinPack.skinList.length);
+        assert.deepEqual(back.skinPack.texts.map((t) => t.packName), sent.skinPack.texts.map((t) => t.packName));
+      }
+      if (sent.texturePack) assert.deepEqual(back.texturePack.manifest.header.uuid, sent.texturePack.manifest.header.uuid);
+    });
+  }
+});
+
+const fixtures = path.join(repoRoot, "..", "shared", "fixtures");
+const SAMPLES = [
+  // [source, folder?, pack type, entries the archive holds beside what packaging writes]
+  ["samples/SampleParkourWorld.mcworld", false, "world", ["Content/world_template/level.dat", "Content/world_template/db/CURRENT", "Content/world_template/db/000798.ldb"]],
+  ["samples/mclive2022.mcaddon", false, "add_on", ["Content/behavior_packs/MCLive2022BP/entities/robot.behavior.json"]],
+  ["samples/ParticlesExamples1.19.mcpack", false, "texture", ["particles/example_spiral.json"]],
+  ["creator-tools/aop_mobwt", true, "world", ["Content/world_template/level.dat", "Content/world_template/behavior_packs/aop_mobwbp/manifest.json"]],
+];
+
+describe("the real samples, imported and packaged in the real window", { skip: !existsSync(fixtures) && `the shared fixtures are not in ${fixtures}` }, () => {
+  for (const [source, isFolder, packType, holds] of SAMPLES) {
+    test(`${source}: imports as ${packType}, packages into a valid submission and imports again`, async () => {
+      const copy = path.join(appData, "samples", path.basename(source));
+      cpSync(path.join(fixtures, source), copy, { recursive: true });
+      const imported = await app.evaluate("return await kv.importSource(args[0], 'NORMAL', args[1]);", copy, isFolder);
+      assert.ok(imported.ok, imported.error);
+      assert.equal(imported.value.error, null, JSON.stringify(imported.value.error));
+      assert.equal(imported.value.project.packType, packType);
+      await app.evaluate("return await kv.completeImported();");
+
+      const archive = path.join(appData, "packages", `sample-${path.basename(source)}.zip`);
+      const run = await packageOpenProject(archive);
+      assert.equal(run.flags.outputZipFile, archive, JSON.stringify(run.logs.filter((line) => line.startsWith("[ERROR]"))));
+      const entries = await readArchive(archive);
+      assert.deepEqual(archiveProblems(entries), []);
+      const names = entries.map((entry) => entry.name);
+      for (const name of holds) assert.ok(names.some((entry) => entry === name || entry.endsWith(`/${name}`)), `${name} in ${names.join(", ")}`);
+      for (const entry of entries.filter((e) => e.name.endsWith(".json") && /manifest|skins|languages|world_/.test(e.name))) {
+        schemas.check(entry.name, JSON.parse(entry.bytes.toString("utf8")));
+      }
+
+      const again = (await app.evaluate("return await kv.importSource(args[0]);", archive)).value;
+      assert.equal(again.error, null);
+      assert.equal(again.project.packType, packType);
+    });
+  }
+});

@@ -1,0 +1,50 @@
+#include "text.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+
+using namespace std::string_literals;
+namespace helpers = kestovar::helpers;
+
+TEST(RandomUuid, IsAVersionFourUuidAndDoesNotRepeat) {
+    const std::regex shape("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    std::set<std::string> seen;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string uuid = helpers::random_uuid_v4();
+        EXPECT_TRUE(std::regex_match(uuid, shape)) << uuid;
+        EXPECT_TRUE(seen.insert(uuid).second) << uuid;
+    }
+}
+
+TEST(Utf8, ValidTextIsKeptAndEachStrayByteBecomesOneReplacement) {
+    const std::string replacement = "\xEF\xBF\xBD";
+    struct Case {
+        std::string text;
+        bool valid;
+        std::string repaired;
+    };
+    const Case cases[] = {
+        {"", true, ""},
+        {"plain", true, "plain"},
+        {"caf\xC3\xA9 \xF0\x9F\x98\x80", true, "caf\xC3\xA9 \xF0\x9F\x98\x80"},
+        {"a\0b"s, false, "a" + replacement + "b"},                      // no NUL in a text
+        {"\xC3", false, replacement},                                   // cut short at the end
+        {"\xE2\x82" "A", false, replacement + replacement + "A"},       // cut short before a letter
+        {"\xC0\xAF", false, replacement + replacement},                 // overlong
+        {"\xED\xA0\x80", false, replacement + replacement + replacement},  // a surrogate
+        {"\xF4\x90\x80\x80", false, replacement + replacement + replacement + replacement},  // above U+10FFFF
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(helpers::is_valid_utf8(c.text), c.valid) << c.text;
+        EXPECT_EQ(helpers::to_valid_utf8(c.text), c.repaired) << c.text;
+    }
+}
+
+TEST(Utf8, CodePointsAreEncodedInOneToFourBytes) {
+    std::string out;
+    for (const char32_t code : {U'A', U'\u00E9', U'\u20AC', U'\U0001F600'}) helpers::append_utf8(out, code);
+    EXPECT_EQ(out, "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+}

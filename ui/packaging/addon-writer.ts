@@ -1,0 +1,76 @@
+// Writes an add-on's behaviour and resource packs into "Content/behavior_packs/" and
+// "Content/resource_packs/" of the work tree.
+import { fs, hasHostBridge } from "@/host";
+import type { Art, Manifest, PackPart } from "@/store/model";
+import { startCleanUp } from "./clean-up";
+import { fixPackManifests } from "./manifests";
+import { failed, passed, type PackResult } from "./pack-result";
+import { fillEmptyPackTexts } from "./pack-texts";
+import { packPartNames, writePack } from "./part-steps";
+import { problemsSince, type WriterRun } from "./run-context";
+
+export interface AddonIcons {
+  resourcePack: Art | null;
+  behaviorPack: Art | null;
+}
+
+const WRITER = "[packageAddonPack]";
+
+/**
+ * An add-on pack's manifest as written: every stored member in its place (subpacks,
+ * capabilities and the like included), marked as an add-on.
+ */
+export function addonManifest(stored: Manifest): Manifest {
+  return { ...stored, metadata: { ...stored.metadata, product_type: "addon" } };
+}
+
+const addonOf = (part: PackPart) => addonManifest(part.manifest);
+
+export async function packageAddonPack(run: WriterRun, icons: AddonIcons): Promise<PackResult> {
+  const { project, log, workTree } = run;
+  const addon = project.addonPack;
+  if (!hasHostBridge() || !project.packAnalysis || (!run.forced && !addon)) {
+    log.error(`[packaging] ${WRITER} → Project or Addon Pack is null`);
+    return failed("Project or Addon Pack is null");
+  }
+  if (!addon) return failed("bw.addonPackNotFound", "error");
+  for (const part of [addon.resourcePack, addon.behaviorPack]) {
+    if (part) fillEmptyPackTexts(part.texts ?? [], part.manifest.header.name ?? "", part.manifest.header.description ?? "");
+  }
+
+  const resourceFolder = await workTree.folder("Content", "resource_packs", addon.resourcePack?.folderName ?? "");
+  const behaviorFolder = await workTree.folder("Content", "behavior_packs", addon.behaviorPack?.folderName ?? "");
+  const folders = [
+    await workTree.folder(),
+    await workTree.folder("Content"),
+    ...(addon.resourcePack ? [resourceFolder] : []),
+    ...(addon.behaviorPack ? [behaviorFolder] : []),
+    await workTree.folder("Marketing Art"),
+    await workTree.folder("Store Art"),
+  ];
+  log.info(`[packaging] ${WRITER} → Creating Addon Pack Directories [START]`);
+  for (const folder of folders) if (!(await fs.exists(folder))) await fs.mkdir(folder, { recursive: true });
+  log.info(`[packaging] ${WRITER} → Creating Addon Pack Directories`);
+
+  log.info(`[packaging] ${WRITER} → Fixing Addon Pack Manifests [START]`);
+  await fixPackManifests(addon, run.uuids);
+  log.info(`[packaging] ${WRITER} → Fixing Addon Pack Manifests`);
+
+  const problemsBefore = run.problems.length;
+  if (!addon.behaviorPack) log.info(`[packaging] ${WRITER} → No Behavior Pack to save`);
+  const parts: [Promise<boolean>, string][] = [
+    [writePack(run, addon.resourcePack, icons.resourcePack, resourceFolder, packPartNames(WRITER, "resourcePack"), addonOf), "pack.errors.packaging.failedToSaveResourcePackFile"],
+    [writePack(run, addon.behaviorPack, icons.behaviorPack, behaviorFolder, packPartNames(WRITER, "behaviorPack"), addonOf), "pack.errors.packaging.failedToSaveBehaviorPackFile"],
+  ];
+  let result: PackResult = passed();
+  for (const [written, message] of parts) {
+    if (!(await written) && result.success) {
+      run.setPackagingError(true);
+      result = failed(message);
+    }
+  }
+  const problem = problemsSince(run, problemsBefore);
+  if (result.success && problem) result = failed(problem.message, problem.type);
+  startCleanUp(run);
+  return result;
+}

@@ -1,0 +1,44 @@
+import { describe, expect, it } from "vitest";
+import { text } from "@/tests/store/fixtures";
+import {
+  languageFileName,
+  languagesJson,
+  packLanguageText,
+  skinLanguageText,
+  textureLanguageText,
+} from "./language-file";
+
+describe("languageFileName", () => {
+  it.each([
+    ["en_US", "en_US.lang"],
+    ["en_US.lang", "en_US.lang"],
+    ["texts/fr_FR.lang", "fr_FR.lang"],
+    ["..\\..\\evil", "evil.lang"],
+    ["../../", null],
+    ["", null],
+    ["..", null],
+  ])("%j → %j", (language, expected) => {
+    expect(languageFileName(language)).toBe(expected);
+  });
+});
+
+describe("language file texts", () => {
+  const sample = { ...text("en_US.lang", "  My Pack ", " Best pack "), translations: [{ key: " item.sword ", value: " Sword " }] };
+
+  it("writes name, description and translations trimmed, each line ended", () => {
+    expect(packLanguageText(sample)).toBe("pack.name=My Pack\npack.description=Best pack\nitem.sword=Sword\n");
+  });
+
+  it("writes a texture pack's two lines without translations and without a final line break", () => {
+    expect(textureLanguageText(sample)).toBe("pack.name=My Pack\npack.description=Best pack");
+  });
+
+  it("writes a skin pack's name line and one line per skin, no description", () => {
+    const lines = [{ localizationName: "Hero", value: " Hero Knight " }];
+    expect(skinLanguageText("MyPack", sample, lines)).toBe("skinpack.MyPack=My Pack\nskin.MyPack.Hero=Hero Knight\n");
+  });
+
+  it("lists the language names in file order, four-space JSON without a final line break", () => {
+    expect(languagesJson(["en_US.lang", "fr_FR.lang"])).toBe('[\n    "en_US",\n    "fr_FR"\n]');
+  });
+});

@@ -1,0 +1,13 @@
+/** What every check and every pack writer answers. */
+export interface PackResult {
+  success: boolean;
+  /** A dictionary key naming the problem (a few guards carry plain English text). */
+  message?: string;
+  /** A dictionary key naming the part the message is about, for its `{{type}}`. */
+  type?: string;
+}
+
+export const passed = (): PackResult => ({ success: true });
+
+export const failed = (message: string, type?: string): PackResult =>
+  type === undefined ? { success: false, message } : { success: false, message, type };

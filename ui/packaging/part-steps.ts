@@ -1,0 +1,194 @@
+// The steps that write one pack part into its folder: its archive, icon, manifest and texts.
+import { decompressZipFile, fs } from "@/host";
+import type { Art, InMemoryFile, PackPart, PackText } from "@/store/model";
+import { languageFileName, languagesJson, packLanguageText } from "./language-file";
+import { reportProblem, type WriterRun } from "./run-context";
+import { toSubmissionJson } from "./submission-json";
+
+/** How one part names itself in the log lines and in the problems it reports. */
+export interface PartNames {
+  /** The writer in brackets, as "[packageWorldPack]". */
+  writer: string;
+  /** Dictionary key of the part, for the messages' `{{type}}`. */
+  type: string;
+  icon: string;
+  manifest: string;
+  langFolder: string;
+  langFile: (language: string) => string;
+  languagesJson: string;
+  archive: string;
+}
+
+/** The bytes of a file held in memory, or null when there is none. */
+export async function fileBytes(file: InMemoryFile | null | undefined): Promise<Uint8Array | null> {
+  if (typeof Blob === "undefined" || !(file instanceof Blob)) return null;
+  return new Uint8Array(await file.arrayBuffer());
+}
+
+export async function ensureFolder(folder: string): Promise<void> {
+  if (!(await fs.exists(folder))) await fs.mkdir(folder, { recursive: true });
+}
+
+const SLICE_BYTES = 8 * 1024 * 1024;
+
+/**
+ * Sends a file held in memory to the host in slices, each appended to the one before: a large
+ * archive is never copied whole into the page, the next slice is read while one travels, and the
+ * window keeps drawing between slices (one body of hundreds of megabytes holds it for seconds).
+ */
+export async function writeInSlices(target: string, file: Blob): Promise<void> {
+  let next = file.slice(0, SLICE_BYTES).arrayBuffer();
+  for (let at = 0; at === 0 || at < file.size; at += SLICE_BYTES) {
+    const bytes = new Uint8Array(await next);
+    if (at + SLICE_BYTES < file.size) next = file.slice(at + SLICE_BYTES, at + 2 * SLICE_BYTES).arrayBuffer();
+    await fs.writeFile(target, bytes, { append: at > 0 });
+  }
+}
+
+/** Writes the part's kept archive into its folder and has the host extract it there; false on failure. */
+export async function extractKeptArchive(run: WriterRun, file: InMemoryFile, folder: string, names: PartNames): Promise<boolean> {
+  const name = file instanceof File && file.name ? file.name : "pack.zip";
+  let archive: string;
+  try {
+    if (!(file instanceof Blob)) throw new Error("The kept archive holds no bytes");
+    archive = await run.workTree.file(folder, name);
+    await writeInSlices(archive, file);
+  } catch (error) {
+    run.setPackagingError(true);
+    run.log.error(`[saveFile] ${names.writer} → Failed to save the ${names.archive}`, error);
+    return false;
+  }
+  const extracted = await decompressZipFile({ filePath: archive, fileTargetPath: folder, deleteFile: true }).catch(
+    (error: unknown) => error,
+  );
+  if (extracted === true) return true;
+  run.setPackagingError(true);
+  run.log.error(`[decompressFile] ${names.writer} → Failed to decompress the ${names.archive}`, extracted);
+  return false;
+}
+
+/** Writes a pack icon's bytes, unchanged, as `target`. A missing icon is a problem of the run. */
+export async function writeIcon(run: WriterRun, icon: Art | null, target: string, names: PartNames): Promise<void> {
+  const problem = { message: "pack.errors.packaging.iconMissing", type: names.type };
+  if (!icon) {
+    reportProblem(run, problem, `[saveIcon] ${names.writer} → Failed to save the ${names.icon}`);
+    return;
+  }
+  const bytes = await fileBytes(icon.file);
+  if (!bytes) {
+    reportProblem(run, problem, `[saveIcon] ${names.writer} → Icon file is null at ${target}`);
+    return;
+  }
+  await fs.remove(target).catch(() => undefined);
+  try {
+    await fs.writeFile(target, bytes);
+  } catch (error) {
+    const failed = { message: "pack.errors.packaging.failedToSaveIcon", type: names.type };
+    reportProblem(run, failed, `[saveIcon] ${names.writer} → Failed to save icon at ${target}`, error);
+  }
+}
+
+/** Writes a manifest; a failed write is a problem of the run. */
+export async function writeManifest(run: WriterRun, manifest: unknown, folder: string, names: PartNames): Promise<void> {
+  try {
+    await fs.writeTextFile(await run.workTree.file(folder, "manifest.json"), toSubmissionJson(manifest));
+  } catch (error) {
+    const problem = { message: "pack.errors.packaging.failedToSaveManifest", type: names.type };
+    reportProblem(run, problem, `[saveManifest] ${names.writer} → Failed to save the ${names.manifest}`, error);
+  }
+}
+
+/**
+ * Writes one language file per text into the part's "texts" folder, side by side, then
+ * "languages.json" naming the files written, in the order of the texts.
+ */
+export async function writeLanguageFiles(
+  run: WriterRun,
+  texts: readonly PackText[],
+  textsFolder: string,
+  render: (text: PackText) => string,
+  names: PartNames,
+): Promise<void> {
+  const problem = { message: "pack.errors.packaging.failedToSaveLanguageFiles", type: names.type };
+  try {
+    await ensureFolder(textsFolder);
+  } catch (error) {
+    reportProblem(run, problem, `[saveLang] ${names.writer} → Failed to check if the ${names.langFolder} exists | `, error);
+  }
+  const written = await Promise.all(
+    texts.map(async (text) => {
+      const fileName = languageFileName(text.packTextLanguage ?? "");
+      try {
+        if (!fileName) throw new Error(`Not a language name: ${JSON.stringify(text.packTextLanguage)}`);
+        await fs.writeTextFile(await run.workTree.file(textsFolder, fileName), render(text));
+        return fileName;
+      } catch (error) {
+        reportProblem(run, problem, `[saveLang] ${names.writer} → Failed to save the ${names.langFile(text.packTextLanguage)}`, error);
+        return null;
+      }
+    }),
+  );
+  try {
+    const fileNames = written.filter((name): name is string => name !== null);
+    await fs.writeTextFile(await run.workTree.file(textsFolder, "languages.json"), languagesJson(fileNames));
+  } catch (error) {
+    reportProblem(run, problem, `[saveLang] ${names.writer} → Failed to save the ${names.languagesJson}`, error);
+  }
+}
+
+/** A part's archive first, then its icon, manifest and texts side by side; false when it failed. */
+export async function writePackPart(
+  run: WriterRun,
+  part: PackPart,
+  folder: string,
+  steps: () => Promise<unknown>[],
+  names: PartNames,
+): Promise<boolean> {
+  if (part.file && !(await extractKeptArchive(run, part.file, folder, names))) return false;
+  try {
+    await Promise.all(steps());
+    return true;
+  } catch (error) {
+    run.setPackagingError(true);
+    run.log.error(`[packaging] ${names.writer} → Failed to write the ${names.archive}`, error);
+    return false;
+  }
+}
+
+/** The names of a behaviour or resource pack part of a writer. */
+export function packPartNames(writer: string, member: "resourcePack" | "behaviorPack"): PartNames {
+  const label = member === "resourcePack" ? "Resource Pack" : "Behavior Pack";
+  return {
+    writer,
+    type: member === "resourcePack" ? "bw.rp" : "bw.bp",
+    icon: `${label} Icon`,
+    manifest: `${label} Manifest`,
+    langFolder: `${label} lang folder`,
+    langFile: () => `${label} lang file | `,
+    languagesJson: `${label} languages.json file`,
+    archive: `${label} World File`,
+  };
+}
+
+/** A behaviour or resource pack: its archive, then "pack_icon.png", the manifest and its texts. */
+export function writePack(
+  run: WriterRun,
+  part: PackPart | undefined,
+  icon: Art | null,
+  folder: string,
+  names: PartNames,
+  manifest: (part: PackPart) => unknown = (pack) => pack.manifest,
+): Promise<boolean> {
+  if (!part) return Promise.resolve(true);
+  return writePackPart(
+    run,
+    part,
+    folder,
+    () => [
+      writeIcon(run, icon, folder + "pack_icon.png", names),
+      writeManifest(run, manifest(part), folder, names),
+      writeLanguageFiles(run, part.texts ?? [], folder + "texts", packLanguageText, names),
+    ],
+    names,
+  );
+}

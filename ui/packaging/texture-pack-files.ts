@@ -1,0 +1,39 @@
+// The "manifest.json" of a texture pack as the submission carries it.
+import type { Manifest, ManifestModule } from "@/store/model";
+import type { UuidPool } from "./uuids";
+import { normalizeVersion } from "./versions";
+
+function moduleRecord(module: ManifestModule, type: string, uuid: string) {
+  return { version: normalizeVersion(module.version), type, uuid };
+}
+
+/**
+ * The texture pack's manifest. Further modules that repeat an earlier further module's uuid
+ * are written once; one whose uuid is invalid or already used in the manifest gets a fresh one.
+ */
+export function texturePackManifest(stored: Manifest, [headerUuid, moduleUuid]: [string, string], uuids: UuidPool) {
+  const [first, ...further] = stored.modules ?? [];
+  const seen = new Set<string>();
+  const furtherModules = further
+    .filter((module) => {
+      const key = String(module.uuid).toLowerCase();
+      if (seen.has(key)) return false;
+      seen.add(key);
+      return true;
+    })
+    .map((module) => moduleRecord(module, module.type, uuids.keepOrDraw(module.uuid)));
+  const formatVersion = stored.format_version;
+  return {
+    header: {
+      name: "pack.name",
+      uuid: headerUuid,
+      version: normalizeVersion(stored.header.version),
+      description: "pack.description",
+      min_engine_version: stored.header.min_engine_version === undefined ? undefined : normalizeVersion(stored.header.min_engine_version),
+    },
+    modules: [moduleRecord(first ?? { type: "resources", uuid: moduleUuid, version: [] }, "resources", moduleUuid), ...furtherModules],
+    format_version: formatVersion === undefined || formatVersion === null ? undefined : Math.max(formatVersion, 2),
+    dependencies: [...(stored.dependencies ?? [])],
+    metadata: stored.metadata,
+  };
+}
