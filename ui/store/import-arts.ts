@@ -1,5 +1,5 @@
 // After an import: the art files and skins are loaded back from the work tree into the project.
-import { convertPsdToJpeg, convertToJpg, convertToPng, loadImage } from "@/art/images";
+import { convertToJpg, convertToPng, loadImage } from "@/art/images";
 import { STEVE_SKIN } from "@/art/skins/default-skins";
 import { getSkinResolution } from "@/art/skins/skin-resolution";
 import { detectSkinType } from "@/art/skins/skin-type";
@@ -47,8 +47,13 @@ interface Progress {
 
 const withJpgName = (path: string) => path.replace(/\.psd$/i, ".jpg");
 
-export function createArtLoader(get: AppGet, set: AppSet) {
+/** The Photoshop reader is loaded when a document comes, so that the first page never carries it. */
+async function flattenPsd(file: File): Promise<File> {
+  const { convertPsdToJpeg } = await import("@/art/images/psd");
+  return convertPsdToJpeg(file);
+}
 
+export function createArtLoader(get: AppGet, set: AppSet) {
   const fail = (tag: string, message: string, value: unknown) => get().addError(`[${tag}] [fixArts] → ${message} | `, value);
 
   /** One art loaded from the work tree; the art as it was when its file cannot be read. */
@@ -62,7 +67,7 @@ export function createArtLoader(get: AppGet, set: AppSet) {
     }
     if (rule.form === "flattenPsd" && /\.psd$/i.test(file.name)) {
       try {
-        const jpeg = await convertPsdToJpeg(file);
+        const jpeg = await flattenPsd(file);
         return { ...loaded, local_path: withJpgName(localPath), virtual_path: convertFileSrc(withJpgName(localPath)), file: jpeg, url_blob_path: URL.createObjectURL(jpeg) };
       } catch (error) {
         fail(rule.tag, "Error converting PSD to JPEG", error);
