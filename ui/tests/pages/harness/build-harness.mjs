@@ -28,7 +28,7 @@ export async function buildHarness(entry) {
   await build({
     input: path.join(here, entry),
     platform: "browser",
-    resolve: { alias: { "@": uiRoot, "next/dynamic": path.join(here, "next-dynamic.tsx") } },
+    resolve: { alias: { "@": uiRoot, "next/dynamic": path.join(here, "next-dynamic.tsx"), "next/navigation": path.join(here, "next-navigation.ts") } },
     transform: { jsx: "react-jsx", define: { "process.env.NODE_ENV": '"production"' } },
     logLevel: "silent",
     // The page's build-time settings, unset as in a plain build.

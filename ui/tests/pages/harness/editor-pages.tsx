@@ -8,6 +8,7 @@ import { AddonPage } from "@/editors/packs/addon-page";
 import { DynamicWorldPage, WorldPage } from "@/editors/packs/world-pack-page";
 import { SkinPackPage } from "@/editors/skin-pack/skin-pack-page";
 import { TexturePackPage } from "@/editors/texture-pack/texture-pack-page";
+import { TooltipProvider } from "@/kit";
 import { FAKE_APP_DATA, installFakeBridge } from "@/host/fake-bridge";
 import { useAppStore } from "@/store";
 import * as templates from "@/store/model/templates";
@@ -45,14 +46,17 @@ const harness = {
   },
   show: (name: keyof typeof PAGES) => {
     const Page = PAGES[name];
+    // The providers the application wraps its pages in: the import dialog the Load buttons open needs them.
     root.render(
-      <ModalProvider>
-        <ModalsProbe />
-        <main className="min-h-screen bg-background pt-4">
-          <Page />
-        </main>
-        <Toaster duration={60000} />
-      </ModalProvider>,
+      <TooltipProvider>
+        <ModalProvider>
+          <ModalsProbe />
+          <main className="min-h-screen bg-background pt-4">
+            <Page />
+          </main>
+          <Toaster duration={60000} />
+        </ModalProvider>
+      </TooltipProvider>,
     );
   },
   hide: () => root.render(null),
