@@ -1,6 +1,10 @@
 # Writes the shell's page scripts into a C++ source as raw string literals.
-# Inputs: SCRIPT_DIR, OUTPUT, SCRIPTS (list of "file:member" in injection order).
-set(body "// Generated from the shell's page scripts; do not edit.\n#include \"app_description.h\"\n\nnamespace kestovar {\nstd::vector<GlobalScript> shell_global_scripts() {\n    return {\n")
+# Inputs: SCRIPT_DIR, OUTPUT, SCRIPTS (list of "file:member" in injection order), FUNCTION (default
+# shell_global_scripts), the function that gives them.
+if(NOT FUNCTION)
+  set(FUNCTION shell_global_scripts)
+endif()
+set(body "// Generated from the shell's page scripts; do not edit.\n#include \"app_description.h\"\n\nnamespace kestovar {\nstd::vector<GlobalScript> ${FUNCTION}() {\n    return {\n")
 foreach(entry IN LISTS SCRIPTS)
   string(REPLACE ":" ";" parts "${entry}")
   list(GET parts 0 file)

@@ -61,6 +61,8 @@ struct Level {
 
 struct CopyContext {
     RewriteRules rules;
+    // The copied folder with its links resolved; links are followed only while they stay below it.
+    fs::path source_root;
     ContainedPath root;
     // The target folder, opened (made when missing) before the first entry goes in.
     std::optional<FileDescriptor> root_fd;
@@ -136,6 +138,19 @@ std::optional<std::string> copy_file(const Level& level, const char* name, const
 }
 
 CopyOutcome copy_level(const Level& level, CopyContext& context);
+
+// A link inside the picked folder must not bring in what lies outside it (a link to the user's keys
+// would be copied into the project and packaged). A link that leads nowhere reads nothing.
+bool leads_outside(const Level& level, const dirent& entry, const fs::path& source_root) {
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+    struct stat info {};
+    if (::fstatat(level.source, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(info.st_mode)) return false;
+    std::error_code error;
+    const fs::path resolved = fs::weakly_canonical(level.source_path / entry.d_name, error);
+    if (error) return true;
+    const auto [root_end, unused] = std::mismatch(source_root.begin(), source_root.end(), resolved.begin(), resolved.end());
+    return root_end != source_root.end();
+}
 
 CopyOutcome copy_subfolder(const Level& level, const char* name, const ContainedPath& target,
                            std::span<const std::string> below, CopyContext& context) {
@@ -216,6 +231,10 @@ CopyOutcome copy_level(const Level& given, CopyContext& context) {
                          ": its target path is longer than the system allows");
             continue;
         }
+        if (leads_outside(level, *entry, context.source_root)) {
+            copy_warning("Skipping " + (level.source_path / name).string() + ": a link that leads outside the copied folder");
+            continue;
+        }
         if (at_root) open_root_target(context, level);
         const auto below = std::span(entry_target->components).subspan(depth);
         if (is_folder(level, *entry)) {
@@ -248,6 +267,9 @@ CopyOutcome copy_folder(const fs::path& source, const fs::path& target,
                      .rp_folder_name = rp_folder_name,
                      .relocate = true};
     context.root = ContainedPath{.root = target};
+    std::error_code resolve_error;
+    context.source_root = fs::canonical(source, resolve_error);
+    if (resolve_error) context.source_root = fs::absolute(source);
     context.ancestors.push_back({source_info.st_dev, source_info.st_ino});
     return copy_level({.source = source_folder.get(), .source_path = source, .target = context.root, .target_fd = -1},
                       context);

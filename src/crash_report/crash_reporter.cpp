@@ -30,9 +30,7 @@ namespace kestovar::crash_report {
 namespace {
 
 constexpr std::uint32_t crash_message_magic = 0x4b435231;  // "KCR1"
-constexpr char ready_byte = 'R';
 constexpr char done_byte = 'D';
-constexpr int start_timeout_ms = 5000;
 // The crashing host waits this long for its dump to be taken before it dies anyway.
 constexpr int dump_timeout_ms = 20000;
 // The dump is sent after the host has died; nothing waits on the handler then, so it may take its time.
@@ -241,7 +239,6 @@ std::optional<int> run_crash_handler_if_requested(int argc, char** argv, Client&
   }
   const std::string session_id = argc >= 4 ? argv[3] : "";
   const std::string session_started = argc >= 5 ? argv[4] : "";
-  if (send(socket, &ready_byte, 1, MSG_NOSIGNAL) != 1) return 0;
 
   CrashMessage message{};
   while (read_exactly(socket, &message, sizeof message)) {
@@ -286,15 +283,8 @@ std::variant<std::unique_ptr<CrashReporter>, std::string> start_crash_reporter(c
     return std::string("cannot start the crash-handling process: ") + std::strerror(errno);
   }
   prctl(PR_SET_PTRACER, child, 0, 0, 0);  // lets the child trace us where Yama restricts ptrace; harmless elsewhere
-
-  pollfd ready{sockets[0], POLLIN, 0};
-  char reply = 0;
-  if (poll(&ready, 1, start_timeout_ms) != 1 || read(sockets[0], &reply, 1) != 1 || reply != ready_byte) {
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    close(sockets[0]);
-    return std::string("the crash-handling process did not start");
-  }
+  // Start-up goes on while the handling process loads (as long as this one did): a crash message waits in the
+  // socket until it reads it, and one that cannot start leaves the socket closed, so a crash ends as without it.
 
   alternate_stack.resize(256 * 1024);  // the handler must run even when the stack has overflowed
   stack_t stack{};

@@ -2,10 +2,13 @@
 
 #include "body_reader.h"
 #include "json_limits.h"
+#include "page_extension/page_files_protocol.h"
+#include "page_files.h"
 #include "parked_bodies.h"
 #include "responses.h"
 #include "serial_worker.h"
 
+#include <gio/gunixfdlist.h>
 #include <libsoup/soup.h>
 
 #include <algorithm>
@@ -20,12 +23,13 @@ namespace kestovar::shell {
 namespace {
 
 constexpr std::string_view ipc_prefix = "/__kestovar_ipc/";
-constexpr std::string_view chunk_prefix = "/__kestovar_ipc_chunk/";
 constexpr const char* plain_text = "text/plain; charset=utf-8";
 
-// Pieces of large bodies sent ahead of their command; only the main loop touches them.
+// Large bodies the page sent ahead of their command; only the main loop touches them.
 ParkedBodies parked_bodies;
-guint idle_sweep = 0;
+guint stale_sweep = 0;
+// A body sent with its command (the page sends small ones so) may not be larger than this.
+constexpr std::size_t max_sent_body_bytes = std::size_t{64} << 20;
 
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -65,13 +69,35 @@ Caller caller_of(WebKitURISchemeRequest* request, const Shell& shell) {
     return caller;
 }
 
+// A JSON answer; a large one goes to the page as a file of its text.
+void finish_with_json(WebKitURISchemeRequest* request, WebKitWebView* view, std::string text) {
+    if (view != nullptr && text.size() > json_answers_by_file_above) {
+        if (const auto token = send_text_to_page(view, text)) {
+            finish_request(request, 200, page_file_content_type, nlohmann::json{{"file", *token}, {"json", true}}.dump());
+            return;
+        }
+    }
+    finish_request(request, 200, "application/json", std::move(text));
+}
+
 Responder responder_for(WebKitURISchemeRequest* request) {
     g_object_ref(request);
     return [request](IpcReply reply) {
         run_on_main([request, reply = std::move(reply)]() mutable {
-            if (!reply.ok) finish_request(request, 400, plain_text, std::move(reply.error));
-            else if (reply.bytes) finish_request(request, 200, "application/octet-stream", std::move(*reply.bytes));
-            else finish_request(request, 200, "application/json", reply.value.dump());
+            WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+            if (!reply.ok) {
+                finish_request(request, 400, plain_text, std::move(reply.error));
+            } else if (reply.file && view != nullptr) {
+                // The file goes to the page first: both travel on one channel, in order.
+                const std::string token = send_file_to_page(view, reply.file->fd());
+                finish_request(request, 200, page_file_content_type, nlohmann::json{{"file", token}}.dump());
+            } else if (reply.file) {
+                finish_request(request, 400, plain_text, "the page that asked for the file is gone");
+            } else if (reply.bytes) {
+                finish_request(request, 200, "application/octet-stream", std::move(*reply.bytes));
+            } else {
+                finish_with_json(request, view, reply.json ? std::move(*reply.json) : reply.value.dump());
+            }
             g_object_unref(request);
         });
     };
@@ -95,54 +121,20 @@ void read_body_off_main(WebKitURISchemeRequest* request, std::size_t limit, cons
     });
 }
 
-// Drops body transfers whose command never came; runs while any transfer is parked.
-void sweep_idle_transfers(Shell& shell) {
-    if (idle_sweep != 0 || parked_bodies.empty()) return;
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(parked_bodies.idle_time_out()).count();
-    idle_sweep = g_timeout_add_seconds(
+// Drops bodies whose command never came; runs while any body is parked.
+void sweep_stale_bodies(Shell& shell) {
+    if (stale_sweep != 0 || parked_bodies.empty()) return;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(parked_bodies.time_out()).count();
+    stale_sweep = g_timeout_add_seconds(
         static_cast<guint>(std::max<std::int64_t>(1, seconds / 4)),
         [](gpointer data) -> gboolean {
-            if (const std::size_t freed = parked_bodies.drop_idle(ParkedBodies::Clock::now()); freed > 0)
-                static_cast<Shell*>(data)->log("warn", "dropped " + std::to_string(freed) + " bytes of body transfers that never completed");
+            if (const std::size_t freed = parked_bodies.drop_stale(ParkedBodies::Clock::now()); freed > 0)
+                static_cast<Shell*>(data)->log("warn", "dropped " + std::to_string(freed) + " bytes of bodies whose command never came");
             if (!parked_bodies.empty()) return G_SOURCE_CONTINUE;
-            idle_sweep = 0;
+            stale_sweep = 0;
             return G_SOURCE_REMOVE;
         },
         &shell);
-}
-
-// "/__kestovar_ipc_chunk/<transfer>/<index>/<count>": one piece of a body sent ahead.
-void handle_chunk(WebKitURISchemeRequest* request, Shell& shell, std::string_view path) {
-    const Caller caller = caller_of(request, shell);
-    if (caller.window_label != "main" || !caller.local_origin) {
-        finish_request(request, 403, plain_text, "body transfers are only for the application's own page");
-        return;
-    }
-    std::string_view rest = path.substr(chunk_prefix.size());
-    const auto first = rest.find('/');
-    const auto second = first == std::string_view::npos ? first : rest.find('/', first + 1);
-    if (second == std::string_view::npos) {
-        finish_request(request, 400, plain_text, "malformed body transfer address");
-        return;
-    }
-    std::string transfer(rest.substr(0, first));
-    const std::size_t index = std::strtoull(std::string(rest.substr(first + 1, second - first - 1)).c_str(), nullptr, 10);
-    const std::size_t count = std::strtoull(std::string(rest.substr(second + 1)).c_str(), nullptr, 10);
-    g_object_ref(request);
-    read_body_off_main(request, parked_bodies.room(), run_in_background, [](std::variant<RequestBody, BodyReadError> read) { return read; },
-                       [request, &shell, transfer = std::move(transfer), index, count](std::variant<RequestBody, BodyReadError> read) {
-                           auto* piece = std::get_if<RequestBody>(&read);
-                           if (piece == nullptr) {
-                               parked_bodies.take(transfer);
-                               finish_request(request, 400, plain_text, "the body transfer could not be read");
-                           } else if (!parked_bodies.park(transfer, index, count, std::move(*piece), ParkedBodies::Clock::now())) {
-                               finish_request(request, 400, plain_text, "body transfer refused");
-                           } else {
-                               finish_request(request, 200, "application/json", "null");
-                               sweep_idle_transfers(shell);
-                           }
-                           g_object_unref(request);
-                       });
 }
 
 // A command's request once its body is read: JSON arguments or bytes, or why it is refused.
@@ -158,7 +150,7 @@ ReadCommand command_from_body(IpcRequest ipc, std::variant<RequestBody, BodyRead
         if (*error == BodyReadError::unreadable) command.refusal = "the arguments of command " + name + " could not be read";
         else if (json) command.refusal = "invalid args for command " + name + ": the arguments are larger than " +
                                          std::to_string(json_limits::max_text_bytes >> 20) + " MiB";
-        else command.refusal = "the body of command " + name + " is larger than the host takes";
+        else command.refusal = "the body of command " + name + " is larger than " + std::to_string(max_sent_body_bytes >> 20) + " MiB";
         return command;
     }
     RequestBody body = std::move(std::get<RequestBody>(read));
@@ -189,7 +181,7 @@ void handle_ipc(WebKitURISchemeRequest* request, Shell& shell, std::string_view 
     std::optional<std::string> transfer;
     if (const auto found = ipc.headers.find("kestovar-body-transfer"); found != ipc.headers.end()) transfer = found->second;
     const bool json = !bytes && !transfer;
-    const std::size_t limit = json ? json_limits::max_text_bytes : parked_bodies.room();
+    const std::size_t limit = json ? json_limits::max_text_bytes : max_sent_body_bytes;
     const Caller caller = caller_of(request, shell);
     const WorkerRunner on_reader = [](std::function<void()> work) { command_body_reader().post(std::move(work)); };
     read_body_off_main(
@@ -262,10 +254,6 @@ void handle_app_scheme(WebKitURISchemeRequest* request, Shell& shell) {
         handle_ipc(request, shell, path);
         return;
     }
-    if (path != nullptr && starts_with(path, chunk_prefix)) {
-        handle_chunk(request, shell, path);
-        return;
-    }
     const auto log_miss = [&shell](std::string_view missed, std::string_view next) {
         shell.log("debug", "no embedded file " + std::string(missed) + (next.empty() ? "" : ", trying " + std::string(next)));
     };
@@ -277,6 +265,22 @@ void handle_app_scheme(WebKitURISchemeRequest* request, Shell& shell) {
         return;
     }
     finish_request(request, 200, served->content_type, std::move(served->body));
+}
+
+bool handle_page_message(Shell& shell, WebKitUserMessage* message) {
+    if (std::string_view(webkit_user_message_get_name(message)) != page_files::body_message) return false;
+    GVariant* parameters = webkit_user_message_get_parameters(message);
+    GUnixFDList* files = webkit_user_message_get_fd_list(message);
+    if (parameters == nullptr || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(s)")) || files == nullptr ||
+        g_unix_fd_list_get_length(files) != 1)
+        return true;
+    const char* token = nullptr;
+    g_variant_get(parameters, "(&s)", &token);
+    auto body = std::make_shared<OpenFile>(g_unix_fd_list_get(files, 0, nullptr));
+    if (body->fd() < 0 || !parked_bodies.park(token, RequestBody{{}, std::move(body)}, ParkedBodies::Clock::now()))
+        shell.log("warn", "a body the page sent ahead was refused: too many bytes are waiting for their commands");
+    sweep_stale_bodies(shell);
+    return true;
 }
 
 void handle_asset_scheme(WebKitURISchemeRequest* request, Shell& shell) {

@@ -11,9 +11,25 @@
 
 namespace kestovar::shell {
 
-// Raw bytes from the page, kept in the pieces they arrived in: a large body is never joined into a second copy.
+// An open file shared between the page and the host: one the host opened for the page to read itself, or one
+// of memory the page filled with a body. Closed when the last holder lets it go.
+class OpenFile {
+public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    ~OpenFile();
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Raw bytes from the page, kept as they came: in pieces, or, for a large body, in a file of memory the page
+// filled (its bytes never pass through the host's memory). Never joined into a second whole copy.
 struct RequestBody {
     std::vector<std::string> pieces;
+    std::shared_ptr<OpenFile> file;  // read from its start
 
     std::size_t size() const;
     std::string joined() const;  // for the few small bodies a reader needs in one piece
@@ -32,10 +48,14 @@ struct IpcReply {
     nlohmann::json value;                // the answer, when ok and not bytes
     std::optional<std::string> bytes;    // a binary answer
     std::string error;                   // the rejection text
+    std::shared_ptr<OpenFile> file;      // a file whose bytes are the answer
+    std::optional<std::string> json;     // the answer already written as JSON text
 
-    static IpcReply success(nlohmann::json value) { return {true, std::move(value), std::nullopt, {}}; }
-    static IpcReply binary(std::string bytes) { return {true, nullptr, std::move(bytes), {}}; }
-    static IpcReply failure(std::string error) { return {false, nullptr, std::nullopt, std::move(error)}; }
+    static IpcReply success(nlohmann::json value) { return {true, std::move(value), std::nullopt, {}, nullptr, std::nullopt}; }
+    static IpcReply binary(std::string bytes) { return {true, nullptr, std::move(bytes), {}, nullptr, std::nullopt}; }
+    static IpcReply opened(std::shared_ptr<OpenFile> file) { return {true, nullptr, std::nullopt, {}, std::move(file), std::nullopt}; }
+    static IpcReply json_text(std::string text) { return {true, nullptr, std::nullopt, {}, nullptr, std::move(text)}; }
+    static IpcReply failure(std::string error) { return {false, nullptr, std::nullopt, std::move(error), nullptr, std::nullopt}; }
 };
 
 // Completes one request; callable once, from any thread (the answer is handed to the main loop).

@@ -7,56 +7,47 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace kestovar::shell {
 
-// The pieces of large bodies that the page sends ahead of their command, by transfer id, until the command
-// takes them. A transfer whose command never comes is dropped once it has been idle too long, and all parked
-// pieces together stay under a bound. Used from the main loop only.
+// Bodies the page sends ahead of their command (large ones, as files of memory), by token, until the command
+// takes them. A body whose command never comes is dropped after a time-out, and all of them together stay
+// under a bound. Used from the main loop only.
 class ParkedBodies {
 public:
     using Clock = std::chrono::steady_clock;
 
     struct Limits {
-        std::size_t max_bytes = std::size_t{2} << 30;  // of every parked piece together
-        std::size_t max_pieces = 1024;                  // of one transfer
-        std::size_t max_id_length = 64;
-        Clock::duration idle_time_out = std::chrono::seconds(60);
+        std::size_t max_bytes = std::size_t{2} << 30;  // of every parked body together
+        std::size_t max_token_length = 64;
+        Clock::duration time_out = std::chrono::seconds(60);
     };
 
     ParkedBodies() = default;
     explicit ParkedBodies(Limits limits) : limits_(limits) {}
 
-    // How many more bytes may be parked; a piece is checked against it before it is read.
-    std::size_t room() const { return limits_.max_bytes - bytes_; }
+    // Keeps `body` under `token`; false when refused: a bad or used token, or no room left.
+    bool park(const std::string& token, RequestBody body, Clock::time_point now);
 
-    // Keeps piece `index` of `count`; false when refused (a bad number, a count that changed, no room), which
-    // also drops what the transfer held.
-    bool park(const std::string& transfer, std::size_t index, std::size_t count, RequestBody piece, Clock::time_point now);
+    // The body, once; nothing for a token that never came or was dropped.
+    std::optional<RequestBody> take(const std::string& token);
 
-    // The whole body in order, when every piece has arrived; the transfer ends either way.
-    std::optional<RequestBody> take(const std::string& transfer);
-
-    // Drops the transfers that received nothing for the idle time-out; gives how many bytes that freed.
-    std::size_t drop_idle(Clock::time_point now);
+    // Drops the bodies parked for the time-out or longer; gives how many bytes that freed.
+    std::size_t drop_stale(Clock::time_point now);
 
     std::size_t bytes() const { return bytes_; }
-    bool empty() const { return transfers_.empty(); }
-    Clock::duration idle_time_out() const { return limits_.idle_time_out; }
+    bool empty() const { return parked_.empty(); }
+    Clock::duration time_out() const { return limits_.time_out; }
 
 private:
-    struct Transfer {
-        std::vector<std::optional<RequestBody>> pieces;
-        std::size_t received = 0;
-        std::size_t bytes = 0;
-        Clock::time_point last_piece;
+    struct Parked {
+        RequestBody body;
+        std::size_t bytes;
+        Clock::time_point since;
     };
 
-    void drop(std::map<std::string, Transfer>::iterator found);
-
     Limits limits_;
-    std::map<std::string, Transfer> transfers_;
+    std::map<std::string, Parked> parked_;
     std::size_t bytes_ = 0;
 };
 

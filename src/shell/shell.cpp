@@ -1,10 +1,19 @@
 #include "shell.h"
 
 #include "app_scheme.h"
+#include "page_files.h"
+#include "process_start.h"
 
 #include <sys/utsname.h>
 
+#include <chrono>
+#include <cmath>
 #include <iostream>
+
+namespace kestovar {
+// The shell's own page scripts (scripts/first-paint.js), generated at build time.
+std::vector<GlobalScript> shell_own_scripts();
+}  // namespace kestovar
 
 namespace kestovar::shell {
 namespace {
@@ -12,7 +21,7 @@ namespace {
 std::string facts_script(const Shell&) {
     struct utsname system {};
     uname(&system);
-    const nlohmann::json facts = {
+    nlohmann::json facts = {
         {"windowLabel", "main"},
         {"pathSep", "/"},
         {"pathDelimiter", ":"},
@@ -25,6 +34,7 @@ std::string facts_script(const Shell&) {
           {"eol", "\n"},
           {"exeExtension", ""}}},
     };
+    if (const auto started = process_start_epoch_ms()) facts["processStart"] = *started;
     return "window.__KESTOVAR_FACTS__ = Object.freeze(" + facts.dump() + ");";
 }
 
@@ -62,6 +72,11 @@ WebKitWebContext* create_context(Shell& shell) {
         webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data_manager);
     g_object_unref(data_manager);
+    const auto extension = install_page_files_extension(page_files_extension_home(shell.description.config.identifier));
+    if (const auto* folder = std::get_if<std::filesystem::path>(&extension))
+        webkit_web_context_set_web_extensions_directory(context, folder->c_str());
+    else
+        shell.log("error", "the page cannot be handed files: " + std::get<std::string>(extension));
 
     webkit_web_context_register_uri_scheme(
         context, app_scheme, [](WebKitURISchemeRequest* request, gpointer data) { handle_app_scheme(request, *static_cast<Shell*>(data)); },
@@ -124,6 +139,7 @@ void create_main_window(Shell& shell) {
         for (const GlobalScript& script : shell.description.global_scripts) add_script(content, std::string(script.source));
     for (const Plugin& plugin : shell.plugins)
         for (const std::string& script : plugin.page_scripts) add_script(content, script);
+    for (const GlobalScript& script : shell_own_scripts()) add_script(content, std::string(script.source));
 
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_developer_extras(settings, config.devtools);
@@ -139,6 +155,10 @@ void create_main_window(Shell& shell) {
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
     g_signal_connect(view, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* { return nullptr; }), nullptr);
     g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer data) { gtk_widget_destroy(static_cast<Shell*>(data)->window); }), &shell);
+    g_signal_connect(view, "user-message-received", G_CALLBACK(+[](WebKitWebView*, WebKitUserMessage* message, gpointer data) -> gboolean {
+                         return handle_page_message(*static_cast<Shell*>(data), message);
+                     }),
+                     &shell);
 
     GtkWidget* layout = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     // The minimum applies to the inner size; geometry hints would also count the client-side frame.
@@ -158,10 +178,20 @@ void create_main_window(Shell& shell) {
     shell.view = view;
 }
 
-void load_and_show(Shell& shell) {
+// The web process starts with the load; its start-up then overlaps the rest of ours. No command of the page is
+// handled before the event loop runs, so the setup hooks still come first.
+void load_page(Shell& shell) {
     const WindowConfig& config = shell.description.config.windows.front();
     const std::string url = std::string(app_origin) + "/" + config.url;
     webkit_web_view_load_uri(shell.view, url.c_str());
+    if (const auto started = process_start_epoch_ms()) {
+        const auto now = std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+        shell.log("info", "[startup] the page's load began " + std::to_string(std::lround(now - *started)) + " ms after the process started");
+    }
+}
+
+void show_window(Shell& shell) {
+    const WindowConfig& config = shell.description.config.windows.front();
     if (config.visible) gtk_widget_show_all(shell.window);
     if (config.focus) gtk_window_present(GTK_WINDOW(shell.window));
 }
@@ -231,10 +261,11 @@ std::variant<int, std::string> run(Shell& shell) {
         if (auto error = plugin.setup(shell)) return "plugin " + plugin.name + " failed to set up: " + *error;
     }
     create_main_window(shell);
+    load_page(shell);
     for (const auto& hook : shell.setup_hooks) {
         if (auto error = hook(shell)) return "the setup hook failed: " + *error;
     }
-    load_and_show(shell);
+    show_window(shell);
     gtk_main();
     return shell.exit_code_;
 }

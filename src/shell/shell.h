@@ -67,7 +67,7 @@ using LogSink = std::function<void(std::string_view level, const std::string& me
 // What the application registers before the shell runs: plugins in order, hooks and the host commands.
 struct ShellBuilder {
     std::vector<Plugin> plugins;
-    std::vector<SetupHook> setup_hooks;  // run once window "main" exists, before the page loads
+    std::vector<SetupHook> setup_hooks;  // run once window "main" exists, before the page's first command
     HostCommandHandler host_commands;
     LogSink log;
 

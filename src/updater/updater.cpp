@@ -5,13 +5,12 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace kestovar::updater {
 
@@ -22,12 +21,26 @@ constexpr std::string_view insecure_key = "dangerousInsecureTransportProtocol";
 constexpr std::string_view insecure_alias = "dangerous-insecure-transport-protocol";
 
 struct Transfer {
-  std::string body;
+  std::string body;  // a check's answer
+  int file = -1;     // where a download goes
+  std::uint64_t received = 0;
+  int write_error = 0;
   const DownloadListener* listener = nullptr;
   CURL* curl = nullptr;
   bool started = false;
   bool too_large = false;
 };
+
+bool write_all(int fd, const char* data, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = write(fd, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    length -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
 
 void announce_start(Transfer& transfer) {
   if (transfer.started || !transfer.listener || !*transfer.listener) return;
@@ -42,11 +55,17 @@ void announce_start(Transfer& transfer) {
 std::size_t receive(char* data, std::size_t size, std::size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
   const std::size_t length = size * count;
-  if (transfer.body.size() + length > max_package_bytes) {
+  if (transfer.received + length > max_package_bytes) {
     transfer.too_large = true;
     return 0;
   }
-  transfer.body.append(data, length);
+  if (transfer.file < 0) {
+    transfer.body.append(data, length);
+  } else if (!write_all(transfer.file, data, length)) {
+    transfer.write_error = errno != 0 ? errno : EIO;
+    return 0;
+  }
+  transfer.received += length;
   announce_start(transfer);
   if (transfer.listener && *transfer.listener) (*transfer.listener)({DownloadEvent::Kind::progress, std::nullopt, length});
   return length;
@@ -57,9 +76,14 @@ struct Response {
   std::string body;
 };
 
-// One GET with time-outs: the whole request for a check, or "nothing arrives for a while" for a download.
+std::string seconds_text(std::chrono::milliseconds duration) {
+  return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(duration).count()) + " s";
+}
+
+// One GET with time-outs: for a check, the whole request; for a download (into `file`), a lowest speed and an
+// overall deadline. A download's body goes to the file, a check's into the response.
 std::variant<Response, Error> http_get(const std::string& url, const Timeouts& timeouts, bool allow_insecure,
-                                       const DownloadListener* listener) {
+                                       const DownloadListener* listener, int file = -1) {
   static std::once_flag curl_ready;
   std::call_once(curl_ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   CURL* curl = curl_easy_init();
@@ -67,6 +91,7 @@ std::variant<Response, Error> http_get(const std::string& url, const Timeouts& t
   Transfer transfer;
   transfer.listener = listener;
   transfer.curl = curl;
+  transfer.file = file;
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, allow_insecure ? "https,http" : "https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, allow_insecure ? "https,http" : "https");
@@ -75,19 +100,31 @@ std::variant<Response, Error> http_get(const std::string& url, const Timeouts& t
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "kestovar-updater");
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
-  if (listener) {
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(timeouts.stall.count() / 1000)));
+  const long stall_seconds = std::max(1L, static_cast<long>(timeouts.stall.count() / 1000));
+  if (file >= 0) {
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, std::max(1L, timeouts.min_bytes_per_second));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stall_seconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.download.count()));
   } else {
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.check.count()));
   }
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  const auto began = std::chrono::steady_clock::now();
   const CURLcode result = curl_easy_perform(curl);
+  const auto took = std::chrono::steady_clock::now() - began;
   Response response;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
   curl_easy_cleanup(curl);
   if (transfer.too_large) return Error{"the update package is larger than 1 GiB"};
+  if (transfer.write_error != 0) return Error{std::string("cannot write the update: ") + std::strerror(transfer.write_error)};
+  if (result == CURLE_OPERATION_TIMEDOUT && file >= 0) {
+    // curl's clock for the deadline may end a little before ours.
+    if (took + std::chrono::milliseconds(100) >= timeouts.download)
+      return Error{"the update download did not finish within " + seconds_text(timeouts.download) + " (" + url + ")"};
+    return Error{"the update server stopped answering (" + url + "): under " + std::to_string(timeouts.min_bytes_per_second) +
+                 " bytes a second for " + std::to_string(stall_seconds) + " s"};
+  }
   if (result == CURLE_OPERATION_TIMEDOUT) return Error{"the update server stopped answering (" + url + ")"};
   if (result != CURLE_OK) return Error{std::string("the request to ") + url + " failed: " + curl_easy_strerror(result)};
   response.body = std::move(transfer.body);
@@ -138,11 +175,17 @@ std::variant<std::optional<Update>, Error> read_answer(const UpdaterConfig& conf
   return std::optional<Update>(std::move(update));
 }
 
-std::string read_whole_file(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
+// Checks the signature against the file's bytes as they lie on disk.
+std::optional<std::string> verify_file(int fd, std::string_view signature_file, const PublicKey& key) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return std::string("cannot read the downloaded update: ") + std::strerror(errno);
+  const auto size = static_cast<std::size_t>(info.st_size);
+  if (size == 0) return verify_signature({}, signature_file, key);
+  void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (mapped == MAP_FAILED) return std::string("cannot read the downloaded update: ") + std::strerror(errno);
+  auto refused = verify_signature(std::string_view(static_cast<const char*>(mapped), size), signature_file, key);
+  munmap(mapped, size);
+  return refused;
 }
 
 }  // namespace
@@ -200,52 +243,45 @@ std::variant<std::optional<Update>, Error> check_for_update(const UpdaterConfig&
   return last;
 }
 
-std::variant<std::string, Error> download_verified(const UpdaterConfig& config, const Update& update,
-                                                    const DownloadListener& listener) {
+PackageFile::PackageFile(PackageFile&& other) noexcept : path_(std::move(other.path_)), fd_(other.fd_) {
+  other.path_.clear();
+  other.fd_ = -1;
+}
+
+PackageFile::~PackageFile() {
+  if (fd_ >= 0) close(fd_);
+  if (!path_.empty()) unlink(path_.c_str());
+}
+
+std::variant<PackageFile, Error> download_verified(const UpdaterConfig& config, const Update& update,
+                                                   const DownloadListener& listener, const std::filesystem::path& target) {
   std::string error;
   const auto key = parse_public_key(config.pubkey, error);
   if (!key) return Error{error};
-  auto response = http_get(update.url, config.timeouts, config.allow_insecure_transport, &listener);
-  if (auto* failed = std::get_if<Error>(&response)) return *failed;
-  auto& body = std::get<Response>(response);
-  if (body.status != 200) return Error{"the update download answered HTTP " + std::to_string(body.status)};
-  if (listener) listener({DownloadEvent::Kind::finished, std::nullopt, 0});
-  if (auto refused = verify_signature(body.body, update.signature, *key)) return Error{*refused};
-  return std::move(body.body);
-}
-
-std::optional<Error> install_file(const std::filesystem::path& target, const std::string& package) {
-  const std::filesystem::path folder = target.parent_path();
-  std::string temporary = (folder / ("." + target.filename().string() + ".update-XXXXXX")).string();
+  std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".update-XXXXXX")).string();
   // Close-on-exec: a relaunch or a desktop opener started meanwhile must not inherit it.
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return Error{"cannot write the update beside " + target.string() + ": " + std::strerror(errno)};
-  auto fail = [&](const std::string& message) {
-    close(fd);
-    unlink(temporary.c_str());
-    return Error{message};
-  };
-  std::size_t written = 0;
-  while (written < package.size()) {
-    const ssize_t n = write(fd, package.data() + written, package.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return fail("cannot write the update: " + std::string(std::strerror(errno)));
-    written += static_cast<std::size_t>(n);
-  }
+  PackageFile package(temporary, fd);
+  auto response = http_get(update.url, config.timeouts, config.allow_insecure_transport, &listener, fd);
+  if (auto* failed = std::get_if<Error>(&response)) return *failed;
+  const long status = std::get<Response>(response).status;
+  if (status != 200) return Error{"the update download answered HTTP " + std::to_string(status)};
+  if (listener) listener({DownloadEvent::Kind::finished, std::nullopt, 0});
+  if (fsync(fd) != 0) return Error{"cannot finish writing the update: " + std::string(std::strerror(errno))};
+  if (auto refused = verify_file(fd, update.signature, *key)) return Error{*refused};
+  return package;
+}
+
+std::optional<Error> install_file(const std::filesystem::path& target, PackageFile& package) {
   struct stat current{};
   const mode_t mode = stat(target.c_str(), &current) == 0 ? (current.st_mode & 07777) : 0755;
-  if (fchmod(fd, mode) != 0 || fsync(fd) != 0) return fail("cannot finish writing the update: " + std::string(std::strerror(errno)));
-  close(fd);
-  if (read_whole_file(temporary) != package) {
-    unlink(temporary.c_str());
-    return Error{"the update written to disk does not match the verified package"};
+  if (fchmod(package.fd(), mode) != 0) return Error{"cannot finish writing the update: " + std::string(std::strerror(errno))};
+  if (rename(package.path().c_str(), target.c_str()) != 0) {
+    return Error{"cannot replace " + target.string() + ": " + std::strerror(errno)};
   }
-  if (rename(temporary.c_str(), target.c_str()) != 0) {
-    const std::string reason = std::strerror(errno);
-    unlink(temporary.c_str());
-    return Error{"cannot replace " + target.string() + ": " + reason};
-  }
-  const int folder_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  package.installed();
+  const int folder_fd = open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder_fd >= 0) {
     fsync(folder_fd);
     close(folder_fd);
@@ -301,9 +337,9 @@ std::optional<Error> UpdaterPlugin::download_and_install(const nlohmann::json& a
         break;
     }
   };
-  auto package = download_verified(config_, update, listener);
+  auto package = download_verified(config_, update, listener, install_target_);
   if (auto* error = std::get_if<Error>(&package)) return *error;
-  return install_file(install_target_, std::get<std::string>(package));
+  return install_file(install_target_, std::get<PackageFile>(package));
 }
 
 }  // namespace kestovar::updater

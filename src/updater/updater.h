@@ -17,7 +17,10 @@ namespace kestovar::updater {
 struct Timeouts {
   std::chrono::milliseconds connect{10'000};
   std::chrono::milliseconds check{30'000};  // the whole update check
-  std::chrono::milliseconds stall{30'000};  // a download that receives nothing for this long fails
+  // A download slower than `min_bytes_per_second` for `stall` fails, and so does one not done by `download`.
+  std::chrono::milliseconds stall{30'000};
+  long min_bytes_per_second = 1024;
+  std::chrono::milliseconds download{30 * 60'000};
 };
 
 struct UpdaterConfig {
@@ -64,12 +67,30 @@ struct DownloadEvent {
 };
 using DownloadListener = std::function<void(const DownloadEvent&)>;
 
-// Downloads the package and verifies its signature with the configured key; the bytes only when it verifies.
-std::variant<std::string, Error> download_verified(const UpdaterConfig& config, const Update& update,
-                                                    const DownloadListener& listener);
+// A downloaded package in a file of its own, removed when this goes unless it was installed.
+class PackageFile {
+ public:
+  PackageFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+  PackageFile(PackageFile&& other) noexcept;
+  PackageFile& operator=(PackageFile&&) = delete;
+  ~PackageFile();
 
-// Replaces `target` by the package: written beside it, read back and compared, then renamed over it.
-std::optional<Error> install_file(const std::filesystem::path& target, const std::string& package);
+  const std::filesystem::path& path() const { return path_; }
+  int fd() const { return fd_; }
+  void installed() { path_.clear(); }
+
+ private:
+  std::filesystem::path path_;
+  int fd_;
+};
+
+// Downloads the package into a new file in `folder` (beside the file it will replace) and verifies its
+// signature with the configured key on that file; the file only when it verifies.
+std::variant<PackageFile, Error> download_verified(const UpdaterConfig& config, const Update& update,
+                                                   const DownloadListener& listener, const std::filesystem::path& folder);
+
+// Renames the verified package over `target`, with the permissions `target` has.
+std::optional<Error> install_file(const std::filesystem::path& target, PackageFile& package);
 
 // The application file this process runs from.
 std::filesystem::path running_application_file();

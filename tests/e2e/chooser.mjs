@@ -26,3 +26,34 @@ export async function pickInChooser(title, pickedPath) {
   await sleep(300);
   execFileSync("xdotool", ["key", "Return"]);
 }
+
+const dialogShown = (title) => {
+  try {
+    return execFileSync("xdotool", ["search", "--onlyvisible", "--name", `^${title}$`]).toString().trim() !== "";
+  } catch {
+    return false;
+  }
+};
+
+// Picks a file or a folder in the open GTK chooser and waits until the chooser has closed, typing again when
+// keys were lost on a busy machine. The chooser starts in its recent files, where a typed folder cannot be
+// chosen, so it goes to the home folder first; the completion it adds after the typed path (the sole entry of a
+// folder) is taken away before the choice.
+export async function pickSourceInChooser(title, pickedPath) {
+  for (let attempt = 0; ; attempt++) {
+    await focusDialog(title);
+    execFileSync("xdotool", ["key", "--clearmodifiers", "alt+Home"]);
+    await sleep(400);
+    execFileSync("xdotool", ["key", "--clearmodifiers", "ctrl+l"]);
+    await sleep(300);
+    execFileSync("xdotool", ["key", "--clearmodifiers", "ctrl+a", "BackSpace"]);
+    execFileSync("xdotool", ["type", "--delay", "5", pickedPath]);
+    await sleep(500);
+    execFileSync("xdotool", ["key", "--clearmodifiers", "Delete"]);
+    await sleep(200);
+    execFileSync("xdotool", ["key", "Return"]);
+    for (let wait = 0; wait < 30 && dialogShown(title); wait++) await sleep(100);
+    if (!dialogShown(title)) return;
+    if (attempt === 2) throw new Error(`the chooser ${title} did not take ${pickedPath}`);
+  }
+}

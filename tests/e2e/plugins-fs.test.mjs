@@ -106,20 +106,77 @@ test("a 100 MB write_file with bytes completes, every byte in place", async (t) 
   rmSync(target);
 });
 
-test("a command whose body was sent ahead incompletely is refused and writes nothing", async () => {
+test("bytes written from the page stay the page's own: the buffer can still be handed to a worker", async () => {
+  const target = path.join(appData, "handed-on.bin");
+  const answer = await app.evaluate(
+    `const bytes = new Uint8Array(3 * 1024 * 1024 + 5).map((_, i) => i % 253);
+     await window.__KESTOVAR__.fs.writeFile(args[0], bytes);
+     const moved = structuredClone(bytes.buffer, { transfer: [bytes.buffer] });
+     return moved.byteLength;`,
+    target,
+  );
+  assert.deepEqual(answer, { ok: true, value: 3 * 1024 * 1024 + 5 });
+  const written = readFileSync(target);
+  assert.equal(written.length, 3 * 1024 * 1024 + 5);
+  assert.ok(written.every((byte, i) => byte === i % 253));
+  rmSync(target);
+});
+
+test("a 64 MB read_file reaches the page whole, read by the page from the file the host opened", async () => {
+  const source = path.join(appData, "big-read.bin");
+  const size = 64 * 1024 * 1024 + 3;
+  const bytes = Buffer.alloc(size);
+  for (let i = 0; i < size; i++) bytes[i] = (i * 131 + (i >> 16)) & 255;
+  writeFileSync(source, bytes);
+  let expected = 0;
+  for (let i = 0; i < size; i += 7) expected = (expected * 31 + bytes[i]) >>> 0;
+  const answer = await app.evaluate(
+    `const bytes = await window.__KESTOVAR__.fs.readFile(args[0]);
+     let sum = 0;
+     for (let i = 0; i < bytes.length; i += 7) sum = (Math.imul(sum, 31) + bytes[i]) >>> 0;
+     // The page owns the buffer as any other: it can hand it on to a worker.
+     const moved = structuredClone(bytes.buffer, { transfer: [bytes.buffer] });
+     return [moved.byteLength, sum, bytes.byteLength];`,
+    source,
+  );
+  assert.deepEqual(answer, { ok: true, value: [size, expected, 0] });
+  rmSync(source);
+});
+
+test("a listing too large for one answer reaches the page whole, sorted, with each entry's kind", async () => {
+  const folder = path.join(appData, "large-listing");
+  mkdirSync(folder, { recursive: true });
+  const names = [];
+  for (let i = 0; i < 20000; i++) names.push(`entry "${i}" \\ ü.json`);
+  for (const name of names) writeFileSync(path.join(folder, name), "");
+  mkdirSync(path.join(folder, "a folder"));
+  const answer = await app.evaluate(
+    `const entries = await window.__KESTOVAR__.fs.readDir(args[0]);
+     return [entries.length, entries[0], entries[1], entries.map((entry) => entry.name)];`,
+    folder,
+  );
+  assert.equal(answer.ok, true, answer.error);
+  const [count, first, second, listed] = answer.value;
+  const sorted = names.sort((a, b) => Buffer.compare(Buffer.from(a), Buffer.from(b)));
+  assert.equal(count, 20001);
+  assert.deepEqual(first, { name: "a folder", isDirectory: true, isFile: false, isSymlink: false });
+  assert.deepEqual(second, { name: sorted[0], isDirectory: false, isFile: true, isSymlink: false });
+  assert.deepEqual(listed, ["a folder", ...sorted]);
+  rmSync(folder, { recursive: true });
+});
+
+test("a command naming a body that was never sent ahead is refused and writes nothing", async () => {
   const target = path.join(appData, "partial.bin");
   const answer = await app.evaluate(
-    `const response = await fetch("/__kestovar_ipc_chunk/" + crypto.randomUUID().replace(/.$/, "0") + "/0/2", { method: "POST", body: new Uint8Array(10) });
-     const orphan = await fetch("/__kestovar_ipc/" + encodeURIComponent("plugin:fs|write_file"), {
+    `const orphan = await fetch("/__kestovar_ipc/" + encodeURIComponent("plugin:fs|write_file"), {
        method: "POST",
        headers: { "Content-Type": "application/octet-stream", "Kestovar-Body-Transfer": "no-such-transfer",
                   path: encodeURIComponent(args[0]), options: "{}" },
        body: new Uint8Array(0) });
-     const misnumbered = await fetch("/__kestovar_ipc_chunk/" + crypto.randomUUID() + "/5/2", { method: "POST", body: new Uint8Array(10) });
-     return [response.status, orphan.status, await orphan.text(), misnumbered.status];`,
+     return [orphan.status, await orphan.text()];`,
     target,
   );
-  assert.deepEqual(answer.value, [200, 400, "the body of command plugin:fs|write_file did not arrive whole", 400]);
+  assert.deepEqual(answer.value, [400, "the body of command plugin:fs|write_file did not arrive whole"]);
   assert.throws(() => statSync(target));
 });
 

@@ -73,6 +73,21 @@ describe("one run", () => {
     assert.doesNotMatch(text, /page debug line/);
   });
 
+  test("the start-up is reported in the host log: the page's load and its first paint, timed from process start", async () => {
+    const logs = path.join(app.dataHome, "KestovarByVeltrane", "logs");
+    const file = readdirSync(logs).find((name) => name.startsWith("kestovar-"));
+    let text = "";
+    for (let attempt = 0; attempt < 100 && !text.includes("first paint"); attempt++) {
+      await sleep(100);
+      text = readFileSync(path.join(logs, file), "utf8");
+    }
+    const load = /\[startup\] the page's load began (\d+) ms after the process started\n/.exec(text);
+    const paint = /\[startup\] first paint (\d+) ms after the process started \(navigation began at (\d+) ms\); painted at (\d+)\n/.exec(text);
+    assert.ok(load && paint, text);
+    assert.ok(Number(load[1]) <= Number(paint[2]) && Number(paint[2]) <= Number(paint[1]), text);
+    assert.ok(Math.abs(Number(paint[3]) - Date.now()) < 600000, "painted at carries the wall-clock time");
+  });
+
   test("shell open hands web addresses to the desktop launcher, and nothing else", async () => {
     assert.deepEqual(await app.invoke("plugin:shell|open", { path: "https://example.org/help?q=1" }), { ok: true, value: null });
     assert.equal((await app.invoke("plugin:shell|open", { path: "file:///etc/passwd" })).ok, false);

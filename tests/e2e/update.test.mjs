@@ -58,7 +58,8 @@ test("an update signed with the configured key is found, downloaded with progres
   try {
     await acceptTheOffer(app);
     await app.waitFor("return document.body.textContent.includes('Installation complete')", 30000);
-    await saveScreenshot(app, "update-installed");
+    // The relaunch follows two seconds later; on a busy machine the page may be gone before the picture.
+    await saveScreenshot(app, "update-installed").catch(() => undefined);
     // Each progress event is a line of the page's log; the relaunch may end the page before the last ones.
     for (let i = 0; i < 50 && !/Descargados \d+ de \d+ bytes \([1-9]/.test(logText(app.dataHome)); i++) await sleep(100);
     // The page's daily log and the host's log both hold the lines; each in the order they came.

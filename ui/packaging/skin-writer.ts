@@ -1,6 +1,8 @@
 // Writes the skin pack into "Content/skin_pack/" of the work tree: the masked skin images,
 // "skins.json", the manifest and the language files.
-import { cleanUnusedPixels, loadImage } from "@/art";
+// The image modules themselves: the store reaches this writer, and "@/art" also holds the art step's components.
+import { loadImage } from "@/art/images/load-image";
+import { cleanUnusedPixels } from "@/art/skins/masks";
 import { fs, hasHostBridge } from "@/host";
 import type { Skin, SkinPack } from "@/store/model";
 import { cleanWorkTree } from "./clean-up";

@@ -4,10 +4,10 @@ import type { AppState } from "./app-state";
 import { createProjectArtSlice } from "./art-slice";
 import { createImportSlice } from "./import-slice";
 import { createPackagingSlice } from "./packaging-slice";
-import { skinEditorStart } from "./pending-slices";
 import { createProjectSlice } from "./project-slice";
 import { createSessionSlice } from "./session-slice";
 import { createSettingsSlice } from "./settings-slice";
+import { createSkinEditorSlice } from "./skin-editor-slice";
 
 /** A new application store; the page has one (`useAppStore`), tests make their own. */
 export function createAppStore() {
@@ -17,7 +17,7 @@ export function createAppStore() {
     ...createPackagingSlice(set, get),
     ...createProjectArtSlice(set, get),
     ...createSettingsSlice(set, get),
-    ...skinEditorStart(),
+    ...createSkinEditorSlice(set, get),
     ...createImportSlice(set, get),
     ...createI18nSlice(set, get),
   }));

@@ -1,11 +1,10 @@
 // Removal of art together with its file in the work tree and its display address.
-import { STEVE_SKIN } from "@/art/skins/default-skins";
 import { BaseDirectory, fs, hasHostBridge, path as hostPath } from "@/host";
 import type { AppGet, AppSet } from "./app-state";
 import { isDefaultPartnerArt, listOf, namesDefaultPartnerArt } from "./art-rules";
 import { changeArts, releaseDisplayUrl } from "./art-state";
 import { PackType, type Art, type ArtKind, type Project, type ProjectArts, type SingleArtSlot } from "./model/types";
-import { skinEditorStart } from "./pending-slices";
+import { skinEditorStart } from "./skin-editor-slice";
 
 export interface ArtRemoval {
   deleteArt: (kind: ArtKind, index?: number) => Promise<void>;
@@ -123,7 +122,7 @@ export function createArtRemoval(set: AppSet, get: AppGet): ArtRemoval {
       await removeSlots(project, slots, { marketingArts: [], storeArts: [] });
     } else if (packType === PackType.SKIN) {
       if (ownType) await removeSlots(project, ["keyArt", "partnerArt", "packIcon", "thumbnail"]);
-      set({ ...skinEditorStart(), skin: { ...STEVE_SKIN } });
+      set(skinEditorStart());
     }
   };
 

@@ -38,6 +38,11 @@ describe("every generated layout, as an archive and as a folder", () => {
     const { opened, result } = await importThrough(store, bridge, sourcePath, layout.kind === "folder");
     expect(opened).toBe(true);
     expect(result?.error).toBeNull();
+    // The file picker filters by the pack extensions; a folder picker with a file filter would hide the folders.
+    const [picker] = bridge.callsTo("plugin:dialog|open");
+    const { options } = picker.args as { options: { directory: boolean; filters?: { name: string }[] } };
+    expect(options.directory).toBe(layout.kind === "folder");
+    expect(options.filters?.map((filter) => filter.name)).toEqual(layout.kind === "folder" ? undefined : ["Minecraft Pack"]);
     const project = store.getState().project!;
     expect(project.packType).toBe(layout.packType);
     expect(partNames(project)).toEqual(layout.parts);
@@ -45,7 +50,10 @@ describe("every generated layout, as an archive and as a folder", () => {
     const call = workTreeCall(bridge)!;
     expect(call.command).toBe(layout.command);
     const source = layout.kind === "folder" ? "sourcePath" : "filePath";
-    expect(call.args[source]).toBe(sourcePath);
+    // The host's folder copy rewrites single names: content inside a top folder is copied from that folder.
+    const copied = layout.kind === "folder" && layout.copiedFrom;
+    expect(call.args[source]).toBe(copied ? `${sourcePath}/${layout.copiedFrom}` : sourcePath);
+    if (copied) expect(call.args.pathToReplace).toBeNull();
     expect(call.args[layout.kind === "folder" ? "targetPath" : "fileTargetPath"]).toBe(out(project.uuid, layout.target));
     if (layout.kind === "archive") expect(call.args.deleteFile).toBe(false);
     expect(store.getState().importState).toMatchObject({ importing: false, fileLoaded: true });
@@ -141,6 +149,11 @@ describe("a run", () => {
 
   it("without an open project makes one with its folders before the extraction and steps to the art", async () => {
     const sourcePath = await placeSource(bridge, "Run.zip", "archive", WORLD);
+    // The host's part: a submission at the top of the archive lands unchanged in "out".
+    bridge.handle("decompress_zip_file", (args) => {
+      for (const [name, content] of Object.entries(WORLD)) bridge.fs.writeFile(`${args.fileTargetPath}/${name}`, content);
+      return true;
+    });
     await importThrough(store, bridge, sourcePath, false);
     const project = store.getState().project!;
     expect(project.uuid).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-/);
@@ -149,8 +162,11 @@ describe("a run", () => {
     expect(mkdirs.slice(0, 2).map((c) => (c.args as { path: string }).path)).toEqual([project.paths.basePath, project.paths.outPath]);
     expect(bridge.calls.indexOf(mkdirs[1])).toBeLessThan(bridge.commands().indexOf("decompress_zip_file"));
     expect(useStepsStore.getState().currentStep).toBe(1);
-    expect(project.arts.keyArt).toMatchObject({ path: "Marketing Art/R_MarketingKeyArt.jpg", virtual_path: "Marketing Art/R_MarketingKeyArt.jpg" });
-    expect(project.arts.worldIcon?.path).toBe("Content/world_template/world_icon.jpeg");
+    // The art is loaded back from the work tree.
+    const keyArt = `${out(project.uuid)}/Marketing Art/R_MarketingKeyArt.jpg`;
+    expect(project.arts.keyArt).toMatchObject({ path: "Marketing Art/R_MarketingKeyArt.jpg", local_path: keyArt, virtual_path: `asset://localhost/${encodeURIComponent(keyArt)}` });
+    expect(project.arts.keyArt?.file).toBeInstanceOf(File);
+    expect(project.arts.worldIcon).toMatchObject({ path: "Content/world_template/world_icon.jpeg", local_path: `${out(project.uuid)}/Content/world_template/world_icon.jpeg` });
     expect(toastsWith("unzipping-file").length).toBeGreaterThan(0);
   });
 

@@ -5,64 +5,27 @@ import { dialog, fs, hasHostBridge, type DirEntry } from "@/host";
 import {
   analyzeSource,
   folderEntryNames,
-  importBehaviorPack as readBehaviorPack,
-  importDynamicWorldPack as readDynamicWorldPack,
-  importResourcePack as readResourcePack,
-  importSkinPack as readSkinPack,
-  importWorldPack as readWorldPack,
   isImportable,
   lastSegment,
   openImportArchive,
   readDirRecursive,
   type ImportArchive,
-  type ImporterResult,
   type InitialAnalyzeResult,
-  type ReaderSource,
 } from "@/import";
 import type { SliceCreator } from "./app-state";
-import { freshImportState, ImportStatus, type ImportFlags, type ImportState, type ImportStatuses } from "./import-state";
+import { freshImportState, type ImportFlags, type ImportState, type ImportStatus, type ImportStatuses } from "./import-state";
+import { createArtLoader } from "./import-arts";
+import { createPartActions, type PartActions } from "./import-part-actions";
 import { createDefaultProject } from "./import-project";
+import { createImportRun } from "./import-run";
+import type { AnalyzedImport, ImportedParts, ImportProgress, ImportResult, ImportSource, ImportStep } from "./import-types";
 import { clonePackFolder, unzipPack } from "./import-work-tree";
 import { getPackTypeFromAnalysis } from "./model/pack-type";
-import type { AddonPack, ImportKind, PackAnalysis, PackPart, Project, ProjectArts, SkinPack, WorldPack } from "./model/types";
+import type { ImportKind, PackAnalysis, Project, ProjectArts } from "./model/types";
 
-/** A file read whole into memory, under its own name. */
-export interface NamedFile {
-  name: string;
-  bytes: Uint8Array;
-}
+export type { AnalyzedImport, ImportedParts, ImportProgress, ImportResult, ImportSource, ImportStep, NamedFile } from "./import-types";
 
-export type ImportSource =
-  | { file: NamedFile; filePath: string; isFolder: false }
-  | { folder: DirEntry[]; folderPath: string; isFolder: true };
-
-export interface ImportedParts {
-  skinPack: SkinPack | null;
-  worldPack: WorldPack | null;
-  dynamicWorldPack: WorldPack | null;
-  texturePack: PackPart | null;
-  addonPack: AddonPack | null;
-}
-
-export interface ImportResult {
-  packAnalysis: PackAnalysis | null;
-  initialAnalyzeResult: InitialAnalyzeResult | null;
-  error: { message: string } | null;
-}
-
-export interface AnalyzedImport {
-  packAnalysis: PackAnalysis;
-  initialAnalyzeResult: InitialAnalyzeResult;
-}
-
-/** The step an import is at, for the dialog's progress; `percent` where the step can tell. */
-export type ImportStep = "reading" | "analyzing" | "readingParts" | "copying" | "extracting" | "loadingArt" | "saving";
-export interface ImportProgress {
-  step: ImportStep;
-  percent: number | null;
-}
-
-export interface ImportSlice {
+export interface ImportSlice extends PartActions {
   importState: ImportState;
   /** The archive of the current source, held until the next analysis replaces it; null for a folder. */
   importedZipFile: ImportArchive | null;
@@ -72,17 +35,11 @@ export interface ImportSlice {
   openFileOrFolder: (kind: ImportKind, folder: boolean) => Promise<boolean>;
   analyzePackFile: (source: ImportSource, kind: ImportKind) => Promise<AnalyzedImport>;
   importPack: (kind: ImportKind, analysis?: PackAnalysis | null, initial?: InitialAnalyzeResult | null) => Promise<ImportResult>;
-  importSkinPack: (analysis: PackAnalysis | null) => Promise<ImporterResult<SkinPack>>;
-  importWorldPack: (analysis: PackAnalysis | null) => Promise<ImporterResult<PackPart>>;
-  importDynamicWorldPack: (analysis: PackAnalysis | null) => Promise<ImporterResult<PackPart>>;
-  importBehaviorPack: (analysis: PackAnalysis | null) => Promise<ImporterResult<PackPart>>;
-  importResourcePack: (analysis: PackAnalysis | null) => Promise<ImporterResult<PackPart>>;
-  importTexturePack: (analysis: PackAnalysis | null) => Promise<ImporterResult<PackPart>>;
   finishImportPackFile: (analysis: PackAnalysis | null, parts: ImportedParts, initial: InitialAnalyzeResult | null, kind: ImportKind) => Promise<Project | null>;
   cloneFolderProject: (kind: ImportKind) => Promise<boolean>;
   unzipProject: (kind: ImportKind) => Promise<boolean>;
-  /** Loads the arts and skins of the imported project from the work tree; joins with the image functions. */
-  fixArts?: () => Promise<void>;
+  /** Loads the arts and skins of the imported project from the work tree. */
+  fixArts: () => Promise<void>;
   finishUnzipping: () => Promise<boolean>;
   importProject: (project: Project, kind: ImportKind) => Promise<Project>;
   setImportFlag: (flag: keyof ImportFlags, value: boolean) => void;
@@ -98,17 +55,6 @@ export const IMPORT_FILTER = {
   name: "Minecraft Pack",
   extensions: ["application", "x-zip-compressed", "mctemplate", "mcworld", "zip", "rar", "mcaddon"],
 };
-
-const emptyParts = (): ImportedParts => ({ skinPack: null, worldPack: null, dynamicWorldPack: null, texturePack: null, addonPack: null });
-
-/** A part of the run failed: the run ends with this dictionary key as its message. */
-class RunFailure extends Error {
-  constructor(readonly messageKey: string) {
-    super(messageKey);
-  }
-}
-
-const failedRead = <T>(message: string): ImporterResult<T> => ({ response: null, error: true, error_message: message });
 
 function importFlagsOf(analysis: PackAnalysis, kind: ImportKind): ImportFlags {
   return {
@@ -136,241 +82,7 @@ export const createImportSlice: SliceCreator<ImportSlice> = (set, get) => {
     set({ importState: { ...state, importFlags: { ...state.importFlags }, importStatus: { ...state.importStatus }, ...change(state) } });
   };
 
-  const readerSource = (analysis: PackAnalysis, prefix: string | null): ReaderSource => ({
-    archive: get().importedZipFile,
-    prefix,
-    sourcePath: analysis.fileOrFolderPath,
-    onProgress: (percent) => setProgress("readingParts", percent),
-  });
-
-  /** The guards every part action shares; null when the part may be read. */
-  const guard = (analysis: PackAnalysis | null, present: (a: PackAnalysis) => boolean, missing: string): string | null => {
-    if (!analysis) return "No Pack Analysis found";
-    if (!present(analysis)) return missing;
-    if (!get().importedZipFile && !analysis.isFolder) return "No Zip File was imported";
-    return null;
-  };
-
-  /** The prefix of the world and pack readers: only content under "Content/" was recorded without it. */
-  const contentPrefix = (analysis: PackAnalysis) => (analysis.hasContent ? analysis.pathToReplace : null);
-
-  interface PartAction {
-    action: string;
-    title: string;
-    present: (a: PackAnalysis) => boolean;
-    missing: string;
-    read: (a: PackAnalysis) => Promise<ImporterResult<PackPart>>;
-  }
-
-  const readPackFolder = async (analysis: PackAnalysis | null, part: PartAction): Promise<ImporterResult<PackPart>> => {
-    const refused = guard(analysis, part.present, part.missing);
-    void get().addDebug(`[DEBUG] [import] [${part.action}] → Importing ${part.title} | `, analysis);
-    if (refused) return failedRead(refused);
-    return part.read(analysis!);
-  };
-
   const t = (key: string) => get().t(key);
-
-  /** Reads one part for the run; a failure marks its item and ends the run with the message. */
-  const runReader = async <T>(
-    item: keyof ImportStatuses | null,
-    read: () => Promise<ImporterResult<T>>,
-    errorLine: string,
-    messageKey: string,
-  ): Promise<T> => {
-    if (item) get().setImportStatus(item, ImportStatus.IMPORTING);
-    const result = await read();
-    if (result.error || result.response === null) {
-      if (item) get().setImportStatus(item, ImportStatus.ERROR_WHILE_IMPORTING);
-      get().addError(errorLine, result.error_message);
-      throw new RunFailure(messageKey);
-    }
-    if (item) get().setImportStatus(item, ImportStatus.IMPORTED);
-    return result.response;
-  };
-
-  const readBehaviorFor = (analysis: PackAnalysis) =>
-    runReader(
-      "worldBehaviorPack",
-      () => get().importBehaviorPack(analysis),
-      "[importing] [importPack] → Error while importing Behavior Pack | ",
-      "pack.errors.import.bpFailed",
-    );
-  const readResourceFor = (analysis: PackAnalysis) =>
-    runReader(
-      "worldResourcePack",
-      () => get().importResourcePack(analysis),
-      "[importing] [importPack] → Error while importing Resource Pack | ",
-      "pack.errors.import.rpFailed",
-    );
-
-  /** The behaviour and resource packs of a world or an add-on, as the flags allow. */
-  const readPacksInto = async (holder: WorldPack | AddonPack, analysis: PackAnalysis, withResourcePack = true) => {
-    const flags = get().importState.importFlags;
-    if (analysis.hasBehaviorPack && flags.worldBehaviorPack) holder.behaviorPack = await readBehaviorFor(analysis);
-    if (withResourcePack && analysis.hasResourcePack && flags.worldResourcePack) holder.resourcePack = await readResourceFor(analysis);
-  };
-
-  /** The texture-pack icon becomes the resource pack's when the pack is placed as a resource pack. */
-  const moveTextureIcon = (analysis: PackAnalysis) => {
-    if (!analysis.arts.textureIcon) return;
-    analysis.arts.resourcePackIcon = analysis.arts.textureIcon;
-    analysis.arts.textureIcon = null;
-  };
-
-  const readTexturePack = async (parts: ImportedParts, analysis: PackAnalysis, kind: ImportKind) => {
-    const result = await get().importResourcePack(analysis);
-    if (result.error || !result.response) {
-      get().setImportStatus("texturePack", ImportStatus.ERROR_WHILE_IMPORTING);
-      get().addError("[importing] [importPack] → Error while importing texture pack | ", result.error_message);
-      const asResourcePack = kind === "ADDON" || kind === "WORLD" || kind === "DYNAMIC_WORLD";
-      throw new RunFailure(asResourcePack ? "pack.errors.import.rpFailed" : "pack.errors.import.textureFailed");
-    }
-    const pack = result.response;
-    const { setImportStatus } = get();
-    switch (kind) {
-      case "ADDON":
-        parts.addonPack = { resourcePack: pack };
-        analysis.isAddonPack = true;
-        analysis.hasResourcePack = true;
-        moveTextureIcon(analysis);
-        setImportStatus("worldResourcePack", ImportStatus.IMPORTED);
-        setImportStatus("addonPack", ImportStatus.IMPORTED);
-        break;
-      case "WORLD":
-      case "DYNAMIC_WORLD":
-        parts[kind === "WORLD" ? "worldPack" : "dynamicWorldPack"] = { resourcePack: pack };
-        if (kind === "WORLD") analysis.isWorldPack = true;
-        else analysis.isDynamicWorldPack = true;
-        moveTextureIcon(analysis);
-        setImportStatus("worldResourcePack", ImportStatus.IMPORTED);
-        break;
-      case "NORMAL":
-      case "TEXTURE":
-        parts.texturePack = pack;
-        if (kind === "TEXTURE") analysis.isTexturePack = true;
-        setImportStatus("texturePack", ImportStatus.IMPORTING);
-        setImportStatus("texturePack", ImportStatus.IMPORTED);
-        break;
-      default:
-        break;
-    }
-  };
-
-  /** Steps 4 to 8 of a run: every part the analysis found and the flags keep. */
-  const readParts = async (analysis: PackAnalysis, kind: ImportKind): Promise<ImportedParts> => {
-    const parts = emptyParts();
-    const flags = get().importState.importFlags;
-    setProgress("readingParts");
-    if (analysis.isAddonPack && flags.addonPack) {
-      parts.addonPack = {};
-      await readPacksInto(parts.addonPack, analysis);
-    }
-    if (analysis.isSkinPack && flags.skinPack) {
-      parts.skinPack = await runReader(
-        "skinPack",
-        () => get().importSkinPack(analysis),
-        "[importing] [importPack] → Error while importing skin pack | ",
-        "pack.errors.import.skinFailed",
-      );
-    }
-    if (analysis.isWorldPack && flags.worldPack && !analysis.isDynamicWorldPack) {
-      const world = await runReader(
-        "worldPack",
-        () => get().importWorldPack(analysis),
-        "[importing] [importPack] → Error while importing world pack | ",
-        "pack.errors.import.worldFailed",
-      );
-      parts.worldPack = { world };
-      await readPacksInto(parts.worldPack, analysis, !analysis.isTexturePack);
-    }
-    if (flags.dynamicWorldPack && analysis.isDynamicWorldPack && !analysis.isWorldPack) {
-      const world = await runReader(
-        "dynamicWorldPack",
-        () => get().importDynamicWorldPack(analysis),
-        "[importing] [importPack] → Error while importing world pack | ",
-        "pack.errors.import.dwpFailed",
-      );
-      parts.dynamicWorldPack = { world };
-      await readPacksInto(parts.dynamicWorldPack, analysis, !analysis.isTexturePack);
-    }
-    if (analysis.isTexturePack && flags.texturePack) await readTexturePack(parts, analysis, kind);
-    return parts;
-  };
-
-  /** The copy or the extraction, then the art loading and the saves; the message of a failure, or null. */
-  const fillWorkTree = async (analysis: PackAnalysis, kind: ImportKind): Promise<string | null> => {
-    const debug = (line: string) => void get().addDebug(`[DEBUG] [import] [importPack] → ${line}`);
-    const loadArts = async () => {
-      setProgress("loadingArt");
-      await get().fixArts?.();
-    };
-    if (analysis.isFolder) {
-      toast.loading(t("bw.clonningFolder"), { id: "clonning-folder", dismissible: true });
-      setProgress("copying");
-      const copied = await get().cloneFolderProject(kind);
-      debug("Fixing Arts [START]");
-      const [arts, saved] = await Promise.allSettled([loadArts(), get().saveProject()]);
-      toast.dismiss("clonning-folder");
-      if (arts.status === "rejected") get().addError("[import] [importPack] →  Error while fixing arts | ", arts.reason);
-      if (saved.status === "rejected") get().addError("[import] [importPack] →  Error while saving project | ", saved.reason);
-      if (!copied) return "pack.errors.import.cloningFailed";
-      if (arts.status === "rejected") return "pack.errors.import.fixArtsFailed";
-      if (saved.status === "rejected") return "pack.errors.import.saveProjectFailed";
-      toast.success(t("bw.clonedFolder"));
-      void get().addDebug("cloned folder", new Date().toISOString());
-      return null;
-    }
-    toast.loading(t("bw.unzippingFile"), { id: "unzipping-file", dismissible: true });
-    setProgress("extracting");
-    debug("Unzipping File [START]");
-    const extracted = await get().unzipProject(kind);
-    debug("Unzipping File [END]");
-    let message: string | null = null;
-    try {
-      debug("Fixing Arts [START]");
-      await loadArts();
-      debug("Fixing Arts [END]");
-    } catch (error) {
-      get().addError("[import] [importPack] →  Error while fixing arts | ", error);
-      message = "pack.errors.import.fixArtsFailed";
-    }
-    try {
-      debug("Saving Project [START]");
-      setProgress("saving");
-      await get().saveProject();
-      debug("Saving Project [END]");
-    } catch (error) {
-      get().addError("[import] [importPack] →  Error while saving project | ", error);
-      message = "pack.errors.import.saveProjectFailed";
-    }
-    toast.dismiss("unzipping-file");
-    if (!extracted) return "bw.unzippingFileError";
-    if (message) return message;
-    toast.success(t("bw.unzippedFile"));
-    void get().addDebug("unzipped file", new Date().toISOString());
-    return null;
-  };
-
-  const runImport = async (kind: ImportKind, analysis: PackAnalysis, initial: InitialAnalyzeResult): Promise<string | null> => {
-    const parts = await readParts(analysis, kind);
-    get().setImportStatus("marketingArts", ImportStatus.IMPORTED);
-    get().setImportStatus("storeArts", ImportStatus.IMPORTED);
-    void get().addDebug("[DEBUG] [import] [importPack] → Finishing Import Pack File [START]");
-    setProgress("saving");
-    let created: Project | null;
-    try {
-      created = await get().finishImportPackFile(analysis, parts, initial, kind);
-    } catch (error) {
-      get().addError("[importing] [importPack] → Error while finishing the import | ", error);
-      created = null;
-    }
-    void get().addDebug("[DEBUG] [import] [importPack] → Finishing Import Pack File [END]");
-    if (!created) return "pack.errors.import.finishFailed";
-    const message = await fillWorkTree(analysis, kind);
-    get().setImportedOrEditedProject(true);
-    return message;
-  };
 
   const arrangeArts = (merged: Project, open: Project | null, withArts: boolean): ProjectArts => {
     const openArts = open?.arts;
@@ -427,7 +139,8 @@ export const createImportSlice: SliceCreator<ImportSlice> = (set, get) => {
 
     openFileOrFolder: async (kind, folder) => {
       if (!hasHostBridge()) return false;
-      const picked = await dialog.open({ filters: [IMPORT_FILTER], multiple: false, directory: folder, recursive: folder });
+      // A folder picker takes no file filter: the chooser would hide every folder whose name it does not match.
+      const picked = await dialog.open({ filters: folder ? undefined : [IMPORT_FILTER], multiple: false, directory: folder, recursive: folder });
       if (typeof picked !== "string") return false;
       let source: ImportSource;
       try {
@@ -462,85 +175,9 @@ export const createImportSlice: SliceCreator<ImportSlice> = (set, get) => {
       return { packAnalysis, initialAnalyzeResult };
     },
 
-    importPack: async (kind, givenAnalysis, givenInitial) => {
-      void LogManager.info("|IMPORT| Importing Pack File [START]");
-      get().setImportValue("importing", true);
-      const state = get().importState;
-      const found = givenAnalysis ?? state.packAnalysis;
-      const initial = givenInitial ?? state.initialAnalyzeResult;
-      const finish = (message: string | null): ImportResult => {
-        get().setImportValue("fileLoaded", true);
-        get().setImportValue("importing", false);
-        setProgress(null);
-        return { packAnalysis: found, initialAnalyzeResult: initial, error: message ? { message: t(message) } : null };
-      };
-      if (!found || !initial) {
-        get().addError("[importing] [importPack] → Missing packAnalysis or initialAnalyze");
-        get().setImportValue("importing", false);
-        return { packAnalysis: null, initialAnalyzeResult: null, error: { message: t("pack.errors.import.missingPackAnalysis") } };
-      }
-      // The run may place a texture pack elsewhere; the analysis shown by the dialog stays as it was.
-      const analysis: PackAnalysis = { ...found, arts: { ...found.arts } };
-      try {
-        return finish(await runImport(kind, analysis, initial));
-      } catch (error) {
-        if (error instanceof RunFailure) return finish(error.messageKey);
-        get().addError("[importing] [importPack] → The import stopped | ", error);
-        return finish("pack.errors.import.finishFailed");
-      }
-    },
+    importPack: createImportRun(get, set),
 
-    importSkinPack: async (analysis) => {
-      const refused = guard(analysis, (a) => a.isSkinPack, "Not a Skin Pack");
-      void get().addDebug("[DEBUG] [import] [importSkinPack] → Importing Skin Pack | ", analysis?.skinPackPaths);
-      if (refused) return failedRead(refused);
-      return readSkinPack(analysis!.skinPackPaths, readerSource(analysis!, analysis!.pathToReplace));
-    },
-
-    importWorldPack: (analysis) =>
-      readPackFolder(analysis, {
-        action: "importWorldPack",
-        title: "World Pack",
-        present: (a) => a.isWorldPack,
-        missing: "Not a World Pack",
-        read: (a) => readWorldPack(a.worldPackFilePaths, readerSource(a, contentPrefix(a))),
-      }),
-
-    importDynamicWorldPack: (analysis) =>
-      readPackFolder(analysis, {
-        action: "importDynamicWorldPack",
-        title: "Dynamic World Pack",
-        present: (a) => a.isDynamicWorldPack,
-        missing: "Not a Dynamic World Pack",
-        read: (a) => readDynamicWorldPack(a.worldPackFilePaths, readerSource(a, contentPrefix(a))),
-      }),
-
-    importBehaviorPack: (analysis) =>
-      readPackFolder(analysis, {
-        action: "importBehaviorPack",
-        title: "Behavior Pack",
-        present: (a) => a.hasBehaviorPack,
-        missing: "No Behavior Pack found",
-        read: (a) => readBehaviorPack(a.behaviorPack, readerSource(a, contentPrefix(a))),
-      }),
-
-    importResourcePack: (analysis) =>
-      readPackFolder(analysis, {
-        action: "importResourcePack",
-        title: "Resource Pack",
-        present: (a) => a.hasResourcePack,
-        missing: "No Resource Pack found",
-        read: (a) => readResourcePack(a.resourcePack, readerSource(a, contentPrefix(a))),
-      }),
-
-    importTexturePack: (analysis) =>
-      readPackFolder(analysis, {
-        action: "importTexturePack",
-        title: "Texture Pack",
-        present: (a) => a.isTexturePack,
-        missing: "Not a Texture Pack",
-        read: (a) => readResourcePack(a.resourcePack, readerSource(a, a.pathToReplace)),
-      }),
+    ...createPartActions(get, set),
 
     finishImportPackFile: async (analysis, parts, initial, kind) => {
       if (!analysis || !initial) {
@@ -609,6 +246,8 @@ export const createImportSlice: SliceCreator<ImportSlice> = (set, get) => {
       await get().saveSession();
       return true;
     },
+
+    fixArts: createArtLoader(get, set),
 
     importProject: async (imported, kind) => {
       const project = await get().migrateProjects(imported, kind);

@@ -1,6 +1,6 @@
 // Bringing imported content into the project's work tree through the host's copy and extraction commands.
 import { LogManager } from "@/diagnostics";
-import { copyFolderCommand, decompressAddonZipFile, decompressZipFile, fs, hasHostBridge } from "@/host";
+import { copyFolderCommand, decompressAddonZipFile, decompressZipFile, fs, hasHostBridge, path as hostPath } from "@/host";
 import { getImportTargetFolder, leavesItsFolder, type ImportTransfer } from "@/import";
 import type { ImportKind, Project } from "./model/types";
 import { workTreePath } from "./paths";
@@ -45,13 +45,23 @@ function readyToTransfer(project: Project, tag: string): boolean {
   return true;
 }
 
+/**
+ * Where the folder copy starts. The host's copy rewrites each single name, so a prefix of whole folders (content
+ * inside a top folder, "MyPack/Content/...") would never be stripped: the copy starts inside that folder instead.
+ */
+async function copySource(sourcePath: string, renaming: Renaming): Promise<{ sourcePath: string } & Renaming> {
+  const prefix = renaming.pathToReplace ?? "";
+  if (!prefix.endsWith("/") || prefix.includes("Content/")) return { sourcePath, ...renaming };
+  return { ...renaming, sourcePath: await hostPath.join(sourcePath, ...prefix.split("/").filter(Boolean)), pathToReplace: null };
+}
+
 /** Copies the imported folder into the work tree; true only when the host says it did. */
 export async function clonePackFolder(project: Project, kind: ImportKind): Promise<boolean> {
   if (!hasHostBridge()) return false;
   try {
     const targetPath = await importTargetPath(project, kind, "copy");
     if (!readyToTransfer(project, "|CLONE|")) return false;
-    const answer = await copyFolderCommand({ sourcePath: project.paths.fileOrFolderPath, targetPath, ...renamingOf(project) });
+    const answer = await copyFolderCommand({ targetPath, ...(await copySource(project.paths.fileOrFolderPath, renamingOf(project))) });
     return answer === true;
   } catch (error) {
     void LogManager.error("|CLONE| Error while copying the folder", error);

@@ -5,8 +5,8 @@ import type { OutputLog, OutputLogType } from "./model/types";
 import { isUuid, sessionFile, sessionFolder } from "./paths";
 import { freshImportState } from "./import-state";
 import { keepBrokenFileAside } from "./keep-aside";
-import { skinEditorStart } from "./pending-slices";
 import { createSaveQueue } from "./save-queue";
+import { skinEditorStart } from "./skin-editor-slice";
 import { toIndentedJson } from "./serialize";
 
 /** "session.json" as the host writes it; the page adds `project`. */

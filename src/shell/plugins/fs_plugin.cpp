@@ -7,6 +7,7 @@
 #include "path_plugin.h"
 #include "plugin_args.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <glib.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <system_error>
 
 namespace kestovar::shell {
@@ -73,22 +75,14 @@ PluginCommand in_background(FsWork work) {
 
 // ---- disk operations on checked paths ----
 
-std::string read_whole_file(const fs::path& path) {
-    Descriptor file(path, O_RDONLY);
+// The file, open for the page to read itself; a folder is refused here, where the error names the path.
+std::shared_ptr<OpenFile> open_for_page(const fs::path& path) {
+    auto file = std::make_shared<OpenFile>(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file->fd() < 0) fail_with_errno(errno, path.string());
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0) fail_with_errno(errno, path.string());
+    if (::fstat(file->fd(), &info) != 0) fail_with_errno(errno, path.string());
     if (S_ISDIR(info.st_mode)) fail_with_errno(EISDIR, path.string());
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)));
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) fail_with_errno(errno, path.string());
-        if (count == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(count));
-    }
-    return bytes;
+    return file;
 }
 
 WriteOptions parse_write_options(const std::string& header, const std::string& command) {
@@ -178,29 +172,76 @@ void remove_entry(const fs::path& path, bool recursive) {
     if (error) fail_with_errno(error.value(), path.string());
 }
 
-bool is_utf8(const std::string& text) { return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr); }
+bool is_utf8(std::string_view text) { return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr); }
 
-json list_folder(const Shell& shell, const fs::path& path) {
-    std::error_code error;
-    fs::directory_iterator entries(path, error);
-    if (error) fail_with_errno(error.value(), path.string());
-    std::vector<json> listed;
-    for (const fs::directory_entry& entry : entries) {
-        const std::string name = entry.path().filename().string();
+// `text` (valid UTF-8) as a JSON string; the runs between escapes are copied whole.
+void append_json_string(std::string& out, std::string_view text) {
+    out += '"';
+    std::size_t run = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c != '"' && c != '\\' && c >= 0x20) continue;
+        out.append(text.substr(run, at - run));
+        if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += '\\';
+            out += static_cast<char>(c);
+        }
+        run = at + 1;
+    }
+    out.append(text.substr(run));
+    out += '"';
+}
+
+// The listing as the page's readDir answers it, written out directly: for 100,000 entries, building a JSON
+// value of them first costs more than listing them.
+std::string list_folder(const Shell& shell, const fs::path& path) {
+    DIR* folder = ::opendir(path.c_str());
+    if (folder == nullptr) fail_with_errno(errno, path.string());
+    const std::unique_ptr<DIR, int (*)(DIR*)> closing(folder, ::closedir);
+    std::vector<std::pair<std::string, unsigned char>> entries;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(folder);
+        if (entry == nullptr) break;
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
         if (!is_utf8(name)) {
             // The page could not name it back; it is left out rather than shown under a wrong name.
             shell.log("warn", "read_dir left out a name that is not valid UTF-8 in " + path.string());
             continue;
         }
-        const fs::file_status status = entry.symlink_status(error);
-        if (error) continue;  // removed while listing
-        listed.push_back({{"name", name},
-                          {"isDirectory", fs::is_directory(status)},
-                          {"isFile", fs::is_regular_file(status)},
-                          {"isSymlink", fs::is_symlink(status)}});
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat info {};
+            if (::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;  // removed meanwhile
+            type = IFTODT(info.st_mode);
+        }
+        entries.emplace_back(name, type);
     }
-    std::sort(listed.begin(), listed.end(), [](const json& a, const json& b) { return a["name"] < b["name"]; });
-    return listed;
+    if (errno != 0) fail_with_errno(errno, path.string());
+    std::sort(entries.begin(), entries.end());
+    const auto kind = [](unsigned char type) -> std::string_view {
+        switch (type) {
+            case DT_DIR: return R"(,"isDirectory":true,"isFile":false,"isSymlink":false})";
+            case DT_REG: return R"(,"isDirectory":false,"isFile":true,"isSymlink":false})";
+            case DT_LNK: return R"(,"isDirectory":false,"isFile":false,"isSymlink":true})";
+            default: return R"(,"isDirectory":false,"isFile":false,"isSymlink":false})";
+        }
+    };
+    std::string listing = "[";
+    listing.reserve(entries.size() * 80);
+    for (const auto& [name, type] : entries) {
+        if (listing.size() > 1) listing += ',';
+        listing += R"({"name":)";
+        append_json_string(listing, name);
+        listing += kind(type);
+    }
+    listing += ']';
+    return listing;
 }
 
 json milliseconds(const struct statx_timestamp& time) {
@@ -257,11 +298,11 @@ Plugin make_fs_plugin() {
         return planned_write(path_argument(shell, request, grants, "create"), WriteOptions{}, RequestBody{});
     });
     commands["read_file"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
-        return IpcReply::binary(read_whole_file(path_argument(shell, request, grants, "read_file")));
+        return IpcReply::opened(open_for_page(path_argument(shell, request, grants, "read_file")));
     });
     commands["read_text_file"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
         // The bytes as they are; the page decodes them as UTF-8.
-        return IpcReply::binary(read_whole_file(path_argument(shell, request, grants, "read_text_file")));
+        return IpcReply::opened(open_for_page(path_argument(shell, request, grants, "read_text_file")));
     });
     commands["write_file"] = in_path_order(write_order, [](const Shell& shell, IpcRequest& request, const std::vector<Grant>& grants) {
         return write_from_body(shell, request, grants, "write_file");
@@ -281,7 +322,7 @@ Plugin make_fs_plugin() {
         return IpcReply::success(nullptr);
     });
     commands["read_dir"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
-        return IpcReply::success(list_folder(shell, path_argument(shell, request, grants, "read_dir")));
+        return IpcReply::json_text(list_folder(shell, path_argument(shell, request, grants, "read_dir")));
     });
     commands["stat"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
         return IpcReply::success(file_info(path_argument(shell, request, grants, "stat"), true));

@@ -2,6 +2,7 @@
 
 #include "fs_files.h"
 
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -15,6 +16,13 @@ namespace {
 namespace fs = std::filesystem;
 
 void write_all(int fd, const RequestBody& body, const std::string& shown) {
+    // A body in a file goes from file to file inside the kernel.
+    for (off_t at = 0; body.file;) {
+        const ssize_t count = ::sendfile(fd, body.file->fd(), &at, std::size_t{1} << 30);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) fail_with_errno(errno, shown);
+        if (count == 0) break;
+    }
     for (const std::string& bytes : body.pieces) {
         std::size_t written = 0;
         while (written < bytes.size()) {

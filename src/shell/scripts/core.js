@@ -9,48 +9,70 @@
     return value instanceof ArrayBuffer || ArrayBuffer.isView(value);
   }
 
-  // WebKit carries one large request body slowly; several smaller ones in parallel go several times faster.
-  const CHUNKED_ABOVE = 8 * 1024 * 1024;
-  const CHUNK_COUNT = 16;
+  // WebKit carries a request body in 8 KiB steps and holds this thread while it sends it; larger bodies go
+  // through the page's file extension instead, a piece at a time, and the command names them by a token.
+  const SENT_AHEAD_ABOVE = 256 * 1024;
 
   function asBytes(value) {
     return value instanceof ArrayBuffer ? new Uint8Array(value) : new Uint8Array(value.buffer, value.byteOffset, value.byteLength);
   }
 
-  // Sends the bytes ahead in parallel pieces; the command then names the transfer instead of carrying them.
-  async function sendAhead(bytes) {
-    const transfer = crypto.randomUUID();
-    const size = Math.ceil(bytes.length / CHUNK_COUNT);
-    const pieces = [];
-    for (let index = 0; index * size < bytes.length; index++) {
-      pieces.push(bytes.subarray(index * size, Math.min(bytes.length, (index + 1) * size)));
-    }
-    await Promise.all(
-      pieces.map(async (piece, index) => {
-        const response = await fetch(`/__kestovar_ipc_chunk/${transfer}/${index}/${pieces.length}`, {
-          method: "POST",
-          headers: { "Content-Type": "application/octet-stream" },
-          body: piece,
-        });
-        if (!response.ok) throw await response.text();
-      }),
-    );
-    return transfer;
+  function fileExtension() {
+    const files = window.__KESTOVAR_FILES__;
+    if (!files) throw "the page cannot exchange files with the host";
+    return files;
   }
+
+  // Hands the bytes to the host ahead of their command; gives the token the command names them by.
+  function sendAhead(bytes) {
+    const files = fileExtension();
+    return new Promise((resolve, reject) =>
+      files.put(
+        bytes.length,
+        (piece, offset, length) => new Uint8Array(piece, 0, length).set(bytes.subarray(offset, offset + length)),
+        resolve,
+        (error) => reject(String(error)),
+      ),
+    );
+  }
+
+  // The bytes of a file the host sent the page for this answer, gathered piece by piece.
+  function takeFile(token) {
+    const files = fileExtension();
+    return new Promise((resolve, reject) => {
+      let bytes = new Uint8Array(0);
+      files.take(
+        token,
+        (piece, offset, length, size) => {
+          if (bytes.length !== size) bytes = new Uint8Array(size);
+          bytes.set(new Uint8Array(piece, 0, length), offset);
+        },
+        (length) => resolve(length === bytes.length ? bytes.buffer : bytes.slice(0, length).buffer),
+        (error) => reject(String(error)),
+      );
+    });
+  }
+
+  // A large JSON answer, which the host sent as a file of its text.
+  function takeJson(token) {
+    const files = fileExtension();
+    return new Promise((resolve, reject) => files.takeJson(token, resolve, (error) => reject(String(error))));
+  }
+
+  // Commands leave in the order they were called, also when an earlier one's body is still being sent ahead:
+  // the host runs the writes of one path in the order they arrive.
+  let previousSent = Promise.resolve();
 
   // Every command is one POST to our own scheme: JSON arguments, or raw bytes with metadata in headers.
   async function invoke(command, args, options) {
     const headers = Object.assign({}, options && options.headers);
     let body;
+    let ahead = null;
     if (isBytes(args)) {
       headers["Content-Type"] = "application/octet-stream";
       const bytes = asBytes(args);
-      if (bytes.length > CHUNKED_ABOVE) {
-        try {
-          headers["Kestovar-Body-Transfer"] = await sendAhead(bytes);
-        } catch (error) {
-          throw String(error);
-        }
+      if (bytes.length > SENT_AHEAD_ABOVE) {
+        ahead = sendAhead(bytes);
         body = new Uint8Array(0);
       } else {
         body = bytes;
@@ -59,15 +81,29 @@
       headers["Content-Type"] = "application/json";
       body = JSON.stringify(args === undefined ? {} : args);
     }
+    const before = previousSent;
+    let sent;
+    previousSent = new Promise((resolve) => (sent = resolve));
     let response;
     try {
-      response = await fetch("/__kestovar_ipc/" + encodeURIComponent(command), { method: "POST", headers, body });
+      try {
+        if (ahead) headers["Kestovar-Body-Transfer"] = await ahead;
+        await before;
+        response = fetch("/__kestovar_ipc/" + encodeURIComponent(command), { method: "POST", headers, body });
+      } finally {
+        before.then(sent);
+      }
+      response = await response;
     } catch (error) {
       throw String(error);
     }
     const type = response.headers.get("Content-Type") || "";
     if (!response.ok) throw await response.text();
     if (type.startsWith("application/octet-stream")) return await response.arrayBuffer();
+    if (type.startsWith("application/vnd.kestovar.file+json")) {
+      const answer = await response.json();
+      return answer.json ? await takeJson(answer.file) : await takeFile(answer.file);
+    }
     const text = await response.text();
     return text === "" ? null : JSON.parse(text);
   }

@@ -111,16 +111,22 @@ TEST_F(CopyFolder, AnUnopenableFileEndsTheCopyKeepingWhatWasCopied) {
     EXPECT_EQ(*outcome.io_error, "No such file or directory");
 }
 
-TEST_F(CopyFolder, LinksAreFollowedAndALinkLoopEnds) {
+TEST_F(CopyFolder, LinksInsideAreFollowedALoopEndsAndLinksOutsideBringNothing) {
     write_file(root_ / "elsewhere/shared.txt", "shared");
+    write_file(root_ / "secret.txt", "secret");
     write_file(source() / "a/file.txt", "f");
     fs::create_directory_symlink(root_ / "elsewhere", source() / "linked");
+    fs::create_symlink(root_ / "secret.txt", source() / "a/secret.txt");
+    fs::create_symlink(source() / "a/file.txt", source() / "alias.txt");
     fs::create_directory_symlink(source() / "a", source() / "a/loop");
+    LogCapture log;
     const auto outcome = copy_folder(source(), target(), std::nullopt, std::nullopt, std::nullopt);
     EXPECT_TRUE(outcome.copied);
-    EXPECT_EQ(read_file(target() / "linked/shared.txt"), "shared");
-    EXPECT_TRUE(fs::is_regular_file(target() / "a/file.txt"));
-    EXPECT_FALSE(fs::exists(target() / "a/loop/file.txt"));
+    EXPECT_EQ(listing(target()), (std::set<std::string>{"a/", "a/file.txt", "alias.txt"}));
+    EXPECT_EQ(read_file(target() / "alias.txt"), "f");
+    const std::string lines = log.text();
+    EXPECT_NE(lines.find("warn Skipping " + (source() / "linked").string() + ": a link that leads outside the copied folder"), std::string::npos);
+    EXPECT_NE(lines.find("warn Skipping " + (source() / "a/secret.txt").string() + ": a link that leads outside the copied folder"), std::string::npos);
 }
 
 TEST_F(CopyFolder, ATargetInsideTheSourceIsNotCopiedIntoItself) {

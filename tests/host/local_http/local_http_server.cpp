@@ -24,13 +24,14 @@ bool wait_readable(int fd, const std::atomic<bool>& stopping) {
   return false;
 }
 
-void send_all(int fd, const std::string& data) {
+bool send_all(int fd, const std::string& data) {
   std::size_t sent = 0;
   while (sent < data.size()) {
     const ssize_t n = send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return;
+    if (n <= 0) return false;
     sent += static_cast<std::size_t>(n);
   }
+  return true;
 }
 
 std::string lower(std::string text) {
@@ -139,6 +140,14 @@ void LocalHttpServer::answer(int connection) {
                      "\r\nConnection: close\r\n\r\n";
   if (response.mode == HttpResponse::Mode::complete) {
     send_all(connection, head + response.body);
+    return;
+  }
+  if (response.mode == HttpResponse::Mode::trickling) {
+    send_all(connection, head);
+    for (std::size_t at = 0; at < response.body.size() && !stopping_; ++at) {
+      if (!send_all(connection, response.body.substr(at, 1))) return;  // the client gave up
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     return;
   }
   send_all(connection, head + response.body.substr(0, response.body.size() / 2));

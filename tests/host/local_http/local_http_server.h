@@ -25,6 +25,7 @@ struct HttpResponse {
     truncated,  // announces the whole length, sends half, closes
     stalled,    // sends the headers and half the body, then nothing until the server stops
     silent,     // reads the request and sends nothing until the server stops
+    trickling,  // sends the body a byte every 100 ms
   };
   int status = 200;
   std::string body;

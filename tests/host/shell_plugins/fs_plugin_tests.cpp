@@ -2,6 +2,7 @@
 #include "plugin_harness.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -100,7 +101,7 @@ TEST_F(FsPluginTest, EveryScopeFolderIsOpenToReadingWritingAndRemoving) {
         EXPECT_EQ(read(file), "hällo");
         const IpcReply text = call("read_text_file", {{"path", file.string()}});
         ASSERT_TRUE(text.ok) << describe(text);
-        EXPECT_EQ(text.bytes, "hällo");
+        EXPECT_EQ(bytes_of(text), "hällo");
         EXPECT_EQ(call("exists", {{"path", file.string()}}).value, true);
         ASSERT_TRUE(call("remove", {{"path", file.string()}}).ok);
         EXPECT_EQ(call("exists", {{"path", file.string()}}).value, false);
@@ -112,8 +113,7 @@ TEST_F(FsPluginTest, ReadFileAnswersTheRawBytes) {
     write(app_data() / "art.png", bytes);
     const IpcReply reply = call("read_file", {{"path", (app_data() / "art.png").string()}});
     ASSERT_TRUE(reply.ok) << describe(reply);
-    ASSERT_TRUE(reply.bytes);
-    EXPECT_EQ(*reply.bytes, bytes);
+    EXPECT_EQ(bytes_of(reply), bytes);
 }
 
 TEST_F(FsPluginTest, MissingFilesAndFoldersFailWithTheSystemsText) {
@@ -146,10 +146,10 @@ TEST_F(FsPluginTest, BaseDirTakesARelativePathInsideItsFolder) {
     EXPECT_EQ(read(downloads() / "pack.zip"), "zip");
     EXPECT_EQ(call("exists", {{"path", "settings.json"}, {"options", {{"baseDir", 15}}}}).value, true);
     const IpcReply text = call("read_text_file", {{"path", "settings.json"}, {"options", {{"baseDir", 14}}}});
-    EXPECT_EQ(text.bytes, "{}");
+    EXPECT_EQ(bytes_of(text), "{}");
     // An absolute path is used as it is, whatever the base folder.
     write(downloads() / "abs.txt", "abs");
-    EXPECT_EQ(call("read_file", {{"path", (downloads() / "abs.txt").string()}, {"options", {{"baseDir", 14}}}}).bytes, "abs");
+    EXPECT_EQ(bytes_of(call("read_file", {{"path", (downloads() / "abs.txt").string()}, {"options", {{"baseDir", 14}}}})), "abs");
     // rename has one base folder per path.
     ASSERT_TRUE(call("rename", {{"oldPath", "settings.json"}, {"newPath", "moved.json"}, {"options", {{"oldPathBaseDir", 14}, {"newPathBaseDir", 7}}}}).ok);
     EXPECT_EQ(read(downloads() / "moved.json"), "{}");
@@ -220,14 +220,20 @@ TEST_F(FsPluginTest, ReadDirAnswersEachEntryWithItsKind) {
     write(app_data() / "Projects" / "b.json", "{}");
     fs::create_directories(app_data() / "Projects" / "a-folder");
     fs::create_symlink(app_data() / "Projects" / "b.json", app_data() / "Projects" / "c-link");
+    write(app_data() / "Projects" / "quote \" and \\ and ü.txt", "");
+    write(app_data() / "Projects" / "tab\there.txt", "");
     const IpcReply reply = call("read_dir", {{"path", (app_data() / "Projects").string()}});
     ASSERT_TRUE(reply.ok) << describe(reply);
+    ASSERT_TRUE(reply.json);
     const json expected = json::array({
         {{"name", "a-folder"}, {"isDirectory", true}, {"isFile", false}, {"isSymlink", false}},
         {{"name", "b.json"}, {"isDirectory", false}, {"isFile", true}, {"isSymlink", false}},
         {{"name", "c-link"}, {"isDirectory", false}, {"isFile", false}, {"isSymlink", true}},
+        {{"name", "quote \" and \\ and ü.txt"}, {"isDirectory", false}, {"isFile", true}, {"isSymlink", false}},
+        {{"name", "tab\there.txt"}, {"isDirectory", false}, {"isFile", true}, {"isSymlink", false}},
     });
-    EXPECT_EQ(reply.value, expected);
+    EXPECT_EQ(json::parse(*reply.json), expected);
+    EXPECT_EQ(json::parse(call("read_dir", {{"path", (app_data() / "Projects" / "a-folder").string()}}).json.value()), json::array());
     EXPECT_EQ(call("read_dir", {{"path", (app_data() / "Projects" / "b.json").string()}}).error,
               "Not a directory (os error 20): " + (app_data() / "Projects" / "b.json").string());
 }
@@ -271,7 +277,7 @@ TEST_F(FsPluginTest, ARuntimeAdditionOpensAPathOutsideTheFolders) {
     write(picked, "world");
     EXPECT_EQ(call("read_file", {{"path", picked.string()}}).error, "forbidden path: " + picked.string());
     shell().picked_paths.add_file(picked);
-    EXPECT_EQ(call("read_file", {{"path", picked.string()}}).bytes, "world");
+    EXPECT_EQ(bytes_of(call("read_file", {{"path", picked.string()}})), "world");
 }
 
 TEST_F(FsPluginTest, LargeWritesAndReadsRoundTrip) {
@@ -283,8 +289,18 @@ TEST_F(FsPluginTest, LargeWritesAndReadsRoundTrip) {
     for (std::size_t at = 0; at < bytes.size(); at += 7 << 20) pieces.pieces.push_back(bytes.substr(at, 7 << 20));
     ASSERT_TRUE(write_pieces("write_file", file.string(), std::move(pieces), "{}").ok);
     const IpcReply reply = call("read_file", {{"path", file.string()}});
-    ASSERT_TRUE(reply.bytes);
-    EXPECT_TRUE(*reply.bytes == bytes);
+    EXPECT_TRUE(bytes_of(reply) == bytes);
+}
+
+TEST_F(FsPluginTest, ABodySentAheadInAFileOfMemoryIsWrittenWhole) {
+    std::string bytes(5 * 1024 * 1024 + 11, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+    const int fd = memfd_create("body", MFD_CLOEXEC);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    const fs::path file = app_data() / "Projects" / "pack.zip";
+    fs::create_directories(file.parent_path());
+    ASSERT_TRUE(write_pieces("write_file", file.string(), RequestBody{{}, std::make_shared<OpenFile>(fd)}, "{}").ok);
+    EXPECT_TRUE(read(file) == bytes);
 }
 
 TEST_F(FsPluginTest, CommandsAnswerFromAnotherThreadThanTheCaller) {

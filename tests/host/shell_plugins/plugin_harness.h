@@ -9,6 +9,9 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <optional>
+
+#include <unistd.h>
 
 namespace kestovar::shell::testing {
 
@@ -57,6 +60,19 @@ protected:
     static void write(const std::filesystem::path& path, const std::string& bytes) {
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    // The bytes a file answer hands the page, read as the page's extension reads them.
+    static std::optional<std::string> bytes_of(const IpcReply& reply) {
+        if (!reply.file) return std::nullopt;
+        std::string bytes;
+        char buffer[1 << 16];
+        for (off_t at = 0;;) {
+            const ssize_t count = ::pread(reply.file->fd(), buffer, sizeof buffer, at);
+            if (count <= 0) return count == 0 ? std::optional(bytes) : std::nullopt;
+            bytes.append(buffer, static_cast<std::size_t>(count));
+            at += count;
+        }
     }
 
     static std::string read(const std::filesystem::path& path) {

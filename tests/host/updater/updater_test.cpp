@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <filesystem>
@@ -212,14 +213,18 @@ TEST_F(UpdateService, ASignedUpdateIsDownloadedWithProgressAndInstalled) {
   EXPECT_EQ(update["date"], "2025-01-02T03:04:05Z");
 
   std::vector<nlohmann::json> events;
-  const auto error = plugin.download_and_install({{"rid", update["rid"]}, {"onEvent", 7}},
-                                                 [&](const nlohmann::json& event) { events.push_back(event); });
+  std::size_t beside_while_downloading = 0;  // the package streams into a file beside the application
+  const auto error = plugin.download_and_install({{"rid", update["rid"]}, {"onEvent", 7}}, [&](const nlohmann::json& event) {
+    events.push_back(event);
+    if (event["event"] == "Progress") beside_while_downloading = std::max(beside_while_downloading, stray_files());
+  });
   ASSERT_FALSE(error) << error->message;
   EXPECT_EQ(read(application), package);
   struct stat installed {};
   stat(application.c_str(), &installed);
   EXPECT_EQ(installed.st_mode & 0777, 0755u);
   EXPECT_EQ(stray_files(), 0u);
+  EXPECT_EQ(beside_while_downloading, 1u);
 
   ASSERT_GE(events.size(), 3u);
   EXPECT_EQ(events.front()["event"], "Started");
@@ -241,6 +246,9 @@ TEST_F(UpdateService, RefusedDownloadsInstallNothing) {
     std::string pubkey;
     HttpResponse download;
     const char* error_part;
+    long min_bytes_per_second = 1024;
+    std::chrono::milliseconds deadline = 30min;
+    std::chrono::milliseconds stall = 1s;
   };
   const std::vector<Case> cases = {
       {"wrong signature", key.signature_file(package + "x", true), key.pubkey(), {200, package},
@@ -252,11 +260,19 @@ TEST_F(UpdateService, RefusedDownloadsInstallNothing) {
       {"server stops answering", key.signature_file(package, true), key.pubkey(),
        {200, package, "application/octet-stream", HttpResponse::Mode::stalled}, "stopped answering"},
       {"missing package", key.signature_file(package, true), key.pubkey(), {404, "gone"}, "HTTP 404"},
+      {"trickling below the lowest speed", key.signature_file(package, true), key.pubkey(),
+       {200, package, "application/octet-stream", HttpResponse::Mode::trickling}, "under 1024 bytes a second for 1 s"},
+      {"trickling past the deadline", key.signature_file(package, true), key.pubkey(),
+       {200, package, "application/octet-stream", HttpResponse::Mode::trickling}, "did not finish within 2 s", 1, 2s, 30s},
   };
   for (const auto& c : cases) {
     check_answer = {200, answer_for("1.0.9", c.signature_file), "application/json"};
     download_answer = c.download;
-    up::UpdaterPlugin plugin(config(c.pubkey), application);
+    auto settings = config(c.pubkey);
+    settings.timeouts.min_bytes_per_second = c.min_bytes_per_second;
+    settings.timeouts.download = c.deadline;
+    settings.timeouts.stall = c.stall;
+    up::UpdaterPlugin plugin(settings, application);
     const auto checked = plugin.check(nlohmann::json::object());
     ASSERT_TRUE(std::holds_alternative<nlohmann::json>(checked)) << c.name;
     const auto started = std::chrono::steady_clock::now();
@@ -354,7 +370,7 @@ TEST(UpdaterConfig, AnUnsignedPackageIsRefusedWhenTheBuildHasNoKey) {
   config.pubkey = "";
   up::Update update;
   update.url = "https://127.0.0.1:1/never";
-  const auto result = up::download_verified(config, update, nullptr);
+  const auto result = up::download_verified(config, update, nullptr, std::filesystem::temp_directory_path() / "kestovar");
   ASSERT_TRUE(std::holds_alternative<up::Error>(result));
 }
 

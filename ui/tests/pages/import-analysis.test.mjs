@@ -22,8 +22,8 @@ before(async () => {
   const errors = [];
   page.on("pageerror", (error) => errors.push(error));
   await page.goto(`http://127.0.0.1:${server.address().port}/`);
-  await page.waitForFunction(() => window.importHarness !== undefined);
-  assert.deepEqual(errors, []);
+  await page.waitForFunction(() => window.importHarness !== undefined || document.body.dataset.failed, null, { timeout: 20000 }).catch(() => {});
+  assert.deepEqual(errors.map(String), []);
   assert.equal(await page.evaluate(() => window.importHarness.hasWorker), true);
 });
 after(async () => {
@@ -53,3 +53,25 @@ test("a file that is not a ZIP archive is refused by the worker, which goes on r
   assert.match(error, /zip/i);
   assert.equal(good, 1);
 });
+
+for (const folder of [false, true]) {
+  test(`a whole import of ${folder ? "a folder" : "an archive"} loads its art and skins back and saves them: PSD flattened, icons converted, skins named and modelled`, async () => {
+    const found = await page.evaluate((asFolder) => window.importHarness.importWithArts(asFolder), folder);
+    assert.equal(found.error, null);
+    assert.deepEqual(found.keyArt, { local: true, form: "jpeg", type: "image/jpeg" });
+    assert.equal(found.packIcon, "jpeg");
+    assert.equal(found.thumbnail, "png");
+    assert.equal(found.textureIcon, "png");
+    assert.deepEqual(found.skins, [
+      { name: "Hero Knight", model: "default", price: "free", file_name: "hero.png", url: "blob:" },
+      { name: "Scout", model: "slim", price: "paid", file_name: "scout.png", url: "blob:" },
+      { name: "Plain", model: "default", price: "free", file_name: "plain.png", url: "blob:" },
+    ]);
+    assert.deepEqual(found.savedSkins, ["Hero Knight", "Scout", "Plain"]);
+    assert.equal(found.savedKeyArt, true);
+    assert.equal(found.skinResolution, "64x64");
+    assert.equal(found.editorSkin, "Hero Knight");
+    assert.equal(found.skinErrors, 2, "the missing texture and the one that climbs out");
+    assert.equal(found.secretRead, false);
+  });
+}

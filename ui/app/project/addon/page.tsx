@@ -1,5 +1,3 @@
-import { RouteHeading } from "../../route-heading";
+import { AddonPage } from "@/editors/packs/addon-page";
 
-export default function Page() {
-  return <RouteHeading title="Add-on" />;
-}
+export default AddonPage;

@@ -1,5 +1,3 @@
-import { RouteHeading } from "../../route-heading";
+import { DynamicWorldPage } from "@/editors/packs/world-pack-page";
 
-export default function Page() {
-  return <RouteHeading title="Dynamic world" />;
-}
+export default DynamicWorldPage;

@@ -1,5 +1,3 @@
-import { RouteHeading } from "../../route-heading";
+import { SkinPackPage } from "@/editors/skin-pack/skin-pack-page";
 
-export default function Page() {
-  return <RouteHeading title="Skin pack" />;
-}
+export default SkinPackPage;

@@ -1,5 +1,3 @@
-import { RouteHeading } from "../../route-heading";
+import { TexturePackPage } from "@/editors/texture-pack/texture-pack-page";
 
-export default function Page() {
-  return <RouteHeading title="Texture pack" />;
-}
+export default TexturePackPage;

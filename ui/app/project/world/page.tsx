@@ -1,5 +1,3 @@
-import { RouteHeading } from "../../route-heading";
+import { WorldPage } from "@/editors/packs/world-pack-page";
 
-export default function Page() {
-  return <RouteHeading title="World" />;
-}
+export default WorldPage;

@@ -1,0 +1,115 @@
+#include "page_files.h"
+
+#include "page_extension/page_files_protocol.h"
+
+#include <fcntl.h>
+#include <gio/gunixfdlist.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <system_error>
+
+namespace kestovar::shell {
+
+// The extension's bytes, generated at build time.
+extern const unsigned char page_files_extension[];
+extern const std::size_t page_files_extension_size;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view folder_prefix = "page-extension-";
+constexpr const char* file_name = "libkestovar-page-files.so";
+
+std::string_view extension_bytes() { return {reinterpret_cast<const char*>(page_files_extension), page_files_extension_size}; }
+
+bool holds(const fs::path& file, std::string_view bytes) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == bytes;
+}
+
+std::optional<std::string> write_new_file(const fs::path& file, std::string_view bytes) {
+    const fs::path temporary = file.string() + ".part";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0700);
+    if (fd < 0) return std::system_category().message(errno) + ": " + temporary.string();
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) break;
+        written += static_cast<std::size_t>(count);
+    }
+    const bool whole = written == bytes.size() && ::close(fd) == 0;
+    if (!whole || ::rename(temporary.c_str(), file.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return std::system_category().message(errno) + ": " + file.string();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::filesystem::path page_files_extension_home(const std::string& identifier) {
+    return fs::path(g_get_user_runtime_dir()) / identifier;
+}
+
+std::variant<std::filesystem::path, std::string> install_page_files_extension(const std::filesystem::path& folder) {
+    const std::string_view bytes = extension_bytes();
+    char version[17];
+    std::snprintf(version, sizeof version, "%016zx", std::hash<std::string_view>{}(bytes));
+    const fs::path home = folder / (std::string(folder_prefix) + version);
+    const fs::path file = home / file_name;
+    if (holds(file, bytes)) return home;
+
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) return "cannot create " + folder.string() + ": " + error.message();
+    fs::permissions(folder, fs::perms::owner_all, error);
+    // Extensions of other builds go; the web process loads every library in the folder it is given.
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        if (entry.path().filename().string().rfind(folder_prefix, 0) == 0 && entry.path() != home) fs::remove_all(entry.path(), error);
+    }
+    fs::create_directories(home, error);
+    if (error) return "cannot create " + home.string() + ": " + error.message();
+    if (auto failure = write_new_file(file, bytes)) return *failure;
+    return home;
+}
+
+std::optional<std::string> send_text_to_page(WebKitWebView* view, std::string_view text) {
+    const int fd = ::memfd_create("kestovar-answer", MFD_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        written += static_cast<std::size_t>(count);
+    }
+    std::optional<std::string> token;
+    if (written == text.size() && ::lseek(fd, 0, SEEK_SET) == 0) token = send_file_to_page(view, fd);
+    ::close(fd);
+    return token;
+}
+
+std::string send_file_to_page(WebKitWebView* view, int fd) {
+    static std::random_device random;
+    char token[33];
+    std::snprintf(token, sizeof token, "%08x%08x%08x%08x", random(), random(), random(), random());
+    GUnixFDList* files = g_unix_fd_list_new();
+    g_unix_fd_list_append(files, fd, nullptr);  // a copy of its own
+    WebKitUserMessage* message =
+        webkit_user_message_new_with_fd_list(page_files::file_message, g_variant_new("(s)", token), files);
+    g_object_unref(files);
+    webkit_web_view_send_message_to_page(view, message, nullptr, nullptr, nullptr);
+    return token;
+}
+
+}  // namespace kestovar::shell

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace kestovar::shell {
+
+// The content type of an answer whose bytes the page takes from a file the host sent it: {"file": <token>}, with
+// "json": true when those bytes are the answer's JSON text.
+inline constexpr const char* page_file_content_type = "application/vnd.kestovar.file+json";
+
+// JSON answers larger than this go the same way: WebKit would carry them in 8 KiB steps.
+inline constexpr std::size_t json_answers_by_file_above = std::size_t{1} << 20;
+
+// Puts the page's file extension (built with the program and carried in it) into a folder of its own below
+// `folder`, unless it is there already as it should be, and gives that folder for the web context to load
+// it from. `folder` must lie outside everything the page may write.
+std::variant<std::filesystem::path, std::string> install_page_files_extension(const std::filesystem::path& folder);
+
+// Where the extension goes: this user's runtime folder (else the cache folder), under the application's name.
+std::filesystem::path page_files_extension_home(const std::string& identifier);
+
+// Hands a copy of `fd` to the page's extension under a new token, which it gives back.
+std::string send_file_to_page(WebKitWebView* view, int fd);
+
+// Hands `text` to the page the same way, in a file of memory; nothing when that file cannot be made.
+std::optional<std::string> send_text_to_page(WebKitWebView* view, std::string_view text);
+
+}  // namespace kestovar::shell
