@@ -105,6 +105,20 @@ describe("loadSession and saveSession", () => {
     expect(JSON.parse(bridge.fs.readText(sessionPath()))).toEqual({ ...HOST_SESSION, project: null });
   });
 
+  it.each([
+    ["the host's session file exists", SESSION_UUID, true],
+    ["the host has no session file", SESSION_UUID, false],
+    ["the host has no session uuid", "", false],
+  ])("writes a project created while the session loaded once it has loaded, when %s", async (_case, uuid, hostFile) => {
+    bridge = installFakeBridge({ sessionUuid: uuid });
+    if (hostFile) bridge.fs.writeFile(sessionPath(), JSON.stringify(HOST_SESSION));
+    const store = createAppStore();
+    const loading = store.getState().loadSession();
+    const created = await store.getState().createProject("skin");
+    await loading;
+    await vi.waitFor(() => expect(bridge!.fs.exists(`${APP_DATA}/Projects/${created!.uuid}/project.json`)).toBe(true));
+  });
+
   it("does nothing without the host bridge", async () => {
     const store = createAppStore();
     await store.getState().loadSession();

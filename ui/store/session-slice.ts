@@ -123,11 +123,12 @@ export const createSessionSlice: SliceCreator<SessionSlice> = (set, get) => {
       set({ loadedSession: true });
       if (!uuid) {
         get().addWarn("[load] [loadSession] → The host has no session uuid yet; the session file is skipped");
+      } else if (!(await readSessionRecord(uuid))) {
+        await get().saveAllData();
         return;
       }
-      if (await readSessionRecord(uuid)) return;
-      await get().saveAllData();
-      set({ loadedSession: true });
+      // A project made while the session loaded had its saves skipped: write it now.
+      if (get().project) await get().saveProject();
     },
 
     saveSession: async () => {

@@ -140,7 +140,7 @@ test("the removals keep the open project and report a removal that fails", async
     bridge.fs.writeFile(projects + "/${STUCK_PROJECT}/project.json", "{}");
     bridge.handle("plugin:fs|remove", (args) => {
       if (String(args.path).includes("${STUCK_PROJECT}")) throw "Permission denied (os error 13): " + args.path;
-      if (bridge.fs.exists(String(args.path))) bridge.fs.remove(String(args.path));
+      bridge.fs.remove(String(args.path));
       return null;
     });
   }`;
