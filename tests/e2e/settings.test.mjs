@@ -26,12 +26,33 @@ function productService() {
 }
 
 function driving(app) {
-  const find = async (using, value) => Object.values(await app.request("POST", "/element", { using, value }))[0];
+  // A tab's panel mounts once the one before has animated out, so an element may come a moment after its click.
+  const find = async (using, value) => {
+    for (let attempt = 0; ; attempt++) {
+      try {
+        return Object.values(await app.request("POST", "/element", { using, value }))[0];
+      } catch (error) {
+        if (attempt === 100 || !String(error).includes("no such element")) throw error;
+        await sleep(100);
+      }
+    }
+  };
   const click = async (using, value) => app.request("POST", `/element/${await find(using, value)}/click`, {});
   return {
     click: (selector) => click("css selector", selector),
     type: async (selector, text) => app.request("POST", `/element/${await find("css selector", selector)}/value`, { text }),
-    tab: (index) => click("css selector", `[data-slide="settings-tab"] > [role="tab"]:nth-child(${index + 1})`),
+    // A click while the dialog still zooms in can land beside its tab: it is given again until the tab is chosen.
+    async tab(index) {
+      const selector = `[data-slide="settings-tab"] > [role="tab"]:nth-child(${index + 1})`;
+      for (let attempt = 0; ; attempt++) {
+        await click("css selector", selector);
+        try {
+          return await app.waitFor(`return document.querySelector(${JSON.stringify(selector)})?.getAttribute('aria-selected') === 'true'`, 2000);
+        } catch (error) {
+          if (attempt === 4) throw error;
+        }
+      }
+    },
     async choose(triggerLabel, option) {
       await click("css selector", `button[role="combobox"][aria-label="${triggerLabel}"]`);
       await app.waitFor("return Boolean(document.querySelector('[role=\"option\"]'))");
@@ -66,8 +87,9 @@ async function showTabs(app, ui, language, tabs) {
   }
 }
 
-test("the shortcut opens the dialog; every tab is shown in English and Spanish; the settings survive a restart", async () => {
+test("the shortcut opens the dialog; every tab is shown in English and Spanish; the settings survive a restart", async (t) => {
   const service = await productService();
+  t.after(() => service.close()); // also when a step fails: an open server would keep the run from ending
   const dataHome = freshDataHome();
   const partnerArt = path.join(mkdtempSync(path.join(tmpdir(), "kestovar-partner-art-")), "partner.png");
   writeFileSync(partnerArt, rampPng(1920, 1080, [199, 27, 119]));
@@ -132,6 +154,5 @@ test("the shortcut opens the dialog; every tab is shown in English and Spanish; 
     await saveScreenshot(app, "settings-restarted-project-es");
   } finally {
     await app.close();
-    await service.close();
   }
 });

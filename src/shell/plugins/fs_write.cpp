@@ -9,29 +9,46 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 namespace kestovar::shell {
 namespace {
 
 namespace fs = std::filesystem;
 
-void write_all(int fd, const RequestBody& body, const std::string& shown) {
+void write_bytes(int fd, const char* bytes, std::size_t size, const std::string& shown) {
+    std::size_t written = 0;
+    while (written < size) {
+        const ssize_t count = ::write(fd, bytes + written, size - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) fail_with_errno(errno, shown);
+        written += static_cast<std::size_t>(count);
+    }
+}
+
+// sendfile refuses a target opened for appending (EINVAL), so an append copies through a buffer.
+void copy_through_buffer(int fd, int source, const std::string& shown) {
+    std::vector<char> buffer(std::size_t{1} << 20);
+    for (off_t at = 0;;) {
+        const ssize_t count = ::pread(source, buffer.data(), buffer.size(), at);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) fail_with_errno(errno, shown);
+        if (count == 0) return;
+        write_bytes(fd, buffer.data(), static_cast<std::size_t>(count), shown);
+        at += count;
+    }
+}
+
+void write_all(int fd, const RequestBody& body, bool appending, const std::string& shown) {
+    if (body.file && appending) copy_through_buffer(fd, body.file->fd(), shown);
     // A body in a file goes from file to file inside the kernel.
-    for (off_t at = 0; body.file;) {
+    for (off_t at = 0; body.file && !appending;) {
         const ssize_t count = ::sendfile(fd, body.file->fd(), &at, std::size_t{1} << 30);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) fail_with_errno(errno, shown);
         if (count == 0) break;
     }
-    for (const std::string& bytes : body.pieces) {
-        std::size_t written = 0;
-        while (written < bytes.size()) {
-            const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
-            if (count < 0 && errno == EINTR) continue;
-            if (count < 0) fail_with_errno(errno, shown);
-            written += static_cast<std::size_t>(count);
-        }
-    }
+    for (const std::string& bytes : body.pieces) write_bytes(fd, bytes.data(), bytes.size(), shown);
 }
 
 // A name beside the target that no other write picks: hidden, short enough for any file system.
@@ -63,7 +80,7 @@ public:
 
     // Writes the bytes and makes them durable before the file can take the target's place.
     void fill(const RequestBody& body, std::optional<mode_t> keep_mode, const std::string& shown) {
-        write_all(fd_, body, shown);
+        write_all(fd_, body, false, shown);
         if (keep_mode && ::fchmod(fd_, *keep_mode) != 0) fail_with_errno(errno, shown);
         if (::fdatasync(fd_) != 0) fail_with_errno(errno, shown);
         const int fd = fd_;
@@ -108,7 +125,7 @@ void append_to_file(const fs::path& target, const RequestBody& body, const Write
     if (options.create_new) flags |= O_CREAT | O_EXCL;
     else if (options.create) flags |= O_CREAT;
     Descriptor file(target, flags, options.mode, shown);
-    write_all(file.get(), body, shown);
+    write_all(file.get(), body, true, shown);
     file.close(shown);
 }
 

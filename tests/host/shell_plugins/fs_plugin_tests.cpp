@@ -292,15 +292,23 @@ TEST_F(FsPluginTest, LargeWritesAndReadsRoundTrip) {
     EXPECT_TRUE(bytes_of(reply) == bytes);
 }
 
-TEST_F(FsPluginTest, ABodySentAheadInAFileOfMemoryIsWrittenWhole) {
-    std::string bytes(5 * 1024 * 1024 + 11, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 251);
-    const int fd = memfd_create("body", MFD_CLOEXEC);
-    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+// A large archive travels in slices, each in a file of memory: the first replaces the file, the rest append.
+TEST_F(FsPluginTest, BodiesSentAheadInFilesOfMemoryAreWrittenWholeAndAppended) {
+    const auto body_in_memory_file = [](const std::string& bytes) {
+        const int fd = memfd_create("body", MFD_CLOEXEC);
+        EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        return RequestBody{{}, std::make_shared<OpenFile>(fd)};
+    };
+    std::string first(5 * 1024 * 1024 + 11, '\0');
+    for (std::size_t i = 0; i < first.size(); ++i) first[i] = static_cast<char>(i * 7 % 251);
+    const std::string second(3 * 1024 * 1024 + 5, 'x');
     const fs::path file = app_data() / "Projects" / "pack.zip";
     fs::create_directories(file.parent_path());
-    ASSERT_TRUE(write_pieces("write_file", file.string(), RequestBody{{}, std::make_shared<OpenFile>(fd)}, "{}").ok);
-    EXPECT_TRUE(read(file) == bytes);
+    ASSERT_TRUE(write_pieces("write_file", file.string(), body_in_memory_file(first), "{}").ok);
+    EXPECT_TRUE(read(file) == first);
+    const IpcReply appended = write_pieces("write_file", file.string(), body_in_memory_file(second), R"({"append":true})");
+    ASSERT_TRUE(appended.ok) << appended.error;
+    EXPECT_TRUE(read(file) == first + second);
 }
 
 TEST_F(FsPluginTest, CommandsAnswerFromAnotherThreadThanTheCaller) {
