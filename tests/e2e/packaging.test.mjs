@@ -1,8 +1,8 @@
 // Packaging in the real window, on the real host: a complete project of every pack type is packaged
 // (the save dialog answered as a user does), the archive is read back and checked entry by entry
-// against the submission layout and the community schemas, and imported again.
+// against the submission layout and the community schemas, imported again part by part and packaged again.
 import assert from "node:assert/strict";
-import { cpSync, existsSync, mkdirSync } from "node:fs";
+import { cpSync, existsSync, mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchApp, repoRoot } from "./driver.mjs";
@@ -24,13 +24,6 @@ before(async () => {
 });
 after(async () => app?.close());
 
-// Where the import cannot bring a submission back whole: its analysis records one resource pack, so a
-// world's own resource pack and a texture pack beside it do not both come back, nor the combined type.
-const ROUND_TRIP_GAPS = {
-  world_texture: "the import keeps one resource pack and reads world + texture pack as a texture project",
-  dynamic_world_texture: "the import keeps one resource pack and reads dynamic world + texture pack as a dynamic world project",
-};
-
 const parents = (name) => {
   const segments = name.split("/");
   return segments.slice(1).map((_, depth) => `${segments.slice(0, depth + 1).join("/")}/`);
@@ -50,6 +43,37 @@ async function packageOpenProject(archive) {
   return run.value;
 }
 
+/** What a part carries into the submission: its texts, its manifest's identity and version, its folder (with or without a final "/"). */
+const partRecord = (part) =>
+  part && {
+    texts: part.texts.map((t) => [t.packTextLanguage, t.packName, t.packDescription]),
+    uuid: part.manifest.header.uuid,
+    version: part.manifest.header.version,
+    folderName: part.folderName?.replace(/\/$/, ""),
+  };
+
+/** Every part of a project, each on its own; the texture pack's folder is the one its run names. */
+function partsOf(record) {
+  const world = record.worldPack ?? record.dynamicWorldPack;
+  const texture = record.texturePack && { ...partRecord(record.texturePack), folderName: undefined };
+  return {
+    world: partRecord(world?.world),
+    behaviorPack: partRecord(world?.behaviorPack),
+    resourcePack: partRecord(world?.resourcePack),
+    texturePack: texture,
+    skinPack: record.skinPack && record.skinPack.texts.map((t) => t.packName),
+    addonBehaviorPack: partRecord(record.addonPack?.behaviorPack),
+    addonResourcePack: partRecord(record.addonPack?.resourcePack),
+  };
+}
+
+// Packaged again after the import, a texture_skin project takes its run name from the imported texture pack's
+// folder, not from its skin pack: the skin pack and the art are named anew.
+const RENAMED_AFTER_IMPORT = { texture_skin: "the run name comes from the imported texture pack's folder" };
+
+/** Images are encoded again when a project is packaged; every other file must come back byte for byte. */
+const isImage = (name) => /\.(png|jpe?g)$/i.test(name);
+
 /** Packages a complete project of the type; answers the run's summary and the archive's entries. */
 async function packageType(packType, options = {}) {
   const archive = path.join(appData, "packages", `${packType}.zip`);
@@ -61,12 +85,12 @@ async function packageType(packType, options = {}) {
 
 describe("every pack type in the real window", () => {
   for (const [packType, , expected] of TYPES) {
-    test(`${packType}: the archive holds the submission, entry by entry, and imports again`, async (t) => {
+    test(`${packType}: the archive holds the submission entry by entry; from it and from its unpacked tree the project imports again part by part and packages the same`, async (t) => {
       const { run, archive, entries } = await packageType(packType);
       const errors = run.logs.filter((line) => line.startsWith("[ERROR]"));
       assert.equal(run.flags.outputZipFile, archive, JSON.stringify(errors));
       assert.equal(run.flags.packagingError, false);
-      assert.ok(run.toasts.some((t) => t.id === "packaged-successfully" && t.type === "success"));
+      assert.ok(run.toasts.some((toast) => toast.id === "packaged-successfully" && toast.type === "success"));
 
       const dynamic = packType.startsWith("dynamic");
       const files = expected.filter((name) => !(dynamic && name.includes("/db/")));
@@ -82,31 +106,39 @@ describe("every pack type in the real window", () => {
       }
       assert.equal(new Set(uuids).size, uuids.length);
 
-      if (ROUND_TRIP_GAPS[packType]) {
-        t.diagnostic(`round trip not checked: ${ROUND_TRIP_GAPS[packType]}`);
-        return;
+      // The submission comes back from the archive and from its tree unpacked into a folder.
+      const tree = path.join(appData, "packages", `${packType}-tree`);
+      for (const entry of entries) {
+        if (entry.folder) mkdirSync(path.join(tree, entry.name), { recursive: true });
+        else writeFileSync(path.join(tree, entry.name), entry.bytes);
       }
-      const again = await app.evaluate("return await kv.importSource(args[0]);", archive);
-      assert.ok(again.ok, again.error);
-      assert.equal(again.value.error, null, JSON.stringify(again.value.error));
-      const back = again.value.project;
-      const sent = run.project;
-      for (const part of ["worldPack", "dynamicWorldPack", "skinPack", "texturePack", "addonPack"]) {
-        assert.equal(Boolean(back[part]), Boolean(sent[part]), `${part} comes back`);
+      for (const [source, isFolder] of [[archive, false], [tree, true]]) {
+        const again = await app.evaluate("return await kv.importSource(args[0], 'NORMAL', args[1]);", source, isFolder);
+        assert.ok(again.ok, again.error);
+        assert.equal(again.value.error, null, JSON.stringify(again.value.error));
+        const back = again.value.project;
+        const sent = run.project;
+        for (const part of ["worldPack", "dynamicWorldPack", "skinPack", "texturePack", "addonPack"]) {
+          assert.equal(Boolean(back[part]), Boolean(sent[part]), `${part} comes back from ${source}`);
+        }
+        assert.equal(back.packType, packType);
+        assert.deepEqual(partsOf(back), partsOf(sent));
+        if (sent.skinPack) assert.equal(back.skinPack.skinsJSON.skins.length, sent.skinPack.skinList.length);
+        if (sent.texturePack) {
+          const folder = `${back.texturePack.filePath}/`;
+          assert.ok(entries.some((e) => e.name === `${folder}manifest.json`), `the texture pack comes back from ${folder}`);
+        }
+
+        if (RENAMED_AFTER_IMPORT[packType]) {
+          t.diagnostic(`not packaged again: ${RENAMED_AFTER_IMPORT[packType]}`);
+          continue;
+        }
+        const repackaged = await packageOpenProject(path.join(appData, "packages", `${packType}-again-${isFolder ? "folder" : "archive"}.zip`));
+        assert.equal(repackaged.flags.packagingError, false, JSON.stringify(repackaged.logs.filter((line) => line.startsWith("[ERROR]"))));
+        const entriesAgain = await readArchive(repackaged.flags.outputZipFile);
+        const contentOf = (list) => list.filter((e) => !e.folder).map((e) => [e.name, isImage(e.name) ? "image" : e.bytes.toString("base64")]).sort();
+        assert.deepEqual(contentOf(entriesAgain), contentOf(entries), `packaged again after the import from ${source}`);
       }
-      assert.equal(back.packType, packType);
-      if (sent.worldPack ?? sent.dynamicWorldPack) {
-        const [was, is] = [sent.worldPack ?? sent.dynamicWorldPack, back.worldPack ?? back.dynamicWorldPack];
-        assert.deepEqual(is.world.texts.map((t) => [t.packTextLanguage, t.packName, t.packDescription]), was.world.texts.map((t) => [`${t.packTextLanguage}`, t.packName, t.packDescription]));
-        assert.deepEqual(is.world.manifest.header.uuid, was.world.manifest.header.uuid);
-        assert.deepEqual(is.world.manifest.header.version, was.world.manifest.header.version);
-        assert.deepEqual(is.behaviorPack.manifest.header.uuid, was.behaviorPack.manifest.header.uuid);
-      }
-      if (sent.skinPack) {
-        assert.equal(back.skinPack.skinsJSON.skins.length, sent.skinPack.skinList.length);
-        assert.deepEqual(back.skinPack.texts.map((t) => t.packName), sent.skinPack.texts.map((t) => t.packName));
-      }
-      if (sent.texturePack) assert.deepEqual(back.texturePack.manifest.header.uuid, sent.texturePack.manifest.header.uuid);
     });
   }
 });

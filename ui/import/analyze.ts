@@ -43,6 +43,11 @@ export async function analyzeSource({ names, archive, sourcePath, isFolder }: An
   return { packAnalysis, initialAnalyzeResult, refused: entries.refused };
 }
 
+/** True when the analysis found a world's or an add-on's own resource pack, not only a texture pack. */
+export function holdsOwnResourcePack(analysis: PackAnalysis): boolean {
+  return (analysis.hasResourcePack && !analysis.isTexturePack) || analysis.worldResourcePack != null;
+}
+
 /** True when the analysis found anything the import can take. */
 export function isImportable(analysis: PackAnalysis): boolean {
   return (

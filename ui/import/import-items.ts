@@ -1,6 +1,7 @@
 // What the import dialog lists for each kind: the importable items, their texts, flags and statuses.
 import type { ImportFlags, ImportState, ImportStatuses } from "@/store/import-state";
 import type { ImportKind, PackAnalysis } from "@/store/model/types";
+import { holdsOwnResourcePack } from "./analyze";
 
 export type ImportItemKey = "skinPack" | "addonPack" | "worldPack" | "dynamicWorldPack" | "behaviorPack" | "resourcePack" | "texturePack" | "arts";
 
@@ -40,7 +41,7 @@ export const IMPORT_ITEMS: Record<ImportItemKey, ImportItem> = {
     key: "resourcePack",
     icon: "palette",
     label: "bw.rp",
-    found: (a) => a.hasResourcePack && !a.isTexturePack,
+    found: holdsOwnResourcePack,
     flag: "worldResourcePack",
     status: (s) => s.worldResourcePack,
   },

@@ -8,7 +8,7 @@ import { TooltipProvider } from "@/kit";
 import { useAppStore, type ImportKind } from "@/store";
 import { freshImportState } from "@/store/import-state";
 import { cleanUp, click, press, render, settle } from "@/tests/dom/render";
-import { lang, manifest, zipOf, type FileTree } from "./fixtures/layouts";
+import { LAYOUT_CASES, lang, manifest, zipOf, type FileTree } from "./fixtures/layouts";
 import { configureUuidService } from "./uuid-service";
 
 const navigation = vi.hoisted(() => ({ pathname: "/", pushed: [] as string[] }));
@@ -126,12 +126,16 @@ describe("the import dialog", () => {
     expect(button("Reset the import").disabled).toBe(true);
   });
 
-  it("shows the chosen source and the found items of its kind, with only the arts switch to change", async () => {
-    const path = await source("World.zip", WORLD);
+  const BESIDE_WORLD = LAYOUT_CASES.find((layout) => layout.source === "WorldTexture.zip")!;
+  it.each([
+    ["a world", "World.zip", WORLD, ["worldPack", "arts"]],
+    ["a world with its packs and a texture pack beside it", BESIDE_WORLD.source, BESIDE_WORLD.files, ["worldPack", "behaviorPack", "resourcePack", "texturePack", "arts"]],
+  ])("shows the chosen source (%s) and the found items of its kind, with only the arts switch to change", async (_what, name, files, found) => {
+    const path = await source(name, files);
     await openDialog("NORMAL");
     await choose("Open File");
     expect(text()).toContain(`Selected: ${path}`);
-    expect(rows()).toEqual(["worldPack", "arts"]);
+    expect(rows()).toEqual(found);
     expect(switchOf("worldPack").disabled).toBe(true);
     expect(switchOf("arts").disabled).toBe(false);
     await run(() => click(switchOf("arts")));

@@ -15,7 +15,7 @@
 export type { InitialAnalyzeResult } from "./analysis-types";
 export type { AnalysedPackFolder, AnalysisArt, AnalysisArts, AnalysisIcon, PackAnalysis } from "@/store/model/types";
 export type { ImportArchive, ArchiveProgress } from "./archive";
-export { analyzeSource, folderEntryNames, isImportable, type SourceAnalysis } from "./analyze";
+export { analyzeSource, folderEntryNames, holdsOwnResourcePack, isImportable, type SourceAnalysis } from "./analyze";
 export { analyzeInitialLayout, isWorldFile } from "./initial-layout";
 export { analyzePackLayout, finishAnalysis, newPackAnalysis } from "./pack-layout";
 export { checkForBehaviorPack, checkForDynamicWorld, checkForResourcePack } from "./manifest-checks";

@@ -80,10 +80,19 @@ function textBefore(name: string, marker: string): string | null {
 
 type Side = "behaviorPack" | "resourcePack";
 
+/** Who a texts folder under "Content/" belongs to. */
+type TextsOwner = Side | "worldResourcePack" | "world" | "skin";
+
 class LayoutPass {
   private readonly lastSourceSegment: string;
   /** Some name under "Content/" was looked at: the content is classified at the end. */
   private sawContent = false;
+  /**
+   * The pack of "Content/world_template/resource_packs/", kept apart until the end: a texture pack
+   * beside the world takes `resourcePack`, and neither may overwrite the other.
+   */
+  private readonly worldResourcePack = emptyPackFolder();
+  private sawWorldResourcePack = false;
 
   constructor(
     private readonly a: PackAnalysis,
@@ -152,21 +161,26 @@ class LayoutPass {
     return false;
   }
 
-  private recordContentPack(side: Side, marker: string, s: string): void {
+  private recordContentPack(owner: Side | "worldResourcePack", marker: string, s: string): void {
     const folder = segmentAfter(s, marker);
-    const pack = this.a[side];
+    const pack = this.packOf(owner);
     pack.path = marker + folder;
     pack.manifest = marker + folder + "/manifest.json";
     pack.folderName = folder;
-    if (side === "behaviorPack") this.a.hasBehaviorPack = true;
-    else this.a.hasResourcePack = true;
+    if (owner === "behaviorPack") this.a.hasBehaviorPack = true;
+    else if (owner === "resourcePack") this.a.hasResourcePack = true;
+    else this.sawWorldResourcePack = true;
   }
 
-  /** The five texts-folder owners under "Content/", in the order the rules test them. */
-  private contentTextsOwner(s: string): "resourcePack" | "behaviorPack" | "world" | "skin" | null {
+  private packOf(owner: Side | "worldResourcePack"): AnalysedPackFolder {
+    return owner === "worldResourcePack" ? this.worldResourcePack : this.a[owner];
+  }
+
+  /** The texts-folder owners under "Content/", in the order the rules test them. */
+  private contentTextsOwner(s: string): TextsOwner | null {
     if (s.includes("Content/resource_packs/")) return "resourcePack";
     if (s.includes("Content/behavior_packs/") || s.includes("Content/world_template/behavior_packs/")) return "behaviorPack";
-    if (s.includes("Content/world_template/resource_packs/")) return "resourcePack";
+    if (s.includes("Content/world_template/resource_packs/")) return "worldResourcePack";
     if (s.includes("Content/world_template/texts/")) return "world";
     if (s.includes("Content/skin_pack")) return "skin";
     return null;
@@ -177,19 +191,21 @@ class LayoutPass {
     if (s.endsWith("manifest.json") && (await this.visitContentManifest(n, s))) return;
     if (s.endsWith("pack_icon.png")) {
       if (s.includes("behavior_packs/")) return void (a.behaviorPack.packIcon = icon(s));
+      // A world's own resource pack is never a texture pack: its icon stays its own.
+      if (s.includes("Content/world_template/resource_packs/")) return void (this.worldResourcePack.packIcon = icon(s));
       if (s.includes("resource_packs/")) return this.resourceIcon(s);
     }
     if (s.endsWith("/texts/languages.json")) {
       const owner = this.contentTextsOwner(s);
-      if (owner === "resourcePack" || owner === "behaviorPack") return void (a[owner].langJson = s);
       if (owner === "world") return void (a.worldPackFilePaths.textJson = s);
       if (owner === "skin") return void (a.skinPackPaths.text_json = s);
+      if (owner) return void (this.packOf(owner).langJson = s);
     }
     if (s.includes("/texts/") && s.endsWith(".lang")) {
       const owner = this.contentTextsOwner(s);
-      if (owner === "resourcePack" || owner === "behaviorPack") return void a[owner].textFiles.push(s);
       if (owner === "world") return void a.worldPackFilePaths.textFiles.push(s);
       if (owner === "skin") return void a.skinPackPaths.textFiles.push(s);
+      if (owner) return void this.packOf(owner).textFiles.push(s);
     }
     const world = a.worldPackFilePaths;
     if (s.includes("Content/skin_pack/skins.json") && !a.skinPackPaths.skins_json) a.skinPackPaths.skins_json = s;
@@ -208,8 +224,8 @@ class LayoutPass {
       this.recordContentPack("behaviorPack", "Content/world_template/behavior_packs/", s);
       void LogManager.info("|ANALYZE| Behavior Pack Path", a.behaviorPack.folderName);
     } else if (s.includes("Content/world_template/resource_packs/")) {
-      this.recordContentPack("resourcePack", "Content/world_template/resource_packs/", s);
-      void LogManager.info("|ANALYZE| Resource Pack Path", a.resourcePack.folderName);
+      this.recordContentPack("worldResourcePack", "Content/world_template/resource_packs/", s);
+      void LogManager.info("|ANALYZE| Resource Pack Path", this.worldResourcePack.folderName);
     } else if (s.includes("Content/world_template/manifest.json") && !a.worldPackFilePaths.manifest) {
       a.worldPackFilePaths.manifest = s;
       a.worldPackFilePaths.path = s.replace("manifest.json", "");
@@ -380,6 +396,8 @@ class LayoutPass {
     const a = this.a;
     const inWorld = (pack: AnalysedPackFolder) => pack.path.includes("world_template/");
     const holdsWorld = a.isWorldPack || a.isDynamicWorldPack;
+    const packBesideWorld = a.hasResourcePack;
+    if (this.sawWorldResourcePack && !packBesideWorld) this.placeWorldResourcePack("resourcePack");
     if (a.hasBehaviorPack && a.hasResourcePack && !a.isAddonPack && !holdsWorld) a.isAddonPack = true;
     const addonBehaviorPack = a.hasBehaviorPack && !inWorld(a.behaviorPack);
     if (a.hasResourcePack && !a.isAddonPack && !addonBehaviorPack && !inWorld(a.resourcePack)) {
@@ -390,6 +408,13 @@ class LayoutPass {
         a.resourcePack.packIcon = null;
       }
     }
+    // Beside a texture pack the world keeps its own resource pack apart; beside anything else it wins.
+    if (this.sawWorldResourcePack && packBesideWorld && holdsWorld) this.placeWorldResourcePack(a.isTexturePack ? "worldResourcePack" : "resourcePack");
+  }
+
+  private placeWorldResourcePack(member: "resourcePack" | "worldResourcePack"): void {
+    this.a[member] = this.worldResourcePack;
+    this.a.hasResourcePack = true;
   }
 }
 

@@ -17,6 +17,8 @@ export interface PartActions {
   importDynamicWorldPack: (analysis: PackAnalysis | null) => Promise<ImporterResult<PackPart>>;
   importBehaviorPack: (analysis: PackAnalysis | null) => Promise<ImporterResult<PackPart>>;
   importResourcePack: (analysis: PackAnalysis | null) => Promise<ImporterResult<PackPart>>;
+  /** The world's own resource pack of content that also holds a texture pack. */
+  importWorldResourcePack: (analysis: PackAnalysis | null) => Promise<ImporterResult<PackPart>>;
   importTexturePack: (analysis: PackAnalysis | null) => Promise<ImporterResult<PackPart>>;
 }
 
@@ -98,6 +100,15 @@ export function createPartActions(get: AppGet, set: AppSet): PartActions {
         present: (a) => a.hasResourcePack,
         missing: "No Resource Pack found",
         read: (a) => readResourcePack(a.resourcePack, readerSource(a, contentPrefix(a))),
+      }),
+
+    importWorldResourcePack: (analysis) =>
+      readPackFolder(analysis, {
+        action: "importWorldResourcePack",
+        title: "World Resource Pack",
+        present: (a) => a.worldResourcePack != null,
+        missing: "No Resource Pack found",
+        read: (a) => readResourcePack(a.worldResourcePack!, readerSource(a, contentPrefix(a))),
       }),
 
     importTexturePack: (analysis) =>

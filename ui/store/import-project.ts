@@ -44,7 +44,7 @@ export function processArts(analysis: PackAnalysis): ProjectArts {
     packIcon: createArtFromAnalyzeArt(a.packIcon),
     thumbnail: createArtFromAnalyzeArt(a.thumbnail),
     worldIcon: createArtFromAnalyzeArt(analysis.worldPackFilePaths.world_icon),
-    resourcePackIcon: createArtFromAnalyzeArt(analysis.resourcePack.packIcon ?? a.resourcePackIcon),
+    resourcePackIcon: createArtFromAnalyzeArt((analysis.worldResourcePack ?? analysis.resourcePack).packIcon ?? a.resourcePackIcon),
     behaviorPackIcon: createArtFromAnalyzeArt(analysis.behaviorPack.packIcon ?? a.behaviorPackIcon),
   };
 }

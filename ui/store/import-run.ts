@@ -7,6 +7,15 @@ import { ImportStatus, type ImportStatuses } from "./import-state";
 import type { ImportedParts, ImportResult, ImportStep } from "./import-types";
 import type { AddonPack, ImportKind, PackAnalysis, Project, WorldPack } from "./model/types";
 
+/** Where the analysis holds a resource pack that is no texture pack. */
+type OwnResourcePack = "resourcePack" | "worldResourcePack";
+
+/** A world's own resource pack: kept apart beside a texture pack, else none when `resourcePack` is the texture pack. */
+function worldsOwnResourcePack(analysis: PackAnalysis): OwnResourcePack | null {
+  if (analysis.worldResourcePack) return "worldResourcePack";
+  return analysis.isTexturePack ? null : "resourcePack";
+}
+
 const emptyParts = (): ImportedParts => ({ skinPack: null, worldPack: null, dynamicWorldPack: null, texturePack: null, addonPack: null });
 
 /** A part of the run failed: the run ends with this dictionary key as its message. */
@@ -47,23 +56,27 @@ export function createImportRun(get: AppGet, set: AppSet) {
       "[importing] [importPack] → Error while importing Behavior Pack | ",
       "pack.errors.import.bpFailed",
     );
-  const readResourceFor = (analysis: PackAnalysis) =>
+  const readResourceFor = (analysis: PackAnalysis, member: OwnResourcePack) =>
     runReader(
       "worldResourcePack",
-      () => get().importResourcePack(analysis),
+      () => (member === "worldResourcePack" ? get().importWorldResourcePack(analysis) : get().importResourcePack(analysis)),
       "[importing] [importPack] → Error while importing Resource Pack | ",
       "pack.errors.import.rpFailed",
     );
 
-  /** The behaviour and resource packs of a world or an add-on, as the flags allow. */
-  const readPacksInto = async (holder: WorldPack | AddonPack, analysis: PackAnalysis, withResourcePack = true) => {
+  /** The behaviour pack and the given resource pack of a world or an add-on, as the flags allow. */
+  const readPacksInto = async (holder: WorldPack | AddonPack, analysis: PackAnalysis, resourcePack: OwnResourcePack | null = "resourcePack") => {
     const flags = get().importState.importFlags;
     if (analysis.hasBehaviorPack && flags.worldBehaviorPack) holder.behaviorPack = await readBehaviorFor(analysis);
-    if (withResourcePack && analysis.hasResourcePack && flags.worldResourcePack) holder.resourcePack = await readResourceFor(analysis);
+    if (resourcePack && analysis.hasResourcePack && flags.worldResourcePack) holder.resourcePack = await readResourceFor(analysis, resourcePack);
   };
 
-  /** The texture-pack icon becomes the resource pack's when the pack is placed as a resource pack. */
-  const moveTextureIcon = (analysis: PackAnalysis) => {
+  /**
+   * The texture pack placed as a resource pack: its icon becomes the resource pack's, and a world's own
+   * resource pack beside it is no part of the import.
+   */
+  const placeAsResourcePack = (analysis: PackAnalysis) => {
+    analysis.worldResourcePack = undefined;
     if (!analysis.arts.textureIcon) return;
     analysis.arts.resourcePackIcon = analysis.arts.textureIcon;
     analysis.arts.textureIcon = null;
@@ -84,16 +97,17 @@ export function createImportRun(get: AppGet, set: AppSet) {
         parts.addonPack = { resourcePack: pack };
         analysis.isAddonPack = true;
         analysis.hasResourcePack = true;
-        moveTextureIcon(analysis);
+        placeAsResourcePack(analysis);
         setImportStatus("worldResourcePack", ImportStatus.IMPORTED);
         setImportStatus("addonPack", ImportStatus.IMPORTED);
         break;
       case "WORLD":
       case "DYNAMIC_WORLD":
         parts[kind === "WORLD" ? "worldPack" : "dynamicWorldPack"] = { resourcePack: pack };
-        if (kind === "WORLD") analysis.isWorldPack = true;
-        else analysis.isDynamicWorldPack = true;
-        moveTextureIcon(analysis);
+        // The import is a texture pack for the open world: a world it holds would replace that world.
+        analysis.isWorldPack = false;
+        analysis.isDynamicWorldPack = false;
+        placeAsResourcePack(analysis);
         setImportStatus("worldResourcePack", ImportStatus.IMPORTED);
         break;
       case "NORMAL":
@@ -133,7 +147,7 @@ export function createImportRun(get: AppGet, set: AppSet) {
         "pack.errors.import.worldFailed",
       );
       parts.worldPack = { world };
-      await readPacksInto(parts.worldPack, analysis, !analysis.isTexturePack);
+      await readPacksInto(parts.worldPack, analysis, worldsOwnResourcePack(analysis));
     }
     if (flags.dynamicWorldPack && analysis.isDynamicWorldPack && !analysis.isWorldPack) {
       const world = await runReader(
@@ -143,7 +157,7 @@ export function createImportRun(get: AppGet, set: AppSet) {
         "pack.errors.import.dwpFailed",
       );
       parts.dynamicWorldPack = { world };
-      await readPacksInto(parts.dynamicWorldPack, analysis, !analysis.isTexturePack);
+      await readPacksInto(parts.dynamicWorldPack, analysis, worldsOwnResourcePack(analysis));
     }
     if (analysis.isTexturePack && flags.texturePack) await readTexturePack(parts, analysis, kind);
     return parts;

@@ -225,17 +225,22 @@ describe("a run", () => {
     expect(store.getState().importState.importStatus).toMatchObject({ addonPack: ImportStatus.IMPORTED, worldResourcePack: ImportStatus.IMPORTED });
   });
 
-  it("of kind WORLD places a texture pack into the open world as its resource pack", async () => {
+  const BESIDE_WORLD = LAYOUT_CASES.find((layout) => layout.source === "WorldTexture.zip")!;
+  it.each([
+    ["a texture pack", "Tex.mcpack", { "manifest.json": manifest("resources"), "texts/en_US.lang": lang("World RP") }, "World RP", "Content/world_template/resource_packs/Tex.mcpack/"],
+    // The world beside the texture pack stays out: it would replace the open one.
+    ["the texture pack beside a world", BESIDE_WORLD.source, BESIDE_WORLD.files, BESIDE_WORLD.parts.texturePack, null],
+  ])("of kind WORLD places %s into the open world as its resource pack", async (_what, name, files, packName, target) => {
     await importThrough(store, bridge, await placeSource(bridge, "Run.zip", "archive", WORLD), false);
     store.getState().resetImport();
-    const sourcePath = await placeSource(bridge, "Tex.mcpack", "archive", { "manifest.json": manifest("resources"), "texts/en_US.lang": lang("World RP") });
-    const { result } = await importThrough(store, bridge, sourcePath, false, "WORLD");
+    const { result } = await importThrough(store, bridge, await placeSource(bridge, name, "archive", files), false, "WORLD");
     expect(result?.error).toBeNull();
     const project = store.getState().project!;
     expect(project.packType).toBe("world");
     expect(project.worldPack?.world?.texts[0].packName).toBe("Run World");
-    expect(project.worldPack?.resourcePack?.texts[0].packName).toBe("World RP");
-    expect(workTreeCall(bridge)!.args.fileTargetPath).toBe(out(project.uuid, "Content/world_template/resource_packs/Tex.mcpack/"));
+    expect(project.worldPack?.resourcePack?.texts[0].packName).toBe(packName);
+    expect(project.texturePack).toBeNull();
+    if (target) expect(workTreeCall(bridge)!.args.fileTargetPath).toBe(out(project.uuid, target));
   });
 });
 

@@ -5,6 +5,7 @@ import { dialog, fs, hasHostBridge, type DirEntry } from "@/host";
 import {
   analyzeSource,
   folderEntryNames,
+  holdsOwnResourcePack,
   isImportable,
   lastSegment,
   openImportArchive,
@@ -64,7 +65,7 @@ function importFlagsOf(analysis: PackAnalysis, kind: ImportKind): ImportFlags {
     worldPack: analysis.isWorldPack && !analysis.isDynamicWorldPack,
     dynamicWorldPack: analysis.isDynamicWorldPack,
     worldBehaviorPack: analysis.hasBehaviorPack,
-    worldResourcePack: (analysis.hasResourcePack && !analysis.isTexturePack) || (analysis.isTexturePack && kind === "ADDON"),
+    worldResourcePack: holdsOwnResourcePack(analysis) || (analysis.isTexturePack && kind === "ADDON"),
     arts: analysis.hasMarketingArts || analysis.hasStoreArts,
   };
 }

@@ -71,9 +71,7 @@ const owners = (result: Project) => ({
   texturePack: result.texturePack?.texts[0].packName.split(" ")[0] ?? null,
 });
 
-// An analysis never classifies content as world_texture or dynamic_world_texture
-// (a texture pack beside a world counts as a texture pack), so those rows of the
-// table are reached through the part rules directly.
+// Imported types that no analysis gives are reached through the part rules directly.
 async function migrate(openType: PackType, importedType: PackType, kind: ImportKind = "NORMAL") {
   const open = recordOf(openType, "open");
   const imported = recordOf(importedType, "imp", true);

@@ -41,15 +41,15 @@ const ANALYSIS_TABLE: Array<[string, string]> = [
   ["SW", "world_skin"],
   ["ST", "texture_skin"],
   ["SD", "dynamic_world_skin"],
-  // A resource pack loaded into a world is marked texture pack and world.
-  ["WT", "texture"],
+  // A texture pack beside a world or a dynamic world keeps both parts.
+  ["WT", "world_texture"],
   ["WD", "dynamic_world"],
-  ["TD", "dynamic_world"],
+  ["TD", "dynamic_world_texture"],
   ["SWT", "mashup"],
   ["SWD", "dynamic_world_skin"],
   // Skins, a texture pack and a dynamic world keep all three parts.
   ["STD", "mashup"],
-  ["WTD", "dynamic_world"],
+  ["WTD", "dynamic_world_texture"],
   ["SWTD", "mashup"],
 ];
 

@@ -22,6 +22,9 @@ export function getPackTypeFromAnalysis(analysis?: Partial<AnalysisFlags> | null
   // dynamic world keep all three parts.
   if (isSkinPack && isTexturePack && (isWorldPack || isDynamicWorldPack)) return PackType.MASHUP;
   if (isSkinPack && isTexturePack) return PackType.TEXTURE_SKIN;
+  // A texture pack beside a world keeps both parts.
+  if (isTexturePack && isDynamicWorldPack) return PackType.DYNAMIC_WORLD_TEXTURE;
+  if (isTexturePack && isWorldPack) return PackType.WORLD_TEXTURE;
   if (isDynamicWorldPack && isSkinPack) return PackType.DYNAMIC_WORLD_SKIN;
   if (isDynamicWorldPack) return PackType.DYNAMIC_WORLD;
   if (isSkinPack && isWorldPack) return PackType.WORLD_SKIN;

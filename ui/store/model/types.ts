@@ -247,6 +247,8 @@ export interface PackAnalysis {
   hasStoreArts: boolean;
   behaviorPack: AnalysedPackFolder;
   resourcePack: AnalysedPackFolder;
+  /** The world's own resource pack when a texture pack, held in `resourcePack`, stands beside the world. */
+  worldResourcePack?: AnalysedPackFolder;
   arts: AnalysisArts;
   fileOrFolderPath: string;
   pathToReplace: string | null;
