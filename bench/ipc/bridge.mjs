@@ -90,8 +90,10 @@ for (const size of section("read") ? [100, 300, 500] : []) {
   rmSync(file);
 }
 
-// Round trips of a small command and gaps between the page's frames while `work` runs in the page.
+// Round trips of a small command and gaps between the page's frames while `work` runs in the page; `prepare`
+// runs before the watch starts, so that what the page itself computes for the work is not counted.
 const watched = `const invoke = window.__KESTOVAR_INTERNALS__.invoke;
+  PREPARE
   let running = true;
   const waits = [];
   const gaps = [];
@@ -124,17 +126,19 @@ const bigRead = path.join(work, "read-500.bin");
 writePattern(bigRead, 500 * MB);
 const target = path.join(appData, "Projects", "bench", "out");
 const loads = {
-  "nothing else (anchor)": "await new Promise((resolve) => setTimeout(resolve, 2000));",
-  "a 500 MB extraction": `await invoke("decompress_zip_file", { filePath: ${JSON.stringify(archive)}, fileTargetPath: ${JSON.stringify(target)}, deleteFile: false });`,
-  "a 100 MB write": `const bytes = new Uint8Array(${100 * MB}); for (let i = 0; i < bytes.length; i += 4096) bytes[i] = i & 255;
-     await invoke("plugin:fs|write_file", bytes, { headers: { path: encodeURIComponent(${JSON.stringify(path.join(work, "written.bin"))}), options: "{}" } });`,
-  "a 500 MB read": `await invoke("plugin:fs|read_file", { path: ${JSON.stringify(bigRead)} });`,
+  "nothing else (anchor)": ["", "await new Promise((resolve) => setTimeout(resolve, 2000));"],
+  "a 500 MB extraction": ["", `await invoke("decompress_zip_file", { filePath: ${JSON.stringify(archive)}, fileTargetPath: ${JSON.stringify(target)}, deleteFile: false });`],
+  "a 100 MB write": [
+    `const bytes = new Uint8Array(${100 * MB}); for (let i = 0; i < bytes.length; i += 4096) bytes[i] = i & 255;`,
+    `await invoke("plugin:fs|write_file", bytes, { headers: { path: encodeURIComponent(${JSON.stringify(path.join(work, "written.bin"))}), options: "{}" } });`,
+  ],
+  "a 500 MB read": ["", `await invoke("plugin:fs|read_file", { path: ${JSON.stringify(bigRead)} });`],
 };
 console.log("\nthe window while large work runs (targets: no command waits over 50 ms, a frame at least every 100 ms)");
-for (const [label, body] of Object.entries(loads)) {
+for (const [label, [prepare, body]] of Object.entries(loads)) {
   const results = [];
   for (let run = 0; run < runs; run++) {
-    results.push(await inPage(watched.replace("WORK", body)));
+    results.push(await inPage(watched.replace("PREPARE", prepare).replace("WORK", body)));
     rmSync(target, { recursive: true, force: true });
   }
   console.log(
