@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_description.h"
+#include "body_transfers.h"
 #include "ipc.h"
 
 #include <gtk/gtk.h>
@@ -89,6 +90,7 @@ struct Shell {
     HostCommandHandler host_commands;
     std::vector<SetupHook> setup_hooks;
     LogSink log;
+    BodyTransfers body_transfers{[this](const std::string& message) { log("warn", message); }};
     GtkWidget* window = nullptr;
     GtkWidget* layout = nullptr;  // the window's box around the web view
     WebKitWebView* view = nullptr;
