@@ -7,7 +7,7 @@
 
 #include "text.h"
 
-namespace app::commands {
+namespace kestovar::commands {
 namespace {
 
 enum class Charset { utf8, utf16le, utf16be, windows1252 };
@@ -136,4 +136,4 @@ DecodedBody decode_body(std::string_view body, std::optional<std::string_view> c
     return {.text = std::move(text)};
 }
 
-}  // namespace app::commands
+}  // namespace kestovar::commands

@@ -3,7 +3,7 @@
 
 #include "json_texts.h"
 
-namespace app::commands {
+namespace kestovar::commands {
 
 CommandArguments::CommandArguments(std::string_view command, const nlohmann::json& arguments, PathCheck path_allowed)
     : command_(command), arguments_(arguments), path_allowed_(std::move(path_allowed)) {}
@@ -104,4 +104,4 @@ std::string describe_unexpected(const nlohmann::json& value) {
     }
 }
 
-}  // namespace app::commands
+}  // namespace kestovar::commands

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace app::commands {
+namespace kestovar::commands {
 
 // Whether a command may work on a path the page gave it.
 using PathCheck = std::function<bool(const std::string& path)>;
@@ -43,4 +43,4 @@ private:
 // The JSON reader's name for a value of the wrong type, as in "integer `5`".
 std::string describe_unexpected(const nlohmann::json& value);
 
-}  // namespace app::commands
+}  // namespace kestovar::commands

@@ -13,7 +13,7 @@
 #include "siphash.h"
 #include "text.h"
 
-namespace app::commands {
+namespace kestovar::commands {
 namespace {
 
 // This application's id for machine-id(5)'s application-specific ids; fixed forever.
@@ -265,4 +265,4 @@ MachineQueries linux_machine_queries(std::filesystem::path machine_id_file, std:
 
 MachineQueries this_machine_queries() { return linux_machine_queries(); }
 
-}  // namespace app::commands
+}  // namespace kestovar::commands

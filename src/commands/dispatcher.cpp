@@ -9,8 +9,12 @@
 #include "package_archive.h"
 #include "zip_extract.h"
 
-namespace app::commands {
+namespace kestovar::commands {
 namespace {
+
+// Modules that still live under their former root namespace.
+namespace copy_utils = ::app::copy_utils;
+namespace zip_utils = ::app::zip_utils;
 
 // Runs `body` with the decoded arguments, or rejects with the first argument error.
 template <typename Body>
@@ -146,4 +150,4 @@ bool CommandDispatcher::dispatch(std::string_view name, nlohmann::json arguments
     return true;
 }
 
-}  // namespace app::commands
+}  // namespace kestovar::commands

@@ -14,7 +14,7 @@
 #include "game_versions.h"
 #include "open_something.h"
 
-namespace app::commands {
+namespace kestovar::commands {
 
 enum class Execution {
     in_order,    // one at a time, in the order of their calls, on the host's command thread
@@ -84,4 +84,4 @@ private:
     std::vector<Command> commands_;
 };
 
-}  // namespace app::commands
+}  // namespace kestovar::commands

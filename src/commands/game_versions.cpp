@@ -4,7 +4,7 @@
 #include "http_client.h"
 #include "versions_document.h"
 
-namespace app::commands {
+namespace kestovar::commands {
 
 VersionsAnswer get_bedrock_windows_versions(const std::string& url, std::chrono::milliseconds timeout) {
     const HttpResponse response = http_get(url, timeout);
@@ -24,4 +24,4 @@ VersionsAnswer get_bedrock_windows_versions(const std::string& url, std::chrono:
     return {.versions = nlohmann::json{{"stable", std::move(windows.stable)}, {"versions", std::move(windows.versions)}}};
 }
 
-}  // namespace app::commands
+}  // namespace kestovar::commands

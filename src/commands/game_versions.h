@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace app::commands {
+namespace kestovar::commands {
 
 struct VersionsAnswer {
     std::optional<nlohmann::json> versions;  // {"stable", "versions"}
@@ -22,4 +22,4 @@ inline constexpr std::chrono::milliseconds GAME_VERSIONS_TIMEOUT{15000};
 VersionsAnswer get_bedrock_windows_versions(const std::string& url,
                                             std::chrono::milliseconds timeout = GAME_VERSIONS_TIMEOUT);
 
-}  // namespace app::commands
+}  // namespace kestovar::commands

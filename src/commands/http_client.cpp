@@ -7,7 +7,7 @@
 #include <memory>
 #include <mutex>
 
-namespace app::commands {
+namespace kestovar::commands {
 namespace {
 
 // Shares connections, DNS answers and TLS sessions between the requests of the process.
@@ -113,4 +113,4 @@ HttpResponse http_get(const std::string& url, std::chrono::milliseconds timeout)
     return std::move(transfer.response);
 }
 
-}  // namespace app::commands
+}  // namespace kestovar::commands

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace app::commands {
+namespace kestovar::commands {
 
 struct HttpResponse {
     bool head_received = false;  // false: the request failed before any response arrived
@@ -18,4 +18,4 @@ struct HttpResponse {
 // answers shared by all calls). Only http and https are followed, redirects included.
 HttpResponse http_get(const std::string& url, std::chrono::milliseconds timeout);
 
-}  // namespace app::commands
+}  // namespace kestovar::commands

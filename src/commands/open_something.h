@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace app::commands {
+namespace kestovar::commands {
 
 // The desktop launcher that opens a path with its default application.
 #ifdef __APPLE__
@@ -15,4 +15,4 @@ inline constexpr const char* DEFAULT_LAUNCHER = "xdg-open";
 // /dev/null) and waits for it. True when it started and exited with status 0.
 bool open_something(const std::string& launcher, const std::string& path);
 
-}  // namespace app::commands
+}  // namespace kestovar::commands

@@ -9,7 +9,7 @@
 
 #include "json_texts.h"
 
-namespace app::commands {
+namespace kestovar::commands {
 namespace {
 
 constexpr int RECURSION_LIMIT = 128;
@@ -441,4 +441,4 @@ std::variant<BedrockWindowsVersions, std::string> parse_versions_document(std::s
     }
 }
 
-}  // namespace app::commands
+}  // namespace kestovar::commands

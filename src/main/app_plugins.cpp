@@ -9,7 +9,7 @@
 
 #include <memory>
 
-namespace app {
+namespace kestovar::app {
 namespace {
 
 using kestovar::shell::IpcReply;
@@ -55,7 +55,7 @@ Plugin make_shell_open_plugin(std::string launcher) {
             return;
         }
         kestovar::shell::run_in_background([launcher, address, respond = call.respond] {
-            if (app::commands::open_something(launcher, address)) respond(IpcReply::success(nullptr));
+            if (kestovar::commands::open_something(launcher, address)) respond(IpcReply::success(nullptr));
             else respond(IpcReply::failure("the desktop could not open " + address));
         });
     };
@@ -127,4 +127,4 @@ Plugin make_updater_plugin() {
     return plugin;
 }
 
-}  // namespace app
+}  // namespace kestovar::app

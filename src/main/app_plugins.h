@@ -6,7 +6,7 @@
 #include <chrono>
 #include <string>
 
-namespace app {
+namespace kestovar::app {
 
 // "shell": opens http, https, mailto and tel addresses with the desktop launcher.
 kestovar::shell::Plugin make_shell_open_plugin(std::string launcher);
@@ -23,4 +23,4 @@ kestovar::shell::Plugin make_updater_plugin();
 // True for the addresses the shell open command accepts.
 bool is_openable_address(std::string_view address);
 
-}  // namespace app
+}  // namespace kestovar::app

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-namespace app {
+namespace kestovar::app {
 namespace {
 
 using kestovar::shell::IpcReply;
@@ -85,4 +85,4 @@ kestovar::shell::ShellBuilder get_app_builder(kestovar::shell::ShellBuilder buil
     return builder;
 }
 
-}  // namespace app
+}  // namespace kestovar::app

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-namespace app {
+namespace kestovar::app {
 namespace {
 
 std::string from_environment(const char* name, const char* fallback) {
@@ -44,4 +44,4 @@ std::string service_addresses_script(const RunSettings& settings) {
     return "window.__KESTOVAR_SERVICES__ = Object.freeze(" + addresses.dump() + ");";
 }
 
-}  // namespace app
+}  // namespace kestovar::app

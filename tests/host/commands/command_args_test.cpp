@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using app::commands::CommandArguments;
+using kestovar::commands::CommandArguments;
 using nlohmann::json;
 
 TEST(CommandArguments, RejectionTextsNameTheKeyTheCommandAndTheReason) {

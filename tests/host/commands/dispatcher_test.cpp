@@ -11,7 +11,7 @@
 #include "local_http_server.h"
 #include "temp_folder.h"
 
-using namespace app::commands;
+using namespace kestovar::commands;
 using nlohmann::json;
 namespace fs = std::filesystem;
 

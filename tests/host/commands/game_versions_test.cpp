@@ -9,7 +9,7 @@
 #include "local_http_server.h"
 #include "versions_document.h"
 
-using namespace app::commands;
+using namespace kestovar::commands;
 
 TEST(VersionsDocument, AnswersTheWindowsMemberAsGiven) {
     struct Case {
