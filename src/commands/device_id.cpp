@@ -16,6 +16,8 @@
 namespace kestovar::commands {
 namespace {
 
+using ipc::quoted_text;
+
 // This application's id for machine-id(5)'s application-specific ids; fixed forever.
 constexpr std::array<unsigned char, 16> APPLICATION_ID = {0x39, 0xc6, 0x33, 0xd7, 0x45, 0xe1, 0x4d, 0xe0,
                                                           0x88, 0x12, 0x18, 0x64, 0xa1, 0x6e, 0xc3, 0x27};

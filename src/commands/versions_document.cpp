@@ -12,6 +12,9 @@
 namespace kestovar::commands {
 namespace {
 
+using ipc::float_text;
+using ipc::quoted_text;
+
 constexpr int RECURSION_LIMIT = 128;
 
 // Thrown inside the reader only; the public function answers it as a value.

@@ -4,7 +4,7 @@
 #include "host_log.h"
 #include "open_something.h"
 #include "page_log.h"
-#include "plugin_args.h"
+#include "arguments.h"
 #include "updater.h"
 
 #include <memory>
@@ -12,7 +12,6 @@
 namespace kestovar::app {
 namespace {
 
-using kestovar::shell::IpcReply;
 using kestovar::shell::Plugin;
 using kestovar::shell::PluginCall;
 
@@ -39,24 +38,19 @@ bool is_openable_address(std::string_view address) {
 Plugin make_shell_open_plugin(std::string launcher) {
     Plugin plugin{"shell", {}, {}, {}};
     plugin.commands["open"] = [launcher](PluginCall& call) {
-        const auto path = call.request.args.value("path", nlohmann::json());
-        const auto with = call.request.args.value("with", nlohmann::json());
-        if (!path.is_string()) {
-            call.respond(IpcReply::failure("invalid args `path` for command `open`: command open missing required key path"));
+        const ipc::Arguments args("open", call.request.args);
+        const std::string address = args.required<std::string>("path");
+        if (args.find("with") != nullptr) {
+            call.respond(ipc::Reply::failure("opening with a chosen program is not allowed"));
             return;
         }
-        if (!with.is_null()) {
-            call.respond(IpcReply::failure("opening with a chosen program is not allowed"));
-            return;
-        }
-        const std::string address = path.get<std::string>();
         if (!is_openable_address(address)) {
-            call.respond(IpcReply::failure("only http, https, mailto and tel addresses can be opened"));
+            call.respond(ipc::Reply::failure("only http, https, mailto and tel addresses can be opened"));
             return;
         }
         kestovar::shell::run_in_background([launcher, address, respond = call.respond] {
-            if (kestovar::commands::open_something(launcher, address)) respond(IpcReply::success(nullptr));
-            else respond(IpcReply::failure("the desktop could not open " + address));
+            if (kestovar::commands::open_something(launcher, address)) respond(ipc::Reply::success(nullptr));
+            else respond(ipc::Reply::failure("the desktop could not open " + address));
         });
     };
     return plugin;
@@ -70,8 +64,8 @@ Plugin make_log_plugin(std::chrono::system_clock::time_point start) {
         return std::nullopt;
     };
     plugin.commands["log"] = [](PluginCall& call) {
-        if (auto rejection = kestovar::host_log::page_log_command(call.request.args)) call.respond(IpcReply::failure(*rejection));
-        else call.respond(IpcReply::success(nullptr));
+        if (auto rejection = kestovar::host_log::page_log_command(call.request.args)) call.respond(ipc::Reply::failure(*rejection));
+        else call.respond(ipc::Reply::success(nullptr));
     };
     return plugin;
 }
@@ -82,13 +76,13 @@ Plugin make_crash_bridge_plugin(kestovar::crash_report::Client& client) {
         std::optional<std::string> body;
         if (call.request.body) body = call.request.body->joined();
         if (auto rejection = kestovar::crash_report::accept_page_envelope(client, call.request.args, body))
-            call.respond(IpcReply::failure(*rejection));
-        else call.respond(IpcReply::success(nullptr));
+            call.respond(ipc::Reply::failure(*rejection));
+        else call.respond(ipc::Reply::success(nullptr));
     };
     plugin.commands["breadcrumb"] = [&client](PluginCall& call) {
         if (auto rejection = kestovar::crash_report::accept_page_breadcrumb(client, call.request.args))
-            call.respond(IpcReply::failure(*rejection));
-        else call.respond(IpcReply::success(nullptr));
+            call.respond(ipc::Reply::failure(*rejection));
+        else call.respond(ipc::Reply::success(nullptr));
     };
     return plugin;
 }
@@ -108,8 +102,8 @@ Plugin make_updater_plugin() {
     plugin.commands["check"] = [state](PluginCall& call) {
         kestovar::shell::run_in_background([state, args = call.request.args, respond = call.respond] {
             auto answer = (*state)->check(args);
-            if (const auto* error = std::get_if<updater::Error>(&answer)) respond(IpcReply::failure(error->message));
-            else respond(IpcReply::success(std::get<nlohmann::json>(answer)));
+            if (const auto* error = std::get_if<updater::Error>(&answer)) respond(ipc::Reply::failure(error->message));
+            else respond(ipc::Reply::success(std::get<nlohmann::json>(answer)));
         });
     };
     plugin.commands["download_and_install"] = [state](PluginCall& call) {
@@ -120,8 +114,8 @@ Plugin make_updater_plugin() {
                 if (!channel) return;
                 kestovar::shell::run_on_main([shell, id = *channel, event] { shell->run_page_callback(id, event); });
             };
-            if (auto error = (*state)->download_and_install(args, on_event)) respond(IpcReply::failure(error->message));
-            else respond(IpcReply::success(nullptr));
+            if (auto error = (*state)->download_and_install(args, on_event)) respond(ipc::Reply::failure(error->message));
+            else respond(ipc::Reply::success(nullptr));
         });
     };
     return plugin;

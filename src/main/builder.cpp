@@ -15,7 +15,6 @@
 namespace kestovar::app {
 namespace {
 
-using kestovar::shell::IpcReply;
 using kestovar::shell::Shell;
 
 kestovar::host_log::Level level_of(std::string_view name) {
@@ -30,7 +29,7 @@ kestovar::host_log::Level level_of(std::string_view name) {
 kestovar::shell::HostCommandHandler host_commands(const RunSettings& settings) {
     // The dispatcher needs the window, which exists only once the shell runs: it is made on first use.
     auto dispatcher = std::make_shared<std::unique_ptr<commands::CommandDispatcher>>();
-    return [dispatcher, settings](Shell& shell, kestovar::shell::IpcRequest& request, kestovar::shell::Responder respond) {
+    return [dispatcher, settings](Shell& shell, kestovar::ipc::Request& request, kestovar::ipc::Responder respond) {
         if (!*dispatcher) {
             commands::CommandHost host;
             host.bring_to_front = [&shell] {
@@ -45,10 +44,7 @@ kestovar::shell::HostCommandHandler host_commands(const RunSettings& settings) {
             command_settings.game_versions_url = settings.game_versions_url;
             *dispatcher = std::make_unique<commands::CommandDispatcher>(std::move(host), std::move(command_settings));
         }
-        return (*dispatcher)->dispatch(request.command, request.args, [respond](commands::CommandResult result) {
-            if (result.rejected) respond(IpcReply::failure(result.value.get<std::string>()));
-            else respond(IpcReply::success(std::move(result.value)));
-        });
+        return (*dispatcher)->dispatch(request.command, request.args, std::move(respond));
     };
 }
 

@@ -22,8 +22,8 @@ bool BodyTransfers::receive(WebKitUserMessage* message) {
         return true;
     const char* token = nullptr;
     g_variant_get(parameters, "(&s)", &token);
-    auto body = std::make_shared<OpenFile>(g_unix_fd_list_get(files, 0, nullptr));
-    if (body->fd() < 0 || !parked_.park(token, RequestBody{{}, std::move(body)}, ParkedBodies::Clock::now()))
+    auto body = std::make_shared<helpers::FileDescriptor>(g_unix_fd_list_get(files, 0, nullptr));
+    if (body->get() < 0 || !parked_.park(token, ipc::RequestBody{{}, std::move(body)}, ParkedBodies::Clock::now()))
         warn_("a body the page sent ahead was refused: too many bytes are waiting for their commands");
     sweep_stale();
     return true;

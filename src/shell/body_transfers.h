@@ -25,7 +25,7 @@ public:
     bool receive(WebKitUserMessage* message);
 
     // The body sent ahead under `token`, once; nothing when it never came whole or was dropped.
-    std::optional<RequestBody> take(const std::string& token) { return parked_.take(token); }
+    std::optional<ipc::RequestBody> take(const std::string& token) { return parked_.take(token); }
 
 private:
     // Drops bodies whose command never came; runs while any body is parked.

@@ -1,49 +1,43 @@
 #include "command_dispatch.h"
 
+#include "command_key.h"
+
 namespace kestovar::shell {
-namespace {
 
-bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
-}  // namespace
-
-void dispatch_command(Shell& shell, const Caller& caller, IpcRequest request, Responder respond) {
+void dispatch_command(Shell& shell, const Caller& caller, ipc::Request request, ipc::Responder respond) {
     const std::string key = request.command;
-    if (!starts_with(key, "plugin:")) {
+    const std::optional<ipc::PluginCommandKey> plugin_command = ipc::parse_plugin_key(key);
+    if (!plugin_command) {
         // Host commands pass no policy, but only our own page in window "main" may send them.
         if (caller.window_label != "main" || !caller.local_origin) {
-            respond(IpcReply::failure("Command " + key + " not allowed by ACL"));
+            respond(ipc::Reply::failure("Command " + key + " not allowed by ACL"));
             return;
         }
         if (!shell.host_commands || !shell.host_commands(shell, request, respond))
-            respond(IpcReply::failure("Command " + key + " not found"));
+            respond(ipc::Reply::failure(ipc::command_not_found(key)));
         return;
     }
     const Judgement judgement = judge_call(*shell.description.access_policy, caller, key);
     if (const auto* refusal = std::get_if<Refusal>(&judgement)) {
-        respond(IpcReply::failure(refusal->message));
+        respond(ipc::Reply::failure(refusal->message));
         return;
     }
     const auto& grants = std::get<std::vector<Grant>>(judgement);
-    const std::string_view rest = std::string_view(key).substr(7);
-    const auto bar = rest.find('|');
-    const std::string plugin_name(rest.substr(0, bar));
-    const std::string command = bar == std::string_view::npos ? std::string() : std::string(rest.substr(bar + 1));
-    const Plugin* plugin = shell.find_plugin(plugin_name);
+    const Plugin* plugin = shell.find_plugin(plugin_command->plugin);
     if (plugin == nullptr) {
-        respond(IpcReply::failure("plugin " + plugin_name + " not found"));
+        respond(ipc::Reply::failure("plugin " + plugin_command->plugin + " not found"));
         return;
     }
-    const auto found = plugin->commands.find(command);
+    const auto found = plugin->commands.find(plugin_command->command);
     if (found == plugin->commands.end()) {
-        respond(IpcReply::failure("Command " + command + " not found"));
+        respond(ipc::Reply::failure(ipc::command_not_found(plugin_command->command)));
         return;
     }
     PluginCall call{shell, request, grants, std::move(respond)};
     try {
         found->second(call);
     } catch (const std::exception& error) {
-        call.respond(IpcReply::failure(error.what()));
+        call.respond(ipc::Reply::failure(error.what()));
     }
 }
 

@@ -70,16 +70,16 @@ void finish_with_json(WebKitURISchemeRequest* request, WebKitWebView* view, std:
     finish_request(request, 200, "application/json", std::move(text));
 }
 
-Responder responder_for(WebKitURISchemeRequest* request) {
+ipc::Responder responder_for(WebKitURISchemeRequest* request) {
     g_object_ref(request);
-    return [request](IpcReply reply) {
+    return [request](ipc::Reply reply) {
         run_on_main([request, reply = std::move(reply)]() mutable {
             WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
             if (!reply.ok) {
                 finish_request(request, 400, plain_text, std::move(reply.error));
             } else if (reply.file && view != nullptr) {
                 // The file goes to the page first: both travel on one channel, in order.
-                const std::string token = send_file_to_page(view, reply.file->fd());
+                const std::string token = send_file_to_page(view, reply.file->get());
                 finish_request(request, 200, page_file_content_type, nlohmann::json{{"file", token}}.dump());
             } else if (reply.file) {
                 finish_request(request, 400, plain_text, "the page that asked for the file is gone");
@@ -113,11 +113,11 @@ void read_body_off_main(WebKitURISchemeRequest* request, std::size_t limit, cons
 
 // A command's request once its body is read: JSON arguments or bytes, or why it is refused.
 struct ReadCommand {
-    IpcRequest request;
+    ipc::Request request;
     std::optional<std::string> refusal;
 };
 
-ReadCommand command_from_body(IpcRequest ipc, std::variant<RequestBody, BodyReadError> read, bool json) {
+ReadCommand command_from_body(ipc::Request ipc, std::variant<ipc::RequestBody, BodyReadError> read, bool json) {
     ReadCommand command{std::move(ipc), std::nullopt};
     const std::string& name = command.request.command;
     if (const auto* error = std::get_if<BodyReadError>(&read)) {
@@ -127,7 +127,7 @@ ReadCommand command_from_body(IpcRequest ipc, std::variant<RequestBody, BodyRead
         else command.refusal = "the body of command " + name + " is larger than " + std::to_string(max_sent_body_bytes >> 20) + " MiB";
         return command;
     }
-    RequestBody body = std::move(std::get<RequestBody>(read));
+    ipc::RequestBody body = std::move(std::get<ipc::RequestBody>(read));
     if (!json) {
         command.request.body = std::move(body);
         return command;
@@ -151,8 +151,8 @@ bool is_command_request(std::string_view path) { return starts_with(path, ipc_pr
 
 void handle_command_request(WebKitURISchemeRequest* request, Shell& shell) {
     const std::string_view path = webkit_uri_scheme_request_get_path(request);
-    Responder respond = responder_for(request);
-    IpcRequest ipc;
+    ipc::Responder respond = responder_for(request);
+    ipc::Request ipc;
     ipc.command = percent_decode(path.substr(ipc_prefix.size()));
     ipc.headers = read_headers(request);
     const auto type = ipc.headers.find("content-type");
@@ -165,7 +165,7 @@ void handle_command_request(WebKitURISchemeRequest* request, Shell& shell) {
     const WorkerRunner on_reader = [](std::function<void()> work) { command_body_reader().post(std::move(work)); };
     read_body_off_main(
         request, limit, on_reader,
-        [ipc = std::move(ipc), json](std::variant<RequestBody, BodyReadError> read) mutable {
+        [ipc = std::move(ipc), json](std::variant<ipc::RequestBody, BodyReadError> read) mutable {
             return command_from_body(std::move(ipc), std::move(read), json);
         },
         [&shell, caller, respond, transfer](ReadCommand command) mutable {
@@ -173,7 +173,7 @@ void handle_command_request(WebKitURISchemeRequest* request, Shell& shell) {
                 command.request.body = shell.body_transfers.take(*transfer);
                 if (!command.request.body) command.refusal = "the body of command " + command.request.command + " did not arrive whole";
             }
-            if (command.refusal) respond(IpcReply::failure(std::move(*command.refusal)));
+            if (command.refusal) respond(ipc::Reply::failure(std::move(*command.refusal)));
             else dispatch_command(shell, caller, std::move(command.request), std::move(respond));
         });
 }

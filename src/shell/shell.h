@@ -2,7 +2,8 @@
 
 #include "app_description.h"
 #include "body_transfers.h"
-#include "ipc.h"
+#include "request.h"
+#include "task_runners.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -23,9 +24,9 @@ struct Shell;
 // What a plugin command receives: the request, the grants the policy matched, and its responder.
 struct PluginCall {
     Shell& shell;
-    IpcRequest& request;
+    ipc::Request& request;
     const std::vector<Grant>& grants;
-    Responder respond;
+    ipc::Responder respond;
 };
 
 using PluginCommand = std::function<void(PluginCall&)>;
@@ -40,7 +41,7 @@ struct Plugin {
 };
 
 // The host's own commands: answered for pages of window "main" only, never judged by the policy.
-using HostCommandHandler = std::function<bool(Shell&, IpcRequest&, Responder)>;  // false: no such command
+using HostCommandHandler = std::function<bool(Shell&, ipc::Request&, ipc::Responder)>;  // false: no such command
 
 struct ShellFolders {
     std::filesystem::path app_data;

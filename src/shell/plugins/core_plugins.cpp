@@ -1,6 +1,6 @@
 #include "core_plugins.h"
 
-#include "plugin_args.h"
+#include "arguments.h"
 
 #include <glib.h>
 #include <unistd.h>
@@ -16,9 +16,9 @@ template <typename F>
 void add(Plugin& plugin, const std::string& name, F answer) {
     plugin.commands[name] = [name, answer](PluginCall& call) {
         try {
-            call.respond(IpcReply::success(answer(call)));
-        } catch (const InvalidArgs& error) {
-            call.respond(IpcReply::failure(error.what()));
+            call.respond(ipc::Reply::success(answer(call)));
+        } catch (const ipc::InvalidArgs& error) {
+            call.respond(ipc::Reply::failure(error.what()));
         }
     };
 }
@@ -91,20 +91,22 @@ Plugin make_event_plugin() {
     Plugin plugin{"event", {}, {}, {}};
     static std::uint64_t next_event_id = 1;
     add(plugin, "listen", [](PluginCall& call) {
-        const auto event = required_arg<std::string>(call.request.args, "event", "listen");
-        const auto handler = required_arg<std::uint64_t>(call.request.args, "handler", "listen");
+        const ipc::Arguments args("listen", call.request.args);
+        const auto event = args.required<std::string>("event");
+        const auto handler = args.required<std::uint64_t>("handler");
         const std::uint64_t id = next_event_id++;
         call.shell.add_listener(event, id, handler);
         return nlohmann::json(id);
     });
     add(plugin, "unlisten", [](PluginCall& call) {
-        const auto event = required_arg<std::string>(call.request.args, "event", "unlisten");
-        const auto id = required_arg<std::uint64_t>(call.request.args, "eventId", "unlisten");
+        const ipc::Arguments args("unlisten", call.request.args);
+        const auto event = args.required<std::string>("event");
+        const auto id = args.required<std::uint64_t>("eventId");
         call.shell.remove_listener(event, id);
         return nlohmann::json(nullptr);
     });
     const auto emit = [](PluginCall& call) {
-        const auto event = required_arg<std::string>(call.request.args, "event", "emit");
+        const auto event = ipc::Arguments("emit", call.request.args).required<std::string>("event");
         const auto payload = call.request.args.value("payload", nlohmann::json());
         call.shell.emit(event, payload, false);
         return nlohmann::json(nullptr);
@@ -128,7 +130,7 @@ Plugin make_window_plugin() {
     add(plugin, "toggle_maximize", [](PluginCall& call) { toggle_maximize(main_window(call)); return nlohmann::json(nullptr); });
     add(plugin, "internal_toggle_maximize", [](PluginCall& call) { toggle_maximize(main_window(call)); return nlohmann::json(nullptr); });
     add(plugin, "set_fullscreen", [](PluginCall& call) {
-        if (required_arg<bool>(call.request.args, "value", "set_fullscreen")) gtk_window_fullscreen(main_window(call));
+        if (ipc::Arguments("set_fullscreen", call.request.args).required<bool>("value")) gtk_window_fullscreen(main_window(call));
         else gtk_window_unfullscreen(main_window(call));
         return nlohmann::json(nullptr);
     });
@@ -176,7 +178,7 @@ Plugin make_os_plugin() {
 Plugin make_clipboard_plugin() {
     Plugin plugin{"clipboard-manager", {}, {}, {}};
     add(plugin, "write_text", [](PluginCall& call) {
-        const auto text = required_arg<std::string>(call.request.args, "text", "write_text");
+        const auto text = ipc::Arguments("write_text", call.request.args).required<std::string>("text");
         GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
         gtk_clipboard_set_text(clipboard, text.c_str(), static_cast<gint>(text.size()));
         gtk_clipboard_store(clipboard);
@@ -194,7 +196,7 @@ Plugin make_clipboard_plugin() {
 Plugin make_process_plugin() {
     Plugin plugin{"process", {}, {}, {}};
     add(plugin, "exit", [](PluginCall& call) {
-        const int code = optional_arg<int>(call.request.args, "code", "exit").value_or(0);
+        const int code = ipc::Arguments("exit", call.request.args).optional<int>("code").value_or(0);
         Shell& shell = call.shell;
         run_on_main([&shell, code] { exit_application(shell, code); });
         return nlohmann::json(nullptr);

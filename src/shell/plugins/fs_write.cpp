@@ -39,11 +39,11 @@ void copy_through_buffer(int fd, int source, const std::string& shown) {
     }
 }
 
-void write_all(int fd, const RequestBody& body, bool appending, const std::string& shown) {
-    if (body.file && appending) copy_through_buffer(fd, body.file->fd(), shown);
+void write_all(int fd, const ipc::RequestBody& body, bool appending, const std::string& shown) {
+    if (body.file && appending) copy_through_buffer(fd, body.file->get(), shown);
     // A body in a file goes from file to file inside the kernel.
     for (off_t at = 0; body.file && !appending;) {
-        const ssize_t count = ::sendfile(fd, body.file->fd(), &at, std::size_t{1} << 30);
+        const ssize_t count = ::sendfile(fd, body.file->get(), &at, std::size_t{1} << 30);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) fail_with_errno(errno, shown);
         if (count == 0) break;
@@ -79,7 +79,7 @@ public:
     FileBeside& operator=(const FileBeside&) = delete;
 
     // Writes the bytes and makes them durable before the file can take the target's place.
-    void fill(const RequestBody& body, std::optional<mode_t> keep_mode, const std::string& shown) {
+    void fill(const ipc::RequestBody& body, std::optional<mode_t> keep_mode, const std::string& shown) {
         write_all(fd_, body, false, shown);
         if (keep_mode && ::fchmod(fd_, *keep_mode) != 0) fail_with_errno(errno, shown);
         if (::fdatasync(fd_) != 0) fail_with_errno(errno, shown);
@@ -105,7 +105,7 @@ private:
     bool placed_ = false;
 };
 
-void replace_whole_file(const fs::path& target, const RequestBody& body, const WriteOptions& options, const std::string& shown) {
+void replace_whole_file(const fs::path& target, const ipc::RequestBody& body, const WriteOptions& options, const std::string& shown) {
     struct stat existing {};
     const bool exists = ::lstat(target.c_str(), &existing) == 0;
     if (!exists && errno != ENOENT) fail_with_errno(errno, shown);
@@ -120,7 +120,7 @@ void replace_whole_file(const fs::path& target, const RequestBody& body, const W
     file.put_in_place(target, options.create_new, shown);
 }
 
-void append_to_file(const fs::path& target, const RequestBody& body, const WriteOptions& options, const std::string& shown) {
+void append_to_file(const fs::path& target, const ipc::RequestBody& body, const WriteOptions& options, const std::string& shown) {
     int flags = O_WRONLY | O_APPEND | O_NOFOLLOW;
     if (options.create_new) flags |= O_CREAT | O_EXCL;
     else if (options.create) flags |= O_CREAT;
@@ -131,7 +131,7 @@ void append_to_file(const fs::path& target, const RequestBody& body, const Write
 
 }  // namespace
 
-void write_file_bytes(const fs::path& target, const RequestBody& body, const WriteOptions& options, const std::string& shown) {
+void write_file_bytes(const fs::path& target, const ipc::RequestBody& body, const WriteOptions& options, const std::string& shown) {
     if (options.append) append_to_file(target, body, options, shown);
     else replace_whole_file(target, body, options, shown);
 }
