@@ -1,14 +1,17 @@
 #include "builder.h"
 
-#include "app_plugins.h"
 #include "core_plugins.h"
+#include "crash_bridge_plugin.h"
 #include "dialog_plugin.h"
-#include "fs_plugin.h"
-#include "path_plugin.h"
 #include "dispatcher.h"
+#include "fs_plugin.h"
 #include "global_session.h"
 #include "host_log.h"
+#include "log_plugin.h"
+#include "path_plugin.h"
 #include "setup_hook.h"
+#include "shell_open_plugin.h"
+#include "updater_plugin.h"
 
 #include <memory>
 
