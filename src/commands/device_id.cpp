@@ -5,10 +5,10 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <ostream>
 #include <sstream>
 
+#include "file_io.h"
 #include "json_texts.h"
 #include "siphash.h"
 #include "text.h"
@@ -71,14 +71,6 @@ std::string uuid_text(const std::array<unsigned char, 16>& bytes) {
 void make_version4(std::array<unsigned char, 16>& bytes) {
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
-}
-
-std::optional<std::string> read_text(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 // The value after "key:" (cpuinfo) or "key=" (os-release) on the first line that starts with key.
@@ -232,7 +224,7 @@ MachineQueries linux_machine_queries(std::filesystem::path machine_id_file, std:
         .hardware_query_name = "machine ID",
         .hardware_id =
             [machine_id_file]() -> HardwareId {
-                const auto text = read_text(machine_id_file);
+                const auto text = helpers::read_file(machine_id_file);
                 if (!text) return {.error = "cannot read " + machine_id_file.string()};
                 auto id = app_specific_machine_id(*text);
                 if (!id) return {.error = "no machine id in " + machine_id_file.string()};
@@ -240,19 +232,19 @@ MachineQueries linux_machine_queries(std::filesystem::path machine_id_file, std:
             },
         .cpu_brand =
             [proc_folder]() -> std::optional<std::string> {
-                const auto text = read_text(proc_folder / "cpuinfo");
+                const auto text = helpers::read_file(proc_folder / "cpuinfo");
                 return text ? keyed_value(*text, "model name", ':') : std::nullopt;
             },
         .os_version =
             [os_release_file]() -> std::optional<std::string> {
-                const auto text = read_text(os_release_file);
+                const auto text = helpers::read_file(os_release_file);
                 auto version = text ? keyed_value(*text, "VERSION_ID", '=') : std::nullopt;
                 if (version && !kestovar::helpers::is_valid_utf8(*version)) version.reset();
                 return version;
             },
         .first_disk_name =
             [proc_folder]() -> std::optional<std::string> {
-                const auto text = read_text(proc_folder / "mounts");
+                const auto text = helpers::read_file(proc_folder / "mounts");
                 if (!text) return std::nullopt;
                 for (const auto line : lines_of(*text)) {
                     if (line.starts_with("/dev/")) return kestovar::helpers::to_valid_utf8(line.substr(0, line.find(' ')));

@@ -1,21 +1,9 @@
 #include "app_scheme.h"
 
+#include "file_io.h"
 #include "responses.h"
 
-#include <fstream>
-#include <iterator>
-
 namespace kestovar::shell {
-namespace {
-
-std::string read_file_bytes(const std::filesystem::path& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    if (!ok) return {};
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-}  // namespace
 
 void handle_app_scheme(WebKitURISchemeRequest* request, Shell& shell) {
     const auto log_miss = [&shell](std::string_view missed, std::string_view next) {
@@ -40,13 +28,12 @@ void handle_asset_scheme(WebKitURISchemeRequest* request, Shell& shell) {
         finish_request(request, 403, "text/plain", {}, cors);
         return;
     }
-    bool ok = false;
-    std::string bytes = read_file_bytes(path, ok);
-    if (!ok) {
+    std::optional<std::string> bytes = helpers::read_file(path);
+    if (!bytes) {
         finish_request(request, 404, "text/plain", {}, cors);
         return;
     }
-    finish_request(request, 200, content_type_for(path.string()), std::move(bytes), cors);
+    finish_request(request, 200, content_type_for(path.string()), std::move(*bytes), cors);
 }
 
 }  // namespace kestovar::shell

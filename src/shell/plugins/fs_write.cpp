@@ -1,7 +1,9 @@
 #include "fs_write.h"
 
+#include "file_io.h"
 #include "fs_files.h"
 
+#include <fcntl.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 
@@ -17,13 +19,12 @@ namespace {
 namespace fs = std::filesystem;
 
 void write_bytes(int fd, const char* bytes, std::size_t size, const std::string& shown) {
-    std::size_t written = 0;
-    while (written < size) {
-        const ssize_t count = ::write(fd, bytes + written, size - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) fail_with_errno(errno, shown);
-        written += static_cast<std::size_t>(count);
-    }
+    if (!helpers::write_all(fd, bytes, size)) fail_with_errno(errno, shown);
+}
+
+// Closes now, so that a failed close (a full disk on a network folder) is reported.
+void close_reporting(helpers::FileDescriptor& file, const std::string& shown) {
+    if (::close(file.release()) != 0) fail_with_errno(errno, shown);
 }
 
 // sendfile refuses a target opened for appending (EINVAL), so an append copies through a buffer.
@@ -66,13 +67,13 @@ public:
     FileBeside(const fs::path& target, mode_t mode, const std::string& shown) {
         for (int attempt = 0;; ++attempt) {
             path_ = temporary_name_for(target);
-            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-            if (fd_ >= 0) return;
+            file_.reset(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+            if (file_.valid()) return;
             if (errno != EEXIST || attempt == 100) fail_with_errno(errno, shown);
         }
     }
     ~FileBeside() {
-        if (fd_ >= 0) ::close(fd_);
+        file_.reset();
         if (!placed_) ::unlink(path_.c_str());
     }
     FileBeside(const FileBeside&) = delete;
@@ -80,12 +81,10 @@ public:
 
     // Writes the bytes and makes them durable before the file can take the target's place.
     void fill(const ipc::RequestBody& body, std::optional<mode_t> keep_mode, const std::string& shown) {
-        write_all(fd_, body, false, shown);
-        if (keep_mode && ::fchmod(fd_, *keep_mode) != 0) fail_with_errno(errno, shown);
-        if (::fdatasync(fd_) != 0) fail_with_errno(errno, shown);
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) fail_with_errno(errno, shown);
+        write_all(file_.get(), body, false, shown);
+        if (keep_mode && ::fchmod(file_.get(), *keep_mode) != 0) fail_with_errno(errno, shown);
+        if (::fdatasync(file_.get()) != 0) fail_with_errno(errno, shown);
+        close_reporting(file_, shown);
     }
 
     // Over the target (rename never follows a link there), or beside nothing when it must be new.
@@ -101,7 +100,7 @@ public:
 
 private:
     fs::path path_;
-    int fd_ = -1;
+    helpers::FileDescriptor file_;
     bool placed_ = false;
 };
 
@@ -124,9 +123,10 @@ void append_to_file(const fs::path& target, const ipc::RequestBody& body, const 
     int flags = O_WRONLY | O_APPEND | O_NOFOLLOW;
     if (options.create_new) flags |= O_CREAT | O_EXCL;
     else if (options.create) flags |= O_CREAT;
-    Descriptor file(target, flags, options.mode, shown);
+    helpers::FileDescriptor file(::open(target.c_str(), flags | O_CLOEXEC, options.mode));
+    if (!file.valid()) fail_with_errno(errno, shown);
     write_all(file.get(), body, true, shown);
-    file.close(shown);
+    close_reporting(file, shown);
 }
 
 }  // namespace
