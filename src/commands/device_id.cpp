@@ -19,7 +19,7 @@ namespace {
 using ipc::quoted_text;
 
 // This application's id for machine-id(5)'s application-specific ids; fixed forever.
-constexpr std::array<unsigned char, 16> APPLICATION_ID = {0x39, 0xc6, 0x33, 0xd7, 0x45, 0xe1, 0x4d, 0xe0,
+constexpr std::array<unsigned char, 16> application_id = {0x39, 0xc6, 0x33, 0xd7, 0x45, 0xe1, 0x4d, 0xe0,
                                                           0x88, 0x12, 0x18, 0x64, 0xa1, 0x6e, 0xc3, 0x27};
 
 std::string_view trim(std::string_view text, std::string_view characters) {
@@ -28,7 +28,7 @@ std::string_view trim(std::string_view text, std::string_view characters) {
     return text;
 }
 
-constexpr std::string_view WHITE_SPACE = " \t\n\r\f\v";
+constexpr std::string_view white_space = " \t\n\r\f\v";
 
 std::vector<std::string_view> lines_of(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -79,8 +79,8 @@ std::optional<std::string> keyed_value(std::string_view text, std::string_view k
         if (!line.starts_with(key)) continue;
         const size_t at = line.find(separator);
         if (at == std::string_view::npos) continue;
-        if (trim(line.substr(0, at), WHITE_SPACE) != key) continue;
-        auto value = trim(line.substr(at + 1), WHITE_SPACE);
+        if (trim(line.substr(0, at), white_space) != key) continue;
+        auto value = trim(line.substr(at + 1), white_space);
         if (separator == '=') value = trim(value, "\"'");
         return std::string(value);
     }
@@ -137,7 +137,7 @@ std::optional<std::string> parse_platform_uuid(std::string_view ioreg_output) {
         if (line.find("IOPlatformUUID") == std::string_view::npos) continue;
         const size_t equals = line.rfind('=');
         const auto value = equals == std::string_view::npos ? line : line.substr(equals + 1);
-        return std::string(trim(value, std::string(WHITE_SPACE) + "\""));
+        return std::string(trim(value, std::string(white_space) + "\""));
     }
     return std::nullopt;
 }
@@ -157,7 +157,7 @@ std::vector<std::string> parse_hardware_uuids(std::string_view report) {
     for (const auto line : lines_of(report)) {
         if (line.find("Hardware UUID") == std::string_view::npos) continue;
         const auto pieces = split(line, ':');
-        if (pieces.size() >= 2) uuids.emplace_back(trim(pieces[1], WHITE_SPACE));
+        if (pieces.size() >= 2) uuids.emplace_back(trim(pieces[1], white_space));
     }
     return uuids;
 }
@@ -198,7 +198,7 @@ MachineQueries mac_machine_queries(ProgramRunner run, std::function<std::optiona
 }
 
 std::optional<std::string> app_specific_machine_id(std::string_view machine_id_text) {
-    const auto text = trim(machine_id_text, WHITE_SPACE);
+    const auto text = trim(machine_id_text, white_space);
     if (text.size() != 32) return std::nullopt;
     std::array<unsigned char, 16> machine_id{};
     for (size_t i = 0; i < machine_id.size(); ++i) {
@@ -208,8 +208,8 @@ std::optional<std::string> app_specific_machine_id(std::string_view machine_id_t
     }
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned digest_size = 0;
-    if (HMAC(EVP_sha256(), machine_id.data(), static_cast<int>(machine_id.size()), APPLICATION_ID.data(),
-             APPLICATION_ID.size(), digest.data(), &digest_size) == nullptr) {
+    if (HMAC(EVP_sha256(), machine_id.data(), static_cast<int>(machine_id.size()), application_id.data(),
+             application_id.size(), digest.data(), &digest_size) == nullptr) {
         return std::nullopt;
     }
     std::array<unsigned char, 16> id{};

@@ -37,9 +37,9 @@ struct CommandHost {
 };
 
 struct CommandSettings {
-    std::string launcher = DEFAULT_LAUNCHER;
+    std::string launcher = default_launcher;
     std::string game_versions_url;  // empty: the build setting
-    std::chrono::milliseconds game_versions_timeout = GAME_VERSIONS_TIMEOUT;
+    std::chrono::milliseconds game_versions_timeout = game_versions_timeout;
     std::function<MachineQueries()> machine_queries = &this_machine_queries;
 };
 

@@ -47,7 +47,7 @@ HttpResponse http_get(const std::string& url, std::chrono::milliseconds timeout)
         if (status < 200) return;
         response.head_received = true;
         using host_log::Level;
-        const Level level = status >= 500 ? Level::Error : status >= 400 ? Level::Warn : Level::Info;
+        const Level level = status >= 500 ? Level::error : status >= 400 ? Level::warn : Level::info;
         host_log::log(level, "app::commands::http", "request completed");
     };
     host_log::info("sending request", "app::commands::http");

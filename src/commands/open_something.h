@@ -6,9 +6,9 @@ namespace kestovar::commands {
 
 // The desktop launcher that opens a path with its default application.
 #ifdef __APPLE__
-inline constexpr const char* DEFAULT_LAUNCHER = "/usr/bin/open";
+inline constexpr const char* default_launcher = "/usr/bin/open";
 #else
-inline constexpr const char* DEFAULT_LAUNCHER = "xdg-open";
+inline constexpr const char* default_launcher = "xdg-open";
 #endif
 
 // Runs `launcher` with the path as its one argument (no shell; standard streams on

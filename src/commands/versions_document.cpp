@@ -15,7 +15,7 @@ namespace {
 using ipc::float_text;
 using ipc::quoted_text;
 
-constexpr int RECURSION_LIMIT = 128;
+constexpr int recursion_limit = 128;
 
 // Thrown inside the reader only; the public function answers it as a value.
 struct ReadError {
@@ -405,7 +405,7 @@ private:
     }
 
     void enter() {
-        if (++depth_ > RECURSION_LIMIT) throw error("recursion limit exceeded");
+        if (++depth_ > recursion_limit) throw error("recursion limit exceeded");
     }
     void leave() { --depth_; }
 

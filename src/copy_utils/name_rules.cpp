@@ -21,19 +21,19 @@ bool replace_first(std::string& name, std::string_view needle, std::string_view 
 
 }  // namespace
 
-bool is_always_skipped(std::string_view name) { return equals_any(ALWAYS_SKIPPED_NAMES, name); }
+bool is_always_skipped(std::string_view name) { return equals_any(always_skipped_names, name); }
 
-bool is_skipped_folder(std::string_view name) { return equals_any(SKIPPED_FOLDER_NAMES, name); }
+bool is_skipped_folder(std::string_view name) { return equals_any(skipped_folder_names, name); }
 
 bool matches_skipped_pattern(std::string_view name) {
-    return std::any_of(SKIPPED_FILE_PATTERNS.begin(), SKIPPED_FILE_PATTERNS.end(), [&](std::string_view pattern) {
+    return std::any_of(skipped_file_patterns.begin(), skipped_file_patterns.end(), [&](std::string_view pattern) {
         if (pattern.size() >= 2 && pattern.starts_with("*.")) return name.ends_with(pattern.substr(1));
         return name.find(pattern) != std::string_view::npos;
     });
 }
 
 bool is_macos_leftover(std::string_view stored_name) {
-    return std::any_of(MACOS_LEFTOVERS.begin(), MACOS_LEFTOVERS.end(),
+    return std::any_of(macos_leftovers.begin(), macos_leftovers.end(),
                        [&](std::string_view text) { return stored_name.find(text) != std::string_view::npos; });
 }
 
@@ -43,8 +43,8 @@ std::string rewrite_name(std::string_view name, const RewriteRules& rules) {
         result.erase(0, rules.path_to_replace->size());
     }
     if (!rules.relocate) return result;
-    if (rules.bp_folder_name && replace_first(result, *rules.bp_folder_name, BEHAVIOR_PACKS_PREFIX)) return result;
-    if (rules.rp_folder_name) replace_first(result, *rules.rp_folder_name, RESOURCE_PACKS_PREFIX);
+    if (rules.bp_folder_name && replace_first(result, *rules.bp_folder_name, behavior_packs_prefix)) return result;
+    if (rules.rp_folder_name) replace_first(result, *rules.rp_folder_name, resource_packs_prefix);
     return result;
 }
 

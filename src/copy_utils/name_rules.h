@@ -8,23 +8,23 @@
 namespace app::copy_utils {
 
 // Names left out by the folder copy and the packaging archive writer.
-inline constexpr std::array<std::string_view, 5> ALWAYS_SKIPPED_NAMES = {
+inline constexpr std::array<std::string_view, 5> always_skipped_names = {
     "world_behavior_pack_history.json", "world_resource_pack_history.json", "level.dat_old",
     ".mcattributes", "README.md"};
 
 // Folder names left out by the folder copy and the packaging archive writer.
-inline constexpr std::array<std::string_view, 3> SKIPPED_FOLDER_NAMES = {"node_modules", "target",
+inline constexpr std::array<std::string_view, 3> skipped_folder_names = {"node_modules", "target",
                                                                          "build"};
 
 // Name patterns the folder copy leaves out (files and folders alike).
-inline constexpr std::array<std::string_view, 4> SKIPPED_FILE_PATTERNS = {"*.ts", "*.d.ts", "*.zip",
+inline constexpr std::array<std::string_view, 4> skipped_file_patterns = {"*.ts", "*.d.ts", "*.zip",
                                                                           "*.rar"};
 
 // Leftovers of macOS archivers; the extractions test the full stored name against all of them.
-inline constexpr std::array<std::string_view, 3> MACOS_LEFTOVERS = {"__MACOSX/", "/._", ".DS_Store"};
+inline constexpr std::array<std::string_view, 3> macos_leftovers = {"__MACOSX/", "/._", ".DS_Store"};
 
-inline constexpr std::string_view BEHAVIOR_PACKS_PREFIX = "behavior_packs/";
-inline constexpr std::string_view RESOURCE_PACKS_PREFIX = "resource_packs/";
+inline constexpr std::string_view behavior_packs_prefix = "behavior_packs/";
+inline constexpr std::string_view resource_packs_prefix = "resource_packs/";
 
 bool is_always_skipped(std::string_view name);
 bool is_skipped_folder(std::string_view name);

@@ -9,11 +9,11 @@ namespace kestovar::host_log {
 
 std::optional<Level> level_from_page(int value) {
     switch (value) {
-        case 1: return Level::Trace;
-        case 2: return Level::Debug;
-        case 3: return Level::Info;
-        case 4: return Level::Warn;
-        case 5: return Level::Error;
+        case 1: return Level::trace;
+        case 2: return Level::debug;
+        case 3: return Level::info;
+        case 4: return Level::warn;
+        case 5: return Level::error;
         default: return std::nullopt;
     }
 }

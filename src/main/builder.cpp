@@ -22,11 +22,11 @@ using kestovar::shell::Shell;
 
 kestovar::host_log::Level level_of(std::string_view name) {
     using kestovar::host_log::Level;
-    if (name == "error") return Level::Error;
-    if (name == "warn") return Level::Warn;
-    if (name == "debug") return Level::Debug;
-    if (name == "trace") return Level::Trace;
-    return Level::Info;
+    if (name == "error") return Level::error;
+    if (name == "warn") return Level::warn;
+    if (name == "debug") return Level::debug;
+    if (name == "trace") return Level::trace;
+    return Level::info;
 }
 
 kestovar::shell::HostCommandHandler host_commands(const RunSettings& settings) {

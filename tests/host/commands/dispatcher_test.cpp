@@ -38,7 +38,7 @@ protected:
     }
 
     CommandDispatcher make(CommandSettings settings = {}) {
-        if (settings.launcher == DEFAULT_LAUNCHER) settings.launcher = launcher_.string();
+        if (settings.launcher == default_launcher) settings.launcher = launcher_.string();
         return CommandDispatcher(
             CommandHost{.bring_to_front = [this] { ++fakes_.focus_requests; },
                         .session_uuid = [this] { return fakes_.session; },
