@@ -2,6 +2,7 @@
 
 #include "command_key.h"
 #include "shell.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +21,13 @@ namespace kestovar::shell::testing {
 class PluginHarness : public ::testing::Test {
 protected:
     PluginHarness()
-        : root_(make_root()),
+        // Resolved, so that the scope's link resolution and our expected paths agree.
+        : root_(std::filesystem::canonical(temp_folder_.path())),
           shell_(build_app_description(),
                  ShellFolders{root_ / "appdata", root_ / "appdata", root_ / "downloads", root_ / "appdata" / "logs", root_ / "web"},
                  ShellOptions{}) {
         for (const char* folder : {"appdata", "downloads", "outside"}) std::filesystem::create_directories(root_ / folder);
     }
-    ~PluginHarness() override { std::filesystem::remove_all(root_); }
 
     std::filesystem::path app_data() const { return root_ / "appdata"; }
     std::filesystem::path downloads() const { return root_ / "downloads"; }
@@ -76,19 +77,10 @@ protected:
         }
     }
 
-    static std::string read(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    static std::string read(const std::filesystem::path& path) { return kestovar::testing::read_file(path); }
 
 private:
-    static std::filesystem::path make_root() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kestovar-plugins-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        // Resolved, so that the scope's link resolution and our expected paths agree.
-        return std::filesystem::canonical(pattern);
-    }
-
+    kestovar::testing::TempFolder temp_folder_;
     std::filesystem::path root_;
     Shell shell_;
 };
