@@ -1,6 +1,7 @@
 #include "dialog_plugin.h"
 
 #include "arguments.h"
+#include "text.h"
 
 #include <cctype>
 
@@ -57,8 +58,6 @@ std::vector<std::filesystem::path> chosen_paths(GtkFileChooser* chooser) {
     return paths;
 }
 
-bool is_utf8(const std::string& text) { return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr); }
-
 struct ChooserRequest {
     Shell& shell;
     ipc::Responder respond;
@@ -74,7 +73,7 @@ ipc::Reply answer_chooser(ChooserRequest& request, GtkFileChooser* chooser, int 
     if (picked.empty()) return ipc::Reply::success(nullptr);
     json names = json::array();
     for (const auto& path : picked) {
-        if (!is_utf8(path.string())) return ipc::Reply::failure("the picked path is not valid UTF-8: " + path.string());
+        if (!helpers::is_valid_utf8(path.string())) return ipc::Reply::failure("the picked path is not valid UTF-8: " + path.string());
         names.push_back(path.string());
     }
     allow_picked_paths(request.shell, picked, request.folders, request.recursive);

@@ -5,6 +5,7 @@
 #include "fs_write.h"
 #include "json_limits.h"
 #include "path_plugin.h"
+#include "text.h"
 #include "arguments.h"
 
 #include <dirent.h>
@@ -173,8 +174,6 @@ void remove_entry(const fs::path& path, bool recursive) {
     if (error) fail_with_errno(error.value(), path.string());
 }
 
-bool is_utf8(std::string_view text) { return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr); }
-
 // `text` (valid UTF-8) as a JSON string; the runs between escapes are copied whole.
 void append_json_string(std::string& out, std::string_view text) {
     out += '"';
@@ -210,7 +209,7 @@ std::string list_folder(const Shell& shell, const fs::path& path) {
         if (entry == nullptr) break;
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
-        if (!is_utf8(name)) {
+        if (!helpers::is_valid_utf8(name)) {
             // The page could not name it back; it is left out rather than shown under a wrong name.
             shell.log("warn", "read_dir left out a name that is not valid UTF-8 in " + path.string());
             continue;

@@ -1,6 +1,7 @@
 #include "path_plugin.h"
 
 #include "arguments.h"
+#include "text.h"
 
 #include <glib.h>
 
@@ -22,7 +23,7 @@ std::filesystem::path app_folder(const char* base, const Shell& shell) {
 // Answers a path, refusing one the page could not read back as text.
 ipc::Reply path_answer(const std::filesystem::path& path) {
     const std::string text = path.string();
-    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
+    if (!helpers::is_valid_utf8(text))
         return ipc::Reply::failure("the path is not valid UTF-8: " + text);
     return ipc::Reply::success(text);
 }
