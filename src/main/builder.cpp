@@ -36,7 +36,9 @@ kestovar::shell::HostCommandHandler host_commands(const RunSettings& settings) {
         if (!*dispatcher) {
             commands::CommandHost host;
             host.bring_to_front = [&shell] {
-                kestovar::shell::run_on_main([&shell] { kestovar::shell::bring_to_front(shell); });
+                kestovar::shell::run_on_main([&shell] {
+                    if (shell.main_window) shell.main_window->bring_to_front();
+                });
             };
             host.session_uuid = [] { return kestovar::session::current_session_uuid(); };
             host.run_in_background = [](std::function<void()> task) { kestovar::shell::run_in_background(std::move(task)); };

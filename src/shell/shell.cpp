@@ -2,6 +2,7 @@
 
 #include "app_scheme.h"
 #include "command_scheme.h"
+#include "gtk_main_window.h"
 #include "page_files.h"
 #include "process_start.h"
 
@@ -183,6 +184,7 @@ void create_main_window(Shell& shell) {
     shell.window = window;
     shell.layout = layout;
     shell.view = view;
+    shell.main_window = std::make_unique<GtkMainWindow>(window, view);
 }
 
 // The web process starts with the load; its start-up then overlaps the rest of ours. No command of the page is

@@ -2,6 +2,7 @@
 
 #include "app_description.h"
 #include "body_transfers.h"
+#include "main_window.h"
 #include "request.h"
 #include "task_runners.h"
 
@@ -95,6 +96,7 @@ struct Shell {
     GtkWidget* window = nullptr;
     GtkWidget* layout = nullptr;  // the window's box around the web view
     WebKitWebView* view = nullptr;
+    std::unique_ptr<MainWindow> main_window;  // what plugins drive of the window, once it exists
 
     Shell(AppDescription description, ShellFolders folders, ShellOptions options, ShellBuilder builder = {});
 
