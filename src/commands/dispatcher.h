@@ -28,7 +28,7 @@ struct CommandHost {
     std::function<void()> bring_to_front;
     // The uuid of the stored Session, waiting while another holder has GLOBAL_SESSION.
     std::function<std::optional<std::string>()> session_uuid;
-    // Starts `task` detached on the shell's multi-threaded runtime.
+    // Starts `task` on a detached thread of its own.
     std::function<void(std::function<void()> task)> run_in_background;
     // Queues `task` behind the in-order commands called before it.
     std::function<void(std::function<void()> task)> run_in_order;
