@@ -170,7 +170,7 @@ Judgement judge_call(const AccessList& policy, const Caller& caller, std::string
         return false;
     };
     const std::string wanted(key);
-    const Refusal refusal{"Command " + wanted + " not allowed by ACL"};
+    const Refusal refusal{ipc::command_not_allowed(wanted)};
     if (const auto denied = policy.denied.find(wanted); denied != policy.denied.end()) {
         for (const Grant& grant : denied->second)
             if (grant.local_context == caller.local_origin) return refusal;

@@ -21,4 +21,6 @@ std::string plugin_key(std::string_view plugin, std::string_view command) {
 
 std::string command_not_found(std::string_view name) { return "Command " + std::string(name) + " not found"; }
 
+std::string command_not_allowed(std::string_view key) { return "Command " + std::string(key) + " not allowed by ACL"; }
+
 }  // namespace kestovar::ipc

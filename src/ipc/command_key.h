@@ -21,4 +21,7 @@ std::string plugin_key(std::string_view plugin, std::string_view command);
 // "Command <name> not found": the rejection for a name that no command answers.
 std::string command_not_found(std::string_view name);
 
+// "Command <key> not allowed by ACL": the rejection for a command the caller may not send.
+std::string command_not_allowed(std::string_view key);
+
 }  // namespace kestovar::ipc

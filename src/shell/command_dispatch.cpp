@@ -10,7 +10,7 @@ void dispatch_command(Shell& shell, const Caller& caller, ipc::Request request, 
     if (!plugin_command) {
         // Host commands pass no policy, but only our own page in window "main" may send them.
         if (caller.window_label != "main" || !caller.local_origin) {
-            respond(ipc::Reply::failure("Command " + key + " not allowed by ACL"));
+            respond(ipc::Reply::failure(ipc::command_not_allowed(key)));
             return;
         }
         if (!shell.host_commands || !shell.host_commands(shell, request, respond))

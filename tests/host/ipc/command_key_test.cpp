@@ -26,4 +26,5 @@ TEST(CommandKey, APluginKeyNamesItsPluginAndCommand) {
     }
     EXPECT_EQ(plugin_key("fs", "exists"), "plugin:fs|exists");
     EXPECT_EQ(command_not_found("Open_something"), "Command Open_something not found");
+    EXPECT_EQ(command_not_allowed("plugin:os|hostname"), "Command plugin:os|hostname not allowed by ACL");
 }
