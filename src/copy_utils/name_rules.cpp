@@ -21,12 +21,12 @@ bool replace_first(std::string& name, std::string_view needle, std::string_view 
 
 }  // namespace
 
-bool is_always_skipped(std::string_view name) { return equals_any(always_skipped_names, name); }
+bool is_always_skipped(std::string_view name) { return equals_any(ALWAYS_SKIPPED_NAMES, name); }
 
-bool is_skipped_folder(std::string_view name) { return equals_any(skipped_folder_names, name); }
+bool is_skipped_folder(std::string_view name) { return equals_any(SKIPPED_FOLDER_NAMES, name); }
 
 bool matches_skipped_pattern(std::string_view name) {
-    return std::any_of(skipped_file_patterns.begin(), skipped_file_patterns.end(), [&](std::string_view pattern) {
+    return std::any_of(SKIPPED_FILE_PATTERNS.begin(), SKIPPED_FILE_PATTERNS.end(), [&](std::string_view pattern) {
         if (pattern.size() >= 2 && pattern.starts_with("*.")) return name.ends_with(pattern.substr(1));
         return name.find(pattern) != std::string_view::npos;
     });

@@ -8,16 +8,16 @@
 namespace app::copy_utils {
 
 // Names left out by the folder copy and the packaging archive writer.
-inline constexpr std::array<std::string_view, 5> always_skipped_names = {
+inline constexpr std::array<std::string_view, 5> ALWAYS_SKIPPED_NAMES = {
     "world_behavior_pack_history.json", "world_resource_pack_history.json", "level.dat_old",
     ".mcattributes", "README.md"};
 
 // Folder names left out by the folder copy and the packaging archive writer.
-inline constexpr std::array<std::string_view, 3> skipped_folder_names = {"node_modules", "target",
+inline constexpr std::array<std::string_view, 3> SKIPPED_FOLDER_NAMES = {"node_modules", "target",
                                                                          "build"};
 
 // Name patterns the folder copy leaves out (files and folders alike).
-inline constexpr std::array<std::string_view, 4> skipped_file_patterns = {"*.ts", "*.d.ts", "*.zip",
+inline constexpr std::array<std::string_view, 4> SKIPPED_FILE_PATTERNS = {"*.ts", "*.d.ts", "*.zip",
                                                                           "*.rar"};
 
 // Leftovers of macOS archivers; the extractions test the full stored name against all of them.
