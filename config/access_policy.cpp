@@ -1,5 +1,7 @@
 #include "access_policy.h"
 
+#include "command_key.h"
+
 #include <fnmatch.h>
 #include <sys/stat.h>
 
@@ -67,7 +69,7 @@ AccessList build_main_capability_policy() {
             const auto colon = entry.find(':');
             const std::string_view command = entry.substr(0, colon);
             const int count = colon == std::string_view::npos ? 1 : std::stoi(std::string(entry.substr(colon + 1)));
-            const std::string key = "plugin:" + std::string(plugin) + "|" + std::string(command);
+            const std::string key = ipc::plugin_key(plugin, command);
             std::vector<Grant>& grants = policy.allowed[key];
             for (int i = 0; i < count; ++i) grants.push_back(Grant{true, {"main"}, {}, std::nullopt});
             for (const auto scoped : keys_with_scope_1)
@@ -158,7 +160,7 @@ const std::vector<std::string>& asset_scope_patterns() {
 }
 
 Judgement judge_call(const AccessList& policy, const Caller& caller, std::string_view key) {
-    if (key.substr(0, 7) != "plugin:") return std::vector<Grant>{};
+    if (!ipc::parse_plugin_key(key)) return std::vector<Grant>{};
     const auto matches = [&](const Grant& grant) {
         if (grant.local_context != caller.local_origin) return false;
         for (const auto& pattern : grant.window_patterns)
@@ -168,7 +170,7 @@ Judgement judge_call(const AccessList& policy, const Caller& caller, std::string
         return false;
     };
     const std::string wanted(key);
-    const Refusal refusal{"Command " + wanted + " not allowed by ACL"};
+    const Refusal refusal{ipc::command_not_allowed(wanted)};
     if (const auto denied = policy.denied.find(wanted); denied != policy.denied.end()) {
         for (const Grant& grant : denied->second)
             if (grant.local_context == caller.local_origin) return refusal;

@@ -7,7 +7,7 @@
 
 #include "text.h"
 
-namespace app::commands {
+namespace kestovar::commands {
 namespace {
 
 enum class Charset { utf8, utf16le, utf16be, windows1252 };
@@ -18,7 +18,7 @@ struct Label {
 };
 
 // Labels of the Encoding Standard for the encodings decoded here.
-constexpr std::array LABELS = {
+constexpr std::array labels = {
     Label{"unicode-1-1-utf-8", Charset::utf8}, Label{"unicode11utf8", Charset::utf8},
     Label{"unicode20utf8", Charset::utf8}, Label{"utf-8", Charset::utf8}, Label{"utf8", Charset::utf8},
     Label{"x-unicode20utf8", Charset::utf8}, Label{"csunicode", Charset::utf16le},
@@ -115,8 +115,8 @@ DecodedBody decode_body(std::string_view body, std::optional<std::string_view> c
     Charset charset = Charset::utf8;
     if (const auto label = content_type ? charset_label(*content_type) : std::nullopt) {
         const std::string key = trim_lower(*label);
-        const auto known = std::find_if(LABELS.begin(), LABELS.end(), [&](const Label& l) { return l.label == key; });
-        if (known == LABELS.end()) return {.error = "could not decode body as " + *label};
+        const auto known = std::find_if(labels.begin(), labels.end(), [&](const Label& l) { return l.label == key; });
+        if (known == labels.end()) return {.error = "could not decode body as " + *label};
         charset = known->charset;
     }
     std::optional<std::string> text;
@@ -136,4 +136,4 @@ DecodedBody decode_body(std::string_view body, std::optional<std::string_view> c
     return {.text = std::move(text)};
 }
 
-}  // namespace app::commands
+}  // namespace kestovar::commands

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace app::commands {
+namespace kestovar::commands {
 
 // The `charset` parameter of a Content-Type header, if it has one.
 std::optional<std::string> charset_label(std::string_view content_type);
@@ -18,4 +18,4 @@ struct DecodedBody {
 };
 DecodedBody decode_body(std::string_view body, std::optional<std::string_view> content_type);
 
-}  // namespace app::commands
+}  // namespace kestovar::commands

@@ -5,19 +5,21 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <ostream>
 #include <sstream>
 
+#include "file_io.h"
 #include "json_texts.h"
 #include "siphash.h"
 #include "text.h"
 
-namespace app::commands {
+namespace kestovar::commands {
 namespace {
 
+using ipc::quoted_text;
+
 // This application's id for machine-id(5)'s application-specific ids; fixed forever.
-constexpr std::array<unsigned char, 16> APPLICATION_ID = {0x39, 0xc6, 0x33, 0xd7, 0x45, 0xe1, 0x4d, 0xe0,
+constexpr std::array<unsigned char, 16> application_id = {0x39, 0xc6, 0x33, 0xd7, 0x45, 0xe1, 0x4d, 0xe0,
                                                           0x88, 0x12, 0x18, 0x64, 0xa1, 0x6e, 0xc3, 0x27};
 
 std::string_view trim(std::string_view text, std::string_view characters) {
@@ -26,7 +28,7 @@ std::string_view trim(std::string_view text, std::string_view characters) {
     return text;
 }
 
-constexpr std::string_view WHITE_SPACE = " \t\n\r\f\v";
+constexpr std::string_view white_space = " \t\n\r\f\v";
 
 std::vector<std::string_view> lines_of(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -71,22 +73,14 @@ void make_version4(std::array<unsigned char, 16>& bytes) {
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
 }
 
-std::optional<std::string> read_text(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // The value after "key:" (cpuinfo) or "key=" (os-release) on the first line that starts with key.
 std::optional<std::string> keyed_value(std::string_view text, std::string_view key, char separator) {
     for (const auto line : lines_of(text)) {
         if (!line.starts_with(key)) continue;
         const size_t at = line.find(separator);
         if (at == std::string_view::npos) continue;
-        if (trim(line.substr(0, at), WHITE_SPACE) != key) continue;
-        auto value = trim(line.substr(at + 1), WHITE_SPACE);
+        if (trim(line.substr(0, at), white_space) != key) continue;
+        auto value = trim(line.substr(at + 1), white_space);
         if (separator == '=') value = trim(value, "\"'");
         return std::string(value);
     }
@@ -143,7 +137,7 @@ std::optional<std::string> parse_platform_uuid(std::string_view ioreg_output) {
         if (line.find("IOPlatformUUID") == std::string_view::npos) continue;
         const size_t equals = line.rfind('=');
         const auto value = equals == std::string_view::npos ? line : line.substr(equals + 1);
-        return std::string(trim(value, std::string(WHITE_SPACE) + "\""));
+        return std::string(trim(value, std::string(white_space) + "\""));
     }
     return std::nullopt;
 }
@@ -163,7 +157,7 @@ std::vector<std::string> parse_hardware_uuids(std::string_view report) {
     for (const auto line : lines_of(report)) {
         if (line.find("Hardware UUID") == std::string_view::npos) continue;
         const auto pieces = split(line, ':');
-        if (pieces.size() >= 2) uuids.emplace_back(trim(pieces[1], WHITE_SPACE));
+        if (pieces.size() >= 2) uuids.emplace_back(trim(pieces[1], white_space));
     }
     return uuids;
 }
@@ -204,7 +198,7 @@ MachineQueries mac_machine_queries(ProgramRunner run, std::function<std::optiona
 }
 
 std::optional<std::string> app_specific_machine_id(std::string_view machine_id_text) {
-    const auto text = trim(machine_id_text, WHITE_SPACE);
+    const auto text = trim(machine_id_text, white_space);
     if (text.size() != 32) return std::nullopt;
     std::array<unsigned char, 16> machine_id{};
     for (size_t i = 0; i < machine_id.size(); ++i) {
@@ -214,8 +208,8 @@ std::optional<std::string> app_specific_machine_id(std::string_view machine_id_t
     }
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned digest_size = 0;
-    if (HMAC(EVP_sha256(), machine_id.data(), static_cast<int>(machine_id.size()), APPLICATION_ID.data(),
-             APPLICATION_ID.size(), digest.data(), &digest_size) == nullptr) {
+    if (HMAC(EVP_sha256(), machine_id.data(), static_cast<int>(machine_id.size()), application_id.data(),
+             application_id.size(), digest.data(), &digest_size) == nullptr) {
         return std::nullopt;
     }
     std::array<unsigned char, 16> id{};
@@ -230,7 +224,7 @@ MachineQueries linux_machine_queries(std::filesystem::path machine_id_file, std:
         .hardware_query_name = "machine ID",
         .hardware_id =
             [machine_id_file]() -> HardwareId {
-                const auto text = read_text(machine_id_file);
+                const auto text = helpers::read_file(machine_id_file);
                 if (!text) return {.error = "cannot read " + machine_id_file.string()};
                 auto id = app_specific_machine_id(*text);
                 if (!id) return {.error = "no machine id in " + machine_id_file.string()};
@@ -238,19 +232,19 @@ MachineQueries linux_machine_queries(std::filesystem::path machine_id_file, std:
             },
         .cpu_brand =
             [proc_folder]() -> std::optional<std::string> {
-                const auto text = read_text(proc_folder / "cpuinfo");
+                const auto text = helpers::read_file(proc_folder / "cpuinfo");
                 return text ? keyed_value(*text, "model name", ':') : std::nullopt;
             },
         .os_version =
             [os_release_file]() -> std::optional<std::string> {
-                const auto text = read_text(os_release_file);
+                const auto text = helpers::read_file(os_release_file);
                 auto version = text ? keyed_value(*text, "VERSION_ID", '=') : std::nullopt;
                 if (version && !kestovar::helpers::is_valid_utf8(*version)) version.reset();
                 return version;
             },
         .first_disk_name =
             [proc_folder]() -> std::optional<std::string> {
-                const auto text = read_text(proc_folder / "mounts");
+                const auto text = helpers::read_file(proc_folder / "mounts");
                 if (!text) return std::nullopt;
                 for (const auto line : lines_of(*text)) {
                     if (line.starts_with("/dev/")) return kestovar::helpers::to_valid_utf8(line.substr(0, line.find(' ')));
@@ -265,4 +259,4 @@ MachineQueries linux_machine_queries(std::filesystem::path machine_id_file, std:
 
 MachineQueries this_machine_queries() { return linux_machine_queries(); }
 
-}  // namespace app::commands
+}  // namespace kestovar::commands

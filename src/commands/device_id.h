@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace app::commands {
+namespace kestovar::commands {
 
 struct HardwareId {
     std::optional<std::string> id;
@@ -62,4 +62,4 @@ std::optional<std::string> app_specific_machine_id(std::string_view machine_id_t
 
 MachineQueries this_machine_queries();
 
-}  // namespace app::commands
+}  // namespace kestovar::commands

@@ -4,99 +4,90 @@
 
 #include <iostream>
 
-#include "command_args.h"
 #include "copy_folder.h"
 #include "package_archive.h"
 #include "zip_extract.h"
 
-namespace app::commands {
+namespace kestovar::commands {
 namespace {
 
-// Runs `body` with the decoded arguments, or rejects with the first argument error.
+// Modules that still live under their former root namespace.
+namespace copy_utils = ::app::copy_utils;
+namespace zip_utils = ::app::zip_utils;
+
+using ipc::Arguments;
+using ipc::PathCheck;
+using ipc::Reply;
+
+// Runs `body` with the command's arguments, or rejects with the first argument error in reading order.
 template <typename Body>
-CommandHandler with_arguments(std::string name, PathCheck path_allowed, Body body) {
-    return [name = std::move(name), path_allowed = std::move(path_allowed), body = std::move(body)](const nlohmann::json& arguments) {
-        CommandArguments reader(name, arguments, path_allowed);
-        return body(reader);
+CommandHandler with_arguments(std::string name, Body body) {
+    return [name = std::move(name), body = std::move(body)](const nlohmann::json& arguments) {
+        try {
+            return body(Arguments(name, arguments, Arguments::Null::mistyped));
+        } catch (const ipc::InvalidArgs& error) {
+            return Reply::failure(error.what());
+        }
     };
 }
 
-CommandResult rejected(const CommandArguments& arguments) { return CommandResult::reject(*arguments.rejection()); }
-
 CommandHandler open_something_command(std::string launcher, PathCheck path_allowed) {
-    return with_arguments("open_something", std::move(path_allowed), [launcher = std::move(launcher)](CommandArguments& arguments) {
-        const auto path = arguments.path("path");
-        if (!path) return rejected(arguments);
-        return CommandResult::answer(open_something(launcher, *path));
+    return with_arguments("open_something", [launcher = std::move(launcher), path_allowed = std::move(path_allowed)](const Arguments& arguments) {
+        return Reply::success(open_something(launcher, arguments.path("path", path_allowed)));
     });
 }
 
 CommandHandler game_versions_command(std::string url, std::chrono::milliseconds timeout) {
     return [url = std::move(url), timeout](const nlohmann::json&) {
         auto answer = get_bedrock_windows_versions(url, timeout);
-        if (!answer.versions) return CommandResult::reject(std::move(answer.rejection));
-        return CommandResult::answer(std::move(*answer.versions));
+        if (!answer.versions) return Reply::failure(std::move(answer.rejection));
+        return Reply::success(std::move(*answer.versions));
     };
 }
 
 CommandHandler package_pack_command(PathCheck path_allowed) {
-    return with_arguments("package_pack", std::move(path_allowed), [](CommandArguments& arguments) {
-        const auto path = arguments.path("path");
-        const auto final_file_path = arguments.path("finalFilePath");
-        const auto excluded_folders = arguments.optional_texts("excludedFolders");
-        const auto excluded_files = arguments.optional_texts("excludedFiles");
-        if (arguments.rejection()) return rejected(arguments);
-        const zip_utils::PackageRequest request{.folder = *path,
-                                                .archive = *final_file_path,
-                                                .excluded_folders = *excluded_folders,
-                                                .excluded_files = *excluded_files};
-        return CommandResult::answer(zip_utils::package_folder(request, std::cout, std::cerr));
+    return with_arguments("package_pack", [path_allowed = std::move(path_allowed)](const Arguments& arguments) {
+        const zip_utils::PackageRequest request{.folder = arguments.path("path", path_allowed),
+                                                .archive = arguments.path("finalFilePath", path_allowed),
+                                                .excluded_folders = arguments.optional<std::vector<std::string>>("excludedFolders"),
+                                                .excluded_files = arguments.optional<std::vector<std::string>>("excludedFiles")};
+        return Reply::success(zip_utils::package_folder(request, std::cout, std::cerr));
     });
 }
 
 CommandHandler copy_folder_command(PathCheck path_allowed) {
-    return with_arguments("copy_folder_command", std::move(path_allowed), [](CommandArguments& arguments) {
-        const auto source = arguments.path("sourcePath");
-        const auto target = arguments.path("targetPath");
-        const auto path_to_replace = arguments.optional_text("pathToReplace");
-        const auto bp_folder_name = arguments.optional_text("bpFolderName");
-        const auto rp_folder_name = arguments.optional_text("rpFolderName");
-        if (arguments.rejection()) return rejected(arguments);
-        const auto outcome =
-            copy_utils::copy_folder(*source, *target, *path_to_replace, *bp_folder_name, *rp_folder_name);
+    return with_arguments("copy_folder_command", [path_allowed = std::move(path_allowed)](const Arguments& arguments) {
+        const auto source = arguments.path("sourcePath", path_allowed);
+        const auto target = arguments.path("targetPath", path_allowed);
+        const auto path_to_replace = arguments.optional<std::string>("pathToReplace");
+        const auto bp_folder_name = arguments.optional<std::string>("bpFolderName");
+        const auto rp_folder_name = arguments.optional<std::string>("rpFolderName");
+        const auto outcome = copy_utils::copy_folder(source, target, path_to_replace, bp_folder_name, rp_folder_name);
         if (outcome.io_error) {
             std::cerr << "Error copying folder: " << *outcome.io_error << std::endl;
-            return CommandResult::answer(false);
+            return Reply::success(false);
         }
-        return CommandResult::answer(outcome.copied);
+        return Reply::success(outcome.copied);
     });
 }
 
 CommandHandler decompress_command(std::string name, bool addon, PathCheck path_allowed) {
-    return with_arguments(name, std::move(path_allowed), [addon](CommandArguments& arguments) {
-        const auto file_path = arguments.path("filePath");
-        const auto target = arguments.path("fileTargetPath");
-        const auto delete_file = arguments.boolean("deleteFile");
-        const auto path_to_replace = arguments.optional_text("pathToReplace");
+    return with_arguments(name, [addon, path_allowed = std::move(path_allowed)](const Arguments& arguments) {
+        const auto file_path = arguments.path("filePath", path_allowed);
+        const auto target = arguments.path("fileTargetPath", path_allowed);
         zip_utils::ExtractOptions options;
+        options.delete_file = arguments.required<bool>("deleteFile");
+        options.path_to_replace = arguments.optional<std::string>("pathToReplace");
         if (addon) {
-            const auto bp_folder_name = arguments.optional_text("bpFolderName");
-            const auto rp_folder_name = arguments.optional_text("rpFolderName");
-            if (arguments.rejection()) return rejected(arguments);
             options.relocate = true;
-            options.bp_folder_name = *bp_folder_name;
-            options.rp_folder_name = *rp_folder_name;
+            options.bp_folder_name = arguments.optional<std::string>("bpFolderName");
+            options.rp_folder_name = arguments.optional<std::string>("rpFolderName");
         }
-        if (arguments.rejection()) return rejected(arguments);
-        options.delete_file = *delete_file;
-        options.path_to_replace = *path_to_replace;
-        return CommandResult::answer(zip_utils::extract_archive(*file_path, *target, options, std::cerr));
+        return Reply::success(zip_utils::extract_archive(file_path, target, options, std::cerr));
     });
 }
 
 }  // namespace
-
-std::string command_not_found(std::string_view name) { return "Command " + std::string(name) + " not found"; }
 
 CommandDispatcher::CommandDispatcher(CommandHost host, CommandSettings settings) : host_(std::move(host)) {
     std::string url = settings.game_versions_url.empty() ? std::string(kestovar::build_settings::game_versions_url)
@@ -111,19 +102,19 @@ CommandDispatcher::CommandDispatcher(CommandHost host, CommandSettings settings)
          game_versions_command(std::move(url), settings.game_versions_timeout)},
         {"package_pack", Execution::background, package_pack_command(path_allowed)},
         {"get_session_uuid", Execution::background,
-         [session_uuid](const nlohmann::json&) { return CommandResult::answer(session_uuid().value_or("")); }},
+         [session_uuid](const nlohmann::json&) { return Reply::success(session_uuid().value_or("")); }},
         // Its window work is handed to the main loop; it waits its turn so that it follows an extraction called before it.
         {"bring_to_front", Execution::in_order,
          [bring_to_front](const nlohmann::json&) {
              bring_to_front();
-             return CommandResult::answer(nullptr);
+             return Reply::success(nullptr);
          }},
         {"copy_folder_command", Execution::in_order, copy_folder_command(path_allowed)},
         {"decompress_zip_file", Execution::in_order, decompress_command("decompress_zip_file", false, path_allowed)},
         {"decompress_addon_zip_file", Execution::in_order, decompress_command("decompress_addon_zip_file", true, path_allowed)},
         {"get_device_unique_id", Execution::background,
          [machine_queries](const nlohmann::json&) {
-             return CommandResult::answer(get_device_unique_id(machine_queries(), std::cout));
+             return Reply::success(get_device_unique_id(machine_queries(), std::cout));
          }},
     };
 }
@@ -135,7 +126,7 @@ const Command* CommandDispatcher::find(std::string_view name) const {
     return nullptr;
 }
 
-bool CommandDispatcher::dispatch(std::string_view name, nlohmann::json arguments, Responder respond) const {
+bool CommandDispatcher::dispatch(std::string_view name, nlohmann::json arguments, ipc::Responder respond) const {
     const Command* command = find(name);
     if (command == nullptr) return false;
     auto task = [handler = command->handler, arguments = std::move(arguments), respond = std::move(respond)]() {
@@ -146,4 +137,4 @@ bool CommandDispatcher::dispatch(std::string_view name, nlohmann::json arguments
     return true;
 }
 
-}  // namespace app::commands
+}  // namespace kestovar::commands

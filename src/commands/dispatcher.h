@@ -9,25 +9,17 @@
 #include <string_view>
 #include <vector>
 
-#include "command_args.h"
+#include "arguments.h"
 #include "device_id.h"
 #include "game_versions.h"
 #include "open_something.h"
+#include "request.h"
 
-namespace app::commands {
+namespace kestovar::commands {
 
 enum class Execution {
     in_order,    // one at a time, in the order of their calls, on the host's command thread
     background,  // as a detached task; answers when it ends
-};
-
-// What one command gives the page: an answer, or a rejection text.
-struct CommandResult {
-    bool rejected = false;
-    nlohmann::json value;  // the answer, or the rejection text as a JSON string
-
-    static CommandResult answer(nlohmann::json value) { return {false, std::move(value)}; }
-    static CommandResult reject(std::string text) { return {true, std::move(text)}; }
 };
 
 // What the commands need of the window and the process; tests give fakes.
@@ -36,22 +28,22 @@ struct CommandHost {
     std::function<void()> bring_to_front;
     // The uuid of the stored Session, waiting while another holder has GLOBAL_SESSION.
     std::function<std::optional<std::string>()> session_uuid;
-    // Starts `task` detached on the shell's multi-threaded runtime.
+    // Starts `task` on a detached thread of its own.
     std::function<void(std::function<void()> task)> run_in_background;
     // Queues `task` behind the in-order commands called before it.
     std::function<void(std::function<void()> task)> run_in_order;
     // Whether a path argument lies where the page's file commands may reach.
-    PathCheck path_allowed;
+    ipc::PathCheck path_allowed;
 };
 
 struct CommandSettings {
-    std::string launcher = DEFAULT_LAUNCHER;
+    std::string launcher = default_launcher;
     std::string game_versions_url;  // empty: the build setting
-    std::chrono::milliseconds game_versions_timeout = GAME_VERSIONS_TIMEOUT;
+    std::chrono::milliseconds game_versions_timeout = game_versions_timeout;
     std::function<MachineQueries()> machine_queries = &this_machine_queries;
 };
 
-using CommandHandler = std::function<CommandResult(const nlohmann::json& arguments)>;
+using CommandHandler = std::function<ipc::Reply(const nlohmann::json& arguments)>;
 
 struct Command {
     std::string name;
@@ -59,11 +51,6 @@ struct Command {
     // Reads its arguments (rejecting a missing or mistyped one) and runs the command.
     CommandHandler handler;
 };
-
-using Responder = std::function<void(CommandResult)>;
-
-// "Command <name> not found": the rejection for a name that is none of the commands.
-std::string command_not_found(std::string_view name);
 
 class CommandDispatcher {
 public:
@@ -75,13 +62,13 @@ public:
     const Command* find(std::string_view name) const;
 
     // Handles one invocation. False when `name` is no command: nothing is answered and
-    // the caller rejects with command_not_found(name). Otherwise true: the command answers
+    // the caller rejects with ipc::command_not_found(name). Otherwise true: the command answers
     // from its task, in order or in the background.
-    bool dispatch(std::string_view name, nlohmann::json arguments, Responder respond) const;
+    bool dispatch(std::string_view name, nlohmann::json arguments, ipc::Responder respond) const;
 
 private:
     CommandHost host_;
     std::vector<Command> commands_;
 };
 
-}  // namespace app::commands
+}  // namespace kestovar::commands

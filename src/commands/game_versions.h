@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace app::commands {
+namespace kestovar::commands {
 
 struct VersionsAnswer {
     std::optional<nlohmann::json> versions;  // {"stable", "versions"}
@@ -14,12 +14,12 @@ struct VersionsAnswer {
 };
 
 // A stalled network must not hold the page's first start for long.
-inline constexpr std::chrono::milliseconds GAME_VERSIONS_TIMEOUT{15000};
+inline constexpr std::chrono::milliseconds game_versions_timeout{15000};
 
 // One GET of the game-versions document at `url` through the process-wide HTTP client;
 // answers its `windows` member, or one of the "Failed to fetch/read/parse Minecraft
 // versions: " texts.
 VersionsAnswer get_bedrock_windows_versions(const std::string& url,
-                                            std::chrono::milliseconds timeout = GAME_VERSIONS_TIMEOUT);
+                                            std::chrono::milliseconds timeout = game_versions_timeout);
 
-}  // namespace app::commands
+}  // namespace kestovar::commands

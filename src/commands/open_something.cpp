@@ -10,7 +10,7 @@
 
 extern char** environ;
 
-namespace app::commands {
+namespace kestovar::commands {
 
 bool open_something(const std::string& launcher, const std::string& path) {
     // A relative path that begins with "-" would read as an option of the launcher.
@@ -33,4 +33,4 @@ bool open_something(const std::string& launcher, const std::string& path) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-}  // namespace app::commands
+}  // namespace kestovar::commands

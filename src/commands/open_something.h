@@ -2,17 +2,17 @@
 
 #include <string>
 
-namespace app::commands {
+namespace kestovar::commands {
 
 // The desktop launcher that opens a path with its default application.
 #ifdef __APPLE__
-inline constexpr const char* DEFAULT_LAUNCHER = "/usr/bin/open";
+inline constexpr const char* default_launcher = "/usr/bin/open";
 #else
-inline constexpr const char* DEFAULT_LAUNCHER = "xdg-open";
+inline constexpr const char* default_launcher = "xdg-open";
 #endif
 
 // Runs `launcher` with the path as its one argument (no shell; standard streams on
 // /dev/null) and waits for it. True when it started and exited with status 0.
 bool open_something(const std::string& launcher, const std::string& path);
 
-}  // namespace app::commands
+}  // namespace kestovar::commands

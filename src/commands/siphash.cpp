@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace app::commands {
+namespace kestovar::commands {
 namespace {
 
 constexpr std::uint64_t rotate(std::uint64_t value, int bits) { return (value << bits) | (value >> (64 - bits)); }
@@ -56,4 +56,4 @@ std::uint64_t siphash13_of_text(std::string_view text) {
     return state.v0 ^ state.v1 ^ state.v2 ^ state.v3;
 }
 
-}  // namespace app::commands
+}  // namespace kestovar::commands

@@ -9,10 +9,13 @@
 
 #include "json_texts.h"
 
-namespace app::commands {
+namespace kestovar::commands {
 namespace {
 
-constexpr int RECURSION_LIMIT = 128;
+using ipc::float_text;
+using ipc::quoted_text;
+
+constexpr int recursion_limit = 128;
 
 // Thrown inside the reader only; the public function answers it as a value.
 struct ReadError {
@@ -402,7 +405,7 @@ private:
     }
 
     void enter() {
-        if (++depth_ > RECURSION_LIMIT) throw error("recursion limit exceeded");
+        if (++depth_ > recursion_limit) throw error("recursion limit exceeded");
     }
     void leave() { --depth_; }
 
@@ -441,4 +444,4 @@ std::variant<BedrockWindowsVersions, std::string> parse_versions_document(std::s
     }
 }
 
-}  // namespace app::commands
+}  // namespace kestovar::commands

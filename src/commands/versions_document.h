@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-namespace app::commands {
+namespace kestovar::commands {
 
 // The `windows` member of the game-versions document.
 struct BedrockWindowsVersions {
@@ -19,4 +19,4 @@ struct BedrockWindowsVersions {
 // "missing field `stable` at line 1 column 14".
 std::variant<BedrockWindowsVersions, std::string> parse_versions_document(std::string_view text);
 
-}  // namespace app::commands
+}  // namespace kestovar::commands

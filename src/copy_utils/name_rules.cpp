@@ -33,7 +33,7 @@ bool matches_skipped_pattern(std::string_view name) {
 }
 
 bool is_macos_leftover(std::string_view stored_name) {
-    return std::any_of(MACOS_LEFTOVERS.begin(), MACOS_LEFTOVERS.end(),
+    return std::any_of(macos_leftovers.begin(), macos_leftovers.end(),
                        [&](std::string_view text) { return stored_name.find(text) != std::string_view::npos; });
 }
 
@@ -43,8 +43,8 @@ std::string rewrite_name(std::string_view name, const RewriteRules& rules) {
         result.erase(0, rules.path_to_replace->size());
     }
     if (!rules.relocate) return result;
-    if (rules.bp_folder_name && replace_first(result, *rules.bp_folder_name, BEHAVIOR_PACKS_PREFIX)) return result;
-    if (rules.rp_folder_name) replace_first(result, *rules.rp_folder_name, RESOURCE_PACKS_PREFIX);
+    if (rules.bp_folder_name && replace_first(result, *rules.bp_folder_name, behavior_packs_prefix)) return result;
+    if (rules.rp_folder_name) replace_first(result, *rules.rp_folder_name, resource_packs_prefix);
     return result;
 }
 

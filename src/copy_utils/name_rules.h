@@ -21,10 +21,10 @@ inline constexpr std::array<std::string_view, 4> SKIPPED_FILE_PATTERNS = {"*.ts"
                                                                           "*.rar"};
 
 // Leftovers of macOS archivers; the extractions test the full stored name against all of them.
-inline constexpr std::array<std::string_view, 3> MACOS_LEFTOVERS = {"__MACOSX/", "/._", ".DS_Store"};
+inline constexpr std::array<std::string_view, 3> macos_leftovers = {"__MACOSX/", "/._", ".DS_Store"};
 
-inline constexpr std::string_view BEHAVIOR_PACKS_PREFIX = "behavior_packs/";
-inline constexpr std::string_view RESOURCE_PACKS_PREFIX = "resource_packs/";
+inline constexpr std::string_view behavior_packs_prefix = "behavior_packs/";
+inline constexpr std::string_view resource_packs_prefix = "resource_packs/";
 
 bool is_always_skipped(std::string_view name);
 bool is_skipped_folder(std::string_view name);

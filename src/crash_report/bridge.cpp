@@ -1,5 +1,6 @@
 #include "bridge.h"
 
+#include "arguments.h"
 #include "envelope.h"
 
 namespace kestovar::crash_report {
@@ -13,39 +14,33 @@ namespace {
 // The SDK and our reporter read the debug flag from this global; it is written in as a literal.
 constexpr std::string_view debug_placeholder = "__SENTRY_DEBUG__";
 
-std::string invalid_args(std::string_view key, std::string_view command, std::string_view reason) {
-  return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + std::string(reason);
-}
-
 }  // namespace
 
 std::optional<std::string> accept_page_envelope(Client& client, const nlohmann::json& args,
                                                 const std::optional<std::string>& body) {
-  std::string wire;
-  if (body) {
-    wire = *body;
-  } else {
-    const auto envelope = args.is_object() ? args.find("envelope") : args.end();
-    if (!args.is_object() || envelope == args.end()) {
-      return invalid_args("envelope", "envelope", "command envelope missing required key envelope");
-    }
-    if (!envelope->is_string()) return invalid_args("envelope", "envelope", "expected a string");
-    wire = envelope->get<std::string>();
+  const ipc::Arguments arguments("envelope", args);
+  try {
+    const std::string wire = body ? *body : arguments.required<std::string>("envelope");
+    std::string error;
+    auto parsed = parse_envelope(wire, error);
+    if (!parsed) arguments.reject("envelope", error);
+    client.send_envelope(std::move(*parsed));
+  } catch (const ipc::InvalidArgs& rejection) {
+    return rejection.what();
   }
-  std::string error;
-  auto parsed = parse_envelope(wire, error);
-  if (!parsed) return invalid_args("envelope", "envelope", error);
-  client.send_envelope(std::move(*parsed));
   return std::nullopt;
 }
 
 std::optional<std::string> accept_page_breadcrumb(Client& client, const nlohmann::json& args) {
-  const auto breadcrumb = args.is_object() ? args.find("breadcrumb") : args.end();
-  if (!args.is_object() || breadcrumb == args.end()) {
-    return invalid_args("breadcrumb", "breadcrumb", "command breadcrumb missing required key breadcrumb");
+  const ipc::Arguments arguments("breadcrumb", args);
+  try {
+    const nlohmann::json* breadcrumb = arguments.find("breadcrumb");
+    if (breadcrumb == nullptr) arguments.reject_missing("breadcrumb");
+    if (!breadcrumb->is_object()) arguments.reject_type("breadcrumb", *breadcrumb, "an object");
+    client.add_breadcrumb(*breadcrumb);
+  } catch (const ipc::InvalidArgs& rejection) {
+    return rejection.what();
   }
-  if (!breadcrumb->is_object()) return invalid_args("breadcrumb", "breadcrumb", "expected an object");
-  client.add_breadcrumb(*breadcrumb);
   return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #include "process_snapshot.h"
 
+#include "file_io.h"
+
 #include <dirent.h>
 #include <elf.h>
 #include <fcntl.h>
@@ -11,7 +13,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -28,13 +29,6 @@ struct Mapping {
   std::uint64_t offset = 0;
   std::string path;
 };
-
-std::string read_text_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 std::vector<Mapping> parse_maps(const std::string& maps) {
   std::vector<Mapping> mappings;
@@ -157,7 +151,7 @@ std::optional<ProcessSnapshot> snapshot_process(pid_t pid, const CrashSignal& cr
   ProcessSnapshot snapshot;
   snapshot.pid = pid;
   snapshot.crash = crash;
-  snapshot.maps = read_text_file("/proc/" + std::to_string(pid) + "/maps");
+  snapshot.maps = helpers::read_file("/proc/" + std::to_string(pid) + "/maps").value_or("");
   if (snapshot.maps.empty()) {
     error = "cannot read the memory map of process " + std::to_string(pid);
     return std::nullopt;

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -38,6 +40,9 @@ std::string errno_text(int code);
 
 // Writes all of `data`; false with errno set when a write fails.
 bool write_all(int fd, const void* data, std::size_t size);
+
+// The whole content of a file; nothing when it cannot be opened or read (a folder among them).
+std::optional<std::string> read_file(const std::filesystem::path& path);
 
 // Reads `size` bytes at `offset`; false when the file ends before or a read fails.
 bool read_exactly(int fd, std::uint64_t offset, void* data, std::size_t size);

@@ -68,10 +68,10 @@ void log(Level level, std::string_view target, std::string_view message) {
     }
 }
 
-void error(std::string_view message, std::string_view target) { log(Level::Error, target, message); }
-void warn(std::string_view message, std::string_view target) { log(Level::Warn, target, message); }
-void info(std::string_view message, std::string_view target) { log(Level::Info, target, message); }
-void debug(std::string_view message, std::string_view target) { log(Level::Debug, target, message); }
-void trace(std::string_view message, std::string_view target) { log(Level::Trace, target, message); }
+void error(std::string_view message, std::string_view target) { log(Level::error, target, message); }
+void warn(std::string_view message, std::string_view target) { log(Level::warn, target, message); }
+void info(std::string_view message, std::string_view target) { log(Level::info, target, message); }
+void debug(std::string_view message, std::string_view target) { log(Level::debug, target, message); }
+void trace(std::string_view message, std::string_view target) { log(Level::trace, target, message); }
 
 }  // namespace kestovar::host_log

@@ -8,11 +8,11 @@ namespace {
 
 std::string_view colour_code(Level level) {
     switch (level) {
-        case Level::Error: return "31";
-        case Level::Warn: return "33";
-        case Level::Info: return "92";
-        case Level::Debug: return "34";
-        case Level::Trace: return "36";
+        case Level::error: return "31";
+        case Level::warn: return "33";
+        case Level::info: return "92";
+        case Level::debug: return "34";
+        case Level::trace: return "36";
     }
     return "0";
 }
@@ -35,17 +35,17 @@ std::string format_local(std::chrono::system_clock::time_point when, const char*
 
 std::string_view level_name(Level level) {
     switch (level) {
-        case Level::Error: return "ERROR";
-        case Level::Warn: return "WARN";
-        case Level::Info: return "INFO";
-        case Level::Debug: return "DEBUG";
-        case Level::Trace: return "TRACE";
+        case Level::error: return "ERROR";
+        case Level::warn: return "WARN";
+        case Level::info: return "INFO";
+        case Level::debug: return "DEBUG";
+        case Level::trace: return "TRACE";
     }
     return "";
 }
 
 bool level_kept(Level level) {
-    return level <= Level::Info;
+    return level <= Level::info;
 }
 
 bool target_kept(std::string_view target) {

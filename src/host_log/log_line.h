@@ -7,7 +7,7 @@
 namespace kestovar::host_log {
 
 // Ordered from most to least severe.
-enum class Level { Error, Warn, Info, Debug, Trace };
+enum class Level { error, warn, info, debug, trace };
 
 std::string_view level_name(Level level);
 

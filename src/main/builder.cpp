@@ -1,40 +1,44 @@
 #include "builder.h"
 
-#include "app_plugins.h"
 #include "core_plugins.h"
+#include "crash_bridge_plugin.h"
 #include "dialog_plugin.h"
-#include "fs_plugin.h"
-#include "path_plugin.h"
 #include "dispatcher.h"
+#include "fs_plugin.h"
 #include "global_session.h"
 #include "host_log.h"
+#include "log_plugin.h"
+#include "path_plugin.h"
 #include "setup_hook.h"
+#include "shell_open_plugin.h"
+#include "updater_plugin.h"
 
 #include <memory>
 
-namespace app {
+namespace kestovar::app {
 namespace {
 
-using kestovar::shell::IpcReply;
 using kestovar::shell::Shell;
 
 kestovar::host_log::Level level_of(std::string_view name) {
     using kestovar::host_log::Level;
-    if (name == "error") return Level::Error;
-    if (name == "warn") return Level::Warn;
-    if (name == "debug") return Level::Debug;
-    if (name == "trace") return Level::Trace;
-    return Level::Info;
+    if (name == "error") return Level::error;
+    if (name == "warn") return Level::warn;
+    if (name == "debug") return Level::debug;
+    if (name == "trace") return Level::trace;
+    return Level::info;
 }
 
 kestovar::shell::HostCommandHandler host_commands(const RunSettings& settings) {
     // The dispatcher needs the window, which exists only once the shell runs: it is made on first use.
     auto dispatcher = std::make_shared<std::unique_ptr<commands::CommandDispatcher>>();
-    return [dispatcher, settings](Shell& shell, kestovar::shell::IpcRequest& request, kestovar::shell::Responder respond) {
+    return [dispatcher, settings](Shell& shell, kestovar::ipc::Request& request, kestovar::ipc::Responder respond) {
         if (!*dispatcher) {
             commands::CommandHost host;
             host.bring_to_front = [&shell] {
-                kestovar::shell::run_on_main([&shell] { kestovar::shell::bring_to_front(shell); });
+                kestovar::shell::run_on_main([&shell] {
+                    if (shell.main_window) shell.main_window->bring_to_front();
+                });
             };
             host.session_uuid = [] { return kestovar::session::current_session_uuid(); };
             host.run_in_background = [](std::function<void()> task) { kestovar::shell::run_in_background(std::move(task)); };
@@ -45,10 +49,7 @@ kestovar::shell::HostCommandHandler host_commands(const RunSettings& settings) {
             command_settings.game_versions_url = settings.game_versions_url;
             *dispatcher = std::make_unique<commands::CommandDispatcher>(std::move(host), std::move(command_settings));
         }
-        return (*dispatcher)->dispatch(request.command, request.args, [respond](commands::CommandResult result) {
-            if (result.rejected) respond(IpcReply::failure(result.value.get<std::string>()));
-            else respond(IpcReply::success(std::move(result.value)));
-        });
+        return (*dispatcher)->dispatch(request.command, request.args, std::move(respond));
     };
 }
 
@@ -85,4 +86,4 @@ kestovar::shell::ShellBuilder get_app_builder(kestovar::shell::ShellBuilder buil
     return builder;
 }
 
-}  // namespace app
+}  // namespace kestovar::app

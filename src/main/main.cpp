@@ -55,7 +55,7 @@ kestovar::AppDescription build_description_on_context_thread(crash_report::Clien
 }  // namespace
 
 int main(int argc, char** argv) {
-    const app::RunSettings settings = app::read_run_settings();
+    const kestovar::app::RunSettings settings = kestovar::app::read_run_settings();
 
     // The crash-report client comes first: the crash-handling process is this executable again and
     // needs its own client, and nothing of the window shell may run before it.
@@ -71,11 +71,11 @@ int main(int argc, char** argv) {
         shell_options.arguments.emplace_back(argv[i]);
         if (i > 0 && std::strcmp(argv[i], "--automation") == 0) shell_options.automation = true;
     }
-    kestovar::shell::ShellBuilder builder = app::get_app_builder({}, client, settings);
+    kestovar::shell::ShellBuilder builder = kestovar::app::get_app_builder({}, client, settings);
 
     if (!gtk_init_check(&argc, &argv)) crash_report::exit_with_fatal_error(&client, "the application cannot run: no display");
     kestovar::AppDescription description = build_description_on_context_thread(client);
-    description.config.plugins["updater"] = app::updater_entry_for_run(settings);
+    description.config.plugins["updater"] = kestovar::app::updater_entry_for_run(settings);
     const std::string identifier = description.config.identifier;
     static kestovar::shell::Shell shell(std::move(description), kestovar::shell::resolve_folders(identifier),
                                         std::move(shell_options), std::move(builder));

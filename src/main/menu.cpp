@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-namespace app {
+namespace kestovar::app {
 namespace {
 
 using kestovar::shell::Shell;
@@ -158,4 +158,4 @@ void install_application_menu(Shell& shell) {
     g_object_unref(application);
 }
 
-}  // namespace app
+}  // namespace kestovar::app

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace app {
+namespace kestovar::app {
 
 // The eleven menu ids the page receives as "menu-action".
 bool is_forwarded_menu_id(std::string_view id);
@@ -18,4 +18,4 @@ void handle_menu_event(kestovar::shell::Shell& shell, std::string_view id);
 // menus); desktops that show an application's menu show it.
 void install_application_menu(kestovar::shell::Shell& shell);
 
-}  // namespace app
+}  // namespace kestovar::app

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-namespace app {
+namespace kestovar::app {
 namespace {
 
 std::string from_environment(const char* name, const char* fallback) {
@@ -23,7 +23,7 @@ std::string from_environment_if_set(const char* name, const char* fallback) {
 }  // namespace
 
 RunSettings read_run_settings() {
-    return {from_environment("KESTOVAR_DESKTOP_LAUNCHER", commands::DEFAULT_LAUNCHER),
+    return {from_environment("KESTOVAR_DESKTOP_LAUNCHER", commands::default_launcher),
             from_environment("KESTOVAR_GAME_VERSIONS_URL", kestovar::build_settings::game_versions_url),
             from_environment_if_set("KESTOVAR_SENTRY_DSN", kestovar::build_settings::sentry_dsn),
             from_environment("KESTOVAR_UPDATE_URL", kestovar::build_settings::product_service_url),
@@ -44,4 +44,4 @@ std::string service_addresses_script(const RunSettings& settings) {
     return "window.__KESTOVAR_SERVICES__ = Object.freeze(" + addresses.dump() + ");";
 }
 
-}  // namespace app
+}  // namespace kestovar::app

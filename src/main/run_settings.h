@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace app {
+namespace kestovar::app {
 
 // Addresses and programs a run may point elsewhere than the build settings say: tests use a server of
 // their own on 127.0.0.1 and a fake desktop launcher.
@@ -28,4 +28,4 @@ nlohmann::json updater_entry_for_run(const RunSettings& settings);
 // The page script that hands the page its service addresses.
 std::string service_addresses_script(const RunSettings& settings);
 
-}  // namespace app
+}  // namespace kestovar::app

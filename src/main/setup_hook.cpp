@@ -3,7 +3,7 @@
 #include "global_session.h"
 #include "menu.h"
 
-namespace app {
+namespace kestovar::app {
 
 std::optional<std::string> setup_hook(kestovar::shell::Shell& shell, const std::function<void(const std::string&)>& report_failure) {
     if (shell.folders.app_data.empty()) return "the application data folder cannot be resolved";
@@ -19,4 +19,4 @@ std::optional<std::string> setup_hook(kestovar::shell::Shell& shell, const std::
     return std::nullopt;
 }
 
-}  // namespace app
+}  // namespace kestovar::app

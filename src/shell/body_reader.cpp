@@ -2,8 +2,8 @@
 
 namespace kestovar::shell {
 
-std::variant<RequestBody, BodyReadError> read_body_pieces(GInputStream* stream, std::size_t limit) {
-    RequestBody body;
+std::variant<ipc::RequestBody, BodyReadError> read_body_pieces(GInputStream* stream, std::size_t limit) {
+    ipc::RequestBody body;
     if (stream == nullptr) return body;
     constexpr std::size_t piece_size = std::size_t{1} << 20;
     std::size_t total = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ipc.h"
+#include "request.h"
 
 #include <gio/gio.h>
 
@@ -16,6 +16,6 @@ enum class BodyReadError {
 
 // Reads `stream` to its end in pieces of 1 MiB (WebKit announces no length). Blocking: it runs off the main
 // loop. A null stream is an empty body.
-std::variant<RequestBody, BodyReadError> read_body_pieces(GInputStream* stream, std::size_t limit);
+std::variant<ipc::RequestBody, BodyReadError> read_body_pieces(GInputStream* stream, std::size_t limit);
 
 }  // namespace kestovar::shell

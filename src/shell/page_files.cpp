@@ -1,5 +1,6 @@
 #include "page_files.h"
 
+#include "file_io.h"
 #include "page_extension/page_files_protocol.h"
 
 #include <fcntl.h>
@@ -9,11 +10,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <random>
-#include <system_error>
 
 namespace kestovar::shell {
 
@@ -30,27 +28,16 @@ constexpr const char* file_name = "libkestovar-page-files.so";
 
 std::string_view extension_bytes() { return {reinterpret_cast<const char*>(page_files_extension), page_files_extension_size}; }
 
-bool holds(const fs::path& file, std::string_view bytes) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == bytes;
-}
+bool holds(const fs::path& file, std::string_view bytes) { return helpers::read_file(file) == bytes; }
 
 std::optional<std::string> write_new_file(const fs::path& file, std::string_view bytes) {
     const fs::path temporary = file.string() + ".part";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0700);
-    if (fd < 0) return std::system_category().message(errno) + ": " + temporary.string();
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) break;
-        written += static_cast<std::size_t>(count);
-    }
-    const bool whole = written == bytes.size() && ::close(fd) == 0;
+    helpers::FileDescriptor written(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0700));
+    if (!written.valid()) return helpers::errno_text(errno) + ": " + temporary.string();
+    const bool whole = helpers::write_all(written.get(), bytes.data(), bytes.size()) && ::close(written.release()) == 0;
     if (!whole || ::rename(temporary.c_str(), file.c_str()) != 0) {
         ::unlink(temporary.c_str());
-        return std::system_category().message(errno) + ": " + file.string();
+        return helpers::errno_text(errno) + ": " + file.string();
     }
     return std::nullopt;
 }
@@ -84,19 +71,10 @@ std::variant<std::filesystem::path, std::string> install_page_files_extension(co
 }
 
 std::optional<std::string> send_text_to_page(WebKitWebView* view, std::string_view text) {
-    const int fd = ::memfd_create("kestovar-answer", MFD_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) break;
-        written += static_cast<std::size_t>(count);
-    }
-    std::optional<std::string> token;
-    if (written == text.size() && ::lseek(fd, 0, SEEK_SET) == 0) token = send_file_to_page(view, fd);
-    ::close(fd);
-    return token;
+    const helpers::FileDescriptor file(::memfd_create("kestovar-answer", MFD_CLOEXEC));
+    if (!file.valid() || !helpers::write_all(file.get(), text.data(), text.size()) || ::lseek(file.get(), 0, SEEK_SET) != 0)
+        return std::nullopt;
+    return send_file_to_page(view, file.get());
 }
 
 std::string send_file_to_page(WebKitWebView* view, int fd) {

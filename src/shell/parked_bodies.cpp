@@ -2,7 +2,7 @@
 
 namespace kestovar::shell {
 
-bool ParkedBodies::park(const std::string& token, RequestBody body, Clock::time_point now) {
+bool ParkedBodies::park(const std::string& token, ipc::RequestBody body, Clock::time_point now) {
     const std::size_t size = body.size();
     if (token.empty() || token.size() > limits_.max_token_length || parked_.count(token) != 0 || size > limits_.max_bytes - bytes_)
         return false;
@@ -11,10 +11,10 @@ bool ParkedBodies::park(const std::string& token, RequestBody body, Clock::time_
     return true;
 }
 
-std::optional<RequestBody> ParkedBodies::take(const std::string& token) {
+std::optional<ipc::RequestBody> ParkedBodies::take(const std::string& token) {
     const auto found = parked_.find(token);
     if (found == parked_.end()) return std::nullopt;
-    RequestBody body = std::move(found->second.body);
+    ipc::RequestBody body = std::move(found->second.body);
     bytes_ -= found->second.bytes;
     parked_.erase(found);
     return body;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ipc.h"
+#include "request.h"
 
 #include <chrono>
 #include <cstddef>
@@ -27,10 +27,10 @@ public:
     explicit ParkedBodies(Limits limits) : limits_(limits) {}
 
     // Keeps `body` under `token`; false when refused: a bad or used token, or no room left.
-    bool park(const std::string& token, RequestBody body, Clock::time_point now);
+    bool park(const std::string& token, ipc::RequestBody body, Clock::time_point now);
 
     // The body, once; nothing for a token that never came or was dropped.
-    std::optional<RequestBody> take(const std::string& token);
+    std::optional<ipc::RequestBody> take(const std::string& token);
 
     // Drops the bodies parked for the time-out or longer; gives how many bytes that freed.
     std::size_t drop_stale(Clock::time_point now);
@@ -41,7 +41,7 @@ public:
 
 private:
     struct Parked {
-        RequestBody body;
+        ipc::RequestBody body;
         std::size_t bytes;
         Clock::time_point since;
     };

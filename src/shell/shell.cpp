@@ -1,6 +1,8 @@
 #include "shell.h"
 
 #include "app_scheme.h"
+#include "command_scheme.h"
+#include "gtk_main_window.h"
 #include "page_files.h"
 #include "process_start.h"
 
@@ -79,7 +81,13 @@ WebKitWebContext* create_context(Shell& shell) {
         shell.log("error", "the page cannot be handed files: " + std::get<std::string>(extension));
 
     webkit_web_context_register_uri_scheme(
-        context, app_scheme, [](WebKitURISchemeRequest* request, gpointer data) { handle_app_scheme(request, *static_cast<Shell*>(data)); },
+        context, app_scheme,
+        [](WebKitURISchemeRequest* request, gpointer data) {
+            Shell& shell = *static_cast<Shell*>(data);
+            const char* path = webkit_uri_scheme_request_get_path(request);
+            if (path != nullptr && is_command_request(path)) handle_command_request(request, shell);
+            else handle_app_scheme(request, shell);
+        },
         &shell, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, app_scheme);
@@ -156,7 +164,7 @@ void create_main_window(Shell& shell) {
     g_signal_connect(view, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* { return nullptr; }), nullptr);
     g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer data) { gtk_widget_destroy(static_cast<Shell*>(data)->window); }), &shell);
     g_signal_connect(view, "user-message-received", G_CALLBACK(+[](WebKitWebView*, WebKitUserMessage* message, gpointer data) -> gboolean {
-                         return handle_page_message(*static_cast<Shell*>(data), message);
+                         return static_cast<Shell*>(data)->body_transfers.receive(message);
                      }),
                      &shell);
 
@@ -176,6 +184,7 @@ void create_main_window(Shell& shell) {
     shell.window = window;
     shell.layout = layout;
     shell.view = view;
+    shell.main_window = std::make_unique<GtkMainWindow>(window, view);
 }
 
 // The web process starts with the load; its start-up then overlaps the rest of ours. No command of the page is

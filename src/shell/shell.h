@@ -1,7 +1,10 @@
 #pragma once
 
 #include "app_description.h"
-#include "ipc.h"
+#include "body_transfers.h"
+#include "main_window.h"
+#include "request.h"
+#include "task_runners.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -22,9 +25,9 @@ struct Shell;
 // What a plugin command receives: the request, the grants the policy matched, and its responder.
 struct PluginCall {
     Shell& shell;
-    IpcRequest& request;
+    ipc::Request& request;
     const std::vector<Grant>& grants;
-    Responder respond;
+    ipc::Responder respond;
 };
 
 using PluginCommand = std::function<void(PluginCall&)>;
@@ -39,7 +42,7 @@ struct Plugin {
 };
 
 // The host's own commands: answered for pages of window "main" only, never judged by the policy.
-using HostCommandHandler = std::function<bool(Shell&, IpcRequest&, Responder)>;  // false: no such command
+using HostCommandHandler = std::function<bool(Shell&, ipc::Request&, ipc::Responder)>;  // false: no such command
 
 struct ShellFolders {
     std::filesystem::path app_data;
@@ -89,9 +92,11 @@ struct Shell {
     HostCommandHandler host_commands;
     std::vector<SetupHook> setup_hooks;
     LogSink log;
+    BodyTransfers body_transfers{[this](const std::string& message) { log("warn", message); }};
     GtkWidget* window = nullptr;
     GtkWidget* layout = nullptr;  // the window's box around the web view
     WebKitWebView* view = nullptr;
+    std::unique_ptr<MainWindow> main_window;  // what plugins drive of the window, once it exists
 
     Shell(AppDescription description, ShellFolders folders, ShellOptions options, ShellBuilder builder = {});
 

@@ -1,9 +1,10 @@
 #include "updater.h"
 
+#include "file_io.h"
+#include "http_client.h"
 #include "minisign.h"
 #include "version.h"
 
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -26,49 +27,32 @@ struct Transfer {
   std::uint64_t received = 0;
   int write_error = 0;
   const DownloadListener* listener = nullptr;
-  CURL* curl = nullptr;
   bool started = false;
   bool too_large = false;
 };
 
-bool write_all(int fd, const char* data, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(fd, data, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    length -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-void announce_start(Transfer& transfer) {
+void announce_start(Transfer& transfer, std::optional<std::uint64_t> content_length) {
   if (transfer.started || !transfer.listener || !*transfer.listener) return;
   transfer.started = true;
-  curl_off_t length = -1;
-  curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-  DownloadEvent event{DownloadEvent::Kind::started, std::nullopt, 0};
-  if (length >= 0) event.content_length = static_cast<std::uint64_t>(length);
-  (*transfer.listener)(event);
+  (*transfer.listener)({DownloadEvent::Kind::started, content_length, 0});
 }
 
-std::size_t receive(char* data, std::size_t size, std::size_t count, void* user) {
-  auto& transfer = *static_cast<Transfer*>(user);
-  const std::size_t length = size * count;
+bool receive(Transfer& transfer, std::string_view piece, const http::TransferState& state) {
+  const std::size_t length = piece.size();
   if (transfer.received + length > max_package_bytes) {
     transfer.too_large = true;
-    return 0;
+    return false;
   }
   if (transfer.file < 0) {
-    transfer.body.append(data, length);
-  } else if (!write_all(transfer.file, data, length)) {
+    transfer.body.append(piece);
+  } else if (!helpers::write_all(transfer.file, piece.data(), length)) {
     transfer.write_error = errno != 0 ? errno : EIO;
-    return 0;
+    return false;
   }
   transfer.received += length;
-  announce_start(transfer);
+  announce_start(transfer, state.content_length());
   if (transfer.listener && *transfer.listener) (*transfer.listener)({DownloadEvent::Kind::progress, std::nullopt, length});
-  return length;
+  return true;
 }
 
 struct Response {
@@ -84,52 +68,40 @@ std::string seconds_text(std::chrono::milliseconds duration) {
 // overall deadline. A download's body goes to the file, a check's into the response.
 std::variant<Response, Error> http_get(const std::string& url, const Timeouts& timeouts, bool allow_insecure,
                                        const DownloadListener* listener, int file = -1) {
-  static std::once_flag curl_ready;
-  std::call_once(curl_ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  CURL* curl = curl_easy_init();
-  if (!curl) return Error{"cannot start an HTTP request"};
   Transfer transfer;
   transfer.listener = listener;
-  transfer.curl = curl;
   transfer.file = file;
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, allow_insecure ? "https,http" : "https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, allow_insecure ? "https,http" : "https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "kestovar-updater");
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
+  http::Request request{.url = url,
+                        .protocols = allow_insecure ? "https,http" : "https",
+                        .max_redirects = 5,
+                        .user_agent = "kestovar-updater",
+                        .connect_timeout = timeouts.connect};
   const long stall_seconds = std::max(1L, static_cast<long>(timeouts.stall.count() / 1000));
   if (file >= 0) {
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, std::max(1L, timeouts.min_bytes_per_second));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stall_seconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.download.count()));
+    request.low_speed_bytes_per_second = std::max(1L, timeouts.min_bytes_per_second);
+    request.low_speed_seconds = stall_seconds;
+    request.timeout = timeouts.download;
   } else {
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts.check.count()));
+    request.timeout = timeouts.check;
   }
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  request.on_body = [&transfer](std::string_view piece, const http::TransferState& state) { return receive(transfer, piece, state); };
   const auto began = std::chrono::steady_clock::now();
-  const CURLcode result = curl_easy_perform(curl);
+  const http::Outcome outcome = http::perform(request);
   const auto took = std::chrono::steady_clock::now() - began;
-  Response response;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
-  curl_easy_cleanup(curl);
+  if (!outcome.started) return Error{*outcome.failure};
   if (transfer.too_large) return Error{"the update package is larger than 1 GiB"};
   if (transfer.write_error != 0) return Error{std::string("cannot write the update: ") + std::strerror(transfer.write_error)};
-  if (result == CURLE_OPERATION_TIMEDOUT && file >= 0) {
+  if (outcome.timed_out && file >= 0) {
     // curl's clock for the deadline may end a little before ours.
     if (took + std::chrono::milliseconds(100) >= timeouts.download)
       return Error{"the update download did not finish within " + seconds_text(timeouts.download) + " (" + url + ")"};
     return Error{"the update server stopped answering (" + url + "): under " + std::to_string(timeouts.min_bytes_per_second) +
                  " bytes a second for " + std::to_string(stall_seconds) + " s"};
   }
-  if (result == CURLE_OPERATION_TIMEDOUT) return Error{"the update server stopped answering (" + url + ")"};
-  if (result != CURLE_OK) return Error{std::string("the request to ") + url + " failed: " + curl_easy_strerror(result)};
-  response.body = std::move(transfer.body);
-  announce_start(transfer);
-  return response;
+  if (outcome.timed_out) return Error{"the update server stopped answering (" + url + ")"};
+  if (outcome.failure) return Error{std::string("the request to ") + url + " failed: " + *outcome.failure};
+  announce_start(transfer, outcome.content_length);
+  return Response{outcome.status, std::move(transfer.body)};
 }
 
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
@@ -243,13 +215,12 @@ std::variant<std::optional<Update>, Error> check_for_update(const UpdaterConfig&
   return last;
 }
 
-PackageFile::PackageFile(PackageFile&& other) noexcept : path_(std::move(other.path_)), fd_(other.fd_) {
+PackageFile::PackageFile(PackageFile&& other) noexcept : path_(std::move(other.path_)), file_(std::move(other.file_)) {
   other.path_.clear();
-  other.fd_ = -1;
 }
 
 PackageFile::~PackageFile() {
-  if (fd_ >= 0) close(fd_);
+  file_.reset();
   if (!path_.empty()) unlink(path_.c_str());
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "file_io.h"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -70,18 +72,18 @@ using DownloadListener = std::function<void(const DownloadEvent&)>;
 // A downloaded package in a file of its own, removed when this goes unless it was installed.
 class PackageFile {
  public:
-  PackageFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+  PackageFile(std::filesystem::path path, int fd) : path_(std::move(path)), file_(fd) {}
   PackageFile(PackageFile&& other) noexcept;
   PackageFile& operator=(PackageFile&&) = delete;
   ~PackageFile();
 
   const std::filesystem::path& path() const { return path_; }
-  int fd() const { return fd_; }
+  int fd() const { return file_.get(); }
   void installed() { path_.clear(); }
 
  private:
   std::filesystem::path path_;
-  int fd_;
+  helpers::FileDescriptor file_;
 };
 
 // Downloads the package into a new file in `folder` (beside the file it will replace) and verifies its

@@ -20,7 +20,4 @@ std::optional<std::string> locale_tag(const char* posix_locale);
 // Starts the program file again with the same arguments, then ends this process.
 void relaunch(Shell& shell);
 
-// Focuses window "main" and brings it to the front when it is shown and not minimised.
-void bring_to_front(Shell& shell);
-
 }  // namespace kestovar::shell

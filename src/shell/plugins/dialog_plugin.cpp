@@ -1,6 +1,7 @@
 #include "dialog_plugin.h"
 
-#include "plugin_args.h"
+#include "arguments.h"
+#include "text.h"
 
 #include <cctype>
 
@@ -17,12 +18,13 @@ json options_of(const json& args) {
 GtkWindow* parent_window(const Shell& shell) { return shell.window != nullptr ? GTK_WINDOW(shell.window) : nullptr; }
 
 void add_filters(GtkFileChooser* chooser, const json& options, const std::string& command) {
-    const auto filters = optional_arg<json>(options, "filters", command);
+    const auto filters = ipc::Arguments(command, options).optional<json>("filters");
     if (!filters) return;
-    if (!filters->is_array()) throw InvalidArgs("invalid args `filters` for command `" + command + "`: expected a list");
+    if (!filters->is_array()) throw ipc::InvalidArgs("invalid args `filters` for command `" + command + "`: expected a list");
     for (const json& entry : *filters) {
-        const auto name = required_arg<std::string>(entry, "name", command);
-        const auto extensions = required_arg<std::vector<std::string>>(entry, "extensions", command);
+        const ipc::Arguments filter_args(command, entry);
+        const auto name = filter_args.required<std::string>("name");
+        const auto extensions = filter_args.required<std::vector<std::string>>("extensions");
         GtkFileFilter* filter = gtk_file_filter_new();
         gtk_file_filter_set_name(filter, name.c_str());
         for (const std::string& extension : extensions) gtk_file_filter_add_pattern(filter, extension_pattern(extension).c_str());
@@ -56,59 +58,58 @@ std::vector<std::filesystem::path> chosen_paths(GtkFileChooser* chooser) {
     return paths;
 }
 
-bool is_utf8(const std::string& text) { return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr); }
-
 struct ChooserRequest {
     Shell& shell;
-    Responder respond;
+    ipc::Responder respond;
     bool folders = false;
     bool multiple = false;
     bool recursive = false;
 };
 
 // The chooser's answer: null when cancelled, else the picked path(s), which join the scopes.
-IpcReply answer_chooser(ChooserRequest& request, GtkFileChooser* chooser, int response) {
-    if (response != GTK_RESPONSE_ACCEPT) return IpcReply::success(nullptr);
+ipc::Reply answer_chooser(ChooserRequest& request, GtkFileChooser* chooser, int response) {
+    if (response != GTK_RESPONSE_ACCEPT) return ipc::Reply::success(nullptr);
     const std::vector<std::filesystem::path> picked = chosen_paths(chooser);
-    if (picked.empty()) return IpcReply::success(nullptr);
+    if (picked.empty()) return ipc::Reply::success(nullptr);
     json names = json::array();
     for (const auto& path : picked) {
-        if (!is_utf8(path.string())) return IpcReply::failure("the picked path is not valid UTF-8: " + path.string());
+        if (!helpers::is_valid_utf8(path.string())) return ipc::Reply::failure("the picked path is not valid UTF-8: " + path.string());
         names.push_back(path.string());
     }
     allow_picked_paths(request.shell, picked, request.folders, request.recursive);
-    if (request.multiple) return IpcReply::success(names);
-    return IpcReply::success(names.front());
+    if (request.multiple) return ipc::Reply::success(names);
+    return ipc::Reply::success(names.front());
 }
 
 // What a dialog needs of the call, kept until the user answers.
 struct DialogCall {
     Shell& shell;
     json args;
-    Responder respond;
+    ipc::Responder respond;
 };
 
 // The dialog runs without a nested loop: the page's other commands go on being answered meanwhile.
 void show_chooser(DialogCall& call, bool saving) {
     const std::string command = saving ? "save" : "open";
     const json options = options_of(call.args);
+    const ipc::Arguments args(command, options);
     auto* request = new ChooserRequest{call.shell, call.respond};
     if (!saving) {
-        request->folders = optional_arg<bool>(options, "directory", command).value_or(false);
-        request->multiple = optional_arg<bool>(options, "multiple", command).value_or(false);
-        request->recursive = optional_arg<bool>(options, "recursive", command).value_or(false);
+        request->folders = args.optional<bool>("directory").value_or(false);
+        request->multiple = args.optional<bool>("multiple").value_or(false);
+        request->recursive = args.optional<bool>("recursive").value_or(false);
     }
     const GtkFileChooserAction action = saving ? GTK_FILE_CHOOSER_ACTION_SAVE
                                         : request->folders ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                                            : GTK_FILE_CHOOSER_ACTION_OPEN;
     const std::string fallback_title = saving ? "Save File" : request->folders ? "Open Folder" : "Open File";
-    const std::string title = optional_arg<std::string>(options, "title", command).value_or(fallback_title);
+    const std::string title = args.optional<std::string>("title").value_or(fallback_title);
     GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), parent_window(call.shell), action, "_Cancel", GTK_RESPONSE_CANCEL,
                                                     saving ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     try {
         add_filters(chooser, options, command);
-        apply_default_path(chooser, optional_arg<std::string>(options, "defaultPath", command).value_or(""), saving);
+        apply_default_path(chooser, args.optional<std::string>("defaultPath").value_or(""), saving);
     } catch (...) {
         gtk_widget_destroy(dialog);
         delete request;
@@ -135,22 +136,22 @@ GtkMessageType message_type(const std::optional<std::string>& kind) {
 }
 
 // The first label the page gave under any of `keys`, else `fallback`.
-std::string label_of(const json& args, std::initializer_list<const char*> keys, const char* fallback, const std::string& command) {
+std::string label_of(const ipc::Arguments& args, std::initializer_list<const char*> keys, const char* fallback) {
     for (const char* key : keys)
-        if (auto label = optional_arg<std::string>(args, key, command)) return *label;
+        if (auto label = args.optional<std::string>(key)) return *label;
     return fallback;
 }
 
 // A message with one button (message), or two (ask, confirm); answers true for the first button.
 void show_message(DialogCall& call, const std::string& command, const char* yes_fallback, const char* no_fallback) {
-    const json& args = call.args;
-    const auto message = required_arg<std::string>(args, "message", command);
-    const auto title = optional_arg<std::string>(args, "title", command);
-    const auto kind = optional_arg<std::string>(args, "kind", command);
-    const std::string yes = label_of(args, {"okButtonLabel", "okLabel", "yesButtonLabel"}, yes_fallback, command);
+    const ipc::Arguments args(command, call.args);
+    const auto message = args.required<std::string>("message");
+    const auto title = args.optional<std::string>("title");
+    const auto kind = args.optional<std::string>("kind");
+    const std::string yes = label_of(args, {"okButtonLabel", "okLabel", "yesButtonLabel"}, yes_fallback);
     const std::optional<std::string> no =
         no_fallback == nullptr ? std::nullopt
-                               : std::optional(label_of(args, {"cancelButtonLabel", "cancelLabel", "noButtonLabel"}, no_fallback, command));
+                               : std::optional(label_of(args, {"cancelButtonLabel", "cancelLabel", "noButtonLabel"}, no_fallback));
 
     GtkWidget* dialog = gtk_message_dialog_new(parent_window(call.shell), GTK_DIALOG_MODAL, message_type(kind), GTK_BUTTONS_NONE, "%s",
                                                title ? title->c_str() : message.c_str());
@@ -159,10 +160,10 @@ void show_message(DialogCall& call, const std::string& command, const char* yes_
     if (no) gtk_dialog_add_button(GTK_DIALOG(dialog), no->c_str(), GTK_RESPONSE_NO);
     gtk_dialog_add_button(GTK_DIALOG(dialog), yes.c_str(), GTK_RESPONSE_YES);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_YES);
-    auto* respond = new Responder(call.respond);
+    auto* respond = new ipc::Responder(call.respond);
     g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* widget, int response, gpointer data) {
-                         auto* pending = static_cast<Responder*>(data);
-                         (*pending)(IpcReply::success(response == GTK_RESPONSE_YES));
+                         auto* pending = static_cast<ipc::Responder*>(data);
+                         (*pending)(ipc::Reply::success(response == GTK_RESPONSE_YES));
                          delete pending;
                          gtk_widget_destroy(GTK_WIDGET(widget));
                      }),
@@ -176,8 +177,8 @@ PluginCommand dialog_command(std::function<void(DialogCall&)> show) {
         run_on_main([show, dialog = DialogCall{call.shell, call.request.args, call.respond}]() mutable {
             try {
                 show(dialog);
-            } catch (const InvalidArgs& error) {
-                dialog.respond(IpcReply::failure(error.what()));
+            } catch (const ipc::InvalidArgs& error) {
+                dialog.respond(ipc::Reply::failure(error.what()));
             }
         });
     };

@@ -5,7 +5,8 @@
 #include "fs_write.h"
 #include "json_limits.h"
 #include "path_plugin.h"
-#include "plugin_args.h"
+#include "text.h"
+#include "arguments.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -51,13 +52,13 @@ fs::path checked_path(const Shell& shell, const std::vector<Grant>& grants, cons
 }
 
 // The checked path of argument `key`, whose base-directory option is `base_key`.
-fs::path path_argument(const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants,
+fs::path path_argument(const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants,
                        const std::string& command, const char* key = "path", const char* base_key = "baseDir") {
-    const std::string raw = required_arg<std::string>(request.args, key, command);
-    return checked_path(shell, grants, raw, optional_arg<int>(options_of(request.args), base_key, command));
+    const std::string raw = ipc::Arguments(command, request.args).required<std::string>(key);
+    return checked_path(shell, grants, raw, ipc::Arguments(command, options_of(request.args)).optional<int>(base_key));
 }
 
-using FsWork = std::function<IpcReply(const Shell&, const IpcRequest&, const std::vector<Grant>&)>;
+using FsWork = std::function<ipc::Reply(const Shell&, const ipc::Request&, const std::vector<Grant>&)>;
 
 // Every file command runs on a worker thread: reads and writes of 100 MB must not stall the page.
 PluginCommand in_background(FsWork work) {
@@ -67,7 +68,7 @@ PluginCommand in_background(FsWork work) {
             try {
                 respond(work(shell, request, grants));
             } catch (const std::exception& error) {
-                respond(IpcReply::failure(error.what()));
+                respond(ipc::Reply::failure(error.what()));
             }
         });
     };
@@ -76,11 +77,11 @@ PluginCommand in_background(FsWork work) {
 // ---- disk operations on checked paths ----
 
 // The file, open for the page to read itself; a folder is refused here, where the error names the path.
-std::shared_ptr<OpenFile> open_for_page(const fs::path& path) {
-    auto file = std::make_shared<OpenFile>(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file->fd() < 0) fail_with_errno(errno, path.string());
+ipc::SharedFile open_for_page(const fs::path& path) {
+    auto file = std::make_shared<helpers::FileDescriptor>(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file->get() < 0) fail_with_errno(errno, path.string());
     struct stat info {};
-    if (::fstat(file->fd(), &info) != 0) fail_with_errno(errno, path.string());
+    if (::fstat(file->get(), &info) != 0) fail_with_errno(errno, path.string());
     if (S_ISDIR(info.st_mode)) fail_with_errno(EISDIR, path.string());
     return file;
 }
@@ -89,13 +90,14 @@ WriteOptions parse_write_options(const std::string& header, const std::string& c
     const auto read = header.empty() ? std::variant<json, std::string>(json::object()) : json_limits::parse_bounded(header);
     const json* options = std::get_if<json>(&read);
     if (options == nullptr || !options->is_object())
-        throw InvalidArgs("invalid args `options` for command `" + command + "`: the options header must be a JSON object");
+        throw ipc::InvalidArgs("invalid args `options` for command `" + command + "`: the options header must be a JSON object");
     WriteOptions parsed;
-    parsed.append = optional_arg<bool>(*options, "append", command).value_or(false);
-    parsed.create = optional_arg<bool>(*options, "create", command).value_or(true);
-    parsed.create_new = optional_arg<bool>(*options, "createNew", command).value_or(false);
-    if (const auto mode = optional_arg<unsigned>(*options, "mode", command)) parsed.mode = static_cast<mode_t>(*mode & 07777);
-    parsed.base_dir = optional_arg<int>(*options, "baseDir", command);
+    const ipc::Arguments args(command, *options);
+    parsed.append = args.optional<bool>("append").value_or(false);
+    parsed.create = args.optional<bool>("create").value_or(true);
+    parsed.create_new = args.optional<bool>("createNew").value_or(false);
+    if (const auto mode = args.optional<unsigned>("mode")) parsed.mode = static_cast<mode_t>(*mode & 07777);
+    parsed.base_dir = args.optional<int>("baseDir");
     return parsed;
 }
 
@@ -104,21 +106,21 @@ struct PlannedWrite {
     fs::path target;
     std::string shown;  // the path as the page gave it, for messages
     WriteOptions options;
-    RequestBody body;
+    ipc::RequestBody body;
 };
 
 // `checked` passed the scope as where its links lead; the write goes there.
-PlannedWrite planned_write(const fs::path& checked, WriteOptions options, RequestBody body) {
+PlannedWrite planned_write(const fs::path& checked, WriteOptions options, ipc::RequestBody body) {
     fs::path target = resolved_for_check(checked);
     if (target.empty()) throw FsFailure(forbidden_path_message(checked));
     return {std::move(target), checked.string(), options, std::move(body)};
 }
 
-PlannedWrite write_from_body(const Shell& shell, IpcRequest& request, const std::vector<Grant>& grants, const std::string& command) {
-    if (!request.body) throw InvalidArgs("invalid args for command `" + command + "`: the request body must be the file's bytes");
+PlannedWrite write_from_body(const Shell& shell, ipc::Request& request, const std::vector<Grant>& grants, const std::string& command) {
+    if (!request.body) throw ipc::InvalidArgs("invalid args for command `" + command + "`: the request body must be the file's bytes");
     const auto header = request.headers.find("path");
     if (header == request.headers.end() || header->second.empty())
-        throw InvalidArgs("invalid args `path` for command `" + command + "`: missing the header `path`");
+        throw ipc::InvalidArgs("invalid args `path` for command `" + command + "`: missing the header `path`");
     const auto options_header = request.headers.find("options");
     const WriteOptions options =
         parse_write_options(options_header != request.headers.end() ? options_header->second : std::string(), command);
@@ -129,15 +131,15 @@ PlannedWrite write_from_body(const Shell& shell, IpcRequest& request, const std:
 // Writes of one file, in the order the page sent them: the plan is made when the command arrives,
 // the disk work waits for the writes of that file that came before.
 PluginCommand in_path_order(std::shared_ptr<OrderedByPath> order,
-                            std::function<PlannedWrite(const Shell&, IpcRequest&, const std::vector<Grant>&)> plan) {
+                            std::function<PlannedWrite(const Shell&, ipc::Request&, const std::vector<Grant>&)> plan) {
     return [order = std::move(order), plan = std::move(plan)](PluginCall& call) {
         auto write = std::make_shared<PlannedWrite>(plan(call.shell, call.request, call.grants));
         order->post(write->target, [write, respond = call.respond] {
             try {
                 write_file_bytes(write->target, write->body, write->options, write->shown);
-                respond(IpcReply::success(nullptr));
+                respond(ipc::Reply::success(nullptr));
             } catch (const std::exception& error) {
-                respond(IpcReply::failure(error.what()));
+                respond(ipc::Reply::failure(error.what()));
             }
         });
     };
@@ -171,8 +173,6 @@ void remove_entry(const fs::path& path, bool recursive) {
     fs::remove_all(path, error);  // links inside are removed, never followed
     if (error) fail_with_errno(error.value(), path.string());
 }
-
-bool is_utf8(std::string_view text) { return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr); }
 
 // `text` (valid UTF-8) as a JSON string; the runs between escapes are copied whole.
 void append_json_string(std::string& out, std::string_view text) {
@@ -209,7 +209,7 @@ std::string list_folder(const Shell& shell, const fs::path& path) {
         if (entry == nullptr) break;
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
-        if (!is_utf8(name)) {
+        if (!helpers::is_valid_utf8(name)) {
             // The page could not name it back; it is left out rather than shown under a wrong name.
             shell.log("warn", "read_dir left out a name that is not valid UTF-8 in " + path.string());
             continue;
@@ -281,54 +281,55 @@ Plugin make_fs_plugin() {
     Plugin plugin;
     plugin.name = "fs";
     auto& commands = plugin.commands;
-    commands["exists"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
-        return IpcReply::success(path_exists(path_argument(shell, request, grants, "exists")));
+    commands["exists"] = in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
+        return ipc::Reply::success(path_exists(path_argument(shell, request, grants, "exists")));
     });
-    commands["mkdir"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
+    commands["mkdir"] = in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
         const fs::path path = path_argument(shell, request, grants, "mkdir");
         const json options = options_of(request.args);
-        const auto mode = optional_arg<unsigned>(options, "mode", "mkdir").value_or(0777) & 07777;
-        make_folder(path, static_cast<mode_t>(mode), optional_arg<bool>(options, "recursive", "mkdir").value_or(false));
-        return IpcReply::success(nullptr);
+        const ipc::Arguments args("mkdir", options);
+        const auto mode = args.optional<unsigned>("mode").value_or(0777) & 07777;
+        make_folder(path, static_cast<mode_t>(mode), args.optional<bool>("recursive").value_or(false));
+        return ipc::Reply::success(nullptr);
     });
     auto write_order = std::make_shared<OrderedByPath>([](std::function<void()> work) { run_in_background(std::move(work)); });
-    commands["create"] = in_path_order(write_order, [](const Shell& shell, IpcRequest& request, const std::vector<Grant>& grants) {
+    commands["create"] = in_path_order(write_order, [](const Shell& shell, ipc::Request& request, const std::vector<Grant>& grants) {
         // Creates or empties the file. No command reads or writes through an open file, so no
         // resource id is handed out: the answer is null.
-        return planned_write(path_argument(shell, request, grants, "create"), WriteOptions{}, RequestBody{});
+        return planned_write(path_argument(shell, request, grants, "create"), WriteOptions{}, ipc::RequestBody{});
     });
-    commands["read_file"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
-        return IpcReply::opened(open_for_page(path_argument(shell, request, grants, "read_file")));
+    commands["read_file"] = in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
+        return ipc::Reply::opened(open_for_page(path_argument(shell, request, grants, "read_file")));
     });
-    commands["read_text_file"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
+    commands["read_text_file"] = in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
         // The bytes as they are; the page decodes them as UTF-8.
-        return IpcReply::opened(open_for_page(path_argument(shell, request, grants, "read_text_file")));
+        return ipc::Reply::opened(open_for_page(path_argument(shell, request, grants, "read_text_file")));
     });
-    commands["write_file"] = in_path_order(write_order, [](const Shell& shell, IpcRequest& request, const std::vector<Grant>& grants) {
+    commands["write_file"] = in_path_order(write_order, [](const Shell& shell, ipc::Request& request, const std::vector<Grant>& grants) {
         return write_from_body(shell, request, grants, "write_file");
     });
-    commands["write_text_file"] = in_path_order(write_order, [](const Shell& shell, IpcRequest& request, const std::vector<Grant>& grants) {
+    commands["write_text_file"] = in_path_order(write_order, [](const Shell& shell, ipc::Request& request, const std::vector<Grant>& grants) {
         return write_from_body(shell, request, grants, "write_text_file");
     });
-    commands["remove"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
+    commands["remove"] = in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
         const fs::path path = path_argument(shell, request, grants, "remove");
-        remove_entry(path, optional_arg<bool>(options_of(request.args), "recursive", "remove").value_or(false));
-        return IpcReply::success(nullptr);
+        remove_entry(path, ipc::Arguments("remove", options_of(request.args)).optional<bool>("recursive").value_or(false));
+        return ipc::Reply::success(nullptr);
     });
-    commands["rename"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
+    commands["rename"] = in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
         const fs::path from = path_argument(shell, request, grants, "rename", "oldPath", "oldPathBaseDir");
         const fs::path to = path_argument(shell, request, grants, "rename", "newPath", "newPathBaseDir");
         if (::rename(from.c_str(), to.c_str()) != 0) fail_with_errno(errno, from.string() + " -> " + to.string());
-        return IpcReply::success(nullptr);
+        return ipc::Reply::success(nullptr);
     });
-    commands["read_dir"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
-        return IpcReply::json_text(list_folder(shell, path_argument(shell, request, grants, "read_dir")));
+    commands["read_dir"] = in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
+        return ipc::Reply::json_text(list_folder(shell, path_argument(shell, request, grants, "read_dir")));
     });
-    commands["stat"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
-        return IpcReply::success(file_info(path_argument(shell, request, grants, "stat"), true));
+    commands["stat"] = in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
+        return ipc::Reply::success(file_info(path_argument(shell, request, grants, "stat"), true));
     });
-    commands["lstat"] = in_background([](const Shell& shell, const IpcRequest& request, const std::vector<Grant>& grants) {
-        return IpcReply::success(file_info(path_argument(shell, request, grants, "lstat"), false));
+    commands["lstat"] = in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
+        return ipc::Reply::success(file_info(path_argument(shell, request, grants, "lstat"), false));
     });
     return plugin;
 }

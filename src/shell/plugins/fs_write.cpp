@@ -1,7 +1,9 @@
 #include "fs_write.h"
 
+#include "file_io.h"
 #include "fs_files.h"
 
+#include <fcntl.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 
@@ -17,13 +19,12 @@ namespace {
 namespace fs = std::filesystem;
 
 void write_bytes(int fd, const char* bytes, std::size_t size, const std::string& shown) {
-    std::size_t written = 0;
-    while (written < size) {
-        const ssize_t count = ::write(fd, bytes + written, size - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) fail_with_errno(errno, shown);
-        written += static_cast<std::size_t>(count);
-    }
+    if (!helpers::write_all(fd, bytes, size)) fail_with_errno(errno, shown);
+}
+
+// Closes now, so that a failed close (a full disk on a network folder) is reported.
+void close_reporting(helpers::FileDescriptor& file, const std::string& shown) {
+    if (::close(file.release()) != 0) fail_with_errno(errno, shown);
 }
 
 // sendfile refuses a target opened for appending (EINVAL), so an append copies through a buffer.
@@ -39,11 +40,11 @@ void copy_through_buffer(int fd, int source, const std::string& shown) {
     }
 }
 
-void write_all(int fd, const RequestBody& body, bool appending, const std::string& shown) {
-    if (body.file && appending) copy_through_buffer(fd, body.file->fd(), shown);
+void write_all(int fd, const ipc::RequestBody& body, bool appending, const std::string& shown) {
+    if (body.file && appending) copy_through_buffer(fd, body.file->get(), shown);
     // A body in a file goes from file to file inside the kernel.
     for (off_t at = 0; body.file && !appending;) {
-        const ssize_t count = ::sendfile(fd, body.file->fd(), &at, std::size_t{1} << 30);
+        const ssize_t count = ::sendfile(fd, body.file->get(), &at, std::size_t{1} << 30);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) fail_with_errno(errno, shown);
         if (count == 0) break;
@@ -66,26 +67,24 @@ public:
     FileBeside(const fs::path& target, mode_t mode, const std::string& shown) {
         for (int attempt = 0;; ++attempt) {
             path_ = temporary_name_for(target);
-            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-            if (fd_ >= 0) return;
+            file_.reset(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+            if (file_.valid()) return;
             if (errno != EEXIST || attempt == 100) fail_with_errno(errno, shown);
         }
     }
     ~FileBeside() {
-        if (fd_ >= 0) ::close(fd_);
+        file_.reset();
         if (!placed_) ::unlink(path_.c_str());
     }
     FileBeside(const FileBeside&) = delete;
     FileBeside& operator=(const FileBeside&) = delete;
 
     // Writes the bytes and makes them durable before the file can take the target's place.
-    void fill(const RequestBody& body, std::optional<mode_t> keep_mode, const std::string& shown) {
-        write_all(fd_, body, false, shown);
-        if (keep_mode && ::fchmod(fd_, *keep_mode) != 0) fail_with_errno(errno, shown);
-        if (::fdatasync(fd_) != 0) fail_with_errno(errno, shown);
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) fail_with_errno(errno, shown);
+    void fill(const ipc::RequestBody& body, std::optional<mode_t> keep_mode, const std::string& shown) {
+        write_all(file_.get(), body, false, shown);
+        if (keep_mode && ::fchmod(file_.get(), *keep_mode) != 0) fail_with_errno(errno, shown);
+        if (::fdatasync(file_.get()) != 0) fail_with_errno(errno, shown);
+        close_reporting(file_, shown);
     }
 
     // Over the target (rename never follows a link there), or beside nothing when it must be new.
@@ -101,11 +100,11 @@ public:
 
 private:
     fs::path path_;
-    int fd_ = -1;
+    helpers::FileDescriptor file_;
     bool placed_ = false;
 };
 
-void replace_whole_file(const fs::path& target, const RequestBody& body, const WriteOptions& options, const std::string& shown) {
+void replace_whole_file(const fs::path& target, const ipc::RequestBody& body, const WriteOptions& options, const std::string& shown) {
     struct stat existing {};
     const bool exists = ::lstat(target.c_str(), &existing) == 0;
     if (!exists && errno != ENOENT) fail_with_errno(errno, shown);
@@ -120,18 +119,19 @@ void replace_whole_file(const fs::path& target, const RequestBody& body, const W
     file.put_in_place(target, options.create_new, shown);
 }
 
-void append_to_file(const fs::path& target, const RequestBody& body, const WriteOptions& options, const std::string& shown) {
+void append_to_file(const fs::path& target, const ipc::RequestBody& body, const WriteOptions& options, const std::string& shown) {
     int flags = O_WRONLY | O_APPEND | O_NOFOLLOW;
     if (options.create_new) flags |= O_CREAT | O_EXCL;
     else if (options.create) flags |= O_CREAT;
-    Descriptor file(target, flags, options.mode, shown);
+    helpers::FileDescriptor file(::open(target.c_str(), flags | O_CLOEXEC, options.mode));
+    if (!file.valid()) fail_with_errno(errno, shown);
     write_all(file.get(), body, true, shown);
-    file.close(shown);
+    close_reporting(file, shown);
 }
 
 }  // namespace
 
-void write_file_bytes(const fs::path& target, const RequestBody& body, const WriteOptions& options, const std::string& shown) {
+void write_file_bytes(const fs::path& target, const ipc::RequestBody& body, const WriteOptions& options, const std::string& shown) {
     if (options.append) append_to_file(target, body, options, shown);
     else replace_whole_file(target, body, options, shown);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ipc.h"
+#include "request.h"
 
 #include <sys/types.h>
 
@@ -28,7 +28,7 @@ struct WriteOptions {
 // target and renamed over it, so a reader, a crash or a power cut sees the old file or the new one,
 // never a part; an append adds to the file itself. The final component is never followed if it is a
 // link. Failures name `shown`, the path as the page gave it.
-void write_file_bytes(const std::filesystem::path& target, const RequestBody& body, const WriteOptions& options,
+void write_file_bytes(const std::filesystem::path& target, const ipc::RequestBody& body, const WriteOptions& options,
                       const std::string& shown);
 
 // Runs the jobs posted for one key one after another, in the order they were posted; jobs of

@@ -1,6 +1,7 @@
 #include "path_plugin.h"
 
-#include "plugin_args.h"
+#include "arguments.h"
+#include "text.h"
 
 #include <glib.h>
 
@@ -20,11 +21,11 @@ std::filesystem::path app_folder(const char* base, const Shell& shell) {
 }
 
 // Answers a path, refusing one the page could not read back as text.
-IpcReply path_answer(const std::filesystem::path& path) {
+ipc::Reply path_answer(const std::filesystem::path& path) {
     const std::string text = path.string();
-    if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
-        return IpcReply::failure("the path is not valid UTF-8: " + text);
-    return IpcReply::success(text);
+    if (!helpers::is_valid_utf8(text))
+        return ipc::Reply::failure("the path is not valid UTF-8: " + text);
+    return ipc::Reply::success(text);
 }
 
 template <typename F>
@@ -32,14 +33,14 @@ void add(Plugin& plugin, const std::string& name, F answer) {
     plugin.commands[name] = [answer](PluginCall& call) {
         try {
             call.respond(answer(call));
-        } catch (const InvalidArgs& error) {
-            call.respond(IpcReply::failure(error.what()));
+        } catch (const ipc::InvalidArgs& error) {
+            call.respond(ipc::Reply::failure(error.what()));
         }
     };
 }
 
 std::string path_arg(PluginCall& call, const std::string& command) {
-    return required_arg<std::string>(call.request.args, "path", command);
+    return ipc::Arguments(command, call.request.args).required<std::string>("path");
 }
 
 }  // namespace
@@ -88,51 +89,51 @@ Plugin make_path_plugin() {
     Plugin plugin;
     plugin.name = "path";
     add(plugin, "resolve_directory", [](PluginCall& call) {
-        const int code = required_arg<int>(call.request.args, "directory", "resolve_directory");
+        const int code = ipc::Arguments("resolve_directory", call.request.args).required<int>("directory");
         const std::optional<std::filesystem::path> folder = resolve_base_directory(call.shell, code);
-        if (!folder) return IpcReply::failure("unknown path: no folder for directory " + std::to_string(code));
+        if (!folder) return ipc::Reply::failure("unknown path: no folder for directory " + std::to_string(code));
         return path_answer(*folder);
     });
     add(plugin, "join", [](PluginCall& call) {
-        return IpcReply::success(join_paths(required_arg<std::vector<std::string>>(call.request.args, "paths", "join")));
+        return ipc::Reply::success(join_paths(ipc::Arguments("join", call.request.args).required<std::vector<std::string>>("paths")));
     });
     add(plugin, "normalize", [](PluginCall& call) {
         std::filesystem::path normal = std::filesystem::path(path_arg(call, "normalize")).lexically_normal();
         if (normal.has_relative_path() && !normal.has_filename()) normal = normal.parent_path();  // no trailing "/"
-        return IpcReply::success(normal.empty() ? "." : normal.string());
+        return ipc::Reply::success(normal.empty() ? "." : normal.string());
     });
     add(plugin, "resolve", [](PluginCall& call) {
-        const std::string joined = join_paths(required_arg<std::vector<std::string>>(call.request.args, "paths", "resolve"));
+        const std::string joined = join_paths(ipc::Arguments("resolve", call.request.args).required<std::vector<std::string>>("paths"));
         std::error_code error;
         std::filesystem::path absolute = std::filesystem::absolute(joined.empty() ? "." : joined, error);
-        if (error) return IpcReply::failure("unable to resolve " + joined + ": " + error.message());
+        if (error) return ipc::Reply::failure("unable to resolve " + joined + ": " + error.message());
         absolute = absolute.lexically_normal();
         if (absolute.has_relative_path() && !absolute.has_filename()) absolute = absolute.parent_path();
         return path_answer(absolute);
     });
     add(plugin, "is_absolute", [](PluginCall& call) {
-        return IpcReply::success(std::filesystem::path(path_arg(call, "is_absolute")).is_absolute());
+        return ipc::Reply::success(std::filesystem::path(path_arg(call, "is_absolute")).is_absolute());
     });
     add(plugin, "dirname", [](PluginCall& call) {
         const std::filesystem::path path = std::filesystem::path(path_arg(call, "dirname")).lexically_normal();
         const std::filesystem::path parent = path.has_filename() ? path.parent_path() : path.parent_path().parent_path();
-        if (parent.empty() || parent == path) return IpcReply::failure("the path has no parent folder: " + path.string());
-        return IpcReply::success(parent.string());
+        if (parent.empty() || parent == path) return ipc::Reply::failure("the path has no parent folder: " + path.string());
+        return ipc::Reply::success(parent.string());
     });
     add(plugin, "basename", [](PluginCall& call) {
         std::filesystem::path path = std::filesystem::path(path_arg(call, "basename")).lexically_normal();
         if (!path.has_filename()) path = path.parent_path();
         std::string name = path.filename().string();
-        if (name.empty() || name == "." || name == "..") return IpcReply::failure("the path has no file name: " + path.string());
-        const auto ext = optional_arg<std::string>(call.request.args, "ext", "basename");
+        if (name.empty() || name == "." || name == "..") return ipc::Reply::failure("the path has no file name: " + path.string());
+        const auto ext = ipc::Arguments("basename", call.request.args).optional<std::string>("ext");
         if (ext && !ext->empty() && name.size() > ext->size() && name.ends_with(*ext)) name.resize(name.size() - ext->size());
-        return IpcReply::success(name);
+        return ipc::Reply::success(name);
     });
     add(plugin, "extname", [](PluginCall& call) {
         const std::filesystem::path path(path_arg(call, "extname"));
         const std::string extension = path.extension().string();
-        if (extension.size() < 2) return IpcReply::failure("the path has no extension: " + path.string());
-        return IpcReply::success(extension.substr(1));
+        if (extension.size() < 2) return ipc::Reply::failure("the path has no extension: " + path.string());
+        return ipc::Reply::success(extension.substr(1));
     });
     return plugin;
 }

@@ -11,7 +11,7 @@
 #include "text.h"
 #include "temp_folder.h"
 
-using namespace app::commands;
+using namespace kestovar::commands;
 
 namespace {
 

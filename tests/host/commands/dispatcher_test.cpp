@@ -8,10 +8,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "command_key.h"
 #include "local_http_server.h"
 #include "temp_folder.h"
 
-using namespace app::commands;
+using namespace kestovar::commands;
+using kestovar::ipc::command_not_found;
+using kestovar::ipc::Reply;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
@@ -35,7 +38,7 @@ protected:
     }
 
     CommandDispatcher make(CommandSettings settings = {}) {
-        if (settings.launcher == DEFAULT_LAUNCHER) settings.launcher = launcher_.string();
+        if (settings.launcher == default_launcher) settings.launcher = launcher_.string();
         return CommandDispatcher(
             CommandHost{.bring_to_front = [this] { ++fakes_.focus_requests; },
                         .session_uuid = [this] { return fakes_.session; },
@@ -57,10 +60,10 @@ protected:
     }
 
     // Dispatches and runs the task it queued; answers what the page would receive.
-    std::optional<CommandResult> call(const CommandDispatcher& dispatcher, const std::string& name, json arguments) {
-        std::optional<CommandResult> result;
-        if (!dispatcher.dispatch(name, std::move(arguments), [&](CommandResult r) { result = std::move(r); })) {
-            return CommandResult::reject(command_not_found(name));
+    std::optional<Reply> call(const CommandDispatcher& dispatcher, const std::string& name, json arguments) {
+        std::optional<Reply> result;
+        if (!dispatcher.dispatch(name, std::move(arguments), [&](Reply r) { result = std::move(r); })) {
+            return Reply::failure(command_not_found(name));
         }
         run_all(fakes_.in_order);
         run_all(fakes_.background);
@@ -101,9 +104,8 @@ TEST_F(Dispatcher, TheTableHoldsTheNineCommandsInOrderWithTheirThreads) {
 TEST_F(Dispatcher, UnknownNamesAreLeftToTheShellToReject) {
     const auto dispatcher = make();
     bool answered = false;
-    EXPECT_FALSE(dispatcher.dispatch("Open_something", json::object(), [&](CommandResult) { answered = true; }));
+    EXPECT_FALSE(dispatcher.dispatch("Open_something", json::object(), [&](Reply) { answered = true; }));
     EXPECT_FALSE(answered);
-    EXPECT_EQ(command_not_found("Open_something"), "Command Open_something not found");
 }
 
 TEST_F(Dispatcher, InOrderCommandsQueueBehindEachOtherBackgroundOnesRunAsTheirOwnTasks) {
@@ -113,8 +115,8 @@ TEST_F(Dispatcher, InOrderCommandsQueueBehindEachOtherBackgroundOnesRunAsTheirOw
     std::ofstream(root_ / "src/a.txt") << "a";
     ASSERT_TRUE(dispatcher.dispatch("copy_folder_command",
                                     {{"sourcePath", (root_ / "src").string()}, {"targetPath", (root_ / "dst").string()}},
-                                    [&](CommandResult) { answers.push_back("copy"); }));
-    ASSERT_TRUE(dispatcher.dispatch("bring_to_front", json::object(), [&](CommandResult r) {
+                                    [&](Reply) { answers.push_back("copy"); }));
+    ASSERT_TRUE(dispatcher.dispatch("bring_to_front", json::object(), [&](Reply r) {
         EXPECT_EQ(r.value, nullptr);
         answers.push_back("front");
     }));
@@ -129,10 +131,10 @@ TEST_F(Dispatcher, InOrderCommandsQueueBehindEachOtherBackgroundOnesRunAsTheirOw
     EXPECT_TRUE(fs::exists(root_ / "dst/a.txt"));
     EXPECT_EQ(fakes_.focus_requests, 1);
 
-    std::optional<CommandResult> result;
+    std::optional<Reply> result;
 
     result.reset();
-    ASSERT_TRUE(dispatcher.dispatch("get_session_uuid", {{"path", "ignored"}}, [&](CommandResult r) { result = r; }));
+    ASSERT_TRUE(dispatcher.dispatch("get_session_uuid", {{"path", "ignored"}}, [&](Reply r) { result = r; }));
     EXPECT_FALSE(result);
     ASSERT_EQ(fakes_.background.size(), 1u);
     fakes_.session = "0b9e2c6e-uuid";  // read when the task runs, not at dispatch
@@ -143,7 +145,7 @@ TEST_F(Dispatcher, InOrderCommandsQueueBehindEachOtherBackgroundOnesRunAsTheirOw
 
 TEST_F(Dispatcher, SessionUuidIsEmptyWhileNoSessionIsStored) {
     const auto result = call(make(), "get_session_uuid", json::object());
-    EXPECT_FALSE(result->rejected);
+    EXPECT_TRUE(result->ok);
     EXPECT_EQ(result->value, "");
 }
 
@@ -160,15 +162,15 @@ TEST_F(Dispatcher, OpenSomethingRunsTheLauncherWithThePathAsItsOneArgument) {
     setenv("LAUNCHER_STATUS", "3", 1);
     result = call(dispatcher, "open_something", {{"path", "/tmp/"}});
     unsetenv("LAUNCHER_STATUS");
-    EXPECT_FALSE(result->rejected);
+    EXPECT_TRUE(result->ok);
     EXPECT_EQ(result->value, false);
 
     result = call(make({.launcher = (root_ / "no-such-launcher").string()}), "open_something", {{"path", "/tmp/"}});
     EXPECT_EQ(result->value, false);
 
     result = call(dispatcher, "open_something", json::object());
-    EXPECT_TRUE(result->rejected);
-    EXPECT_EQ(result->value,
+    EXPECT_FALSE(result->ok);
+    EXPECT_EQ(result->error,
               "invalid args `path` for command `open_something`: command open_something missing required key path");
 }
 
@@ -177,11 +179,11 @@ TEST_F(Dispatcher, ExtractionRejectsTheFirstBadKeyAndRunsNothing) {
     const fs::path archive = root_ / "a.zip";
     ASSERT_EQ(std::system(("cd " + root_.string() + " && echo x > f.txt && zip -q a.zip f.txt").c_str()), 0);
     auto result = call(dispatcher, "decompress_zip_file", {{"filePath", archive.string()}, {"fileTargetPath", (root_ / "out").string()}});
-    EXPECT_EQ(result->value, "invalid args `deleteFile` for command `decompress_zip_file`: command decompress_zip_file "
+    EXPECT_EQ(result->error, "invalid args `deleteFile` for command `decompress_zip_file`: command decompress_zip_file "
                              "missing required key deleteFile");
     EXPECT_FALSE(fs::exists(root_ / "out"));
     result = call(dispatcher, "decompress_zip_file", {{"deleteFile", true}});
-    EXPECT_EQ(result->value, "invalid args `filePath` for command `decompress_zip_file`: command decompress_zip_file "
+    EXPECT_EQ(result->error, "invalid args `filePath` for command `decompress_zip_file`: command decompress_zip_file "
                              "missing required key filePath");
 
     result = call(dispatcher, "decompress_zip_file",
@@ -200,7 +202,7 @@ TEST_F(Dispatcher, ExtractionRejectsTheFirstBadKeyAndRunsNothing) {
 
     result = call(dispatcher, "decompress_addon_zip_file",
                   {{"filePath", "x"}, {"fileTargetPath", "y"}, {"deleteFile", true}, {"bpFolderName", 7}});
-    EXPECT_EQ(result->value, "invalid args `bpFolderName` for command `decompress_addon_zip_file`: invalid type: "
+    EXPECT_EQ(result->error, "invalid args `bpFolderName` for command `decompress_addon_zip_file`: invalid type: "
                              "integer `7`, expected a string");
 }
 
@@ -241,13 +243,13 @@ TEST_F(Dispatcher, GameVersionsRejectWithTheCommandsText) {
     using kestovar::testing::HttpResponse;
     const kestovar::testing::LocalHttpServer server([](const auto&) { return HttpResponse{404, "Not Found", "text/plain"}; });
     auto result = call(make({.game_versions_url = server.base_url()}), "get_bedrock_windows_versions", json::object());
-    EXPECT_TRUE(result->rejected);
-    EXPECT_EQ(result->value, "Failed to parse Minecraft versions: expected value at line 1 column 1");
+    EXPECT_FALSE(result->ok);
+    EXPECT_EQ(result->error, "Failed to parse Minecraft versions: expected value at line 1 column 1");
 
     const kestovar::testing::LocalHttpServer good(
         [](const auto&) { return HttpResponse{200, R"({"windows":{"stable":"1","versions":["1"]}})", "application/json"}; });
     result = call(make({.game_versions_url = good.base_url()}), "get_bedrock_windows_versions", json::object());
-    EXPECT_FALSE(result->rejected);
+    EXPECT_TRUE(result->ok);
     EXPECT_EQ(result->value, (json{{"stable", "1"}, {"versions", {"1"}}}));
 }
 
@@ -291,8 +293,8 @@ TEST_F(Dispatcher, PathArgumentsOutsideTheScopeAreRejectedAndNothingRuns) {
     };
     for (const Case& c : cases) {
         const auto result = call(dispatcher, c.command, c.arguments);
-        EXPECT_TRUE(result->rejected) << c.command << " " << c.key;
-        EXPECT_EQ(result->value, "invalid args `" + c.key + "` for command `" + c.command + "`: forbidden path: " + c.path);
+        EXPECT_FALSE(result->ok) << c.command << " " << c.key;
+        EXPECT_EQ(result->error, "invalid args `" + c.key + "` for command `" + c.command + "`: forbidden path: " + c.path);
     }
     EXPECT_FALSE(fs::exists(root_ / "dst"));
     EXPECT_FALSE(fs::exists(escape));

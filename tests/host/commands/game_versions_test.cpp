@@ -9,7 +9,7 @@
 #include "local_http_server.h"
 #include "versions_document.h"
 
-using namespace app::commands;
+using namespace kestovar::commands;
 
 TEST(VersionsDocument, AnswersTheWindowsMemberAsGiven) {
     struct Case {
@@ -97,7 +97,7 @@ namespace {
 using kestovar::testing::HttpResponse;
 using kestovar::testing::LocalHttpServer;
 
-const std::string DOCUMENT = R"({"windows":{"stable":"1.21.0","versions":["1.20.0","1.21.0"]},"linux":{}})";
+const std::string document = R"({"windows":{"stable":"1.21.0","versions":["1.20.0","1.21.0"]},"linux":{}})";
 
 // A game-versions service that gives every request the same answer.
 LocalHttpServer serving(HttpResponse answer) {
@@ -109,7 +109,7 @@ std::string versions_url(const LocalHttpServer& server) { return server.base_url
 }  // namespace
 
 TEST(GameVersions, AnswersTheWindowsRecordWithStableFirst) {
-    const auto server = serving({200, DOCUMENT, "application/json"});
+    const auto server = serving({200, document, "application/json"});
     LogCapture log;
     const auto answer = get_bedrock_windows_versions(versions_url(server));
     ASSERT_TRUE(answer.versions) << answer.rejection;
@@ -125,7 +125,7 @@ TEST(GameVersions, AnyStatusGoesOnToTheDocument) {
                   "Failed to parse Minecraft versions: expected value at line 1 column 1");
         EXPECT_EQ(log.text(), "info sending request\nwarn request completed\n");
     }
-    const auto server = serving({500, DOCUMENT, "application/json"});
+    const auto server = serving({500, document, "application/json"});
     LogCapture log;
     EXPECT_TRUE(get_bedrock_windows_versions(versions_url(server)).versions);
     EXPECT_EQ(log.text(), "info sending request\nerror request completed\n");
@@ -134,7 +134,7 @@ TEST(GameVersions, AnyStatusGoesOnToTheDocument) {
 TEST(GameVersions, FailuresBeforeAnyResponseAreFetchFailures) {
     std::string refused_url;
     {
-        const auto gone = serving({200, DOCUMENT, "application/json"});
+        const auto gone = serving({200, document, "application/json"});
         refused_url = versions_url(gone);
     }
     LogCapture log;
@@ -142,7 +142,7 @@ TEST(GameVersions, FailuresBeforeAnyResponseAreFetchFailures) {
     EXPECT_TRUE(refused.rejection.starts_with("Failed to fetch Minecraft versions: ")) << refused.rejection;
     EXPECT_EQ(log.text(), "info sending request\n");
 
-    const auto silent = serving({200, DOCUMENT, "application/json", HttpResponse::Mode::silent});
+    const auto silent = serving({200, document, "application/json", HttpResponse::Mode::silent});
     const auto started = std::chrono::steady_clock::now();
     const auto timed_out = get_bedrock_windows_versions(versions_url(silent), std::chrono::milliseconds(300));
     EXPECT_TRUE(timed_out.rejection.starts_with("Failed to fetch Minecraft versions: ")) << timed_out.rejection;
@@ -151,10 +151,10 @@ TEST(GameVersions, FailuresBeforeAnyResponseAreFetchFailures) {
 
 TEST(GameVersions, BodiesThatCannotBeReadAreReadFailures) {
     {
-        const auto cut = serving({200, DOCUMENT, "application/json", HttpResponse::Mode::truncated});
+        const auto cut = serving({200, document, "application/json", HttpResponse::Mode::truncated});
         EXPECT_TRUE(get_bedrock_windows_versions(versions_url(cut)).rejection.starts_with("Failed to read Minecraft versions: "));
     }
-    const auto server = serving({200, DOCUMENT, "application/json; charset=klingon"});
+    const auto server = serving({200, document, "application/json; charset=klingon"});
     EXPECT_EQ(get_bedrock_windows_versions(versions_url(server)).rejection,
               "Failed to read Minecraft versions: could not decode body as klingon");
 }

@@ -253,10 +253,10 @@ TEST(Bridge, RefusesBadArgumentsWithTheCommandConvention) {
   cr::Client client(cr::ClientOptions{});
   const BadBridgeCall calls[] = {
       {"envelope", nlohmann::json::object(), "invalid args `envelope` for command `envelope`: command envelope missing required key envelope"},
-      {"envelope", {{"envelope", 5}}, "invalid args `envelope` for command `envelope`: expected a string"},
+      {"envelope", {{"envelope", 5}}, "invalid args `envelope` for command `envelope`: invalid type: integer `5`, expected a string"},
       {"envelope", {{"envelope", "not an envelope"}}, "invalid args `envelope` for command `envelope`: an envelope header line is not a JSON object"},
       {"breadcrumb", nlohmann::json::object(), "invalid args `breadcrumb` for command `breadcrumb`: command breadcrumb missing required key breadcrumb"},
-      {"breadcrumb", {{"breadcrumb", "text"}}, "invalid args `breadcrumb` for command `breadcrumb`: expected an object"},
+      {"breadcrumb", {{"breadcrumb", "text"}}, "invalid args `breadcrumb` for command `breadcrumb`: invalid type: string \"text\", expected an object"},
   };
   for (const auto& call : calls) {
     const auto error = std::string(call.command) == "envelope" ? cr::accept_page_envelope(client, call.args, std::nullopt)

@@ -24,26 +24,26 @@ TEST_P(GoldenLine, MatchesTheHostLogFormat) {
 INSTANTIATE_TEST_SUITE_P(
     EveryLevel, GoldenLine,
     ::testing::Values(
-        GoldenCase{Level::Error, "[2025-03-05][14:03:07.045][\x1b[31mERROR\x1b[0m][KESTOVAR] Starting Kestovar\n"},
-        GoldenCase{Level::Warn, "[2025-03-05][14:03:07.045][\x1b[33mWARN\x1b[0m][KESTOVAR] Starting Kestovar\n"},
-        GoldenCase{Level::Info, "[2025-03-05][14:03:07.045][\x1b[92mINFO\x1b[0m][KESTOVAR] Starting Kestovar\n"},
-        GoldenCase{Level::Debug, "[2025-03-05][14:03:07.045][\x1b[34mDEBUG\x1b[0m][KESTOVAR] Starting Kestovar\n"},
-        GoldenCase{Level::Trace, "[2025-03-05][14:03:07.045][\x1b[36mTRACE\x1b[0m][KESTOVAR] Starting Kestovar\n"}));
+        GoldenCase{Level::error, "[2025-03-05][14:03:07.045][\x1b[31mERROR\x1b[0m][KESTOVAR] Starting Kestovar\n"},
+        GoldenCase{Level::warn, "[2025-03-05][14:03:07.045][\x1b[33mWARN\x1b[0m][KESTOVAR] Starting Kestovar\n"},
+        GoldenCase{Level::info, "[2025-03-05][14:03:07.045][\x1b[92mINFO\x1b[0m][KESTOVAR] Starting Kestovar\n"},
+        GoldenCase{Level::debug, "[2025-03-05][14:03:07.045][\x1b[34mDEBUG\x1b[0m][KESTOVAR] Starting Kestovar\n"},
+        GoldenCase{Level::trace, "[2025-03-05][14:03:07.045][\x1b[36mTRACE\x1b[0m][KESTOVAR] Starting Kestovar\n"}));
 
 TEST(LogLine, KeepsTheMessageUnchangedAndPadsTheMilliseconds) {
     const auto on_the_second = golden_time() - std::chrono::milliseconds{45};
-    EXPECT_EQ(format_line(Level::Info, "[load] → 100% {\"a\":1}", on_the_second),
+    EXPECT_EQ(format_line(Level::info, "[load] → 100% {\"a\":1}", on_the_second),
               "[2025-03-05][14:03:07.000][\x1b[92mINFO\x1b[0m][KESTOVAR] [load] → 100% {\"a\":1}\n");
-    EXPECT_EQ(format_line(Level::Info, "", on_the_second + std::chrono::milliseconds{999}),
+    EXPECT_EQ(format_line(Level::info, "", on_the_second + std::chrono::milliseconds{999}),
               "[2025-03-05][14:03:07.999][\x1b[92mINFO\x1b[0m][KESTOVAR] \n");
 }
 
 TEST(LogLine, KeepsInfoAndAboveOnly) {
-    EXPECT_TRUE(level_kept(Level::Error));
-    EXPECT_TRUE(level_kept(Level::Warn));
-    EXPECT_TRUE(level_kept(Level::Info));
-    EXPECT_FALSE(level_kept(Level::Debug));
-    EXPECT_FALSE(level_kept(Level::Trace));
+    EXPECT_TRUE(level_kept(Level::error));
+    EXPECT_TRUE(level_kept(Level::warn));
+    EXPECT_TRUE(level_kept(Level::info));
+    EXPECT_FALSE(level_kept(Level::debug));
+    EXPECT_FALSE(level_kept(Level::trace));
 }
 
 struct TargetCase {

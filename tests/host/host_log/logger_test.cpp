@@ -52,7 +52,7 @@ std::string without_time(const std::string& line) {
 }
 
 TEST_F(LoggerTest, WritesTheSameLineToBothTargets) {
-    logger_->write(Level::Warn, "kestovar", "disk almost full");
+    logger_->write(Level::warn, "kestovar", "disk almost full");
 
     const auto file_lines = lines_of(read_file(file_path_));
     ASSERT_EQ(file_lines.size(), 1u);
@@ -62,10 +62,10 @@ TEST_F(LoggerTest, WritesTheSameLineToBothTargets) {
 }
 
 TEST_F(LoggerTest, DropsDebugTraceAndTheMdnsResponderFromBothTargets) {
-    logger_->write(Level::Debug, "webview", "debug line");
-    logger_->write(Level::Trace, "kestovar", "trace line");
-    logger_->write(Level::Error, "mdns_sd::daemon", "responder line");
-    logger_->write(Level::Info, "mdns", "kept line");
+    logger_->write(Level::debug, "webview", "debug line");
+    logger_->write(Level::trace, "kestovar", "trace line");
+    logger_->write(Level::error, "mdns_sd::daemon", "responder line");
+    logger_->write(Level::info, "mdns", "kept line");
 
     for (const auto& path : {file_path_, console_path_}) {
         const auto lines = lines_of(read_file(path));
@@ -82,7 +82,7 @@ TEST_F(LoggerTest, LinesFromManyThreadsNeverInterleave) {
     for (int t = 0; t < threads; ++t) {
         writers.emplace_back([&, t] {
             for (int i = 0; i < lines_per_thread; ++i) {
-                logger_->write(Level::Info, "kestovar", "thread " + std::to_string(t) + " line " + std::to_string(i) +
+                logger_->write(Level::info, "kestovar", "thread " + std::to_string(t) + " line " + std::to_string(i) +
                                                             " " + padding);
             }
         });
@@ -111,7 +111,7 @@ TEST_F(LoggerTest, AClosedConsolePipeCostsTheLineNotTheProcess) {
     ::close(ends[0]);
     {
         Logger logger(ends[1], open_append(file_path_));
-        logger.write(Level::Error, "kestovar", "console gone");
+        logger.write(Level::error, "kestovar", "console gone");
     }
     ::close(ends[1]);
     const auto lines = lines_of(read_file(file_path_));
@@ -121,13 +121,13 @@ TEST_F(LoggerTest, AClosedConsolePipeCostsTheLineNotTheProcess) {
 
 TEST_F(LoggerTest, StampsEachLineWithTheLocalTimeOfWriting) {
     const auto before = std::chrono::system_clock::now();
-    logger_->write(Level::Info, "kestovar", "now");
+    logger_->write(Level::info, "kestovar", "now");
     const auto after = std::chrono::system_clock::now();
 
     const std::string line = lines_of(read_file(file_path_)).at(0);
     const std::string stamp = line.substr(0, 26);
-    const std::string earliest = format_line(Level::Info, "", before).substr(0, 26);
-    const std::string latest = format_line(Level::Info, "", after).substr(0, 26);
+    const std::string earliest = format_line(Level::info, "", before).substr(0, 26);
+    const std::string latest = format_line(Level::info, "", after).substr(0, 26);
     EXPECT_LE(earliest, stamp);
     EXPECT_GE(latest, stamp);
 }
@@ -161,7 +161,7 @@ TEST_F(ProcessLog, WritesToStandardOutputAndTheRunFileAfterInit) {
         debug("dropped");
         trace("dropped");
         info("dropped", "mdns_sd");
-        log(Level::Info, "webview", "four");
+        log(Level::info, "webview", "four");
     });
 
     const auto lines = lines_of(read_file(file));

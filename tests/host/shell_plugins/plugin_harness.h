@@ -1,6 +1,8 @@
 #pragma once
 
+#include "command_key.h"
 #include "shell.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +21,13 @@ namespace kestovar::shell::testing {
 class PluginHarness : public ::testing::Test {
 protected:
     PluginHarness()
-        : root_(make_root()),
+        // Resolved, so that the scope's link resolution and our expected paths agree.
+        : root_(std::filesystem::canonical(temp_folder_.path())),
           shell_(build_app_description(),
                  ShellFolders{root_ / "appdata", root_ / "appdata", root_ / "downloads", root_ / "appdata" / "logs", root_ / "web"},
                  ShellOptions{}) {
         for (const char* folder : {"appdata", "downloads", "outside"}) std::filesystem::create_directories(root_ / folder);
     }
-    ~PluginHarness() override { std::filesystem::remove_all(root_); }
 
     std::filesystem::path app_data() const { return root_ / "appdata"; }
     std::filesystem::path downloads() const { return root_ / "downloads"; }
@@ -33,26 +35,26 @@ protected:
     Shell& shell() { return shell_; }
 
     // Runs one command as the shell would for the page of window "main", and waits for its answer.
-    IpcReply run(const Plugin& plugin, const std::string& command, IpcRequest request) {
-        const std::string key = "plugin:" + plugin.name + "|" + command;
+    ipc::Reply run(const Plugin& plugin, const std::string& command, ipc::Request request) {
+        const std::string key = ipc::plugin_key(plugin.name, command);
         const Judgement judgement = judge_call(*shell_.description.access_policy, Caller{"main", "main", true}, key);
         const auto* grants = std::get_if<std::vector<Grant>>(&judgement);
-        if (grants == nullptr) return IpcReply::failure("refused by the policy: " + key);
+        if (grants == nullptr) return ipc::Reply::failure("refused by the policy: " + key);
         request.command = key;
-        auto answer = std::make_shared<std::promise<IpcReply>>();
-        std::future<IpcReply> future = answer->get_future();
-        PluginCall call{shell_, request, *grants, [answer](IpcReply reply) { answer->set_value(std::move(reply)); }};
+        auto answer = std::make_shared<std::promise<ipc::Reply>>();
+        std::future<ipc::Reply> future = answer->get_future();
+        PluginCall call{shell_, request, *grants, [answer](ipc::Reply reply) { answer->set_value(std::move(reply)); }};
         try {
             plugin.commands.at(command)(call);
         } catch (const std::exception& error) {
-            call.respond(IpcReply::failure(error.what()));
+            call.respond(ipc::Reply::failure(error.what()));
         }
-        if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) return IpcReply::failure("no answer within 20 s");
+        if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) return ipc::Reply::failure("no answer within 20 s");
         return future.get();
     }
 
-    IpcReply run(const Plugin& plugin, const std::string& command, nlohmann::json args) {
-        IpcRequest request;
+    ipc::Reply run(const Plugin& plugin, const std::string& command, nlohmann::json args) {
+        ipc::Request request;
         request.args = std::move(args);
         return run(plugin, command, std::move(request));
     }
@@ -63,31 +65,22 @@ protected:
     }
 
     // The bytes a file answer hands the page, read as the page's extension reads them.
-    static std::optional<std::string> bytes_of(const IpcReply& reply) {
+    static std::optional<std::string> bytes_of(const ipc::Reply& reply) {
         if (!reply.file) return std::nullopt;
         std::string bytes;
         char buffer[1 << 16];
         for (off_t at = 0;;) {
-            const ssize_t count = ::pread(reply.file->fd(), buffer, sizeof buffer, at);
+            const ssize_t count = ::pread(reply.file->get(), buffer, sizeof buffer, at);
             if (count <= 0) return count == 0 ? std::optional(bytes) : std::nullopt;
             bytes.append(buffer, static_cast<std::size_t>(count));
             at += count;
         }
     }
 
-    static std::string read(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    static std::string read(const std::filesystem::path& path) { return kestovar::testing::read_file(path); }
 
 private:
-    static std::filesystem::path make_root() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kestovar-plugins-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        // Resolved, so that the scope's link resolution and our expected paths agree.
-        return std::filesystem::canonical(pattern);
-    }
-
+    kestovar::testing::TempFolder temp_folder_;
     std::filesystem::path root_;
     Shell shell_;
 };

@@ -1,6 +1,7 @@
 #include "build_settings.h"
 #include "local_http_server.h"
 #include "minisign.h"
+#include "temp_folder.h"
 #include "test_signer.h"
 #include "updater.h"
 #include "version.h"
@@ -127,25 +128,15 @@ TEST(Signature, RefusesMalformedSignatureFiles) {
 class UpdateService : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() / ("kestovar-updater-" + std::to_string(getpid()) + "-" +
-                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
     application = folder / "kestovar";
     write(application, "old application");
     chmod(application.c_str(), 0755);
   }
-  void TearDown() override { std::filesystem::remove_all(folder); }
 
   static void write(const std::filesystem::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
+    kestovar::testing::write_file(path, content);
   }
-  static std::string read(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-  }
+  static std::string read(const std::filesystem::path& path) { return kestovar::testing::read_file(path); }
 
   std::string answer_for(const std::string& version, const std::string& signature_file) const {
     return nlohmann::json{{"version", version},
@@ -182,7 +173,8 @@ class UpdateService : public ::testing::Test {
   LocalHttpServer server{[this](const HttpRequest& request) {
     return request.target.rfind("/download/", 0) == 0 ? download_answer : check_answer;
   }};
-  std::filesystem::path folder;
+  kestovar::testing::TempFolder temp_folder;
+  const std::filesystem::path folder = temp_folder.path();
   std::filesystem::path application;
 };
 

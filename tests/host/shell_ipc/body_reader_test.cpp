@@ -8,7 +8,7 @@ namespace {
 
 using kestovar::shell::BodyReadError;
 using kestovar::shell::read_body_pieces;
-using kestovar::shell::RequestBody;
+using kestovar::ipc::RequestBody;
 
 std::string pattern(std::size_t size) {
     std::string bytes(size, '\0');

@@ -1,9 +1,10 @@
 #include "page_files.h"
 
+#include "temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -12,12 +13,6 @@ using kestovar::shell::install_page_files_extension;
 
 class PageFilesExtension : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kestovar-extension-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(root_); }
 
     fs::path install() {
         auto installed = install_page_files_extension(root_ / "KestovarByVeltrane");
@@ -25,12 +20,10 @@ protected:
         return std::get<fs::path>(installed);
     }
 
-    static std::string read(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    static std::string read(const fs::path& file) { return kestovar::testing::read_file(file); }
 
-    fs::path root_;
+    kestovar::testing::TempFolder temp_folder_;
+    const fs::path root_ = temp_folder_.path();
 };
 
 TEST_F(PageFilesExtension, IsWrittenOnceIntoAFolderOfItsOwnAndRepairedWhenChanged) {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace app::commands {
+namespace kestovar::ipc {
 
 std::string float_text(double value) {
     if (std::isnan(value)) return "NaN";
@@ -39,4 +39,4 @@ std::string quoted_text(std::string_view text) {
     return quoted + "\"";
 }
 
-}  // namespace app::commands
+}  // namespace kestovar::ipc

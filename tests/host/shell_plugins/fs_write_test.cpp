@@ -17,25 +17,25 @@ class FsWriteTest : public PluginHarness {
 protected:
     const Plugin plugin = make_fs_plugin();
 
-    static IpcRequest body_request(const fs::path& path, std::string bytes, json options = json::object()) {
-        IpcRequest request;
-        request.body = RequestBody{{std::move(bytes)}};
+    static ipc::Request body_request(const fs::path& path, std::string bytes, json options = json::object()) {
+        ipc::Request request;
+        request.body = ipc::RequestBody{{std::move(bytes)}};
         request.headers = {{"path", path.string()}, {"options", options.dump()}};
         return request;
     }
 
-    IpcReply write(const std::string& command, const fs::path& path, std::string bytes, json options = json::object()) {
+    ipc::Reply write(const std::string& command, const fs::path& path, std::string bytes, json options = json::object()) {
         return run(plugin, command, body_request(path, std::move(bytes), std::move(options)));
     }
 
     // Sends a write as the page does and does not wait: several can be under way at once.
-    std::future<IpcReply> start_write(const fs::path& path, std::string bytes, json options = json::object()) {
-        auto answer = std::make_shared<std::promise<IpcReply>>();
-        std::future<IpcReply> future = answer->get_future();
-        IpcRequest request = body_request(path, std::move(bytes), std::move(options));
+    std::future<ipc::Reply> start_write(const fs::path& path, std::string bytes, json options = json::object()) {
+        auto answer = std::make_shared<std::promise<ipc::Reply>>();
+        std::future<ipc::Reply> future = answer->get_future();
+        ipc::Request request = body_request(path, std::move(bytes), std::move(options));
         request.command = "plugin:fs|write_file";
         const std::vector<Grant> grants = {Grant{true, {"main"}, {}, std::nullopt}};
-        PluginCall call{shell(), request, grants, [answer](IpcReply reply) { answer->set_value(std::move(reply)); }};
+        PluginCall call{shell(), request, grants, [answer](ipc::Reply reply) { answer->set_value(std::move(reply)); }};
         plugin.commands.at("write_file")(call);
         return future;
     }
@@ -63,7 +63,7 @@ TEST_F(FsWriteTest, OverlappingWritesOfOneFileEndWithTheLastOneCalledAndNeverSho
             seen.insert(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
         }
     });
-    std::vector<std::future<IpcReply>> answers;
+    std::vector<std::future<ipc::Reply>> answers;
     for (const std::string& content : contents) answers.push_back(start_write(file, content));
     for (auto& answer : answers) {
         ASSERT_EQ(answer.wait_for(std::chrono::seconds(30)), std::future_status::ready);
@@ -81,7 +81,7 @@ TEST_F(FsWriteTest, OverlappingWritesOfOneFileEndWithTheLastOneCalledAndNeverSho
 TEST_F(FsWriteTest, AppendsStayAppendsInTheOrderCalled) {
     const fs::path file = app_data() / "logs" / "2026-12-16.log";
     fs::create_directories(file.parent_path());
-    std::vector<std::future<IpcReply>> answers;
+    std::vector<std::future<ipc::Reply>> answers;
     std::string expected;
     for (int i = 0; i < 200; ++i) {
         const std::string line = "line " + std::to_string(i) + "\n";
@@ -109,7 +109,7 @@ TEST_F(FsWriteTest, AReplacedFileKeepsItsPermissionsAndAFailedWriteKeepsTheOldCo
 
 TEST_F(FsWriteTest, CreateEmptiesOrMakesTheFileAndAnswersNull) {
     const fs::path file = app_data() / "made.txt";
-    const IpcReply made = run(plugin, "create", json{{"path", file.string()}});
+    const ipc::Reply made = run(plugin, "create", json{{"path", file.string()}});
     ASSERT_TRUE(made.ok) << made.error;
     EXPECT_TRUE(made.value.is_null());
     EXPECT_EQ(fs::file_size(file), 0u);

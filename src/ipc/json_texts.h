@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace app::commands {
+namespace kestovar::ipc {
 
 // Texts as the JSON reader writes them into its error messages.
 // A float with a decimal point and no exponent, as in "1.5" or "100.0".
@@ -11,4 +11,4 @@ std::string float_text(double value);
 // A text in double quotes with quotes, backslashes and control characters escaped.
 std::string quoted_text(std::string_view text);
 
-}  // namespace app::commands
+}  // namespace kestovar::ipc

@@ -14,21 +14,21 @@ namespace {
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
-std::string describe(const IpcReply& reply) { return reply.ok ? "ok" : "failed: " + reply.error; }
+std::string describe(const ipc::Reply& reply) { return reply.ok ? "ok" : "failed: " + reply.error; }
 
 class FsPluginTest : public PluginHarness {
 protected:
     const Plugin plugin = make_fs_plugin();
 
-    IpcReply call(const std::string& command, json args) { return run(plugin, command, std::move(args)); }
+    ipc::Reply call(const std::string& command, json args) { return run(plugin, command, std::move(args)); }
 
     // write_file and write_text_file as the page sends them: the bytes as the body, path and options in headers.
-    IpcReply write_body(const std::string& command, const std::string& encoded_path, const std::string& bytes, json options = json::object()) {
-        return write_pieces(command, encoded_path, RequestBody{{bytes}}, options.dump());
+    ipc::Reply write_body(const std::string& command, const std::string& encoded_path, const std::string& bytes, json options = json::object()) {
+        return write_pieces(command, encoded_path, ipc::RequestBody{{bytes}}, options.dump());
     }
 
-    IpcReply write_pieces(const std::string& command, const std::string& encoded_path, RequestBody body, const std::string& options) {
-        IpcRequest request;
+    ipc::Reply write_pieces(const std::string& command, const std::string& encoded_path, ipc::RequestBody body, const std::string& options) {
+        ipc::Request request;
         request.body = std::move(body);
         request.headers = {{"path", encoded_path}, {"options", options}};
         return run(plugin, command, std::move(request));
@@ -69,7 +69,7 @@ TEST_F(FsPluginTest, PathsOutsideTheScopeAreRefusedBeforeTheDiskIsTouched) {
     };
     write(app_data() / "a.txt", "a");
     for (const Case& c : cases) {
-        const IpcReply reply = call(c.command, c.args);
+        const ipc::Reply reply = call(c.command, c.args);
         EXPECT_FALSE(reply.ok) << c.command << " " << c.args.dump();
         EXPECT_EQ(reply.error, "forbidden path: " + c.refused) << c.command << " " << c.args.dump();
     }
@@ -83,7 +83,7 @@ TEST_F(FsPluginTest, PathsOutsideTheScopeAreRefusedBeforeTheDiskIsTouched) {
 TEST_F(FsPluginTest, WritesOutsideTheScopeAreRefusedAndWriteNothing) {
     const fs::path target = outside() / "x.bin";
     for (const std::string command : {"write_file", "write_text_file"}) {
-        const IpcReply reply = write_body(command, target.string(), "data");
+        const ipc::Reply reply = write_body(command, target.string(), "data");
         EXPECT_EQ(reply.error, "forbidden path: " + target.string()) << command;
         const std::string escaping = (app_data() / ".." / "outside" / "x.bin").string();
         EXPECT_EQ(write_body(command, escaping, "data").error, "forbidden path: " + escaping) << command;
@@ -99,7 +99,7 @@ TEST_F(FsPluginTest, EveryScopeFolderIsOpenToReadingWritingAndRemoving) {
         const std::string encoded = folder.string() + "/sub%20folder/%C3%BC.txt";
         ASSERT_TRUE(write_body("write_text_file", encoded, "hällo").ok) << folder;
         EXPECT_EQ(read(file), "hällo");
-        const IpcReply text = call("read_text_file", {{"path", file.string()}});
+        const ipc::Reply text = call("read_text_file", {{"path", file.string()}});
         ASSERT_TRUE(text.ok) << describe(text);
         EXPECT_EQ(bytes_of(text), "hällo");
         EXPECT_EQ(call("exists", {{"path", file.string()}}).value, true);
@@ -111,7 +111,7 @@ TEST_F(FsPluginTest, EveryScopeFolderIsOpenToReadingWritingAndRemoving) {
 TEST_F(FsPluginTest, ReadFileAnswersTheRawBytes) {
     const std::string bytes("\x00\x01\xff\n\r binary", 12);
     write(app_data() / "art.png", bytes);
-    const IpcReply reply = call("read_file", {{"path", (app_data() / "art.png").string()}});
+    const ipc::Reply reply = call("read_file", {{"path", (app_data() / "art.png").string()}});
     ASSERT_TRUE(reply.ok) << describe(reply);
     EXPECT_EQ(bytes_of(reply), bytes);
 }
@@ -126,15 +126,15 @@ TEST_F(FsPluginTest, MissingFilesAndFoldersFailWithTheSystemsText) {
 
 TEST_F(FsPluginTest, ArgumentsThatAreMissingOrMistypedAreRejected) {
     EXPECT_EQ(call("exists", json::object()).error, "invalid args `path` for command `exists`: command exists missing required key path");
-    EXPECT_EQ(call("exists", {{"path", 5}}).error, "invalid args `path` for command `exists`: wrong type");
+    EXPECT_EQ(call("exists", {{"path", 5}}).error, "invalid args `path` for command `exists`: invalid type: integer `5`, expected a string");
     EXPECT_EQ(call("exists", {{"path", "relative.txt"}}).error, "path must be absolute: relative.txt");
     EXPECT_EQ(call("exists", {{"path", "x"}, {"options", {{"baseDir", 999}}}}).error, "unknown base directory 999 for path: x");
-    IpcRequest no_body;
+    ipc::Request no_body;
     no_body.headers = {{"path", (app_data() / "x").string()}};
     EXPECT_EQ(run(plugin, "write_file", no_body).error, "invalid args for command `write_file`: the request body must be the file's bytes");
     EXPECT_EQ(write_body("write_file", "", "x").error, "invalid args `path` for command `write_file`: missing the header `path`");
     for (const std::string& options : {std::string("{not json"), std::string(200, '[') + std::string(200, ']'), std::string("[]")})
-        EXPECT_EQ(write_pieces("write_file", (app_data() / "x").string(), RequestBody{{"x"}}, options).error,
+        EXPECT_EQ(write_pieces("write_file", (app_data() / "x").string(), ipc::RequestBody{{"x"}}, options).error,
                   "invalid args `options` for command `write_file`: the options header must be a JSON object");
     EXPECT_FALSE(fs::exists(app_data() / "x"));
 }
@@ -145,7 +145,7 @@ TEST_F(FsPluginTest, BaseDirTakesARelativePathInsideItsFolder) {
     ASSERT_TRUE(write_body("write_file", "pack.zip", "zip", {{"baseDir", 7}}).ok);
     EXPECT_EQ(read(downloads() / "pack.zip"), "zip");
     EXPECT_EQ(call("exists", {{"path", "settings.json"}, {"options", {{"baseDir", 15}}}}).value, true);
-    const IpcReply text = call("read_text_file", {{"path", "settings.json"}, {"options", {{"baseDir", 14}}}});
+    const ipc::Reply text = call("read_text_file", {{"path", "settings.json"}, {"options", {{"baseDir", 14}}}});
     EXPECT_EQ(bytes_of(text), "{}");
     // An absolute path is used as it is, whatever the base folder.
     write(downloads() / "abs.txt", "abs");
@@ -189,7 +189,7 @@ TEST_F(FsPluginTest, MkdirCreateRemoveAndRename) {
 
     const fs::path file = deep / "manifest.json";
     write(file, "old content");
-    const IpcReply created = call("create", {{"path", file.string()}});
+    const ipc::Reply created = call("create", {{"path", file.string()}});
     ASSERT_TRUE(created.ok) << describe(created);
     EXPECT_TRUE(fs::exists(file));
     EXPECT_EQ(fs::file_size(file), 0u);
@@ -222,7 +222,7 @@ TEST_F(FsPluginTest, ReadDirAnswersEachEntryWithItsKind) {
     fs::create_symlink(app_data() / "Projects" / "b.json", app_data() / "Projects" / "c-link");
     write(app_data() / "Projects" / "quote \" and \\ and ü.txt", "");
     write(app_data() / "Projects" / "tab\there.txt", "");
-    const IpcReply reply = call("read_dir", {{"path", (app_data() / "Projects").string()}});
+    const ipc::Reply reply = call("read_dir", {{"path", (app_data() / "Projects").string()}});
     ASSERT_TRUE(reply.ok) << describe(reply);
     ASSERT_TRUE(reply.json);
     const json expected = json::array({
@@ -244,7 +244,7 @@ TEST_F(FsPluginTest, StatAnswersKindSizeAndTimesInMilliseconds) {
     // Times with a known millisecond part.
     const struct timespec times[2] = {{1'600'000'000, 987'000'000}, {1'700'000'000, 123'456'789}};
     ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
-    const IpcReply reply = call("stat", {{"path", file.string()}});
+    const ipc::Reply reply = call("stat", {{"path", file.string()}});
     ASSERT_TRUE(reply.ok) << describe(reply);
     const json& info = reply.value;
     EXPECT_EQ(info["isFile"], true);
@@ -261,13 +261,13 @@ TEST_F(FsPluginTest, StatAnswersKindSizeAndTimesInMilliseconds) {
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
     EXPECT_EQ(call("stat", {{"path", file.string()}}).value["readonly"], true);
 
-    const IpcReply folder = call("stat", {{"path", app_data().string()}});
+    const ipc::Reply folder = call("stat", {{"path", app_data().string()}});
     EXPECT_EQ(folder.value["isDirectory"], true);
 
     // stat follows a link, lstat describes the link itself.
     fs::create_symlink(file, app_data() / "link.json");
     EXPECT_EQ(call("stat", {{"path", (app_data() / "link.json").string()}}).value["isSymlink"], false);
-    const IpcReply link = call("lstat", {{"path", (app_data() / "link.json").string()}});
+    const ipc::Reply link = call("lstat", {{"path", (app_data() / "link.json").string()}});
     EXPECT_EQ(link.value["isSymlink"], true);
     EXPECT_EQ(link.value["isFile"], false);
 }
@@ -285,10 +285,10 @@ TEST_F(FsPluginTest, LargeWritesAndReadsRoundTrip) {
     for (std::size_t i = 0; i < bytes.size(); i += 4093) bytes[i] = static_cast<char>(i % 251);
     const fs::path file = downloads() / "big.zip";
     // A large body arrives in pieces; they are written in order, never joined first.
-    RequestBody pieces;
+    ipc::RequestBody pieces;
     for (std::size_t at = 0; at < bytes.size(); at += 7 << 20) pieces.pieces.push_back(bytes.substr(at, 7 << 20));
     ASSERT_TRUE(write_pieces("write_file", file.string(), std::move(pieces), "{}").ok);
-    const IpcReply reply = call("read_file", {{"path", file.string()}});
+    const ipc::Reply reply = call("read_file", {{"path", file.string()}});
     EXPECT_TRUE(bytes_of(reply) == bytes);
 }
 
@@ -297,7 +297,7 @@ TEST_F(FsPluginTest, BodiesSentAheadInFilesOfMemoryAreWrittenWholeAndAppended) {
     const auto body_in_memory_file = [](const std::string& bytes) {
         const int fd = memfd_create("body", MFD_CLOEXEC);
         EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-        return RequestBody{{}, std::make_shared<OpenFile>(fd)};
+        return ipc::RequestBody{{}, std::make_shared<helpers::FileDescriptor>(fd)};
     };
     std::string first(5 * 1024 * 1024 + 11, '\0');
     for (std::size_t i = 0; i < first.size(); ++i) first[i] = static_cast<char>(i * 7 % 251);
@@ -306,7 +306,7 @@ TEST_F(FsPluginTest, BodiesSentAheadInFilesOfMemoryAreWrittenWholeAndAppended) {
     fs::create_directories(file.parent_path());
     ASSERT_TRUE(write_pieces("write_file", file.string(), body_in_memory_file(first), "{}").ok);
     EXPECT_TRUE(read(file) == first);
-    const IpcReply appended = write_pieces("write_file", file.string(), body_in_memory_file(second), R"({"append":true})");
+    const ipc::Reply appended = write_pieces("write_file", file.string(), body_in_memory_file(second), R"({"append":true})");
     ASSERT_TRUE(appended.ok) << appended.error;
     EXPECT_TRUE(read(file) == first + second);
 }
@@ -314,11 +314,11 @@ TEST_F(FsPluginTest, BodiesSentAheadInFilesOfMemoryAreWrittenWholeAndAppended) {
 TEST_F(FsPluginTest, CommandsAnswerFromAnotherThreadThanTheCaller) {
     const auto caller = std::this_thread::get_id();
     std::thread::id answered_on;
-    IpcRequest request;
+    ipc::Request request;
     request.args = {{"path", app_data().string()}};
     std::promise<void> done;
     const std::vector<Grant> grants = {Grant{true, {"main"}, {}, std::nullopt}};
-    PluginCall call{shell(), request, grants, [&](IpcReply) {
+    PluginCall call{shell(), request, grants, [&](ipc::Reply) {
                         answered_on = std::this_thread::get_id();
                         done.set_value();
                     }};

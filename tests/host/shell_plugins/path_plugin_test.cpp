@@ -10,7 +10,7 @@ class PathPluginTest : public PluginHarness {
 protected:
     const Plugin plugin = make_path_plugin();
 
-    IpcReply call(const std::string& command, json args) { return run(plugin, command, std::move(args)); }
+    ipc::Reply call(const std::string& command, json args) { return run(plugin, command, std::move(args)); }
 };
 
 TEST_F(PathPluginTest, ResolveDirectoryAnswersTheShellsFolders) {
@@ -19,10 +19,10 @@ TEST_F(PathPluginTest, ResolveDirectoryAnswersTheShellsFolders) {
     EXPECT_EQ(call("resolve_directory", {{"directory", 7}}).value, downloads().string());
     EXPECT_EQ(call("resolve_directory", {{"directory", 17}}).value, (app_data() / "logs").string());
     EXPECT_EQ(call("resolve_directory", {{"directory", 21}}).value, std::string(g_get_home_dir()));
-    const IpcReply app_config = call("resolve_directory", {{"directory", 13}});
+    const ipc::Reply app_config = call("resolve_directory", {{"directory", 13}});
     EXPECT_TRUE(app_config.value.get<std::string>().ends_with("/" + shell().description.config.identifier));
     EXPECT_EQ(call("resolve_directory", {{"directory", 11}}).error, "unknown path: no folder for directory 11");
-    EXPECT_EQ(call("resolve_directory", {{"directory", "14"}}).error, "invalid args `directory` for command `resolve_directory`: wrong type");
+    EXPECT_EQ(call("resolve_directory", {{"directory", "14"}}).error, "invalid args `directory` for command `resolve_directory`: invalid type: string \"14\", expected an integer");
 }
 
 TEST_F(PathPluginTest, JoinAnswersAsThePageExpects) {
@@ -35,7 +35,7 @@ TEST_F(PathPluginTest, JoinAnswersAsThePageExpects) {
         {{}, ""},
     };
     for (const auto& [parts, joined] : cases) EXPECT_EQ(call("join", {{"paths", parts}}).value, joined) << json(parts).dump();
-    EXPECT_EQ(call("join", {{"paths", "a"}}).error, "invalid args `paths` for command `join`: wrong type");
+    EXPECT_EQ(call("join", {{"paths", "a"}}).error, "invalid args `paths` for command `join`: invalid type: string \"a\", expected a sequence");
 }
 
 TEST_F(PathPluginTest, LexicalQuestions) {
@@ -59,7 +59,7 @@ TEST_F(PathPluginTest, LexicalQuestions) {
         {"resolve", {{"paths", {"/a", "b", "../c"}}}, "/a/c"},
     };
     for (const Case& c : cases) {
-        const IpcReply reply = call(c.command, c.args);
+        const ipc::Reply reply = call(c.command, c.args);
         EXPECT_TRUE(reply.ok) << c.command << " " << c.args.dump() << ": " << reply.error;
         EXPECT_EQ(reply.value, c.answer) << c.command << " " << c.args.dump();
     }

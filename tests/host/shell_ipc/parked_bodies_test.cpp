@@ -5,7 +5,7 @@
 namespace {
 
 using kestovar::shell::ParkedBodies;
-using kestovar::shell::RequestBody;
+using kestovar::ipc::RequestBody;
 using namespace std::chrono_literals;
 
 RequestBody body(std::string bytes) { return RequestBody{{std::move(bytes)}}; }

@@ -1,40 +1,12 @@
-#include "ipc.h"
+#include "task_runners.h"
 
 #include "serial_worker.h"
 
 #include <glib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <thread>
 
 namespace kestovar::shell {
-
-OpenFile::~OpenFile() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-std::size_t RequestBody::size() const {
-    std::size_t total = 0;
-    for (const std::string& piece : pieces) total += piece.size();
-    struct stat info {};
-    if (file && ::fstat(file->fd(), &info) == 0) total += static_cast<std::size_t>(info.st_size);
-    return total;
-}
-
-std::string RequestBody::joined() const {
-    std::string whole;
-    whole.reserve(size());
-    for (const std::string& piece : pieces) whole += piece;
-    char buffer[1 << 16];
-    for (off_t at = 0; file;) {
-        const ssize_t count = ::pread(file->fd(), buffer, sizeof buffer, at);
-        if (count <= 0) break;
-        whole.append(buffer, static_cast<std::size_t>(count));
-        at += count;
-    }
-    return whole;
-}
 
 void run_in_background(std::function<void()> work) {
     // Background commands are few and long; a detached thread each keeps the main loop free.

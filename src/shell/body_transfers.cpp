@@ -1,0 +1,48 @@
+#include "body_transfers.h"
+
+#include "page_extension/page_files_protocol.h"
+
+#include <gio/gunixfdlist.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace kestovar::shell {
+
+BodyTransfers::~BodyTransfers() {
+    if (sweep_ != 0) g_source_remove(sweep_);
+}
+
+bool BodyTransfers::receive(WebKitUserMessage* message) {
+    if (std::string_view(webkit_user_message_get_name(message)) != page_files::body_message) return false;
+    GVariant* parameters = webkit_user_message_get_parameters(message);
+    GUnixFDList* files = webkit_user_message_get_fd_list(message);
+    if (parameters == nullptr || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(s)")) || files == nullptr ||
+        g_unix_fd_list_get_length(files) != 1)
+        return true;
+    const char* token = nullptr;
+    g_variant_get(parameters, "(&s)", &token);
+    auto body = std::make_shared<helpers::FileDescriptor>(g_unix_fd_list_get(files, 0, nullptr));
+    if (body->get() < 0 || !parked_.park(token, ipc::RequestBody{{}, std::move(body)}, ParkedBodies::Clock::now()))
+        warn_("a body the page sent ahead was refused: too many bytes are waiting for their commands");
+    sweep_stale();
+    return true;
+}
+
+void BodyTransfers::sweep_stale() {
+    if (sweep_ != 0 || parked_.empty()) return;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(parked_.time_out()).count();
+    sweep_ = g_timeout_add_seconds(
+        static_cast<guint>(std::max<std::int64_t>(1, seconds / 4)),
+        [](gpointer data) -> gboolean {
+            auto& self = *static_cast<BodyTransfers*>(data);
+            if (const std::size_t freed = self.parked_.drop_stale(ParkedBodies::Clock::now()); freed > 0)
+                self.warn_("dropped " + std::to_string(freed) + " bytes of bodies whose command never came");
+            if (!self.parked_.empty()) return G_SOURCE_CONTINUE;
+            self.sweep_ = 0;
+            return G_SOURCE_REMOVE;
+        },
+        this);
+}
+
+}  // namespace kestovar::shell

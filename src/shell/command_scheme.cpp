@@ -1,0 +1,181 @@
+#include "command_scheme.h"
+
+#include "body_reader.h"
+#include "command_dispatch.h"
+#include "json_limits.h"
+#include "page_files.h"
+#include "responses.h"
+#include "serial_worker.h"
+
+#include <libsoup/soup.h>
+
+#include <cctype>
+#include <optional>
+
+namespace kestovar::shell {
+namespace {
+
+constexpr std::string_view ipc_prefix = "/__kestovar_ipc/";
+constexpr const char* plain_text = "text/plain; charset=utf-8";
+
+// A body sent with its command (the page sends small ones so) may not be larger than this.
+constexpr std::size_t max_sent_body_bytes = std::size_t{64} << 20;
+
+bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+// Command bodies are read off the main loop, one command after another, so that commands still reach the
+// dispatcher in the order they arrived.
+SerialWorker& command_body_reader() {
+    static SerialWorker& reader = *new SerialWorker();
+    return reader;
+}
+
+std::map<std::string, std::string> read_headers(WebKitURISchemeRequest* request) {
+    std::map<std::string, std::string> headers;
+    SoupMessageHeaders* soup_headers = webkit_uri_scheme_request_get_http_headers(request);
+    if (soup_headers == nullptr) return headers;
+    SoupMessageHeadersIter iter;
+    soup_message_headers_iter_init(&iter, soup_headers);
+    const char* name = nullptr;
+    const char* value = nullptr;
+    while (soup_message_headers_iter_next(&iter, &name, &value)) {
+        std::string lower(name);
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        headers[lower] = value;
+    }
+    return headers;
+}
+
+// The page that sent the request: window "main" with a page of our own scheme, or something else.
+Caller caller_of(WebKitURISchemeRequest* request, const Shell& shell) {
+    Caller caller;
+    WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+    if (view != nullptr && view == shell.view) {
+        caller.window_label = "main";
+        caller.webview_label = "main";
+    }
+    const char* page = view != nullptr ? webkit_web_view_get_uri(view) : nullptr;
+    caller.local_origin = page != nullptr && starts_with(page, std::string(app_origin) + "/");
+    return caller;
+}
+
+// A JSON answer; a large one goes to the page as a file of its text.
+void finish_with_json(WebKitURISchemeRequest* request, WebKitWebView* view, std::string text) {
+    if (view != nullptr && text.size() > json_answers_by_file_above) {
+        if (const auto token = send_text_to_page(view, text)) {
+            finish_request(request, 200, page_file_content_type, nlohmann::json{{"file", *token}, {"json", true}}.dump());
+            return;
+        }
+    }
+    finish_request(request, 200, "application/json", std::move(text));
+}
+
+ipc::Responder responder_for(WebKitURISchemeRequest* request) {
+    g_object_ref(request);
+    return [request](ipc::Reply reply) {
+        run_on_main([request, reply = std::move(reply)]() mutable {
+            WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+            if (!reply.ok) {
+                finish_request(request, 400, plain_text, std::move(reply.error));
+            } else if (reply.file && view != nullptr) {
+                // The file goes to the page first: both travel on one channel, in order.
+                const std::string token = send_file_to_page(view, reply.file->get());
+                finish_request(request, 200, page_file_content_type, nlohmann::json{{"file", token}}.dump());
+            } else if (reply.file) {
+                finish_request(request, 400, plain_text, "the page that asked for the file is gone");
+            } else if (reply.bytes) {
+                finish_request(request, 200, "application/octet-stream", std::move(*reply.bytes));
+            } else {
+                finish_with_json(request, view, reply.json ? std::move(*reply.json) : reply.value.dump());
+            }
+            g_object_unref(request);
+        });
+    };
+}
+
+using WorkerRunner = std::function<void(std::function<void()>)>;
+
+// Reads the request's body on `read_on`, turns it into what the main loop needs there (`prepare`), then hands
+// that to `done` on the main loop.
+template <typename Prepare, typename Done>
+void read_body_off_main(WebKitURISchemeRequest* request, std::size_t limit, const WorkerRunner& read_on, Prepare prepare,
+                        Done done) {
+    GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+    read_on([stream, limit, prepare = std::move(prepare), done = std::move(done)]() mutable {
+        auto prepared = prepare(read_body_pieces(stream, limit));
+        run_on_main([stream, prepared = std::move(prepared), done = std::move(done)]() mutable {
+            // The stream belongs to WebKit's objects, which live on the main loop.
+            if (stream != nullptr) g_object_unref(stream);
+            done(std::move(prepared));
+        });
+    });
+}
+
+// A command's request once its body is read: JSON arguments or bytes, or why it is refused.
+struct ReadCommand {
+    ipc::Request request;
+    std::optional<std::string> refusal;
+};
+
+ReadCommand command_from_body(ipc::Request ipc, std::variant<ipc::RequestBody, BodyReadError> read, bool json) {
+    ReadCommand command{std::move(ipc), std::nullopt};
+    const std::string& name = command.request.command;
+    if (const auto* error = std::get_if<BodyReadError>(&read)) {
+        if (*error == BodyReadError::unreadable) command.refusal = "the arguments of command " + name + " could not be read";
+        else if (json) command.refusal = "invalid args for command " + name + ": the arguments are larger than " +
+                                         std::to_string(json_limits::max_text_bytes >> 20) + " MiB";
+        else command.refusal = "the body of command " + name + " is larger than " + std::to_string(max_sent_body_bytes >> 20) + " MiB";
+        return command;
+    }
+    ipc::RequestBody body = std::move(std::get<ipc::RequestBody>(read));
+    if (!json) {
+        command.request.body = std::move(body);
+        return command;
+    }
+    if (body.pieces.empty()) return command;
+    const std::string text = body.pieces.size() == 1 ? std::move(body.pieces.front()) : body.joined();
+    auto parsed = json_limits::parse_bounded(text);
+    if (const auto* reason = std::get_if<std::string>(&parsed)) {
+        command.refusal = "invalid args for command " + name + ": the arguments are " + *reason;
+    } else if (!std::get<nlohmann::json>(parsed).is_object()) {
+        command.refusal = "invalid args for command " + name + ": expected one JSON object";
+    } else {
+        command.request.args = std::move(std::get<nlohmann::json>(parsed));
+    }
+    return command;
+}
+
+}  // namespace
+
+bool is_command_request(std::string_view path) { return starts_with(path, ipc_prefix); }
+
+void handle_command_request(WebKitURISchemeRequest* request, Shell& shell) {
+    const std::string_view path = webkit_uri_scheme_request_get_path(request);
+    ipc::Responder respond = responder_for(request);
+    ipc::Request ipc;
+    ipc.command = percent_decode(path.substr(ipc_prefix.size()));
+    ipc.headers = read_headers(request);
+    const auto type = ipc.headers.find("content-type");
+    const bool bytes = type != ipc.headers.end() && starts_with(type->second, "application/octet-stream");
+    std::optional<std::string> transfer;
+    if (const auto found = ipc.headers.find("kestovar-body-transfer"); found != ipc.headers.end()) transfer = found->second;
+    const bool json = !bytes && !transfer;
+    const std::size_t limit = json ? json_limits::max_text_bytes : max_sent_body_bytes;
+    const Caller caller = caller_of(request, shell);
+    const WorkerRunner on_reader = [](std::function<void()> work) { command_body_reader().post(std::move(work)); };
+    read_body_off_main(
+        request, limit, on_reader,
+        [ipc = std::move(ipc), json](std::variant<ipc::RequestBody, BodyReadError> read) mutable {
+            return command_from_body(std::move(ipc), std::move(read), json);
+        },
+        [&shell, caller, respond, transfer](ReadCommand command) mutable {
+            if (!command.refusal && transfer) {
+                command.request.body = shell.body_transfers.take(*transfer);
+                if (!command.request.body) command.refusal = "the body of command " + command.request.command + " did not arrive whole";
+            }
+            if (command.refusal) respond(ipc::Reply::failure(std::move(*command.refusal)));
+            else dispatch_command(shell, caller, std::move(command.request), std::move(respond));
+        });
+}
+
+}  // namespace kestovar::shell

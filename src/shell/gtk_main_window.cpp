@@ -1,0 +1,68 @@
+#include "gtk_main_window.h"
+
+#include "task_runners.h"
+
+namespace kestovar::shell {
+
+GdkWindowState GtkMainWindow::state() const {
+    GdkWindow* window = gtk_widget_get_window(window_);
+    return window != nullptr ? gdk_window_get_state(window) : static_cast<GdkWindowState>(0);
+}
+
+bool GtkMainWindow::is_maximized() const { return gtk_window_is_maximized(gtk_window()); }
+bool GtkMainWindow::is_fullscreen() const { return (state() & GDK_WINDOW_STATE_FULLSCREEN) != 0; }
+bool GtkMainWindow::is_minimized() const { return (state() & GDK_WINDOW_STATE_ICONIFIED) != 0; }
+bool GtkMainWindow::is_focused() const { return gtk_window_is_active(gtk_window()); }
+bool GtkMainWindow::is_visible() const { return gtk_widget_get_visible(window_); }
+std::string GtkMainWindow::title() const { return gtk_window_get_title(gtk_window()); }
+int GtkMainWindow::scale_factor() const { return gtk_widget_get_scale_factor(window_); }
+
+MainWindow::Size GtkMainWindow::inner_size() const {
+    const int scale = scale_factor();
+    return {gtk_widget_get_allocated_width(GTK_WIDGET(view_)) * scale, gtk_widget_get_allocated_height(GTK_WIDGET(view_)) * scale};
+}
+
+void GtkMainWindow::minimize() { gtk_window_iconify(gtk_window()); }
+void GtkMainWindow::unminimize() { gtk_window_deiconify(gtk_window()); }
+void GtkMainWindow::maximize() { gtk_window_maximize(gtk_window()); }
+void GtkMainWindow::unmaximize() { gtk_window_unmaximize(gtk_window()); }
+
+void GtkMainWindow::set_fullscreen(bool fullscreen) {
+    if (fullscreen) gtk_window_fullscreen(gtk_window());
+    else gtk_window_unfullscreen(gtk_window());
+}
+
+void GtkMainWindow::show() {
+    gtk_widget_show(window_);
+    gtk_window_present(gtk_window());
+}
+
+void GtkMainWindow::hide() { gtk_widget_hide(window_); }
+void GtkMainWindow::focus() { gtk_window_present(gtk_window()); }
+
+void GtkMainWindow::start_dragging() {
+    GdkWindow* window = gtk_widget_get_window(window_);
+    if (window == nullptr) return;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+    GdkDevice* pointer = gdk_seat_get_pointer(seat);
+    gint x = 0;
+    gint y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    gdk_window_begin_move_drag_for_device(window, pointer, 1, x, y, GDK_CURRENT_TIME);
+}
+
+void GtkMainWindow::bring_to_front() {
+    if (!gtk_widget_get_visible(window_)) return;
+    GdkWindow* window = gtk_widget_get_window(window_);
+    const auto hidden = static_cast<GdkWindowState>(GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_WITHDRAWN);
+    // Presenting would also restore a minimised window; one the user put away stays away.
+    if (window == nullptr || (gdk_window_get_state(window) & hidden) != 0) return;
+    gtk_window_present(gtk_window());
+}
+
+void GtkMainWindow::close() {
+    GtkWidget* window = window_;
+    run_on_main([window] { gtk_widget_destroy(window); });
+}
+
+}  // namespace kestovar::shell

@@ -1,0 +1,22 @@
+#include "log_plugin.h"
+
+#include "host_log.h"
+#include "page_log.h"
+
+namespace kestovar::shell {
+
+Plugin make_log_plugin(std::chrono::system_clock::time_point start) {
+    Plugin plugin{"log", {}, {}, {}};
+    plugin.setup = [start](Shell& shell) -> std::optional<std::string> {
+        auto started = host_log::init(shell.folders.app_log, start);
+        if (const auto* error = std::get_if<host_log::LogFileError>(&started)) return error->message;
+        return std::nullopt;
+    };
+    plugin.commands["log"] = [](PluginCall& call) {
+        if (auto rejection = host_log::page_log_command(call.request.args)) call.respond(ipc::Reply::failure(*rejection));
+        else call.respond(ipc::Reply::success(nullptr));
+    };
+    return plugin;
+}
+
+}  // namespace kestovar::shell

@@ -1,0 +1,56 @@
+#include "updater_plugin.h"
+
+#include "updater.h"
+
+#include <memory>
+
+namespace kestovar::shell {
+namespace {
+
+// "__CHANNEL__:<id>" or a bare number: the page callback that receives progress events.
+std::optional<std::uint64_t> channel_id(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) return value.get<std::uint64_t>();
+    if (!value.is_string()) return std::nullopt;
+    const std::string text = value.get<std::string>();
+    const std::string prefix = "__CHANNEL__:";
+    const std::string digits = text.rfind(prefix, 0) == 0 ? text.substr(prefix.size()) : text;
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    return std::stoull(digits);
+}
+
+}  // namespace
+
+Plugin make_updater_plugin() {
+    auto state = std::make_shared<std::unique_ptr<updater::UpdaterPlugin>>();
+    Plugin plugin{"updater", {}, {}, {}};
+    // The updater reads its entry of the plugin configuration when it is set up.
+    plugin.setup = [state](Shell& shell) -> std::optional<std::string> {
+        const auto& config = shell.description.config;
+        auto read = updater::config_from_plugin_entry(config.plugins.at("updater"), config.version);
+        if (const auto* error = std::get_if<std::string>(&read)) return *error;
+        *state = std::make_unique<updater::UpdaterPlugin>(std::get<updater::UpdaterConfig>(read), updater::running_application_file());
+        return std::nullopt;
+    };
+    plugin.commands["check"] = [state](PluginCall& call) {
+        run_in_background([state, args = call.request.args, respond = call.respond] {
+            auto answer = (*state)->check(args);
+            if (const auto* error = std::get_if<updater::Error>(&answer)) respond(ipc::Reply::failure(error->message));
+            else respond(ipc::Reply::success(std::get<nlohmann::json>(answer)));
+        });
+    };
+    plugin.commands["download_and_install"] = [state](PluginCall& call) {
+        const auto channel = channel_id(call.request.args.value("onEvent", nlohmann::json()));
+        Shell* shell = &call.shell;
+        run_in_background([state, shell, channel, args = call.request.args, respond = call.respond] {
+            const auto on_event = [shell, channel](const nlohmann::json& event) {
+                if (!channel) return;
+                run_on_main([shell, id = *channel, event] { shell->run_page_callback(id, event); });
+            };
+            if (auto error = (*state)->download_and_install(args, on_event)) respond(ipc::Reply::failure(error->message));
+            else respond(ipc::Reply::success(nullptr));
+        });
+    };
+    return plugin;
+}
+
+}  // namespace kestovar::shell
