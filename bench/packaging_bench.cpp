@@ -213,15 +213,15 @@ TreeWriter generate_world(const fs::path& world) {
 }
 
 bool package(const fs::path& tree, const fs::path& archive) {
-    return app::zip_utils::package_folder({.folder = tree, .archive = archive}, std::cout, std::cerr);
+    return kestovar::zip_utils::package_folder({.folder = tree, .archive = archive}, std::cout, std::cerr);
 }
 
 // Our side of a measurement, in the process the bench started for it.
 int run_ours(const std::string& what, const fs::path& from, const fs::path& to) {
     if (what == "package") return package(from, to) ? 0 : 1;
-    if (what == "extract") return app::zip_utils::extract_archive(from, to, {}, std::cerr) ? 0 : 1;
+    if (what == "extract") return kestovar::zip_utils::extract_archive(from, to, {}, std::cerr) ? 0 : 1;
     if (what == "copy") {
-        const auto outcome = app::copy_utils::copy_folder(from, to, {}, {}, {});
+        const auto outcome = kestovar::app::copy_utils::copy_folder(from, to, {}, {}, {});
         return outcome.copied && !outcome.io_error ? 0 : 1;
     }
     return 2;

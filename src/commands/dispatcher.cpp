@@ -11,9 +11,7 @@
 namespace kestovar::commands {
 namespace {
 
-// Modules that still live under their former root namespace.
-namespace copy_utils = ::app::copy_utils;
-namespace zip_utils = ::app::zip_utils;
+namespace copy_utils = app::copy_utils;
 
 using ipc::Arguments;
 using ipc::PathCheck;

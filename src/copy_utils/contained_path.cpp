@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace app::copy_utils {
+namespace kestovar::app::copy_utils {
 namespace {
 
 using kestovar::helpers::FileDescriptor;
@@ -164,4 +164,4 @@ std::error_code FolderCache::remove_file(const ContainedPath& path) {
     return {};
 }
 
-}  // namespace app::copy_utils
+}  // namespace kestovar::app::copy_utils

@@ -10,7 +10,7 @@
 
 #include "file_io.h"
 
-namespace app::copy_utils {
+namespace kestovar::app::copy_utils {
 
 // A path below a root folder, kept as its components so that nothing built from
 // outside input can name a place outside the root.
@@ -70,4 +70,4 @@ private:
     kestovar::helpers::FileDescriptor fd_;
 };
 
-}  // namespace app::copy_utils
+}  // namespace kestovar::app::copy_utils

@@ -17,7 +17,7 @@
 #include "host_log.h"
 #include "name_rules.h"
 
-namespace app::copy_utils {
+namespace kestovar::app::copy_utils {
 namespace {
 
 using kestovar::helpers::errno_text;
@@ -275,4 +275,4 @@ CopyOutcome copy_folder(const fs::path& source, const fs::path& target,
                       context);
 }
 
-}  // namespace app::copy_utils
+}  // namespace kestovar::app::copy_utils

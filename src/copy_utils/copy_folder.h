@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace app::copy_utils {
+namespace kestovar::app::copy_utils {
 
 // Ended by an I/O error (`io_error` set), or ran with `copied` true when the walk
 // reached its end and false when the source did not exist.
@@ -21,4 +21,4 @@ CopyOutcome copy_folder(const std::filesystem::path& source, const std::filesyst
                         const std::optional<std::string>& bp_folder_name,
                         const std::optional<std::string>& rp_folder_name);
 
-}  // namespace app::copy_utils
+}  // namespace kestovar::app::copy_utils

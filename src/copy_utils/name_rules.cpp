@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace app::copy_utils {
+namespace kestovar::app::copy_utils {
 namespace {
 
 template <typename Table>
@@ -48,4 +48,4 @@ std::string rewrite_name(std::string_view name, const RewriteRules& rules) {
     return result;
 }
 
-}  // namespace app::copy_utils
+}  // namespace kestovar::app::copy_utils

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace app::copy_utils {
+namespace kestovar::app::copy_utils {
 
 // Names left out by the folder copy and the packaging archive writer.
 inline constexpr std::array<std::string_view, 5> ALWAYS_SKIPPED_NAMES = {
@@ -44,4 +44,4 @@ struct RewriteRules {
 // resource-pack folder name found under "behavior_packs/" or "resource_packs/".
 std::string rewrite_name(std::string_view name, const RewriteRules& rules);
 
-}  // namespace app::copy_utils
+}  // namespace kestovar::app::copy_utils

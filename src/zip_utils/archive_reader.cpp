@@ -11,16 +11,16 @@
 #include <cerrno>
 #include <string_view>
 
-namespace app::zip_utils {
+namespace kestovar::zip_utils {
 namespace {
 
 using namespace zip_format;
 
-constexpr size_t END_SIZE = END_OF_CENTRAL_SIZE;
-constexpr size_t MAX_COMMENT = 0xffff;
-constexpr size_t LOCATOR_SIZE = ZIP64_LOCATOR_SIZE;
-constexpr size_t CENTRAL_SIZE = CENTRAL_HEADER_SIZE;
-constexpr size_t READ_BLOCK = 1 << 20;
+constexpr size_t end_size = end_of_central_size;
+constexpr size_t max_comment = 0xffff;
+constexpr size_t locator_size = zip64_locator_size;
+constexpr size_t central_record_size = central_header_size;
+constexpr size_t read_block = 1 << 20;
 
 std::uint16_t u16(std::string_view bytes, size_t at) {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
@@ -47,15 +47,15 @@ struct DirectoryPlace {
 
 // The last end record whose comment fits in the file.
 std::optional<size_t> find_end_record(std::string_view tail) {
-    for (size_t at = tail.size() - END_SIZE + 1; at-- > 0;) {
-        if (u32(tail, at) == END_OF_CENTRAL && at + END_SIZE + u16(tail, at + 20) <= tail.size()) return at;
+    for (size_t at = tail.size() - end_size + 1; at-- > 0;) {
+        if (u32(tail, at) == end_of_central_signature && at + end_size + u16(tail, at + 20) <= tail.size()) return at;
     }
     return std::nullopt;
 }
 
 std::optional<DirectoryPlace> find_directory(int fd, std::uint64_t file_size) {
-    if (file_size < END_SIZE) return std::nullopt;
-    const size_t tail_size = static_cast<size_t>(std::min<std::uint64_t>(file_size, END_SIZE + MAX_COMMENT));
+    if (file_size < end_size) return std::nullopt;
+    const size_t tail_size = static_cast<size_t>(std::min<std::uint64_t>(file_size, end_size + max_comment));
     const std::uint64_t tail_start = file_size - tail_size;
     std::string tail;
     if (!read_at(fd, tail_start, tail_size, tail)) return std::nullopt;
@@ -65,13 +65,13 @@ std::optional<DirectoryPlace> find_directory(int fd, std::uint64_t file_size) {
     DirectoryPlace place{.offset = u32(tail, *end_at + 16), .size = u32(tail, *end_at + 12)};
     std::uint64_t directory_limit = end_offset;
 
-    if (end_offset >= LOCATOR_SIZE) {
+    if (end_offset >= locator_size) {
         std::string locator;
-        if (read_at(fd, end_offset - LOCATOR_SIZE, LOCATOR_SIZE, locator) && u32(locator, 0) == ZIP64_LOCATOR) {
+        if (read_at(fd, end_offset - locator_size, locator_size, locator) && u32(locator, 0) == zip64_locator_signature) {
             const std::uint64_t zip64_offset = u64(locator, 8);
             std::string zip64_end;
-            if (zip64_offset > end_offset - LOCATOR_SIZE || !read_at(fd, zip64_offset, ZIP64_END_SIZE, zip64_end) ||
-                u32(zip64_end, 0) != ZIP64_END) {
+            if (zip64_offset > end_offset - locator_size || !read_at(fd, zip64_offset, zip64_end_size, zip64_end) ||
+                u32(zip64_end, 0) != zip64_end_signature) {
                 return std::nullopt;
             }
             place = {.offset = u64(zip64_end, 48), .size = u64(zip64_end, 40)};
@@ -90,7 +90,7 @@ void apply_extra_fields(std::string_view extra, ArchiveEntry& entry) {
         if (at + 4 + length > extra.size()) return;
         const std::string_view data = extra.substr(at + 4, length);
         at += 4 + length;
-        if (id == ZIP64_EXTRA) {
+        if (id == zip64_extra) {
             // Only the fields that are saturated in the record stand here, in this order.
             size_t field = 0;
             for (std::uint64_t* value : {&entry.size, &entry.compressed_size, &entry.local_header_offset}) {
@@ -99,7 +99,7 @@ void apply_extra_fields(std::string_view extra, ArchiveEntry& entry) {
                 *value = u64(data, field);
                 field += 8;
             }
-        } else if (id == UNICODE_PATH_EXTRA && data.size() >= 5 && data[0] == 1 &&
+        } else if (id == unicode_path_extra && data.size() >= 5 && data[0] == 1 &&
                    u32(data, 1) == libdeflate_crc32(0, entry.stored_name.data(), entry.stored_name.size())) {
             entry.unicode_path = std::string(data.substr(5));
         }
@@ -119,7 +119,7 @@ public:
             buffer_.erase(0, used_);
             used_ = 0;
             if (size - buffer_.size() > left_) return std::nullopt;
-            const size_t wanted = static_cast<size_t>(std::min<std::uint64_t>(left_, std::max(size, READ_BLOCK)));
+            const size_t wanted = static_cast<size_t>(std::min<std::uint64_t>(left_, std::max(size, read_block)));
             std::string more;
             if (!read_at(fd_, next_, wanted, more)) return std::nullopt;
             buffer_ += more;
@@ -140,8 +140,8 @@ private:
 };
 
 std::optional<ArchiveEntry> read_entry(DirectoryStream& stream) {
-    const auto header = stream.take(CENTRAL_SIZE);
-    if (!header || u32(*header, 0) != CENTRAL_HEADER) return std::nullopt;
+    const auto header = stream.take(central_record_size);
+    if (!header || u32(*header, 0) != central_header_signature) return std::nullopt;
     ArchiveEntry entry{.flags = u16(*header, 8),
                        .method = u16(*header, 10),
                        .crc = u32(*header, 16),
@@ -165,9 +165,9 @@ std::optional<ArchiveEntry> read_entry(DirectoryStream& stream) {
 
 }  // namespace
 
-bool ArchiveEntry::utf8() const { return (flags & FLAG_UTF8) != 0; }
+bool ArchiveEntry::utf8() const { return (flags & flag_utf8) != 0; }
 
-bool ArchiveEntry::is_unix_link() const { return made_on == SYSTEM_UNIX && S_ISLNK(external_attributes >> 16); }
+bool ArchiveEntry::is_unix_link() const { return made_on == system_unix && S_ISLNK(external_attributes >> 16); }
 
 std::optional<CentralDirectory> read_central_directory(int fd) {
     struct stat info {};
@@ -184,4 +184,4 @@ std::optional<CentralDirectory> read_central_directory(int fd) {
     return directory;
 }
 
-}  // namespace app::zip_utils
+}  // namespace kestovar::zip_utils

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace app::zip_utils {
+namespace kestovar::zip_utils {
 
 // One record of the central directory, with the Zip64 sizes and offset applied.
 struct ArchiveEntry {
@@ -35,4 +35,4 @@ struct CentralDirectory {
 // is not looked at here.
 std::optional<CentralDirectory> read_central_directory(int fd);
 
-}  // namespace app::zip_utils
+}  // namespace kestovar::zip_utils

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace app::zip_utils {
+namespace kestovar::zip_utils {
 namespace {
 
 // Code page 437 from 0x80 to 0xFF; the lower half is ASCII.
-constexpr std::array<std::uint16_t, 128> CP437_HIGH = {
+constexpr std::array<std::uint16_t, 128> cp437_high = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
     0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
     0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
@@ -31,7 +31,7 @@ std::string from_cp437(std::string_view stored) {
             text += c;
             continue;
         }
-        kestovar::helpers::append_utf8(text, CP437_HIGH[byte - 0x80]);
+        kestovar::helpers::append_utf8(text, cp437_high[byte - 0x80]);
     }
     return text;
 }
@@ -61,4 +61,4 @@ std::string printable_name(std::string_view name) {
     return text;
 }
 
-}  // namespace app::zip_utils
+}  // namespace kestovar::zip_utils

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace app::zip_utils {
+namespace kestovar::zip_utils {
 
 struct DecodedName {
     std::string text;  // UTF-8
@@ -21,4 +21,4 @@ DecodedName decode_entry_name(std::string_view stored, bool utf8_flag,
 // The name as a log line can show it: control bytes (NUL among them) written as \xNN.
 std::string printable_name(std::string_view name);
 
-}  // namespace app::zip_utils
+}  // namespace kestovar::zip_utils

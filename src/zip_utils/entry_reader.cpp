@@ -18,7 +18,7 @@
 #include <cstring>
 #include <system_error>
 
-namespace app::zip_utils {
+namespace kestovar::zip_utils {
 
 struct DecodeStep {
     size_t consumed = 0;
@@ -39,13 +39,13 @@ namespace {
 
 using namespace zip_format;
 
-constexpr size_t LZMA_HEADER_SIZE = 9;  // version (2 bytes), property size (2 bytes), properties
-constexpr size_t INPUT_BLOCK = 1 << 20;
+constexpr size_t lzma_header_size = 9;  // version (2 bytes), property size (2 bytes), properties
+constexpr size_t input_block = 1 << 20;
 // Room for a local extra field longer than the directory's (timestamps, Zip64 sizes).
-constexpr size_t LOCAL_EXTRA_GUESS = 64;
+constexpr size_t local_extra_guess = 64;
 // Deflate entries up to this size are decoded in one call.
-constexpr std::uint64_t WHOLE_INFLATE_LIMIT = 4 << 20;
-constexpr const char* INVALID_DATA = "Compressed data invalid";
+constexpr std::uint64_t whole_inflate_limit = 4 << 20;
+constexpr const char* invalid_data = "Compressed data invalid";
 
 std::string mebibytes(std::uint64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB"; }
 
@@ -77,7 +77,7 @@ public:
 
     std::optional<DecodeStep> step(const std::uint8_t* in, size_t in_size, bool input_ends, std::uint8_t* out,
                                    size_t out_size, ReadError& error) override {
-        if (!tried_whole_ && input_ends && declared_size_ <= WHOLE_INFLATE_LIMIT) {
+        if (!tried_whole_ && input_ends && declared_size_ <= whole_inflate_limit) {
             tried_whole_ = true;
             const auto whole = inflate_whole(in, in_size, out, out_size, error);
             if (whole || error.kind != ReadError::Kind::corrupt) return whole;
@@ -90,7 +90,7 @@ private:
     std::optional<DecodeStep> inflate_whole(const std::uint8_t* in, size_t in_size, std::uint8_t* out, size_t out_size,
                                             ReadError& error) {
         whole_decoder_ = libdeflate_alloc_decompressor();
-        if (whole_decoder_ == nullptr) return corrupt(error, INVALID_DATA);
+        if (whole_decoder_ == nullptr) return corrupt(error, invalid_data);
         const auto size = static_cast<size_t>(declared_size_);
         // Straight into the caller's buffer when the entry fits, with one byte to spare.
         const bool direct = out_size > size;
@@ -105,7 +105,7 @@ private:
         }
         if (result != LIBDEFLATE_SUCCESS) {
             whole_.reset();
-            return corrupt(error, INVALID_DATA);
+            return corrupt(error, invalid_data);
         }
         if (direct) return DecodeStep{used, produced, true};
         whole_->resize(produced);
@@ -122,7 +122,7 @@ private:
     std::optional<DecodeStep> inflate_stream(const std::uint8_t* in, size_t in_size, std::uint8_t* out,
                                              size_t out_size, ReadError& error) {
         if (!stream_ready_) {
-            if (inflateInit2(&stream_, -MAX_WBITS) != Z_OK) return corrupt(error, INVALID_DATA);
+            if (inflateInit2(&stream_, -MAX_WBITS) != Z_OK) return corrupt(error, invalid_data);
             stream_ready_ = true;
         }
         stream_.next_in = const_cast<Bytef*>(in);
@@ -132,7 +132,7 @@ private:
         const uInt given_in = stream_.avail_in;
         const uInt given_out = stream_.avail_out;
         const int result = inflate(&stream_, Z_NO_FLUSH);
-        if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) return corrupt(error, INVALID_DATA);
+        if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) return corrupt(error, invalid_data);
         return DecodeStep{given_in - stream_.avail_in, given_out - stream_.avail_out, result == Z_STREAM_END};
     }
 
@@ -162,7 +162,7 @@ public:
         const unsigned given_in = stream_.avail_in;
         const unsigned given_out = stream_.avail_out;
         const int result = BZ2_bzDecompress(&stream_);
-        if (result != BZ_OK && result != BZ_STREAM_END) return corrupt(error, INVALID_DATA);
+        if (result != BZ_OK && result != BZ_STREAM_END) return corrupt(error, invalid_data);
         return DecodeStep{given_in - stream_.avail_in, given_out - stream_.avail_out, result == BZ_STREAM_END};
     }
 
@@ -175,7 +175,7 @@ class LzmaDecoder final : public Decoder {
 public:
     static std::unique_ptr<LzmaDecoder> xz() {
         auto decoder = std::unique_ptr<LzmaDecoder>(new LzmaDecoder);
-        if (lzma_stream_decoder(&decoder->stream_, XZ_MEMORY_LIMIT, 0) != LZMA_OK) return nullptr;
+        if (lzma_stream_decoder(&decoder->stream_, xz_memory_limit, 0) != LZMA_OK) return nullptr;
         return decoder;
     }
 
@@ -189,9 +189,9 @@ public:
         options = *static_cast<lzma_options_lzma*>(filter.options);
         free(filter.options);
         const std::uint64_t needed = std::max<std::uint64_t>(LZMA_DICT_SIZE_MIN, std::min<std::uint64_t>(options.dict_size, size));
-        if (needed > LZMA_DICTIONARY_LIMIT) {
+        if (needed > lzma_dictionary_limit) {
             refusal = "its LZMA dictionary of " + mebibytes(needed) + " is more than the " +
-                      mebibytes(LZMA_DICTIONARY_LIMIT) + " allowed";
+                      mebibytes(lzma_dictionary_limit) + " allowed";
             return nullptr;
         }
         auto decoder = std::unique_ptr<LzmaDecoder>(new LzmaDecoder);
@@ -219,7 +219,7 @@ public:
         if (result == LZMA_MEMLIMIT_ERROR) {
             error = {ReadError::Kind::over_memory_limit, "the entry needs " + mebibytes(lzma_memusage(&stream_)) +
                                                              " of memory to decode, more than the " +
-                                                             mebibytes(XZ_MEMORY_LIMIT) + " allowed"};
+                                                             mebibytes(xz_memory_limit) + " allowed"};
             return std::nullopt;
         }
         if (result == LZMA_DATA_ERROR && known_size_ && stream_.total_out == *known_size_) {
@@ -228,7 +228,7 @@ public:
             return std::nullopt;
         }
         if (result != LZMA_OK && result != LZMA_STREAM_END && result != LZMA_BUF_ERROR) {
-            return corrupt(error, INVALID_DATA);
+            return corrupt(error, invalid_data);
         }
         return DecodeStep{in_size - stream_.avail_in, out_size - stream_.avail_out, result == LZMA_STREAM_END};
     }
@@ -243,7 +243,7 @@ private:
 class ZstdDecoder final : public Decoder {
 public:
     ZstdDecoder() : context_(ZSTD_createDCtx()) {
-        if (context_ != nullptr) ZSTD_DCtx_setParameter(context_, ZSTD_d_windowLogMax, ZSTD_WINDOW_LOG_LIMIT);
+        if (context_ != nullptr) ZSTD_DCtx_setParameter(context_, ZSTD_d_windowLogMax, zstd_window_log_limit);
     }
     ~ZstdDecoder() override { ZSTD_freeDCtx(context_); }
     bool ready() const { return context_ != nullptr; }
@@ -257,7 +257,7 @@ public:
             if (ZSTD_getErrorCode(result) == ZSTD_error_frameParameter_windowTooLarge) {
                 error = {ReadError::Kind::over_memory_limit,
                          "its Zstandard window is more than the " +
-                             mebibytes(std::uint64_t{1} << ZSTD_WINDOW_LOG_LIMIT) + " allowed"};
+                             mebibytes(std::uint64_t{1} << zstd_window_log_limit) + " allowed"};
                 return std::nullopt;
             }
             return corrupt(error, ZSTD_getErrorName(result));
@@ -276,8 +276,8 @@ std::unique_ptr<Decoder> ready_or_null(std::unique_ptr<T> decoder) {
 }
 
 bool is_readable_method(std::uint16_t method) {
-    return method == METHOD_STORED || method == METHOD_DEFLATE || method == METHOD_BZIP2 || method == METHOD_LZMA ||
-           method == METHOD_ZSTD || method == METHOD_XZ;
+    return method == method_stored || method == method_deflate || method == method_bzip2 || method == method_lzma ||
+           method == method_zstd || method == method_xz;
 }
 
 }  // namespace
@@ -302,7 +302,7 @@ EntryReader::EntryReader(int fd, EntryData data, std::unique_ptr<Decoder> decode
 EntryReader::~EntryReader() = default;
 
 bool EntryReader::refill(ReadError& error) {
-    const size_t wanted = static_cast<size_t>(std::min<std::uint64_t>(raw_left_, INPUT_BLOCK));
+    const size_t wanted = static_cast<size_t>(std::min<std::uint64_t>(raw_left_, input_block));
     if (input_.size() < wanted) input_.resize(wanted);
     if (!kestovar::helpers::read_exactly(fd_, next_offset_, input_.data(), wanted)) {
         error = {ReadError::Kind::corrupt, "Read error: " + kestovar::helpers::errno_text(errno)};
@@ -350,7 +350,7 @@ std::optional<size_t> EntryReader::read(std::uint8_t* buffer, size_t size, ReadE
         }
         if (step->consumed == 0 && in_pos_ < in_size_) {
             // A decoder that neither takes input nor gives output would loop for ever.
-            error = {ReadError::Kind::corrupt, INVALID_DATA};
+            error = {ReadError::Kind::corrupt, invalid_data};
             return std::nullopt;
         }
     }
@@ -366,23 +366,23 @@ std::optional<size_t> EntryReader::read(std::uint8_t* buffer, size_t size, ReadE
 }
 
 bool needs_large_decoder(const ArchiveEntry& entry) {
-    return entry.method == METHOD_LZMA || entry.method == METHOD_XZ || entry.method == METHOD_ZSTD;
+    return entry.method == method_lzma || entry.method == method_xz || entry.method == method_zstd;
 }
 
 OpenedEntry open_entry(int fd, const CentralDirectory& directory, const ArchiveEntry& entry) {
-    if ((entry.flags & (FLAG_ENCRYPTED | FLAG_STRONG_ENCRYPTION | FLAG_MASKED_HEADERS)) != 0) return {};
+    if ((entry.flags & (flag_encrypted | flag_strong_encryption | flag_masked_headers)) != 0) return {};
     if (!is_readable_method(entry.method)) return {};
     // One read for the local header and, as far as the directory's name and extra
     // lengths let us guess, the start of the data (all of it for a small entry).
     if (entry.local_header_offset > directory.file_size) return {};
-    const std::uint64_t guess = LOCAL_HEADER_SIZE + entry.stored_name.size() + LOCAL_EXTRA_GUESS +
-                                std::min<std::uint64_t>(entry.compressed_size, INPUT_BLOCK);
+    const std::uint64_t guess = local_header_size + entry.stored_name.size() + local_extra_guess +
+                                std::min<std::uint64_t>(entry.compressed_size, input_block);
     std::vector<std::uint8_t> head(static_cast<size_t>(
-        std::max<std::uint64_t>(LOCAL_HEADER_SIZE, std::min(guess, directory.file_size - entry.local_header_offset))));
+        std::max<std::uint64_t>(local_header_size, std::min(guess, directory.file_size - entry.local_header_offset))));
     if (!kestovar::helpers::read_exactly(fd, entry.local_header_offset, head.data(), head.size())) return {};
     const auto field16 = [&](size_t at) { return static_cast<std::uint32_t>(head[at] | (head[at + 1] << 8)); };
-    if ((field16(0) | (field16(2) << 16)) != LOCAL_HEADER) return {};
-    size_t data_in_head = LOCAL_HEADER_SIZE + field16(26) + field16(28);
+    if ((field16(0) | (field16(2) << 16)) != local_header_signature) return {};
+    size_t data_in_head = local_header_size + field16(26) + field16(28);
     EntryData data{.offset = entry.local_header_offset + data_in_head,
                    .compressed_size = entry.compressed_size,
                    .size = entry.size,
@@ -392,23 +392,23 @@ OpenedEntry open_entry(int fd, const CentralDirectory& directory, const ArchiveE
     std::unique_ptr<Decoder> decoder;
     OpenedEntry opened;
     switch (entry.method) {
-        case METHOD_STORED:
+        case method_stored:
             decoder = std::make_unique<StoredDecoder>();
             break;
-        case METHOD_DEFLATE:
+        case method_deflate:
             decoder = std::make_unique<InflateDecoder>(entry.size);
             break;
-        case METHOD_BZIP2:
+        case method_bzip2:
             decoder = ready_or_null(std::make_unique<Bzip2Decoder>());
             break;
-        case METHOD_ZSTD:
+        case method_zstd:
             decoder = ready_or_null(std::make_unique<ZstdDecoder>());
             break;
-        case METHOD_XZ:
+        case method_xz:
             decoder = LzmaDecoder::xz();
             break;
-        case METHOD_LZMA: {
-            std::array<std::uint8_t, LZMA_HEADER_SIZE> lzma_header{};
+        case method_lzma: {
+            std::array<std::uint8_t, lzma_header_size> lzma_header{};
             if (data.compressed_size < lzma_header.size() ||
                 !kestovar::helpers::read_exactly(fd, data.offset, lzma_header.data(), lzma_header.size()) || lzma_header[2] != 5 ||
                 lzma_header[3] != 0) {
@@ -426,4 +426,4 @@ OpenedEntry open_entry(int fd, const CentralDirectory& directory, const ArchiveE
     return opened;
 }
 
-}  // namespace app::zip_utils
+}  // namespace kestovar::zip_utils

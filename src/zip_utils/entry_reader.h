@@ -9,12 +9,12 @@
 
 #include "archive_reader.h"
 
-namespace app::zip_utils {
+namespace kestovar::zip_utils {
 
 // What a decoder may take: real archives stay well below these.
-inline constexpr std::uint64_t LZMA_DICTIONARY_LIMIT = std::uint64_t{64} << 20;
-inline constexpr std::uint64_t XZ_MEMORY_LIMIT = std::uint64_t{80} << 20;
-inline constexpr int ZSTD_WINDOW_LOG_LIMIT = 26;  // 64 MiB
+inline constexpr std::uint64_t lzma_dictionary_limit = std::uint64_t{64} << 20;
+inline constexpr std::uint64_t xz_memory_limit = std::uint64_t{80} << 20;
+inline constexpr int zstd_window_log_limit = 26;  // 64 MiB
 
 struct ReadError {
     enum class Kind {
@@ -83,4 +83,4 @@ bool needs_large_decoder(const ArchiveEntry& entry);
 // Zstandard entries are read.
 OpenedEntry open_entry(int fd, const CentralDirectory& directory, const ArchiveEntry& entry);
 
-}  // namespace app::zip_utils
+}  // namespace kestovar::zip_utils

@@ -8,10 +8,10 @@
 
 #include "entry_names.h"
 
-namespace app::zip_utils {
+namespace kestovar::zip_utils {
 
-EntryWork plan_entry(const ArchiveEntry& entry, const copy_utils::RewriteRules& rules,
-                     const copy_utils::ContainedPath& root, std::string& report) {
+EntryWork plan_entry(const ArchiveEntry& entry, const app::copy_utils::RewriteRules& rules,
+                     const app::copy_utils::ContainedPath& root, std::string& report) {
     EntryWork work{.entry = &entry};
     if (entry.stored_name.find('\0') != std::string::npos) {
         report += "Skipping entry " + printable_name(entry.stored_name) + ": its name holds a NUL byte\n";
@@ -19,13 +19,13 @@ EntryWork plan_entry(const ArchiveEntry& entry, const copy_utils::RewriteRules& 
     }
     const DecodedName decoded = decode_entry_name(entry.stored_name, entry.utf8(), entry.unicode_path);
     work.name = decoded.text;
-    if (copy_utils::is_macos_leftover(work.name)) return work;
+    if (app::copy_utils::is_macos_leftover(work.name)) return work;
     if (decoded.repaired) {
         report += "Entry name " + printable_name(entry.stored_name) + " is not valid UTF-8; extracting it as " +
                   printable_name(work.name) + "\n";
     }
-    auto path = copy_utils::contain(root, copy_utils::rewrite_name(work.name, rules),
-                                    copy_utils::Separators::slash_and_backslash);
+    auto path = app::copy_utils::contain(root, app::copy_utils::rewrite_name(work.name, rules),
+                                    app::copy_utils::Separators::slash_and_backslash);
     if (!path) {
         report += "Skipping entry " + printable_name(work.name) + ": its name leads outside the target folder\n";
         return work;
@@ -77,4 +77,4 @@ SpaceNeed space_needed(const std::vector<EntryWork>& works) {
     return need;
 }
 
-}  // namespace app::zip_utils
+}  // namespace kestovar::zip_utils

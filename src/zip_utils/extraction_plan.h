@@ -9,21 +9,21 @@
 #include "free_space.h"
 #include "name_rules.h"
 
-namespace app::zip_utils {
+namespace kestovar::zip_utils {
 
 // One entry of the archive on its way to the target.
 struct EntryWork {
     const ArchiveEntry* entry = nullptr;
     std::string name;                               // decoded, for the messages
-    std::optional<copy_utils::ContainedPath> path;  // none: passed over
+    std::optional<app::copy_utils::ContainedPath> path;  // none: passed over
     bool folder = false;
 };
 
 // Decides where an entry goes, or that it is passed over (with a line in `report`
 // where the reason is worth telling): NUL in the name, macOS leftovers, a name leading
 // outside, a path over the system's limit, a link.
-EntryWork plan_entry(const ArchiveEntry& entry, const copy_utils::RewriteRules& rules,
-                     const copy_utils::ContainedPath& root, std::string& report);
+EntryWork plan_entry(const ArchiveEntry& entry, const app::copy_utils::RewriteRules& rules,
+                     const app::copy_utils::ContainedPath& root, std::string& report);
 
 // Whether two entries meet on disk (the same file twice, or a file where another
 // needs a folder): their order then decides the result, so they must run in order.
@@ -32,4 +32,4 @@ bool entries_meet(const std::vector<EntryWork>& works);
 // What the entries that are not passed over write.
 SpaceNeed space_needed(const std::vector<EntryWork>& works);
 
-}  // namespace app::zip_utils
+}  // namespace kestovar::zip_utils

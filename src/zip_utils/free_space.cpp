@@ -6,14 +6,14 @@
 #include <cerrno>
 #include <cstdio>
 
-namespace app::zip_utils {
+namespace kestovar::zip_utils {
 namespace {
 
 namespace fs = std::filesystem;
 
 // Room kept beyond the estimate: file-system metadata grows with what is written.
-constexpr std::uint64_t MARGIN_BYTES = std::uint64_t{1} << 20;
-constexpr std::uint64_t MARGIN_SHARE = 32;
+constexpr std::uint64_t margin_bytes = std::uint64_t{1} << 20;
+constexpr std::uint64_t margin_share = 32;
 
 std::optional<struct statvfs> file_system_of(fs::path place) {
     for (;;) {
@@ -39,7 +39,7 @@ std::optional<std::string> lacking_space(const fs::path& target, const SpaceNeed
     // Every file takes whole blocks, every folder at least one.
     const std::uint64_t blocks = need.bytes / block + need.files + need.folders;
     const std::uint64_t free_blocks = static_cast<std::uint64_t>(info->f_bavail) * info->f_frsize / block;
-    const std::uint64_t margin = blocks / MARGIN_SHARE + MARGIN_BYTES / block;
+    const std::uint64_t margin = blocks / margin_share + margin_bytes / block;
     if (blocks > free_blocks || margin > free_blocks - blocks) {
         return "it needs about " + format_mebibytes((blocks + margin) * block) + " and the file system of " +
                target.string() + " has " + format_mebibytes(free_blocks * block) + " free";
@@ -52,4 +52,4 @@ std::optional<std::string> lacking_space(const fs::path& target, const SpaceNeed
     return std::nullopt;
 }
 
-}  // namespace app::zip_utils
+}  // namespace kestovar::zip_utils

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace app::zip_utils {
+namespace kestovar::zip_utils {
 
 // What an extraction is about to write.
 struct SpaceNeed {
@@ -22,4 +22,4 @@ std::string format_mebibytes(std::uint64_t bytes);
 // say; otherwise why not.
 std::optional<std::string> lacking_space(const std::filesystem::path& target, const SpaceNeed& need);
 
-}  // namespace app::zip_utils
+}  // namespace kestovar::zip_utils

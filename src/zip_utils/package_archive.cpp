@@ -13,7 +13,7 @@
 #include "zip_folders.h"
 #include "zip_writer.h"
 
-namespace app::zip_utils {
+namespace kestovar::zip_utils {
 namespace {
 
 namespace fs = std::filesystem;
@@ -97,4 +97,4 @@ bool package_folder(const PackageRequest& request, std::ostream& out, std::ostre
     return true;
 }
 
-}  // namespace app::zip_utils
+}  // namespace kestovar::zip_utils

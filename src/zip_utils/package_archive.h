@@ -8,7 +8,7 @@
 
 #include "parallel_deflate.h"
 
-namespace app::zip_utils {
+namespace kestovar::zip_utils {
 
 struct PackageRequest {
     std::filesystem::path folder;
@@ -23,4 +23,4 @@ struct PackageRequest {
 bool package_folder(const PackageRequest& request, std::ostream& out, std::ostream& errors,
                     const DeflateSettings& settings = {});
 
-}  // namespace app::zip_utils
+}  // namespace kestovar::zip_utils

@@ -16,16 +16,16 @@
 #include "file_io.h"
 #include "usable_cores.h"
 
-namespace app::zip_utils {
+namespace kestovar::zip_utils {
 namespace {
 
 using kestovar::helpers::errno_text;
 using kestovar::helpers::FileDescriptor;
 
 // Deflate looks back at most this far, so a piece carries the bytes before it as its dictionary.
-constexpr size_t DEFLATE_WINDOW = 32 << 10;
+constexpr size_t deflate_window = 32 << 10;
 // Files in flight per worker: small files are many, and a worker must never wait behind a large one.
-constexpr size_t JOBS_PER_WORKER = 64;
+constexpr size_t jobs_per_worker = 64;
 
 // One file, or one piece of a large file.
 struct Job {
@@ -122,7 +122,7 @@ private:
         Compressed result;
         const FileDescriptor file(::open(entry.source.c_str(), O_RDONLY | O_CLOEXEC));
         if (!file.valid()) return {.error = "cannot open " + entry.source.string() + ": " + errno_text(errno)};
-        const size_t dictionary = static_cast<size_t>(std::min<std::uint64_t>(job.offset, DEFLATE_WINDOW));
+        const size_t dictionary = static_cast<size_t>(std::min<std::uint64_t>(job.offset, deflate_window));
         input_.resize(dictionary + job.length);
         errno = 0;
         if (!kestovar::helpers::read_exactly(file.get(), job.offset - dictionary, input_.data(), input_.size())) {
@@ -155,14 +155,15 @@ private:
 
 // The walk, the compression and the writing overlap: the walk adds entries and their
 // jobs, workers take jobs as the window allows, and the writer takes results in order.
-// The deques are only touched under the lock; their elements never move.
+// The deques are only touched under the lock; their elements never move. Each thread is
+// woken only for what it waits on, so that small files do not cost a wake-up of all.
 class Pipeline {
 public:
     explicit Pipeline(const DeflateSettings& settings) : settings_(settings) {}
 
     std::optional<std::string> run(const EntrySource& source, ZipWriter& writer) {
         const unsigned threads = settings_.threads != 0 ? settings_.threads : usable_cores();
-        max_jobs_ = JOBS_PER_WORKER * threads;
+        max_jobs_ = jobs_per_worker * threads;
         std::optional<std::string> failure;
         {
             std::vector<std::jthread> workers;
@@ -175,23 +176,22 @@ public:
     }
 
 private:
+    static constexpr size_t no_index = static_cast<size_t>(-1);
+
     void walk(const EntrySource& source) {
         auto failure = source([this](PlannedEntry entry) {
-            {
-                const std::lock_guard lock(mutex_);
-                if (stopping_) return;
-                plan_.push_back(std::move(entry));
-                add_jobs(plan_.size() - 1, plan_.back(), settings_, jobs_);
-                results_.resize(jobs_.size());
-            }
-            progress_.notify_all();
-        });
-        {
             const std::lock_guard lock(mutex_);
-            walk_failure_ = std::move(failure);
-            walk_done_ = true;
-        }
-        progress_.notify_all();
+            if (stopping_) return;
+            plan_.push_back(std::move(entry));
+            add_jobs(plan_.size() - 1, plan_.back(), settings_, jobs_);
+            results_.resize(jobs_.size());
+            dispatch_ahead();
+            if (awaited_entry_ < plan_.size()) writer_ready_.notify_one();
+        });
+        const std::lock_guard lock(mutex_);
+        walk_failure_ = std::move(failure);
+        walk_done_ = true;
+        writer_ready_.notify_one();
     }
 
     void stop() {
@@ -200,37 +200,30 @@ private:
             stopping_ = true;
         }
         work_ready_.notify_all();
-        progress_.notify_all();
     }
 
     void work() {
         Compressors compressors(settings_.level);
+        std::unique_lock lock(mutex_);
         for (;;) {
-            size_t index = 0;
-            Job job;
-            const PlannedEntry* entry = nullptr;
-            {
-                std::unique_lock lock(mutex_);
-                work_ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-                if (stopping_) return;
-                index = queue_.front();
-                queue_.pop_front();
-                job = jobs_[index];
-                entry = &plan_[job.entry];
-            }
+            work_ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (stopping_) return;
+            const size_t index = queue_.front();
+            queue_.pop_front();
+            const Job job = jobs_[index];
+            const PlannedEntry* entry = &plan_[job.entry];
+            lock.unlock();
             Compressed result = compressors.compress(*entry, job);
-            {
-                const std::lock_guard lock(mutex_);
-                results_[index] = std::move(result);
-            }
-            progress_.notify_all();
+            lock.lock();
+            results_[index] = std::move(result);
+            if (index == awaited_result_) writer_ready_.notify_one();
         }
     }
 
     // Queues jobs ahead of the writer while the window allows; the next job the writer
     // needs is always queued. Called under the lock.
     void dispatch_ahead() {
-        bool queued = false;
+        size_t queued = 0;
         for (; next_job_ < jobs_.size(); ++next_job_) {
             const std::uint64_t length = jobs_[next_job_].length;
             const bool room = jobs_in_flight_ < max_jobs_ && bytes_in_flight_ + length <= settings_.read_ahead_bytes;
@@ -238,15 +231,18 @@ private:
             queue_.push_back(next_job_);
             ++jobs_in_flight_;
             bytes_in_flight_ += length;
-            queued = true;
+            ++queued;
         }
-        if (queued) work_ready_.notify_all();
+        if (queued == 1) work_ready_.notify_one();
+        else if (queued > 1) work_ready_.notify_all();
     }
 
     // The entry at `index` once the walk has given it; nothing when the walk ended before.
     std::optional<PlannedEntry> entry_at(size_t index) {
         std::unique_lock lock(mutex_);
-        progress_.wait(lock, [&] { return index < plan_.size() || walk_done_; });
+        awaited_entry_ = index;
+        writer_ready_.wait(lock, [&] { return index < plan_.size() || walk_done_; });
+        awaited_entry_ = no_index;
         if (index >= plan_.size()) return std::nullopt;
         return plan_[index];
     }
@@ -258,14 +254,14 @@ private:
 
     Taken take_result(size_t index) {
         std::unique_lock lock(mutex_);
-        progress_.wait(lock, [&] {
-            dispatch_ahead();
-            return index < results_.size() && results_[index].has_value();
-        });
+        awaited_result_ = index;
+        writer_ready_.wait(lock, [&] { return results_[index].has_value(); });
+        awaited_result_ = no_index;
         Taken taken{std::move(*results_[index]), jobs_[index].last};
         results_[index].reset();
         --jobs_in_flight_;
         bytes_in_flight_ -= jobs_[index].length;
+        dispatch_ahead();
         return taken;
     }
 
@@ -304,8 +300,8 @@ private:
     const DeflateSettings& settings_;
     std::mutex mutex_;
     std::condition_variable work_ready_;
-    // The walk added an entry, or ended; a worker finished a job; or the run stops.
-    std::condition_variable progress_;
+    // What the writer waits on arrived: its entry from the walk (or the walk's end), or its result.
+    std::condition_variable writer_ready_;
     std::deque<PlannedEntry> plan_;
     std::deque<Job> jobs_;
     std::deque<std::optional<Compressed>> results_;
@@ -316,6 +312,8 @@ private:
     size_t max_jobs_ = 0;
     size_t jobs_in_flight_ = 0;
     std::uint64_t bytes_in_flight_ = 0;
+    size_t awaited_entry_ = no_index;
+    size_t awaited_result_ = no_index;
     bool stopping_ = false;
 };
 
@@ -326,4 +324,4 @@ std::optional<std::string> write_entries(const EntrySource& source, ZipWriter& w
     return Pipeline(settings).run(source, writer);
 }
 
-}  // namespace app::zip_utils
+}  // namespace kestovar::zip_utils

@@ -9,7 +9,7 @@
 #include "zip_folders.h"
 #include "zip_writer.h"
 
-namespace app::zip_utils {
+namespace kestovar::zip_utils {
 
 struct DeflateSettings {
     int level = 6;
@@ -31,4 +31,4 @@ using EntrySource = std::function<std::optional<std::string>(const AddEntry& add
 std::optional<std::string> write_entries(const EntrySource& source, ZipWriter& writer,
                                          const DeflateSettings& settings);
 
-}  // namespace app::zip_utils
+}  // namespace kestovar::zip_utils

@@ -11,16 +11,16 @@
 #include <chrono>
 #include <memory>
 
-namespace app::zip_utils {
+namespace kestovar::zip_utils {
 namespace {
 
-constexpr size_t NAME_MAX_BYTES = 255;
-constexpr size_t RANDOM_DIGITS = 12;
-constexpr std::string_view PART_ENDING = ".part";
-constexpr size_t SUFFIX_SIZE = 1 + RANDOM_DIGITS + PART_ENDING.size();
+constexpr size_t name_max_bytes = 255;
+constexpr size_t random_digit_count = 12;
+constexpr std::string_view part_ending = ".part";
+constexpr size_t suffix_size = 1 + random_digit_count + part_ending.size();
 
 std::string random_digits() {
-    std::array<unsigned char, RANDOM_DIGITS / 2> bytes{};
+    std::array<unsigned char, random_digit_count / 2> bytes{};
     if (getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
         const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
         for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(ticks >> (8 * i));
@@ -36,7 +36,7 @@ std::string random_digits() {
 
 // As much of the archive's name as leaves room for the suffix, cut between characters.
 std::string_view kept_name(std::string_view archive_name) {
-    size_t keep = std::min(archive_name.size(), NAME_MAX_BYTES - SUFFIX_SIZE);
+    size_t keep = std::min(archive_name.size(), name_max_bytes - suffix_size);
     while (keep > 0 && keep < archive_name.size() && (static_cast<unsigned char>(archive_name[keep]) & 0xC0) == 0x80) {
         --keep;
     }
@@ -52,18 +52,18 @@ bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= '
 }  // namespace
 
 std::string part_file_name(std::string_view archive_name) {
-    return std::string(kept_name(archive_name)) + "." + random_digits() + std::string(PART_ENDING);
+    return std::string(kept_name(archive_name)) + "." + random_digits() + std::string(part_ending);
 }
 
 bool is_part_file_name(std::string_view name) {
-    if (name.size() < SUFFIX_SIZE || !name.ends_with(PART_ENDING)) return false;
-    const std::string_view suffix = name.substr(name.size() - SUFFIX_SIZE);
-    return suffix[0] == '.' && std::all_of(suffix.begin() + 1, suffix.begin() + 1 + RANDOM_DIGITS, is_hex_digit);
+    if (name.size() < suffix_size || !name.ends_with(part_ending)) return false;
+    const std::string_view suffix = name.substr(name.size() - suffix_size);
+    return suffix[0] == '.' && std::all_of(suffix.begin() + 1, suffix.begin() + 1 + random_digit_count, is_hex_digit);
 }
 
 bool is_part_file_of(std::string_view name, std::string_view archive_name) {
     const std::string_view kept = kept_name(archive_name);
-    return name.size() == kept.size() + SUFFIX_SIZE && name.starts_with(kept) && is_part_file_name(name);
+    return name.size() == kept.size() + suffix_size && name.starts_with(kept) && is_part_file_name(name);
 }
 
 void remove_stale_part_files(const std::filesystem::path& archive) {
@@ -85,4 +85,4 @@ void remove_stale_part_files(const std::filesystem::path& archive) {
     }
 }
 
-}  // namespace app::zip_utils
+}  // namespace kestovar::zip_utils

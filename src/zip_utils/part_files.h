@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace app::zip_utils {
+namespace kestovar::zip_utils {
 
 // An archive is written as a part file beside its final place and renamed over it
 // once complete: "<archive name>.<12 hex digits>.part", the archive name shortened
@@ -21,4 +21,4 @@ bool is_part_file_of(std::string_view name, std::string_view archive_name);
 // was killed). A running one keeps its part file locked.
 void remove_stale_part_files(const std::filesystem::path& archive);
 
-}  // namespace app::zip_utils
+}  // namespace kestovar::zip_utils

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace app::zip_utils {
+namespace kestovar::zip_utils {
 
 // Runs `job(i, state)` for i from 0 to `count` on `threads` threads, each with a
 // `State` of its own made by `make_state` and taking runs of `neighbours` indexes in
@@ -45,4 +45,4 @@ void run_in_order(size_t count, unsigned threads, size_t neighbours, const MakeS
     }
 }
 
-}  // namespace app::zip_utils
+}  // namespace kestovar::zip_utils

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-namespace app::zip_utils {
+namespace kestovar::zip_utils {
 
 unsigned usable_cores() {
     cpu_set_t allowed;
@@ -17,4 +17,4 @@ unsigned usable_cores() {
     return cores > 0 ? cores : 1;
 }
 
-}  // namespace app::zip_utils
+}  // namespace kestovar::zip_utils

@@ -1,8 +1,8 @@
 #pragma once
 
-namespace app::zip_utils {
+namespace kestovar::zip_utils {
 
 // The cores this process may run on (its CPU affinity), at least 1.
 unsigned usable_cores();
 
-}  // namespace app::zip_utils
+}  // namespace kestovar::zip_utils

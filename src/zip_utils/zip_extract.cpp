@@ -19,20 +19,20 @@
 #include "run_in_order.h"
 #include "usable_cores.h"
 
-namespace app::zip_utils {
+namespace kestovar::zip_utils {
 namespace {
 
 namespace fs = std::filesystem;
-using copy_utils::ContainedPath;
+using app::copy_utils::ContainedPath;
 
-constexpr std::string_view LOG_TARGET = "app::zip_utils";
-constexpr auto PROGRESS_EVERY = std::chrono::seconds(1);
-constexpr size_t NEIGHBOURS = 16;
-constexpr size_t MAX_THREADS = 8;
+constexpr std::string_view log_target = "app::zip_utils";
+constexpr auto progress_every = std::chrono::seconds(1);
+constexpr size_t neighbour_run = 16;
+constexpr size_t max_threads = 8;
 
 // What one thread needs to extract entries.
 struct Worker {
-    copy_utils::FolderCache folders;
+    app::copy_utils::FolderCache folders;
     std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(1 << 16);
     // Held while a large decoder runs, so that the workers together never need more
     // than one such decoder's memory.
@@ -79,7 +79,7 @@ void extract_entry(int fd, const CentralDirectory& directory, const EntryWork& w
                    std::string& report) {
     if (!work.path) return;
     if (work.folder) {
-        if (const auto error = copy_utils::create_folders(*work.path)) {
+        if (const auto error = app::copy_utils::create_folders(*work.path)) {
             report += "Error creating directory " + work.path->full().string() + ": " + error.message() + "\n";
         }
         return;
@@ -100,7 +100,7 @@ void extract_entry(int fd, const CentralDirectory& directory, const EntryWork& w
 unsigned extraction_threads(const std::vector<EntryWork>& works) {
     const size_t files = static_cast<size_t>(
         std::count_if(works.begin(), works.end(), [](const EntryWork& work) { return work.path && !work.folder; }));
-    const size_t wanted = std::min<size_t>({usable_cores(), MAX_THREADS, files / NEIGHBOURS + 1});
+    const size_t wanted = std::min<size_t>({usable_cores(), max_threads, files / neighbour_run + 1});
     if (wanted <= 1 || entries_meet(works)) return 1;
     return static_cast<unsigned>(wanted);
 }
@@ -112,19 +112,19 @@ public:
         : archive_(archive.string()), entries_(entries), bytes_(bytes) {
         kestovar::host_log::info("Extracting " + archive_ + ": " + std::to_string(entries_) + " entries, " +
                                      format_mebibytes(bytes_),
-                                 LOG_TARGET);
+                                 log_target);
     }
 
     void advance(std::uint64_t bytes) {
         ++done_entries_;
         done_bytes_ += bytes;
         const auto now = std::chrono::steady_clock::now();
-        if (now - last_line_ < PROGRESS_EVERY) return;
+        if (now - last_line_ < progress_every) return;
         last_line_ = now;
         kestovar::host_log::info("Extracting " + archive_ + ": " + std::to_string(done_entries_) + " of " +
                                      std::to_string(entries_) + " entries, " + format_mebibytes(done_bytes_) + " of " +
                                      format_mebibytes(bytes_),
-                                 LOG_TARGET);
+                                 log_target);
     }
 
     void finish() const {
@@ -133,7 +133,7 @@ public:
         std::snprintf(seconds.data(), seconds.size(), "%.2f", took.count());
         kestovar::host_log::info(
             "Extracted " + archive_ + ": " + std::to_string(done_entries_) + " entries in " + seconds.data() + " s",
-            LOG_TARGET);
+            log_target);
     }
 
 private:
@@ -156,7 +156,7 @@ bool extract_archive(const fs::path& archive_path, const fs::path& target, const
         const auto directory = read_central_directory(archive.get());
         if (!directory) return false;
 
-        const copy_utils::RewriteRules rules{.path_to_replace = options.path_to_replace,
+        const app::copy_utils::RewriteRules rules{.path_to_replace = options.path_to_replace,
                                              .bp_folder_name = options.bp_folder_name,
                                              .rp_folder_name = options.rp_folder_name,
                                              .relocate = options.relocate};
@@ -172,7 +172,7 @@ bool extract_archive(const fs::path& archive_path, const fs::path& target, const
         if (const auto lacking = lacking_space(target, need)) {
             const std::string line = "Not extracting " + archive_path.string() + ": " + *lacking;
             errors << line << '\n';
-            kestovar::host_log::error(line, LOG_TARGET);
+            kestovar::host_log::error(line, log_target);
             return false;
         }
 
@@ -188,7 +188,7 @@ bool extract_archive(const fs::path& archive_path, const fs::path& target, const
         if (threads > 1) {
             std::mutex large_decoder;
             run_in_order(
-                works.size(), threads, NEIGHBOURS, [&] { return Worker{.large_decoder = &large_decoder}; }, extract,
+                works.size(), threads, neighbour_run, [&] { return Worker{.large_decoder = &large_decoder}; }, extract,
                 done);
         } else {
             Worker worker;
@@ -208,4 +208,4 @@ bool extract_archive(const fs::path& archive_path, const fs::path& target, const
     return true;
 }
 
-}  // namespace app::zip_utils
+}  // namespace kestovar::zip_utils

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace app::zip_utils {
+namespace kestovar::zip_utils {
 
 struct ExtractOptions {
     bool delete_file = false;
@@ -22,4 +22,4 @@ struct ExtractOptions {
 bool extract_archive(const std::filesystem::path& archive, const std::filesystem::path& target,
                      const ExtractOptions& options, std::ostream& errors);
 
-}  // namespace app::zip_utils
+}  // namespace kestovar::zip_utils

@@ -12,7 +12,7 @@
 #include "name_rules.h"
 #include "part_files.h"
 
-namespace app::zip_utils {
+namespace kestovar::zip_utils {
 namespace {
 
 namespace fs = std::filesystem;
@@ -22,8 +22,8 @@ bool listed(const std::optional<std::vector<std::string>>& names, const std::str
 }
 
 bool left_out(const std::string& name, bool folder, const WalkRules& rules) {
-    return copy_utils::is_always_skipped(name) || listed(rules.excluded_files, name) ||
-           (folder && (copy_utils::is_skipped_folder(name) || listed(rules.excluded_folders, name)));
+    return app::copy_utils::is_always_skipped(name) || listed(rules.excluded_files, name) ||
+           (folder && (app::copy_utils::is_skipped_folder(name) || listed(rules.excluded_folders, name)));
 }
 
 // A file name may hold "\\", which the archive carries as a separator. The pieces it makes are
@@ -117,4 +117,4 @@ std::optional<std::string> zip_folders(const fs::path& folder, const std::string
     return walk(root_fd.get(), root, prefix, rules, ancestors, add);
 }
 
-}  // namespace app::zip_utils
+}  // namespace kestovar::zip_utils

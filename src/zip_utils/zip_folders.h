@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace app::zip_utils {
+namespace kestovar::zip_utils {
 
 // One archive entry in the order it will be written.
 struct PlannedEntry {
@@ -40,4 +40,4 @@ using AddEntry = std::function<void(PlannedEntry)>;
 std::optional<std::string> zip_folders(const std::filesystem::path& folder, const std::string& prefix,
                                        const WalkRules& rules, const AddEntry& add);
 
-}  // namespace app::zip_utils
+}  // namespace kestovar::zip_utils

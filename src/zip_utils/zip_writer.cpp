@@ -13,17 +13,17 @@
 #include <ctime>
 #include <system_error>
 
-namespace app::zip_utils {
+namespace kestovar::zip_utils {
 namespace {
 
 using namespace zip_format;
 
-constexpr std::uint16_t VERSION_ZIP64 = 45;
-constexpr std::uint16_t MADE_ON_UNIX = SYSTEM_UNIX << 8;
-constexpr std::uint32_t FILE_ATTRIBUTES = 0100644u << 16;
-constexpr std::uint32_t FOLDER_ATTRIBUTES = (040755u << 16) | 0x10;  // with the MS-DOS folder bit
-constexpr size_t FLUSH_AT = 4 << 20;
-constexpr std::uint64_t WRITE_BACK_EVERY = 16 << 20;
+constexpr std::uint16_t version_zip64 = 45;
+constexpr std::uint16_t made_on_unix = system_unix << 8;
+constexpr std::uint32_t file_attributes = 0100644u << 16;
+constexpr std::uint32_t folder_attributes = (040755u << 16) | 0x10;  // with the MS-DOS folder bit
+constexpr size_t flush_at = 4 << 20;
+constexpr std::uint64_t write_back_every = 16 << 20;
 
 bool is_plain_ascii(const std::string& text) {
     for (const unsigned char c : text) {
@@ -33,7 +33,7 @@ bool is_plain_ascii(const std::string& text) {
 }
 
 std::uint16_t name_flags(const std::string& name) {
-    return !is_plain_ascii(name) && kestovar::helpers::is_valid_utf8(name) ? FLAG_UTF8 : 0;
+    return !is_plain_ascii(name) && kestovar::helpers::is_valid_utf8(name) ? flag_utf8 : 0;
 }
 
 }  // namespace
@@ -49,17 +49,17 @@ DosTimestamp dos_timestamp(std::chrono::system_clock::time_point instant) {
 }
 
 ZipWriter::ZipWriter(int fd, DosTimestamp timestamp) : fd_(fd), timestamp_(timestamp) {
-    buffer_.reserve(FLUSH_AT + (1 << 16));
+    buffer_.reserve(flush_at + (1 << 16));
 }
 
 bool ZipWriter::add_folder(const std::string& name) {
     return add_entry({.name = name + "/",
-                      .method = METHOD_STORED,
+                      .method = method_stored,
                       .crc = 0,
                       .compressed_size = 0,
                       .size = 0,
                       .offset = 0,
-                      .external_attributes = FOLDER_ATTRIBUTES},
+                      .external_attributes = folder_attributes},
                      {});
 }
 
@@ -70,21 +70,21 @@ bool ZipWriter::add_file(const std::string& name, std::uint32_t crc, std::uint64
 
 bool ZipWriter::begin_file(const std::string& name) {
     return add_entry({.name = name,
-                      .method = METHOD_DEFLATE,
+                      .method = method_deflate,
                       .crc = 0,
                       .compressed_size = 0,
                       .size = 0,
                       .offset = 0,
-                      .external_attributes = FILE_ATTRIBUTES},
+                      .external_attributes = file_attributes},
                      {});
 }
 
 bool ZipWriter::append(std::span<const std::uint8_t> deflated) {
     if (!error_.empty()) return false;
     entries_.back().compressed_size += deflated.size();
-    if (deflated.size() < FLUSH_AT) {
+    if (deflated.size() < flush_at) {
         put(deflated);
-        return buffer_.size() < FLUSH_AT || flush();
+        return buffer_.size() < flush_at || flush();
     }
     // Large data goes straight to the file rather than through the buffer.
     return flush() && write_out(deflated);
@@ -103,32 +103,32 @@ bool ZipWriter::end_file(std::uint32_t crc, std::uint64_t size) {
         sizes_field[i] = static_cast<std::uint8_t>(size >> (8 * i));
         sizes_field[8 + i] = static_cast<std::uint8_t>(entry.compressed_size >> (8 * i));
     }
-    const std::uint64_t sizes_at = entry.offset + LOCAL_HEADER_SIZE + entry.name.size() + 4;
+    const std::uint64_t sizes_at = entry.offset + local_header_size + entry.name.size() + 4;
     return patch(entry.offset + 14, crc_field) && patch(sizes_at, sizes_field);
 }
 
 bool ZipWriter::add_entry(CentralEntry entry, std::span<const std::uint8_t> data) {
     if (!error_.empty()) return false;
     entry.offset = offset_ + buffer_.size();
-    put32(LOCAL_HEADER);
-    put16(VERSION_ZIP64);
+    put32(local_header_signature);
+    put16(version_zip64);
     put16(name_flags(entry.name));
     put16(entry.method);
     put16(timestamp_.time);
     put16(timestamp_.date);
     put32(entry.crc);
-    put32(MAX32);  // both sizes live in the Zip64 field
-    put32(MAX32);
+    put32(max32);  // both sizes live in the Zip64 field
+    put32(max32);
     put16(static_cast<std::uint16_t>(entry.name.size()));
     put16(20);
     put({reinterpret_cast<const std::uint8_t*>(entry.name.data()), entry.name.size()});
-    put16(ZIP64_EXTRA);
+    put16(zip64_extra);
     put16(16);
     put64(entry.size);
     put64(entry.compressed_size);
     entries_.push_back(std::move(entry));
     put(data);
-    return buffer_.size() < FLUSH_AT || flush();
+    return buffer_.size() < flush_at || flush();
 }
 
 bool ZipWriter::patch(std::uint64_t at, std::span<const std::uint8_t> bytes) {
@@ -145,30 +145,30 @@ bool ZipWriter::patch(std::uint64_t at, std::span<const std::uint8_t> bytes) {
 }
 
 void ZipWriter::write_central_entry(const CentralEntry& entry) {
-    const bool big_size = entry.size >= MAX32;
-    const bool big_compressed = entry.compressed_size >= MAX32;
-    const bool big_offset = entry.offset >= MAX32;
+    const bool big_size = entry.size >= max32;
+    const bool big_compressed = entry.compressed_size >= max32;
+    const bool big_offset = entry.offset >= max32;
     const std::uint16_t extra_size = static_cast<std::uint16_t>(8 * (big_size + big_compressed + big_offset));
-    put32(CENTRAL_HEADER);
-    put16(MADE_ON_UNIX | VERSION_ZIP64);
-    put16(VERSION_ZIP64);
+    put32(central_header_signature);
+    put16(made_on_unix | version_zip64);
+    put16(version_zip64);
     put16(name_flags(entry.name));
     put16(entry.method);
     put16(timestamp_.time);
     put16(timestamp_.date);
     put32(entry.crc);
-    put32(big_compressed ? MAX32 : static_cast<std::uint32_t>(entry.compressed_size));
-    put32(big_size ? MAX32 : static_cast<std::uint32_t>(entry.size));
+    put32(big_compressed ? max32 : static_cast<std::uint32_t>(entry.compressed_size));
+    put32(big_size ? max32 : static_cast<std::uint32_t>(entry.size));
     put16(static_cast<std::uint16_t>(entry.name.size()));
     put16(extra_size == 0 ? 0 : static_cast<std::uint16_t>(extra_size + 4));
     put16(0);  // comment
     put16(0);  // disk
     put16(0);  // internal attributes
     put32(entry.external_attributes);
-    put32(big_offset ? MAX32 : static_cast<std::uint32_t>(entry.offset));
+    put32(big_offset ? max32 : static_cast<std::uint32_t>(entry.offset));
     put({reinterpret_cast<const std::uint8_t*>(entry.name.data()), entry.name.size()});
     if (extra_size == 0) return;
-    put16(ZIP64_EXTRA);
+    put16(zip64_extra);
     put16(extra_size);
     if (big_size) put64(entry.size);
     if (big_compressed) put64(entry.compressed_size);
@@ -180,35 +180,35 @@ bool ZipWriter::finish() {
     const std::uint64_t central_start = offset_ + buffer_.size();
     for (const auto& entry : entries_) {
         write_central_entry(entry);
-        if (buffer_.size() >= FLUSH_AT && !flush()) return false;
+        if (buffer_.size() >= flush_at && !flush()) return false;
     }
     const std::uint64_t central_end = offset_ + buffer_.size();
     const std::uint64_t central_size = central_end - central_start;
     const std::uint64_t count = entries_.size();
-    const bool zip64 = count >= MAX16 || central_start >= MAX32 || central_size >= MAX32;
+    const bool zip64 = count >= max16 || central_start >= max32 || central_size >= max32;
     if (zip64) {
-        put32(ZIP64_END);
+        put32(zip64_end_signature);
         put64(44);
-        put16(MADE_ON_UNIX | VERSION_ZIP64);
-        put16(VERSION_ZIP64);
+        put16(made_on_unix | version_zip64);
+        put16(version_zip64);
         put32(0);
         put32(0);
         put64(count);
         put64(count);
         put64(central_size);
         put64(central_start);
-        put32(ZIP64_LOCATOR);
+        put32(zip64_locator_signature);
         put32(0);
         put64(central_end);
         put32(1);
     }
-    put32(END_OF_CENTRAL);
+    put32(end_of_central_signature);
     put16(0);
     put16(0);
-    put16(count >= MAX16 ? MAX16 : static_cast<std::uint16_t>(count));
-    put16(count >= MAX16 ? MAX16 : static_cast<std::uint16_t>(count));
-    put32(central_size >= MAX32 ? MAX32 : static_cast<std::uint32_t>(central_size));
-    put32(central_start >= MAX32 ? MAX32 : static_cast<std::uint32_t>(central_start));
+    put16(count >= max16 ? max16 : static_cast<std::uint16_t>(count));
+    put16(count >= max16 ? max16 : static_cast<std::uint16_t>(count));
+    put32(central_size >= max32 ? max32 : static_cast<std::uint32_t>(central_size));
+    put32(central_start >= max32 ? max32 : static_cast<std::uint32_t>(central_start));
     put16(0);
     return flush();
 }
@@ -251,7 +251,7 @@ bool ZipWriter::write_out(std::span<const std::uint8_t> bytes) {
     }
     offset_ += bytes.size();
     // Start writing back as we go, so that the final sync waits for the tail alone.
-    if (offset_ - written_back_ >= WRITE_BACK_EVERY) {
+    if (offset_ - written_back_ >= write_back_every) {
         (void)::sync_file_range(fd_, static_cast<off_t>(written_back_), static_cast<off_t>(offset_ - written_back_),
                                 SYNC_FILE_RANGE_WRITE);
         written_back_ = offset_;
@@ -259,4 +259,4 @@ bool ZipWriter::write_out(std::span<const std::uint8_t> bytes) {
     return true;
 }
 
-}  // namespace app::zip_utils
+}  // namespace kestovar::zip_utils

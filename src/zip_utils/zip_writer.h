@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace app::zip_utils {
+namespace kestovar::zip_utils {
 
 // MS-DOS date and time (two-second steps) of a UTC instant; outside 1980 to 2107 it is
 // 1980-01-01 00:00:00.
@@ -70,4 +70,4 @@ private:
     std::string error_;
 };
 
-}  // namespace app::zip_utils
+}  // namespace kestovar::zip_utils

@@ -14,7 +14,7 @@
 namespace {
 
 // Decoding stops here for one input; bombs are the free-space check's business.
-constexpr std::uint64_t DECODED_PER_INPUT = std::uint64_t{16} << 20;
+constexpr std::uint64_t decoded_per_input = std::uint64_t{16} << 20;
 
 int archive_file(const std::uint8_t* data, size_t size) {
     const int fd = ::memfd_create("archive", MFD_CLOEXEC);
@@ -31,7 +31,7 @@ int archive_file(const std::uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-    using namespace app::zip_utils;
+    using namespace kestovar::zip_utils;
     const int fd = archive_file(data, size);
     if (fd < 0) return 0;
     std::uint64_t decoded = 0;
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
             if (!opened.reader) continue;
             std::array<std::uint8_t, 1 << 16> buffer{};
             ReadError error;
-            while (decoded < DECODED_PER_INPUT) {
+            while (decoded < decoded_per_input) {
                 const auto got = opened.reader->read(buffer.data(), buffer.size(), error);
                 if (!got || *got == 0) break;
                 decoded += *got;

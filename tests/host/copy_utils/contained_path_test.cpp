@@ -7,7 +7,7 @@
 
 #include "temp_tree.h"
 
-using namespace app::copy_utils;
+using namespace kestovar::app::copy_utils;
 
 TEST(ContainedPath, HostileArchiveNamesAreRefused) {
     const ContainedPath root{.root = "/target"};

@@ -6,7 +6,7 @@
 
 #include "temp_tree.h"
 
-using app::copy_utils::copy_folder;
+using kestovar::app::copy_utils::copy_folder;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace app::copy_utils;
+using namespace kestovar::app::copy_utils;
 
 TEST(NameRules, SkippedPatternsMatchEndingsOrContainedText) {
     struct Case {

@@ -6,8 +6,8 @@
 #include "archive_builders.h"
 #include "zip_extract.h"
 
-using app::zip_utils::extract_archive;
-using app::zip_utils::ExtractOptions;
+using kestovar::zip_utils::extract_archive;
+using kestovar::zip_utils::ExtractOptions;
 
 // Extracts archives the test builds from `archive()` into `target()`.
 class Extraction : public TempTree {

@@ -16,12 +16,12 @@
 #include "zip_extract.h"
 #include "zip_writer.h"
 
-using namespace app::zip_utils;
+using namespace kestovar::zip_utils;
 
 namespace {
 
 // Reads an archive the way Python does and reports every entry with what its local header holds.
-constexpr const char* INSPECT = R"(
+constexpr const char* inspect_script = R"(
 import sys, zipfile, json, struct
 z = zipfile.ZipFile(sys.argv[1])
 bad = z.testzip()
@@ -69,7 +69,7 @@ protected:
 
     nlohmann::json inspect(const fs::path& zip = {}) {
         const fs::path report = root_ / "report.json";
-        EXPECT_EQ(run_python(INSPECT, {(zip.empty() ? archive() : zip).string(), report.string()}), 0);
+        EXPECT_EQ(run_python(inspect_script, {(zip.empty() ? archive() : zip).string(), report.string()}), 0);
         return nlohmann::json::parse(read_file(report));
     }
 

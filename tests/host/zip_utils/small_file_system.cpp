@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int NO_NAMESPACE = 97;
+constexpr int no_namespace = 97;
 
 bool write_text(const char* path, const std::string& text) {
     const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
@@ -48,7 +48,7 @@ std::optional<int> run_with_small_file_system(const std::filesystem::path& mount
             ::mount("tmpfs", mount_point.c_str(), "tmpfs", 0, options.c_str()) != 0) {
             const std::string why = std::strerror(errno);
             (void)!::write(errors[1], why.data(), why.size());
-            ::_exit(NO_NAMESPACE);
+            ::_exit(no_namespace);
         }
         ::_exit(body());
     }
@@ -58,7 +58,7 @@ std::optional<int> run_with_small_file_system(const std::filesystem::path& mount
     ::close(errors[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == NO_NAMESPACE) {
+    if (WIFEXITED(status) && WEXITSTATUS(status) == no_namespace) {
         skip_reason = "cannot mount a tmpfs of the test's own: " + why.substr(0, got > 0 ? got : 0);
         return std::nullopt;
     }
