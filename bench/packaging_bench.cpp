@@ -140,9 +140,7 @@ std::string load_average() {
     return one + " " + five + " " + fifteen;
 }
 
-void print_header() {
-    std::printf("%-44s %16s %26s %8s  %s\n", "", "ours", "anchor", "ratio", "target");
-}
+void print_header() { std::printf("%-44s %16s %26s %8s  %s\n", "", "ours", "anchor", "ratio", "target"); }
 
 // `ratio` is ours over the anchor; the target is met at or below `at_most`.
 void print_row(const std::string& what, const Figures& ours, const std::string& anchor_name, const Figures& anchor,
@@ -158,8 +156,14 @@ void print_row(const std::string& what, const Figures& ours, const std::string& 
 std::string content(size_t size, unsigned seed, int kind) {
     std::string data(size, '\0');
     std::uint32_t state = seed * 2654435761u + 7;
-    static const char* words[] = {"\"format_version\": ", "\"minecraft:block\"", "{\"uuid\": ", "texture", "\n    ",
-                                  "\"description\": \"", "1.21.0", "geometry.humanoid"};
+    static const char* words[] = {"\"format_version\": ",
+                                  "\"minecraft:block\"",
+                                  "{\"uuid\": ",
+                                  "texture",
+                                  "\n    ",
+                                  "\"description\": \"",
+                                  "1.21.0",
+                                  "geometry.humanoid"};
     for (size_t i = 0; i < size;) {
         state = state * 1664525u + 1013904223u;
         const bool noise = kind == 1 || (kind == 2 && (i / 4096) % 2 == 1);
@@ -187,7 +191,8 @@ struct TreeWriter {
 TreeWriter generate_tree(const fs::path& tree, const fs::path& prefix = {}, unsigned count = 19900) {
     TreeWriter write;
     for (unsigned i = 0; i < count; ++i) {
-        const fs::path folder = tree / prefix / ("pack" + std::to_string(i % 20)) / ("folder" + std::to_string(i % 150));
+        const fs::path folder =
+            tree / prefix / ("pack" + std::to_string(i % 20)) / ("folder" + std::to_string(i % 150));
         const size_t size = 512 + (i * 7919u) % 16000;
         write(folder / ("file" + std::to_string(i) + (i % 3 == 1 ? ".png" : ".json")),
               content(size, i, static_cast<int>(i % 3)));
@@ -204,7 +209,8 @@ TreeWriter generate_world(const fs::path& world) {
     TreeWriter write;
     const fs::path root = world / "Content/world_template";
     for (unsigned i = 0; i < 240; ++i) {
-        write(root / "db" / ("00" + std::to_string(2000 + i) + ".ldb"), content((2 << 20) + i * 4099, i, i % 4 == 0 ? 2 : 1));
+        write(root / "db" / ("00" + std::to_string(2000 + i) + ".ldb"),
+              content((2 << 20) + i * 4099, i, i % 4 == 0 ? 2 : 1));
     }
     write(root / "level.dat", content(40000, 1, 2));
     write(root / "levelname.txt", "Benchmark World");
@@ -256,10 +262,11 @@ void scaling_rows(const fs::path& tree, const fs::path& work, int runs, unsigned
     const Command seven_command{tree, {"7zz", "a", "-tzip", "-mx=5", "-mmt=on", seven.string(), "."}};
     const auto [seven_eight, seven_two] = compare({.command = seven_command, .cores = 8, .output = seven},
                                                   {.command = seven_command, .cores = 2, .output = seven}, runs);
-    std::printf("%-44s %6.2f s on 8, %6.2f s on 2: %.2fx faster on 8 (target >= 3.50x %s); 7zz: %.2f s, %.2f s: %.2fx\n",
-                "package_pack, 8 cores against 2", eight.seconds, two.seconds, two.seconds / eight.seconds,
-                two.seconds / eight.seconds >= 3.5 ? "met" : "MISSED", seven_eight.seconds, seven_two.seconds,
-                seven_two.seconds / seven_eight.seconds);
+    std::printf(
+        "%-44s %6.2f s on 8, %6.2f s on 2: %.2fx faster on 8 (target >= 3.50x %s); 7zz: %.2f s, %.2f s: %.2fx\n",
+        "package_pack, 8 cores against 2", eight.seconds, two.seconds, two.seconds / eight.seconds,
+        two.seconds / eight.seconds >= 3.5 ? "met" : "MISSED", seven_eight.seconds, seven_two.seconds,
+        seven_two.seconds / seven_eight.seconds);
 }
 
 void large_file_row(const fs::path& work, int runs) {
@@ -275,17 +282,18 @@ void large_file_row(const fs::path& work, int runs) {
         compare({.command = ours({"package", tree.string(), archive.string()}), .output = archive},
                 {.command = {tree, {"zip", "-q", "-r", "-6", zip.string(), "."}}, .output = zip}, std::min(runs, 2));
     std::printf("%-44s %6.2f s %5ld MiB %-12s %6.2f s %4ld MiB    peak under 256 MiB: %s\n",
-                "package_pack of one 1 GiB file vs zip -r -6", our_figures.seconds, our_figures.peak_kib / 1024, "zip -6",
-                zip_figures.seconds, zip_figures.peak_kib / 1024, our_figures.peak_kib < 256 * 1024 ? "met" : "MISSED");
+                "package_pack of one 1 GiB file vs zip -r -6", our_figures.seconds, our_figures.peak_kib / 1024,
+                "zip -6", zip_figures.seconds, zip_figures.peak_kib / 1024,
+                our_figures.peak_kib < 256 * 1024 ? "met" : "MISSED");
     fs::remove_all(tree);
     fs::remove(archive);
     fs::remove(zip);
 }
 
 // Our side writes `what` of `from` into a fresh folder; the anchor writes into `anchor_output`.
-void writing_row(const std::string& title, const std::string& what, const fs::path& from, const std::string& anchor_name,
-                 const std::vector<std::string>& anchor_arguments, const fs::path& anchor_output, double at_most,
-                 const fs::path& work, int runs) {
+void writing_row(const std::string& title, const std::string& what, const fs::path& from,
+                 const std::string& anchor_name, const std::vector<std::string>& anchor_arguments,
+                 const fs::path& anchor_output, double at_most, const fs::path& work, int runs) {
     const fs::path output = work / "ours-output";
     const auto [our_figures, anchor_figures] =
         compare({.command = ours({what, from.string(), output.string()}), .output = output},
@@ -341,9 +349,10 @@ int main(int argc, char** argv) {
     const fs::path world = work / "world";
     const auto world_files = generate_world(world);
     malloc_trim(0);
-    std::printf("load average at start: %s; %u cores; medians of %d runs, taken in turns; a peak is at least the %ld"
-                " MiB a child starts with\n",
-                load_average().c_str(), cores, runs, own_resident_kib() / 1024);
+    std::printf(
+        "load average at start: %s; %u cores; medians of %d runs, taken in turns; a peak is at least the %ld"
+        " MiB a child starts with\n",
+        load_average().c_str(), cores, runs, own_resident_kib() / 1024);
     std::printf("tree: %zu files, %.0f MB; world: %zu files, %.0f MB\n\n", generated.files, generated.bytes / 1e6,
                 world_files.files, world_files.bytes / 1e6);
     print_header();

@@ -24,34 +24,86 @@ const std::vector<PluginKeys>& allowed_keys() {
         {"clipboard-manager", {"read_image", "read_text", "write_image", "write_text"}},
         {"dialog", {"ask", "confirm:2", "message", "open:2", "save:2"}},
         {"event", {"emit", "emit_to", "listen", "unlisten"}},
-        {"fs", {"copy_file:5", "create:5", "exists:8", "fstat:6", "ftruncate:4", "lstat:6", "mkdir:6", "open:5", "read:5",
-                "read_dir:8", "read_file:6", "read_text_file:5", "read_text_file_lines:5", "read_text_file_lines_next:5",
-                "remove:5", "rename:5", "scope-app-index", "scope-app-recursive", "seek:4", "size:2", "stat:6",
-                "truncate:4", "unwatch:4", "watch:4", "write:5", "write_file:5", "write_text_file:5"}},
+        {"fs",
+         {"copy_file:5",
+          "create:5",
+          "exists:8",
+          "fstat:6",
+          "ftruncate:4",
+          "lstat:6",
+          "mkdir:6",
+          "open:5",
+          "read:5",
+          "read_dir:8",
+          "read_file:6",
+          "read_text_file:5",
+          "read_text_file_lines:5",
+          "read_text_file_lines_next:5",
+          "remove:5",
+          "rename:5",
+          "scope-app-index",
+          "scope-app-recursive",
+          "seek:4",
+          "size:2",
+          "stat:6",
+          "truncate:4",
+          "unwatch:4",
+          "watch:4",
+          "write:5",
+          "write_file:5",
+          "write_text_file:5"}},
         {"log", {"log:2"}},
-        {"menu", {"append", "create_default", "get", "insert", "is_checked", "is_enabled", "items", "new", "popup",
-                  "prepend", "remove", "remove_at", "set_accelerator", "set_as_app_menu", "set_as_help_menu_for_nsapp",
-                  "set_as_window_menu", "set_as_windows_menu_for_nsapp", "set_checked", "set_enabled", "set_icon",
-                  "set_text", "text"}},
+        {"menu",
+         {"append",
+          "create_default",
+          "get",
+          "insert",
+          "is_checked",
+          "is_enabled",
+          "items",
+          "new",
+          "popup",
+          "prepend",
+          "remove",
+          "remove_at",
+          "set_accelerator",
+          "set_as_app_menu",
+          "set_as_help_menu_for_nsapp",
+          "set_as_window_menu",
+          "set_as_windows_menu_for_nsapp",
+          "set_checked",
+          "set_enabled",
+          "set_icon",
+          "set_text",
+          "text"}},
         {"os", {"arch", "exe_extension", "family", "locale", "os_type", "platform", "version"}},
-        {"path", {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve", "resolve_directory"}},
+        {"path",
+         {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve", "resolve_directory"}},
         {"process", {"exit", "restart"}},
         {"resources", {"close"}},
         {"sentry", {"breadcrumb", "envelope"}},
         {"shell", {"open"}},
-        {"store", {"clear", "delete", "entries", "get", "get_store", "has", "keys", "length", "load", "reload", "reset",
-                   "save", "set", "values"}},
-        {"tray", {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template", "set_menu",
-                  "set_show_menu_on_left_click", "set_temp_dir_path", "set_title", "set_tooltip", "set_visible"}},
+        {"store",
+         {"clear", "delete", "entries", "get", "get_store", "has", "keys", "length", "load", "reload", "reset", "save",
+          "set", "values"}},
+        {"tray",
+         {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template", "set_menu",
+          "set_show_menu_on_left_click", "set_temp_dir_path", "set_title", "set_tooltip", "set_visible"}},
         {"updater", {"check:2", "download:2", "download_and_install:2", "install:2"}},
         {"webview", {"get_all_webviews", "internal_toggle_devtools:2", "webview_position", "webview_size"}},
-        {"window", {"available_monitors", "close", "current_monitor", "cursor_position", "get_all_windows", "hide",
-                    "inner_position", "inner_size", "internal_toggle_maximize", "is_always_on_top", "is_closable",
-                    "is_decorated", "is_enabled", "is_focused", "is_fullscreen", "is_maximizable", "is_maximized",
-                    "is_minimizable:2", "is_minimized:2", "is_resizable", "is_visible", "maximize", "minimize",
-                    "monitor_from_point", "outer_position", "outer_size", "primary_monitor", "scale_factor",
-                    "set_decorations", "set_focus", "set_fullscreen", "set_size", "show", "start_dragging", "theme",
-                    "title", "toggle_maximize", "unmaximize", "unminimize"}},
+        {"window", {"available_monitors", "close",           "current_monitor",
+                    "cursor_position",    "get_all_windows", "hide",
+                    "inner_position",     "inner_size",      "internal_toggle_maximize",
+                    "is_always_on_top",   "is_closable",     "is_decorated",
+                    "is_enabled",         "is_focused",      "is_fullscreen",
+                    "is_maximizable",     "is_maximized",    "is_minimizable:2",
+                    "is_minimized:2",     "is_resizable",    "is_visible",
+                    "maximize",           "minimize",        "monitor_from_point",
+                    "outer_position",     "outer_size",      "primary_monitor",
+                    "scale_factor",       "set_decorations", "set_focus",
+                    "set_fullscreen",     "set_size",        "show",
+                    "start_dragging",     "theme",           "title",
+                    "toggle_maximize",    "unmaximize",      "unminimize"}},
     };
     return keys;
 }
@@ -60,7 +112,8 @@ const std::vector<PluginKeys>& allowed_keys() {
 constexpr int max_links_followed = 40;
 
 // The three keys one of whose grants carries command scope 1.
-constexpr std::array<std::string_view, 3> keys_with_scope_1 = {"plugin:fs|write_file", "plugin:fs|write", "plugin:fs|open"};
+constexpr std::array<std::string_view, 3> keys_with_scope_1 = {"plugin:fs|write_file", "plugin:fs|write",
+                                                               "plugin:fs|open"};
 
 AccessList build_main_capability_policy() {
     AccessList policy;
@@ -76,7 +129,8 @@ AccessList build_main_capability_policy() {
                 if (scoped == key) grants.back().scope = 1;
         }
     }
-    policy.command_scopes[1] = Scope{{"$APPDATA/**/**", "$DOWNLOAD/**/**", "$APPDATA/Projects/**", "$APPDATA/logs/**", "file:///**"}, {}};
+    policy.command_scopes[1] =
+        Scope{{"$APPDATA/**/**", "$DOWNLOAD/**/**", "$APPDATA/Projects/**", "$APPDATA/logs/**", "file:///**"}, {}};
     policy.global_scopes["fs"] = Scope{{"$APPDATA", "$APPDATA/*", "$APPDATA/**", "$APPLOCALDATA", "$APPLOCALDATA/*",
                                         "$APPLOCALDATA/**", "$DOWNLOAD", "$DOWNLOAD/**"},
                                        {}};
@@ -99,7 +153,8 @@ bool part_matches(const PatternPart& part, const std::string& component) {
     return part.literal ? part.text == component : glob_matches(part.text, component);
 }
 
-bool components_match(const std::vector<PatternPart>& pattern, std::size_t p, const std::vector<std::string>& path, std::size_t i) {
+bool components_match(const std::vector<PatternPart>& pattern, std::size_t p, const std::vector<std::string>& path,
+                      std::size_t i) {
     if (p == pattern.size()) return i == path.size();
     if (!pattern[p].literal && pattern[p].text == "**") {
         for (std::size_t k = i; k <= path.size(); ++k)
@@ -118,7 +173,8 @@ std::vector<std::string> components(const std::filesystem::path& path) {
     return parts;
 }
 
-std::optional<std::filesystem::path> expand_variable(std::string_view pattern, const ScopeFolders& folders, std::string& rest) {
+std::optional<std::filesystem::path> expand_variable(std::string_view pattern, const ScopeFolders& folders,
+                                                     std::string& rest) {
     static const std::array<std::pair<std::string_view, std::filesystem::path ScopeFolders::*>, 3> variables = {{
         {"$APPLOCALDATA", &ScopeFolders::app_local_data},
         {"$APPDATA", &ScopeFolders::app_data},
@@ -187,8 +243,10 @@ Judgement judge_call(const AccessList& policy, const Caller& caller, std::string
 std::filesystem::path linux_app_data_folder(const char* xdg_data_home, const char* home, std::string_view identifier) {
     // XDG says a relative XDG_DATA_HOME is invalid and must be ignored.
     std::filesystem::path base;
-    if (xdg_data_home != nullptr && xdg_data_home[0] == '/') base = xdg_data_home;
-    else base = std::filesystem::path(home != nullptr ? home : "/") / ".local" / "share";
+    if (xdg_data_home != nullptr && xdg_data_home[0] == '/')
+        base = xdg_data_home;
+    else
+        base = std::filesystem::path(home != nullptr ? home : "/") / ".local" / "share";
     return base / std::string(identifier);
 }
 
@@ -276,7 +334,8 @@ FsScope::FsScope(const AccessList& policy, ScopeFolders folders, const RuntimeSc
 
 bool FsScope::allows(const std::filesystem::path& path, const std::vector<Grant>& grants) const {
     std::vector<const Scope*> scopes;
-    if (const auto global = policy_.global_scopes.find("fs"); global != policy_.global_scopes.end()) scopes.push_back(&global->second);
+    if (const auto global = policy_.global_scopes.find("fs"); global != policy_.global_scopes.end())
+        scopes.push_back(&global->second);
     for (const Grant& grant : grants) {
         if (!grant.scope) continue;
         if (const auto scope = policy_.command_scopes.find(*grant.scope); scope != policy_.command_scopes.end())

@@ -14,10 +14,10 @@ namespace kestovar {
 
 // One route by which a command key is allowed.
 struct Grant {
-    bool local_context = true;               // pages the shell serves from the embedded files
+    bool local_context = true;  // pages the shell serves from the embedded files
     std::vector<std::string> window_patterns;
     std::vector<std::string> webview_patterns;
-    std::optional<std::uint64_t> scope;      // command scope number
+    std::optional<std::uint64_t> scope;  // command scope number
 };
 
 struct Scope {
@@ -26,10 +26,10 @@ struct Scope {
 };
 
 struct AccessList {
-    std::map<std::string, std::vector<Grant>> allowed;   // by command key, in byte order
+    std::map<std::string, std::vector<Grant>> allowed;  // by command key, in byte order
     std::map<std::string, std::vector<Grant>> denied;
     std::map<std::uint64_t, Scope> command_scopes;
-    std::map<std::string, Scope> global_scopes;          // by plugin name
+    std::map<std::string, Scope> global_scopes;  // by plugin name
 };
 
 // The resolved policy of capability "main-capability".

@@ -32,8 +32,9 @@ nlohmann::json updater_config() {
     nlohmann::json updater = nlohmann::json::object();
     // Without a product service address the updater is off: it has nothing to ask.
     const std::string service = build_settings::product_service_url;
-    updater["endpoints"] = service.empty() ? nlohmann::json::array()
-                                           : nlohmann::json::array({service + "/update/{{target}}/{{current_version}}/{{arch}}"});
+    updater["endpoints"] = service.empty()
+                               ? nlohmann::json::array()
+                               : nlohmann::json::array({service + "/update/{{target}}/{{current_version}}/{{arch}}"});
     updater["pubkey"] = build_settings::updater_pubkey;
     updater["windows"] = {{"installMode", "passive"}};
     updater["createUpdaterArtifacts"] = "v1Compatible";

@@ -50,10 +50,20 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t i) {
     unsigned min_code = 0;
     unsigned code = 0;
     if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) { length = 2; code = lead & 0x1F; min_code = 0x80; }
-    else if ((lead & 0xF0) == 0xE0) { length = 3; code = lead & 0x0F; min_code = 0x800; }
-    else if ((lead & 0xF8) == 0xF0) { length = 4; code = lead & 0x07; min_code = 0x10000; }
-    else return 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        code = lead & 0x1F;
+        min_code = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        code = lead & 0x0F;
+        min_code = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        code = lead & 0x07;
+        min_code = 0x10000;
+    } else
+        return 0;
     if (i + length > text.size()) return 0;
     for (std::size_t k = 1; k < length; ++k) {
         const auto next = static_cast<unsigned char>(text[i + k]);
@@ -120,8 +130,9 @@ std::string normalise_key(std::string_view key) {
 
 std::optional<std::string> get_embedded_file(const EmbeddedFileSet& files, std::string_view key) {
     const std::string wanted = normalise_key(key);
-    const auto found = std::lower_bound(files.entries.begin(), files.entries.end(), wanted,
-                                        [](const EmbeddedEntry& entry, const std::string& k) { return entry_key(entry) < k; });
+    const auto found =
+        std::lower_bound(files.entries.begin(), files.entries.end(), wanted,
+                         [](const EmbeddedEntry& entry, const std::string& k) { return entry_key(entry) < k; });
     if (found == files.entries.end() || entry_key(*found) != wanted) return std::nullopt;
     return decompress(*found);
 }
@@ -158,8 +169,10 @@ std::optional<ServedFile> serve_embedded_request(const EmbeddedFileSet& files, s
     if (path.substr(0, origin_prefix.size()) == origin_prefix) path.remove_prefix(origin_prefix.size());
     if (!path.empty() && path.back() == '/') path.remove_suffix(1);
     std::string decoded = percent_decode(path);
-    if (decoded.empty()) decoded = "index.html";
-    else if (decoded.front() == '/') decoded.erase(0, 1);
+    if (decoded.empty())
+        decoded = "index.html";
+    else if (decoded.front() == '/')
+        decoded.erase(0, 1);
 
     const std::array<std::string, 4> candidates = {decoded, decoded + ".html", decoded + "/index.html", "index.html"};
     for (std::size_t i = 0; i < candidates.size(); ++i) {
@@ -167,7 +180,9 @@ std::optional<ServedFile> serve_embedded_request(const EmbeddedFileSet& files, s
             const std::string key = normalise_key(candidates[i]);
             return ServedFile{key, content_type_for(key), std::move(*body)};
         }
-        if (on_miss) on_miss(candidates[i], i + 1 < candidates.size() ? std::string_view(candidates[i + 1]) : std::string_view());
+        if (on_miss)
+            on_miss(candidates[i],
+                    i + 1 < candidates.size() ? std::string_view(candidates[i + 1]) : std::string_view());
     }
     return std::nullopt;
 }

@@ -35,7 +35,8 @@ constexpr Pixel shade(int x, int y, int size) {
     const auto mix = [&](std::uint8_t a, std::uint8_t b) {
         return static_cast<std::uint8_t>((a * (tile_hits - box_hits) + b * box_hits) / tile_hits);
     };
-    return {mix(tile.r, white.r), mix(tile.g, white.g), mix(tile.b, white.b), static_cast<std::uint8_t>(255 * tile_hits / 16)};
+    return {mix(tile.r, white.r), mix(tile.g, white.g), mix(tile.b, white.b),
+            static_cast<std::uint8_t>(255 * tile_hits / 16)};
 }
 
 template <typename Pixels>

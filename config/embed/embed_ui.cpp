@@ -59,12 +59,14 @@ std::string c_string(const std::string& text) {
     std::ostringstream out;
     out << '"';
     for (const unsigned char c : text) {
-        if (c == '"' || c == '\\') out << '\\' << c;
+        if (c == '"' || c == '\\')
+            out << '\\' << c;
         else if (c < 0x20 || c >= 0x7F) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\%03o", c);
             out << escaped;
-        } else out << c;
+        } else
+            out << c;
     }
     out << '"';
     return out.str();
@@ -148,9 +150,9 @@ int main(int argc, char** argv) try {
     const fs::path blob_path = target / (name + ".bin");
     write_text(blob_path, blob);
     write_text(target / (name + ".cpp"), table.str());
-    write_text(target / (name + ".S"),
-               "    .section .rodata\n    .global " + name + "_blob\n    .balign 16\n" + name + "_blob:\n    .incbin \"" +
-                   fs::absolute(blob_path).generic_string() + "\"\n    .byte 0\n    .section .note.GNU-stack,\"\",@progbits\n");
+    write_text(target / (name + ".S"), "    .section .rodata\n    .global " + name + "_blob\n    .balign 16\n" + name +
+                                           "_blob:\n    .incbin \"" + fs::absolute(blob_path).generic_string() +
+                                           "\"\n    .byte 0\n    .section .note.GNU-stack,\"\",@progbits\n");
     std::cout << "embedded " << files.size() << " files (" << blob.size() << " bytes of streams) as " << name << "()\n";
     return 0;
 } catch (const std::exception& error) {

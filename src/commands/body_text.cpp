@@ -18,29 +18,49 @@ struct Label {
 };
 
 // Labels of the Encoding Standard for the encodings decoded here.
-constexpr std::array labels = {
-    Label{"unicode-1-1-utf-8", Charset::utf8}, Label{"unicode11utf8", Charset::utf8},
-    Label{"unicode20utf8", Charset::utf8}, Label{"utf-8", Charset::utf8}, Label{"utf8", Charset::utf8},
-    Label{"x-unicode20utf8", Charset::utf8}, Label{"csunicode", Charset::utf16le},
-    Label{"iso-10646-ucs-2", Charset::utf16le}, Label{"ucs-2", Charset::utf16le}, Label{"unicode", Charset::utf16le},
-    Label{"unicodefeff", Charset::utf16le}, Label{"utf-16", Charset::utf16le}, Label{"utf-16le", Charset::utf16le},
-    Label{"unicodefffe", Charset::utf16be}, Label{"utf-16be", Charset::utf16be},
-    Label{"ansi_x3.4-1968", Charset::windows1252}, Label{"ascii", Charset::windows1252},
-    Label{"cp1252", Charset::windows1252}, Label{"cp819", Charset::windows1252},
-    Label{"csisolatin1", Charset::windows1252}, Label{"ibm819", Charset::windows1252},
-    Label{"iso-8859-1", Charset::windows1252}, Label{"iso-ir-100", Charset::windows1252},
-    Label{"iso8859-1", Charset::windows1252}, Label{"iso88591", Charset::windows1252},
-    Label{"iso_8859-1", Charset::windows1252}, Label{"iso_8859-1:1987", Charset::windows1252},
-    Label{"l1", Charset::windows1252}, Label{"latin1", Charset::windows1252},
-    Label{"us-ascii", Charset::windows1252}, Label{"windows-1252", Charset::windows1252},
-    Label{"x-cp1252", Charset::windows1252}};
+constexpr std::array labels = {Label{"unicode-1-1-utf-8", Charset::utf8},
+                               Label{"unicode11utf8", Charset::utf8},
+                               Label{"unicode20utf8", Charset::utf8},
+                               Label{"utf-8", Charset::utf8},
+                               Label{"utf8", Charset::utf8},
+                               Label{"x-unicode20utf8", Charset::utf8},
+                               Label{"csunicode", Charset::utf16le},
+                               Label{"iso-10646-ucs-2", Charset::utf16le},
+                               Label{"ucs-2", Charset::utf16le},
+                               Label{"unicode", Charset::utf16le},
+                               Label{"unicodefeff", Charset::utf16le},
+                               Label{"utf-16", Charset::utf16le},
+                               Label{"utf-16le", Charset::utf16le},
+                               Label{"unicodefffe", Charset::utf16be},
+                               Label{"utf-16be", Charset::utf16be},
+                               Label{"ansi_x3.4-1968", Charset::windows1252},
+                               Label{"ascii", Charset::windows1252},
+                               Label{"cp1252", Charset::windows1252},
+                               Label{"cp819", Charset::windows1252},
+                               Label{"csisolatin1", Charset::windows1252},
+                               Label{"ibm819", Charset::windows1252},
+                               Label{"iso-8859-1", Charset::windows1252},
+                               Label{"iso-ir-100", Charset::windows1252},
+                               Label{"iso8859-1", Charset::windows1252},
+                               Label{"iso88591", Charset::windows1252},
+                               Label{"iso_8859-1", Charset::windows1252},
+                               Label{"iso_8859-1:1987", Charset::windows1252},
+                               Label{"l1", Charset::windows1252},
+                               Label{"latin1", Charset::windows1252},
+                               Label{"us-ascii", Charset::windows1252},
+                               Label{"windows-1252", Charset::windows1252},
+                               Label{"x-cp1252", Charset::windows1252}};
 
 std::string_view charset_name(Charset charset) {
     switch (charset) {
-        case Charset::utf8: return "UTF-8";
-        case Charset::utf16le: return "UTF-16LE";
-        case Charset::utf16be: return "UTF-16BE";
-        default: return "windows-1252";
+        case Charset::utf8:
+            return "UTF-8";
+        case Charset::utf16le:
+            return "UTF-16LE";
+        case Charset::utf16be:
+            return "UTF-16BE";
+        default:
+            return "windows-1252";
     }
 }
 
@@ -79,10 +99,10 @@ std::optional<std::string> decode_utf16(std::string_view body, bool little_endia
 
 std::string decode_windows1252(std::string_view body) {
     // 0x80 to 0x9F; the five unassigned bytes map to the C1 controls of the same value.
-    constexpr std::array<std::uint16_t, 32> high = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    constexpr std::array<std::uint16_t, 32> high = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                                    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     std::string out;
     for (const char c : body) {
         const auto byte = static_cast<unsigned char>(c);
@@ -98,7 +118,8 @@ std::optional<std::string> charset_label(std::string_view content_type) {
     size_t at = content_type.find(';');
     while (at != std::string_view::npos) {
         const size_t next = content_type.find(';', at + 1);
-        const std::string_view parameter = content_type.substr(at + 1, next == std::string_view::npos ? next : next - at - 1);
+        const std::string_view parameter =
+            content_type.substr(at + 1, next == std::string_view::npos ? next : next - at - 1);
         at = next;
         const size_t equals = parameter.find('=');
         if (equals == std::string_view::npos || trim_lower(parameter.substr(0, equals)) != "charset") continue;

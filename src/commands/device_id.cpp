@@ -172,27 +172,24 @@ MachineQueries mac_machine_queries(ProgramRunner run, std::function<std::optiona
     };
     return {
         .hardware_query_name = "machine ID",
-        .hardware_id =
-            [run]() -> HardwareId {
-                const auto output = run("ioreg", {"-rd1", "-c", "IOPlatformExpertDevice"});
-                if (!output) return {.error = "ioreg could not be started"};
-                auto id = parse_platform_uuid(kestovar::helpers::to_valid_utf8(*output));
-                if (!id) return {.error = "no IOPlatformUUID line found in the ioreg output"};
-                return {.id = std::move(id)};
-            },
+        .hardware_id = [run]() -> HardwareId {
+            const auto output = run("ioreg", {"-rd1", "-c", "IOPlatformExpertDevice"});
+            if (!output) return {.error = "ioreg could not be started"};
+            auto id = parse_platform_uuid(kestovar::helpers::to_valid_utf8(*output));
+            if (!id) return {.error = "no IOPlatformUUID line found in the ioreg output"};
+            return {.id = std::move(id)};
+        },
         .cpu_brand = std::move(cpu_brand),
         .os_version = std::move(os_version),
         .first_disk_name = std::move(first_disk_name),
-        .serial_number =
-            [valid_output]() -> std::optional<std::string> {
-                const auto output = valid_output("ioreg", {"-l"});
-                return output ? parse_serial_number(*output) : std::nullopt;
-            },
-        .hardware_uuids =
-            [valid_output]() -> std::vector<std::string> {
-                const auto output = valid_output("system_profiler", {"SPHardwareDataType"});
-                return output ? parse_hardware_uuids(*output) : std::vector<std::string>{};
-            },
+        .serial_number = [valid_output]() -> std::optional<std::string> {
+            const auto output = valid_output("ioreg", {"-l"});
+            return output ? parse_serial_number(*output) : std::nullopt;
+        },
+        .hardware_uuids = [valid_output]() -> std::vector<std::string> {
+            const auto output = valid_output("system_profiler", {"SPHardwareDataType"});
+            return output ? parse_hardware_uuids(*output) : std::vector<std::string>{};
+        },
         .random_uuid = &kestovar::helpers::random_uuid_v4,
     };
 }
@@ -222,35 +219,31 @@ MachineQueries linux_machine_queries(std::filesystem::path machine_id_file, std:
                                      std::filesystem::path os_release_file) {
     return {
         .hardware_query_name = "machine ID",
-        .hardware_id =
-            [machine_id_file]() -> HardwareId {
-                const auto text = helpers::read_file(machine_id_file);
-                if (!text) return {.error = "cannot read " + machine_id_file.string()};
-                auto id = app_specific_machine_id(*text);
-                if (!id) return {.error = "no machine id in " + machine_id_file.string()};
-                return {.id = std::move(id)};
-            },
-        .cpu_brand =
-            [proc_folder]() -> std::optional<std::string> {
-                const auto text = helpers::read_file(proc_folder / "cpuinfo");
-                return text ? keyed_value(*text, "model name", ':') : std::nullopt;
-            },
-        .os_version =
-            [os_release_file]() -> std::optional<std::string> {
-                const auto text = helpers::read_file(os_release_file);
-                auto version = text ? keyed_value(*text, "VERSION_ID", '=') : std::nullopt;
-                if (version && !kestovar::helpers::is_valid_utf8(*version)) version.reset();
-                return version;
-            },
-        .first_disk_name =
-            [proc_folder]() -> std::optional<std::string> {
-                const auto text = helpers::read_file(proc_folder / "mounts");
-                if (!text) return std::nullopt;
-                for (const auto line : lines_of(*text)) {
-                    if (line.starts_with("/dev/")) return kestovar::helpers::to_valid_utf8(line.substr(0, line.find(' ')));
-                }
-                return std::nullopt;
-            },
+        .hardware_id = [machine_id_file]() -> HardwareId {
+            const auto text = helpers::read_file(machine_id_file);
+            if (!text) return {.error = "cannot read " + machine_id_file.string()};
+            auto id = app_specific_machine_id(*text);
+            if (!id) return {.error = "no machine id in " + machine_id_file.string()};
+            return {.id = std::move(id)};
+        },
+        .cpu_brand = [proc_folder]() -> std::optional<std::string> {
+            const auto text = helpers::read_file(proc_folder / "cpuinfo");
+            return text ? keyed_value(*text, "model name", ':') : std::nullopt;
+        },
+        .os_version = [os_release_file]() -> std::optional<std::string> {
+            const auto text = helpers::read_file(os_release_file);
+            auto version = text ? keyed_value(*text, "VERSION_ID", '=') : std::nullopt;
+            if (version && !kestovar::helpers::is_valid_utf8(*version)) version.reset();
+            return version;
+        },
+        .first_disk_name = [proc_folder]() -> std::optional<std::string> {
+            const auto text = helpers::read_file(proc_folder / "mounts");
+            if (!text) return std::nullopt;
+            for (const auto line : lines_of(*text)) {
+                if (line.starts_with("/dev/")) return kestovar::helpers::to_valid_utf8(line.substr(0, line.find(' ')));
+            }
+            return std::nullopt;
+        },
         .serial_number = [] { return std::optional<std::string>{}; },
         .hardware_uuids = [] { return std::vector<std::string>{}; },
         .random_uuid = &kestovar::helpers::random_uuid_v4,

@@ -30,7 +30,8 @@ CommandHandler with_arguments(std::string name, Body body) {
 }
 
 CommandHandler open_something_command(std::string launcher, PathCheck path_allowed) {
-    return with_arguments("open_something", [launcher = std::move(launcher), path_allowed = std::move(path_allowed)](const Arguments& arguments) {
+    return with_arguments("open_something", [launcher = std::move(launcher),
+                                             path_allowed = std::move(path_allowed)](const Arguments& arguments) {
         return Reply::success(open_something(launcher, arguments.path("path", path_allowed)));
     });
 }
@@ -45,10 +46,11 @@ CommandHandler game_versions_command(std::string url, std::chrono::milliseconds 
 
 CommandHandler package_pack_command(PathCheck path_allowed) {
     return with_arguments("package_pack", [path_allowed = std::move(path_allowed)](const Arguments& arguments) {
-        const zip_utils::PackageRequest request{.folder = arguments.path("path", path_allowed),
-                                                .archive = arguments.path("finalFilePath", path_allowed),
-                                                .excluded_folders = arguments.optional<std::vector<std::string>>("excludedFolders"),
-                                                .excluded_files = arguments.optional<std::vector<std::string>>("excludedFiles")};
+        const zip_utils::PackageRequest request{
+            .folder = arguments.path("path", path_allowed),
+            .archive = arguments.path("finalFilePath", path_allowed),
+            .excluded_folders = arguments.optional<std::vector<std::string>>("excludedFolders"),
+            .excluded_files = arguments.optional<std::vector<std::string>>("excludedFiles")};
         return Reply::success(zip_utils::package_folder(request, std::cout, std::cerr));
     });
 }
@@ -101,7 +103,8 @@ CommandDispatcher::CommandDispatcher(CommandHost host, CommandSettings settings)
         {"package_pack", Execution::background, package_pack_command(path_allowed)},
         {"get_session_uuid", Execution::background,
          [session_uuid](const nlohmann::json&) { return Reply::success(session_uuid().value_or("")); }},
-        // Its window work is handed to the main loop; it waits its turn so that it follows an extraction called before it.
+        // Its window work is handed to the main loop; it waits its turn so that it follows an extraction called before
+        // it.
         {"bring_to_front", Execution::in_order,
          [bring_to_front](const nlohmann::json&) {
              bring_to_front();
@@ -109,7 +112,8 @@ CommandDispatcher::CommandDispatcher(CommandHost host, CommandSettings settings)
          }},
         {"copy_folder_command", Execution::in_order, copy_folder_command(path_allowed)},
         {"decompress_zip_file", Execution::in_order, decompress_command("decompress_zip_file", false, path_allowed)},
-        {"decompress_addon_zip_file", Execution::in_order, decompress_command("decompress_addon_zip_file", true, path_allowed)},
+        {"decompress_addon_zip_file", Execution::in_order,
+         decompress_command("decompress_addon_zip_file", true, path_allowed)},
         {"get_device_unique_id", Execution::background,
          [machine_queries](const nlohmann::json&) {
              return Reply::success(get_device_unique_id(machine_queries(), std::cout));
@@ -130,8 +134,10 @@ bool CommandDispatcher::dispatch(std::string_view name, nlohmann::json arguments
     auto task = [handler = command->handler, arguments = std::move(arguments), respond = std::move(respond)]() {
         respond(handler(arguments));
     };
-    if (command->execution == Execution::in_order) host_.run_in_order(std::move(task));
-    else host_.run_in_background(std::move(task));
+    if (command->execution == Execution::in_order)
+        host_.run_in_order(std::move(task));
+    else
+        host_.run_in_background(std::move(task));
     return true;
 }
 

@@ -34,7 +34,8 @@ std::optional<std::string> content_type_of(std::string_view line) {
 // One GET over the process's shared connections. Only http and https are followed, redirects included.
 HttpResponse http_get(const std::string& url, std::chrono::milliseconds timeout) {
     HttpResponse response;
-    http::Request request{.url = url, .protocols = "http,https", .max_redirects = 10, .timeout = timeout, .shared_connections = true};
+    http::Request request{
+        .url = url, .protocols = "http,https", .max_redirects = 10, .timeout = timeout, .shared_connections = true};
     request.on_body = [&response](std::string_view piece, const http::TransferState&) {
         response.body.append(piece);
         return true;
@@ -73,7 +74,8 @@ VersionsAnswer get_bedrock_windows_versions(const std::string& url, std::chrono:
     }
     auto& windows = std::get<BedrockWindowsVersions>(parsed);
     // Keys are kept sorted, which puts `stable` before `versions` as the page expects.
-    return {.versions = nlohmann::json{{"stable", std::move(windows.stable)}, {"versions", std::move(windows.versions)}}};
+    return {.versions =
+                nlohmann::json{{"stable", std::move(windows.stable)}, {"versions", std::move(windows.versions)}}};
 }
 
 }  // namespace kestovar::commands

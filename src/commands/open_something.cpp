@@ -20,8 +20,7 @@ bool open_something(const std::string& launcher, const std::string& path) {
     for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
     }
-    std::vector<char*> arguments = {const_cast<char*>(launcher.c_str()), const_cast<char*>(argument.c_str()),
-                                    nullptr};
+    std::vector<char*> arguments = {const_cast<char*>(launcher.c_str()), const_cast<char*>(argument.c_str()), nullptr};
     pid_t child = 0;
     const int started = posix_spawnp(&child, launcher.c_str(), &actions, nullptr, arguments.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

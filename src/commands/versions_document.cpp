@@ -37,12 +37,10 @@ public:
     }
 
 private:
-
-
     // Generic struct reading from a map or from a sequence of its field values.
     template <typename Field, typename Assemble>
     Windows read_struct(std::string_view expected, std::vector<std::string_view> names, Field read_field,
-                     Assemble assemble) {
+                        Assemble assemble) {
         using Value = decltype(read_field(size_t{}));
         std::vector<std::optional<Value>> fields(names.size());
         const auto peek = skip_whitespace();
@@ -70,8 +68,10 @@ private:
             std::optional<size_t> short_at;
             try {
                 for (size_t i = 0; i < names.size() && !short_at; ++i) {
-                    if (next_element(i == 0)) fields[i] = read_field(i);
-                    else short_at = i;
+                    if (next_element(i == 0))
+                        fields[i] = read_field(i);
+                    else
+                        short_at = i;
                 }
             } catch (const ReadError& error) {
                 failure = error;
@@ -119,11 +119,15 @@ private:
             "struct BedrockWindowsVersions", {"stable", "versions"},
             [&](size_t i) {
                 WindowsField field;
-                if (i == 0) field.stable = read_string();
-                else field.versions = read_string_list();
+                if (i == 0)
+                    field.stable = read_string();
+                else
+                    field.versions = read_string_list();
                 return field;
             },
-            [](auto& fields) { return Windows{std::move(*fields[0]->stable), std::move(*fields[1]->versions)}; });
+            [](auto& fields) {
+                return Windows{std::move(*fields[0]->stable), std::move(*fields[1]->versions)};
+            });
     }
 
     std::vector<std::string> read_string_list() {
@@ -236,16 +240,35 @@ private:
             if (index_ >= text_.size()) throw error("EOF while parsing a string");
             const char escape = text_[index_++];
             switch (escape) {
-                case '"': result += '"'; break;
-                case '\\': result += '\\'; break;
-                case '/': result += '/'; break;
-                case 'b': result += '\b'; break;
-                case 'f': result += '\f'; break;
-                case 'n': result += '\n'; break;
-                case 'r': result += '\r'; break;
-                case 't': result += '\t'; break;
-                case 'u': kestovar::helpers::append_utf8(result, parse_unicode_escape()); break;
-                default: throw error("invalid escape");
+                case '"':
+                    result += '"';
+                    break;
+                case '\\':
+                    result += '\\';
+                    break;
+                case '/':
+                    result += '/';
+                    break;
+                case 'b':
+                    result += '\b';
+                    break;
+                case 'f':
+                    result += '\f';
+                    break;
+                case 'n':
+                    result += '\n';
+                    break;
+                case 'r':
+                    result += '\r';
+                    break;
+                case 't':
+                    result += '\t';
+                    break;
+                case 'u':
+                    kestovar::helpers::append_utf8(result, parse_unicode_escape());
+                    break;
+                default:
+                    throw error("invalid escape");
             }
         }
     }
@@ -256,9 +279,12 @@ private:
             if (index_ >= text_.size()) throw error("EOF while parsing a string");
             const char c = text_[index_++];
             int digit = -1;
-            if (c >= '0' && c <= '9') digit = c - '0';
-            else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
             if (digit < 0) throw error("invalid escape");
             value = value * 16 + static_cast<std::uint32_t>(digit);
         }
@@ -425,9 +451,7 @@ private:
         return {message + " at line " + std::to_string(line) + " column " + std::to_string(column)};
     }
     ReadError error(const std::string& message) const { return at(index_, message); }
-    ReadError peek_error(const std::string& message) const {
-        return at(std::min(text_.size(), index_ + 1), message);
-    }
+    ReadError peek_error(const std::string& message) const { return at(std::min(text_.size(), index_ + 1), message); }
 
     std::string_view text_;
     size_t index_ = 0;

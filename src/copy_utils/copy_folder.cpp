@@ -148,7 +148,8 @@ bool leads_outside(const Level& level, const dirent& entry, const fs::path& sour
     std::error_code error;
     const fs::path resolved = fs::weakly_canonical(level.source_path / entry.d_name, error);
     if (error) return true;
-    const auto [root_end, unused] = std::mismatch(source_root.begin(), source_root.end(), resolved.begin(), resolved.end());
+    const auto [root_end, unused] =
+        std::mismatch(source_root.begin(), source_root.end(), resolved.begin(), resolved.end());
     return root_end != source_root.end();
 }
 
@@ -160,13 +161,15 @@ CopyOutcome copy_subfolder(const Level& level, const char* name, const Contained
     if (identity && identity == context.root_identity) {
         return {.copied = true};  // the target lies inside the source: do not copy it into itself
     }
-    if (identity && std::find(context.ancestors.begin(), context.ancestors.end(), *identity) != context.ancestors.end()) {
+    if (identity &&
+        std::find(context.ancestors.begin(), context.ancestors.end(), *identity) != context.ancestors.end()) {
         copy_warning("Skipping folder that links back into the copy: " + (level.source_path / name).string());
         return {.copied = true};
     }
     std::error_code error;
     const FileDescriptor target_folder(open_target_folder(level, target, below, error));
-    if (!target_folder.valid()) copy_error("Error creating directory " + target.full().string() + ": " + error.message());
+    if (!target_folder.valid())
+        copy_error("Error creating directory " + target.full().string() + ": " + error.message());
     if (identity) context.ancestors.push_back(*identity);
     auto outcome = copy_level({.source = source.get(),
                                .source_path = level.source_path / name,
@@ -232,7 +235,8 @@ CopyOutcome copy_level(const Level& given, CopyContext& context) {
             continue;
         }
         if (leads_outside(level, *entry, context.source_root)) {
-            copy_warning("Skipping " + (level.source_path / name).string() + ": a link that leads outside the copied folder");
+            copy_warning("Skipping " + (level.source_path / name).string() +
+                         ": a link that leads outside the copied folder");
             continue;
         }
         if (at_root) open_root_target(context, level);
@@ -243,7 +247,8 @@ CopyOutcome copy_level(const Level& given, CopyContext& context) {
             if (outcome.io_error) return outcome;
             continue;
         }
-        if (auto failure = copy_file(level, entry->d_name, *entry_target, below)) return {.io_error = std::move(failure)};
+        if (auto failure = copy_file(level, entry->d_name, *entry_target, below))
+            return {.io_error = std::move(failure)};
     }
     return {.copied = true};
 }

@@ -8,17 +8,15 @@
 namespace kestovar::app::copy_utils {
 
 // Names left out by the folder copy and the packaging archive writer.
-inline constexpr std::array<std::string_view, 5> ALWAYS_SKIPPED_NAMES = {
-    "world_behavior_pack_history.json", "world_resource_pack_history.json", "level.dat_old",
-    ".mcattributes", "README.md"};
+inline constexpr std::array<std::string_view, 5> ALWAYS_SKIPPED_NAMES = {"world_behavior_pack_history.json",
+                                                                         "world_resource_pack_history.json",
+                                                                         "level.dat_old", ".mcattributes", "README.md"};
 
 // Folder names left out by the folder copy and the packaging archive writer.
-inline constexpr std::array<std::string_view, 3> SKIPPED_FOLDER_NAMES = {"node_modules", "target",
-                                                                         "build"};
+inline constexpr std::array<std::string_view, 3> SKIPPED_FOLDER_NAMES = {"node_modules", "target", "build"};
 
 // Name patterns the folder copy leaves out (files and folders alike).
-inline constexpr std::array<std::string_view, 4> SKIPPED_FILE_PATTERNS = {"*.ts", "*.d.ts", "*.zip",
-                                                                          "*.rar"};
+inline constexpr std::array<std::string_view, 4> SKIPPED_FILE_PATTERNS = {"*.ts", "*.d.ts", "*.zip", "*.rar"};
 
 // Leftovers of macOS archivers; the extractions test the full stored name against all of them.
 inline constexpr std::array<std::string_view, 3> macos_leftovers = {"__MACOSX/", "/._", ".DS_Store"};

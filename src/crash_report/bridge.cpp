@@ -18,40 +18,40 @@ constexpr std::string_view debug_placeholder = "__SENTRY_DEBUG__";
 
 std::optional<std::string> accept_page_envelope(Client& client, const nlohmann::json& args,
                                                 const std::optional<std::string>& body) {
-  const ipc::Arguments arguments("envelope", args);
-  try {
-    const std::string wire = body ? *body : arguments.required<std::string>("envelope");
-    std::string error;
-    auto parsed = parse_envelope(wire, error);
-    if (!parsed) arguments.reject("envelope", error);
-    client.send_envelope(std::move(*parsed));
-  } catch (const ipc::InvalidArgs& rejection) {
-    return rejection.what();
-  }
-  return std::nullopt;
+    const ipc::Arguments arguments("envelope", args);
+    try {
+        const std::string wire = body ? *body : arguments.required<std::string>("envelope");
+        std::string error;
+        auto parsed = parse_envelope(wire, error);
+        if (!parsed) arguments.reject("envelope", error);
+        client.send_envelope(std::move(*parsed));
+    } catch (const ipc::InvalidArgs& rejection) {
+        return rejection.what();
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> accept_page_breadcrumb(Client& client, const nlohmann::json& args) {
-  const ipc::Arguments arguments("breadcrumb", args);
-  try {
-    const nlohmann::json* breadcrumb = arguments.find("breadcrumb");
-    if (breadcrumb == nullptr) arguments.reject_missing("breadcrumb");
-    if (!breadcrumb->is_object()) arguments.reject_type("breadcrumb", *breadcrumb, "an object");
-    client.add_breadcrumb(*breadcrumb);
-  } catch (const ipc::InvalidArgs& rejection) {
-    return rejection.what();
-  }
-  return std::nullopt;
+    const ipc::Arguments arguments("breadcrumb", args);
+    try {
+        const nlohmann::json* breadcrumb = arguments.find("breadcrumb");
+        if (breadcrumb == nullptr) arguments.reject_missing("breadcrumb");
+        if (!breadcrumb->is_object()) arguments.reject_type("breadcrumb", *breadcrumb, "an object");
+        client.add_breadcrumb(*breadcrumb);
+    } catch (const ipc::InvalidArgs& rejection) {
+        return rejection.what();
+    }
+    return std::nullopt;
 }
 
 std::string browser_reporter_script(bool debug) {
-  std::string script(reinterpret_cast<const char*>(browser_reporter_bundle), browser_reporter_bundle_size);
-  const std::string flag = debug ? "true" : "false";
-  for (auto at = script.find(debug_placeholder); at != std::string::npos; at = script.find(debug_placeholder, at)) {
-    script.replace(at, debug_placeholder.size(), flag);
-    at += flag.size();
-  }
-  return script;
+    std::string script(reinterpret_cast<const char*>(browser_reporter_bundle), browser_reporter_bundle_size);
+    const std::string flag = debug ? "true" : "false";
+    for (auto at = script.find(debug_placeholder); at != std::string::npos; at = script.find(debug_placeholder, at)) {
+        script.replace(at, debug_placeholder.size(), flag);
+        at += flag.size();
+    }
+    return script;
 }
 
 }  // namespace kestovar::crash_report

@@ -23,18 +23,18 @@ std::optional<int> run_crash_handler_if_requested(int argc, char** argv, Client&
 
 // The host's side of a running crash reporter: the handling process and the signal handlers that wake it.
 class CrashReporter {
- public:
-  CrashReporter(pid_t handler, int socket);
-  // Takes the signal handlers back and lets the handling process end (it sees its socket close).
-  ~CrashReporter();
-  CrashReporter(const CrashReporter&) = delete;
-  CrashReporter& operator=(const CrashReporter&) = delete;
+public:
+    CrashReporter(pid_t handler, int socket);
+    // Takes the signal handlers back and lets the handling process end (it sees its socket close).
+    ~CrashReporter();
+    CrashReporter(const CrashReporter&) = delete;
+    CrashReporter& operator=(const CrashReporter&) = delete;
 
-  pid_t handler_pid() const { return handler_; }
+    pid_t handler_pid() const { return handler_; }
 
- private:
-  pid_t handler_;
-  int socket_;
+private:
+    pid_t handler_;
+    int socket_;
 };
 
 // Starts the same executable again as the crash-handling process and installs the handlers of SIGSEGV, SIGBUS,

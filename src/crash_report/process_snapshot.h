@@ -11,36 +11,36 @@
 namespace kestovar::crash_report {
 
 struct ThreadSnapshot {
-  pid_t tid = 0;
-  user_regs_struct regs{};
-  user_fpregs_struct fpregs{};
-  std::uint64_t stack_start = 0;
-  std::string stack;  // memory read from stack_start upwards
+    pid_t tid = 0;
+    user_regs_struct regs{};
+    user_fpregs_struct fpregs{};
+    std::uint64_t stack_start = 0;
+    std::string stack;  // memory read from stack_start upwards
 };
 
 struct ModuleSnapshot {
-  std::uint64_t base = 0;
-  std::uint64_t size = 0;
-  std::string path;
-  std::string build_id;  // raw bytes of the GNU build-id note, empty when the file has none
+    std::uint64_t base = 0;
+    std::uint64_t size = 0;
+    std::string path;
+    std::string build_id;  // raw bytes of the GNU build-id note, empty when the file has none
 };
 
 // What the crashing thread told the crash reporter about the signal.
 struct CrashSignal {
-  pid_t tid = 0;
-  int signo = 0;
-  int code = 0;
-  std::uint64_t address = 0;
-  user_regs_struct regs{};
-  user_fpregs_struct fpregs{};
+    pid_t tid = 0;
+    int signo = 0;
+    int code = 0;
+    std::uint64_t address = 0;
+    user_regs_struct regs{};
+    user_fpregs_struct fpregs{};
 };
 
 struct ProcessSnapshot {
-  pid_t pid = 0;
-  CrashSignal crash;
-  std::vector<ThreadSnapshot> threads;  // the crashing thread first
-  std::vector<ModuleSnapshot> modules;
-  std::string maps;  // the text of /proc/<pid>/maps
+    pid_t pid = 0;
+    CrashSignal crash;
+    std::vector<ThreadSnapshot> threads;  // the crashing thread first
+    std::vector<ModuleSnapshot> modules;
+    std::string maps;  // the text of /proc/<pid>/maps
 };
 
 // Stops every thread of `pid` with ptrace, reads registers, stacks and the mapped modules, and lets them go on.

@@ -19,8 +19,7 @@ std::string describe(const std::filesystem::path& path, std::string_view what, i
 
 // Renames without replacing: an earlier moved-aside file of the same second keeps its name and a
 // counter picks a free one.
-std::optional<LogFileError> move_aside(const std::filesystem::path& file,
-                                                             std::chrono::system_clock::time_point now) {
+std::optional<LogFileError> move_aside(const std::filesystem::path& file, std::chrono::system_clock::time_point now) {
     const std::string base = file.stem().string() + "_" + file_time_stamp(now);
     for (int attempt = 0;; ++attempt) {
         std::filesystem::path target = file;

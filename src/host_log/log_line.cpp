@@ -8,11 +8,16 @@ namespace {
 
 std::string_view colour_code(Level level) {
     switch (level) {
-        case Level::error: return "31";
-        case Level::warn: return "33";
-        case Level::info: return "92";
-        case Level::debug: return "34";
-        case Level::trace: return "36";
+        case Level::error:
+            return "31";
+        case Level::warn:
+            return "33";
+        case Level::info:
+            return "92";
+        case Level::debug:
+            return "34";
+        case Level::trace:
+            return "36";
     }
     return "0";
 }
@@ -35,22 +40,23 @@ std::string format_local(std::chrono::system_clock::time_point when, const char*
 
 std::string_view level_name(Level level) {
     switch (level) {
-        case Level::error: return "ERROR";
-        case Level::warn: return "WARN";
-        case Level::info: return "INFO";
-        case Level::debug: return "DEBUG";
-        case Level::trace: return "TRACE";
+        case Level::error:
+            return "ERROR";
+        case Level::warn:
+            return "WARN";
+        case Level::info:
+            return "INFO";
+        case Level::debug:
+            return "DEBUG";
+        case Level::trace:
+            return "TRACE";
     }
     return "";
 }
 
-bool level_kept(Level level) {
-    return level <= Level::info;
-}
+bool level_kept(Level level) { return level <= Level::info; }
 
-bool target_kept(std::string_view target) {
-    return !target.starts_with("mdns_sd");
-}
+bool target_kept(std::string_view target) { return !target.starts_with("mdns_sd"); }
 
 std::string format_line(Level level, std::string_view message, std::chrono::system_clock::time_point when) {
     // to_time_t truncates towards the second, so the milliseconds are taken from the same second.

@@ -9,12 +9,18 @@ namespace kestovar::host_log {
 
 std::optional<Level> level_from_page(int value) {
     switch (value) {
-        case 1: return Level::trace;
-        case 2: return Level::debug;
-        case 3: return Level::info;
-        case 4: return Level::warn;
-        case 5: return Level::error;
-        default: return std::nullopt;
+        case 1:
+            return Level::trace;
+        case 2:
+            return Level::debug;
+        case 3:
+            return Level::info;
+        case 4:
+            return Level::warn;
+        case 5:
+            return Level::error;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -25,9 +31,11 @@ std::optional<std::string> page_log_command(const nlohmann::json& json) {
         if (level_member == nullptr) args.reject_missing("level");
         if (!level_member->is_number_integer()) args.reject_type("level", *level_member, "an integer from 1 to 5");
         const auto wide_level = level_member->get<std::int64_t>();
-        const auto level = wide_level >= 1 && wide_level <= 5 ? level_from_page(static_cast<int>(wide_level)) : std::nullopt;
+        const auto level =
+            wide_level >= 1 && wide_level <= 5 ? level_from_page(static_cast<int>(wide_level)) : std::nullopt;
         if (!level)
-            args.reject("level", "invalid value: integer `" + level_member->dump() + "`, expected one of `1`, `2`, `3`, `4`, `5`");
+            args.reject("level", "invalid value: integer `" + level_member->dump() +
+                                     "`, expected one of `1`, `2`, `3`, `4`, `5`");
         const std::string message = args.required<std::string>("message");
         const std::optional<std::string> location = args.optional<std::string>("location");
         log(*level, location ? "webview:" + *location : std::string("webview"), message);

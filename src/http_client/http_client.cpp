@@ -53,7 +53,8 @@ struct Callbacks {
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     const auto& callbacks = *static_cast<Callbacks*>(user);
     const std::size_t length = size * count;
-    if (callbacks.request.on_body && !callbacks.request.on_body(std::string_view(data, length), callbacks.state)) return 0;
+    if (callbacks.request.on_body && !callbacks.request.on_body(std::string_view(data, length), callbacks.state))
+        return 0;
     return length;
 }
 
@@ -109,7 +110,8 @@ Outcome perform(const Request& request) {
     }
     if (request.connect_timeout.count() > 0)
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connect_timeout.count()));
-    if (request.timeout.count() > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+    if (request.timeout.count() > 0)
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
     if (request.low_speed_seconds > 0) {
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, request.low_speed_bytes_per_second);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, request.low_speed_seconds);

@@ -63,7 +63,8 @@ bool Arguments::read(std::string_view key, const nlohmann::json& value) const {
 template <>
 std::int64_t Arguments::read(std::string_view key, const nlohmann::json& value) const {
     if (!value.is_number_integer()) reject_type(key, value, "an integer");
-    if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::uint64_t{std::numeric_limits<std::int64_t>::max()})
+    if (value.is_number_unsigned() &&
+        value.get<std::uint64_t>() > std::uint64_t{std::numeric_limits<std::int64_t>::max()})
         reject(key, "invalid value: " + describe_unexpected(value) + ", expected an integer of 64 bits");
     return value.get<std::int64_t>();
 }
@@ -123,14 +124,22 @@ template std::optional<nlohmann::json> Arguments::optional(std::string_view) con
 
 std::string describe_unexpected(const nlohmann::json& value) {
     switch (value.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::boolean: return value.get<bool>() ? "boolean `true`" : "boolean `false`";
-        case nlohmann::json::value_t::number_unsigned: return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
-        case nlohmann::json::value_t::number_integer: return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
-        case nlohmann::json::value_t::number_float: return "floating point `" + float_text(value.get<double>()) + "`";
-        case nlohmann::json::value_t::string: return "string " + quoted_text(value.get<std::string>());
-        case nlohmann::json::value_t::array: return "sequence";
-        default: return "map";
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::boolean:
+            return value.get<bool>() ? "boolean `true`" : "boolean `false`";
+        case nlohmann::json::value_t::number_unsigned:
+            return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
+        case nlohmann::json::value_t::number_integer:
+            return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
+        case nlohmann::json::value_t::number_float:
+            return "floating point `" + float_text(value.get<double>()) + "`";
+        case nlohmann::json::value_t::string:
+            return "string " + quoted_text(value.get<std::string>());
+        case nlohmann::json::value_t::array:
+            return "sequence";
+        default:
+            return "map";
     }
 }
 

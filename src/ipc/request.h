@@ -44,11 +44,15 @@ struct Reply {
     SharedFile file;                   // a file whose bytes are the answer
     std::optional<std::string> json;   // the answer already written as JSON text
 
-    static Reply success(nlohmann::json value) { return {true, std::move(value), std::nullopt, {}, nullptr, std::nullopt}; }
+    static Reply success(nlohmann::json value) {
+        return {true, std::move(value), std::nullopt, {}, nullptr, std::nullopt};
+    }
     static Reply binary(std::string bytes) { return {true, nullptr, std::move(bytes), {}, nullptr, std::nullopt}; }
     static Reply opened(SharedFile file) { return {true, nullptr, std::nullopt, {}, std::move(file), std::nullopt}; }
     static Reply json_text(std::string text) { return {true, nullptr, std::nullopt, {}, nullptr, std::move(text)}; }
-    static Reply failure(std::string error) { return {false, nullptr, std::nullopt, std::move(error), nullptr, std::nullopt}; }
+    static Reply failure(std::string error) {
+        return {false, nullptr, std::nullopt, std::move(error), nullptr, std::nullopt};
+    }
 };
 
 // Completes one request; callable once, from any thread.

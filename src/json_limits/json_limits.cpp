@@ -8,9 +8,12 @@ bool nested_deeper_than(std::string_view text, std::size_t depth) {
     bool escaped = false;
     for (const char c : text) {
         if (in_string) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') in_string = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                in_string = false;
             continue;
         }
         if (c == '"') {
@@ -25,7 +28,8 @@ bool nested_deeper_than(std::string_view text, std::size_t depth) {
 }
 
 std::variant<nlohmann::json, std::string> parse_bounded(std::string_view text) {
-    if (text.size() > max_text_bytes) return std::string("larger than ") + std::to_string(max_text_bytes >> 20) + " MiB";
+    if (text.size() > max_text_bytes)
+        return std::string("larger than ") + std::to_string(max_text_bytes >> 20) + " MiB";
     if (nested_deeper_than(text, max_depth)) return "nested deeper than " + std::to_string(max_depth) + " levels";
     nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
     if (parsed.is_discarded()) return std::string("not valid JSON");

@@ -41,9 +41,13 @@ kestovar::shell::HostCommandHandler host_commands(const RunSettings& settings) {
                 });
             };
             host.session_uuid = [] { return kestovar::session::current_session_uuid(); };
-            host.run_in_background = [](std::function<void()> task) { kestovar::shell::run_in_background(std::move(task)); };
+            host.run_in_background = [](std::function<void()> task) {
+                kestovar::shell::run_in_background(std::move(task));
+            };
             host.run_in_order = [](std::function<void()> task) { kestovar::shell::run_in_order(std::move(task)); };
-            host.path_allowed = [&shell](const std::string& path) { return kestovar::shell::file_scope_allows(shell, path); };
+            host.path_allowed = [&shell](const std::string& path) {
+                return kestovar::shell::file_scope_allows(shell, path);
+            };
             commands::CommandSettings command_settings;
             command_settings.launcher = settings.desktop_launcher;
             command_settings.game_versions_url = settings.game_versions_url;
@@ -55,8 +59,8 @@ kestovar::shell::HostCommandHandler host_commands(const RunSettings& settings) {
 
 }  // namespace
 
-kestovar::shell::ShellBuilder get_app_builder(kestovar::shell::ShellBuilder builder, kestovar::crash_report::Client& client,
-                                              const RunSettings& settings) {
+kestovar::shell::ShellBuilder get_app_builder(kestovar::shell::ShellBuilder builder,
+                                              kestovar::crash_report::Client& client, const RunSettings& settings) {
     using namespace kestovar::shell;
     Plugin app_facts = make_app_plugin();
     app_facts.page_scripts.push_back(service_addresses_script(settings));

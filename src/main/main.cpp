@@ -42,7 +42,8 @@ kestovar::AppDescription build_description_on_context_thread(crash_report::Clien
         &work);
     pthread_attr_destroy(&attributes);
     if (created != 0)
-        crash_report::exit_with_fatal_error(&client, std::string("unable to create thread with 8MiB stack: ") + std::strerror(created));
+        crash_report::exit_with_fatal_error(
+            &client, std::string("unable to create thread with 8MiB stack: ") + std::strerror(created));
     pthread_join(thread, nullptr);
     if (!work.description) {
         crash_report::report_fatal_error(&client, work.error);
@@ -73,7 +74,8 @@ int main(int argc, char** argv) {
     }
     kestovar::shell::ShellBuilder builder = kestovar::app::get_app_builder({}, client, settings);
 
-    if (!gtk_init_check(&argc, &argv)) crash_report::exit_with_fatal_error(&client, "the application cannot run: no display");
+    if (!gtk_init_check(&argc, &argv))
+        crash_report::exit_with_fatal_error(&client, "the application cannot run: no display");
     kestovar::AppDescription description = build_description_on_context_thread(client);
     description.config.plugins["updater"] = kestovar::app::updater_entry_for_run(settings);
     const std::string identifier = description.config.identifier;

@@ -9,14 +9,22 @@ namespace {
 using kestovar::shell::Shell;
 
 struct Item {
-    const char* id;    // nullptr: a section break
+    const char* id;  // nullptr: a section break
     const char* text;
     const char* accelerator;  // GTK accelerator text; nullptr: none
 };
 
-constexpr std::array<std::string_view, 11> forwarded_ids = {
-    "quit", "discord", "settings", "save_file", "report_bug", "import_file", "export_file", "reset_project",
-    "check_updates", "open_project_folder", "save_unfinished_package"};
+constexpr std::array<std::string_view, 11> forwarded_ids = {"quit",
+                                                            "discord",
+                                                            "settings",
+                                                            "save_file",
+                                                            "report_bug",
+                                                            "import_file",
+                                                            "export_file",
+                                                            "reset_project",
+                                                            "check_updates",
+                                                            "open_project_folder",
+                                                            "save_unfinished_package"};
 
 struct EditItem {
     const char* id;
@@ -43,15 +51,19 @@ struct ActionContext {
 
 void run_action(GSimpleAction*, GVariant*, gpointer data) {
     const auto* context = static_cast<const ActionContext*>(data);
-    if (context->editing_command != nullptr) webkit_web_view_execute_editing_command(context->shell->view, context->editing_command);
-    else handle_menu_event(*context->shell, context->id);
+    if (context->editing_command != nullptr)
+        webkit_web_view_execute_editing_command(context->shell->view, context->editing_command);
+    else
+        handle_menu_event(*context->shell, context->id);
 }
 
-void add_action(GtkApplication* application, Shell& shell, const char* id, const char* accelerator, const char* editing_command) {
+void add_action(GtkApplication* application, Shell& shell, const char* id, const char* accelerator,
+                const char* editing_command) {
     GSimpleAction* action = g_simple_action_new(id, nullptr);
     auto* context = new ActionContext{&shell, id, editing_command};
-    g_signal_connect_data(action, "activate", G_CALLBACK(run_action), context,
-                          [](gpointer data, GClosure*) { delete static_cast<ActionContext*>(data); }, GConnectFlags{});
+    g_signal_connect_data(
+        action, "activate", G_CALLBACK(run_action), context,
+        [](gpointer data, GClosure*) { delete static_cast<ActionContext*>(data); }, GConnectFlags{});
     g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(action));
     g_object_unref(action);
     if (accelerator == nullptr) return;
@@ -148,8 +160,9 @@ void install_application_menu(Shell& shell) {
                             {"save_unfinished_package", "Save Unfinished Package", nullptr},
                             {"reset_project", "Reset Project", nullptr}}));
     append_submenu(bar, "Edit", edit_menu(application, shell));
-    append_submenu(bar, "Help",
-                   submenu(application, shell, {{"report_bug", "Report Bug", nullptr}, {"discord", "Discord", nullptr}}));
+    append_submenu(
+        bar, "Help",
+        submenu(application, shell, {{"report_bug", "Report Bug", nullptr}, {"discord", "Discord", nullptr}}));
     gtk_application_set_menubar(application, G_MENU_MODEL(bar));
     g_object_unref(bar);
     // A plain window of the application gets its accelerators but draws no menu bar. The window keeps

@@ -32,7 +32,8 @@ RunSettings read_run_settings() {
 }
 
 nlohmann::json updater_entry_for_run(const RunSettings& settings) {
-    nlohmann::json entry = kestovar::updater::plugin_entry_for_build(settings.update_service_url, settings.updater_pubkey);
+    nlohmann::json entry =
+        kestovar::updater::plugin_entry_for_build(settings.update_service_url, settings.updater_pubkey);
     const std::string& url = settings.update_service_url;
     if (url.rfind("http://127.0.0.1:", 0) == 0 || url.rfind("http://localhost:", 0) == 0)
         entry["dangerousInsecureTransportProtocol"] = true;

@@ -9,11 +9,11 @@ namespace kestovar::app {
 // Addresses and programs a run may point elsewhere than the build settings say: tests use a server of
 // their own on 127.0.0.1 and a fake desktop launcher.
 struct RunSettings {
-    std::string desktop_launcher;   // KESTOVAR_DESKTOP_LAUNCHER, else the platform's launcher
-    std::string game_versions_url;  // KESTOVAR_GAME_VERSIONS_URL, else the build setting
-    std::string crash_report_dsn;   // KESTOVAR_SENTRY_DSN when set (empty: nothing is sent), else the build setting
-    std::string update_service_url; // KESTOVAR_UPDATE_URL, else the product web service's address
-    std::string updater_pubkey;     // KESTOVAR_UPDATER_PUBKEY, else the build setting
+    std::string desktop_launcher;    // KESTOVAR_DESKTOP_LAUNCHER, else the platform's launcher
+    std::string game_versions_url;   // KESTOVAR_GAME_VERSIONS_URL, else the build setting
+    std::string crash_report_dsn;    // KESTOVAR_SENTRY_DSN when set (empty: nothing is sent), else the build setting
+    std::string update_service_url;  // KESTOVAR_UPDATE_URL, else the product web service's address
+    std::string updater_pubkey;      // KESTOVAR_UPDATER_PUBKEY, else the build setting
     // KESTOVAR_PRODUCT_SERVICE_URL when set (empty: the page asks nothing), else the build setting; the
     // page's changelog and analytics use it, the updater has its own (KESTOVAR_UPDATE_URL).
     std::string product_service_url;

@@ -5,7 +5,8 @@
 
 namespace kestovar::app {
 
-std::optional<std::string> setup_hook(kestovar::shell::Shell& shell, const std::function<void(const std::string&)>& report_failure) {
+std::optional<std::string> setup_hook(kestovar::shell::Shell& shell,
+                                      const std::function<void(const std::string&)>& report_failure) {
     if (shell.folders.app_data.empty()) return "the application data folder cannot be resolved";
     kestovar::session::HANDLE.set(shell.folders.app_data);
     install_application_menu(shell);
@@ -15,7 +16,8 @@ std::optional<std::string> setup_hook(kestovar::shell::Shell& shell, const std::
     gtk_widget_set_size_request(empty_title_bar, -1, 0);
     gtk_window_set_titlebar(GTK_WINDOW(shell.window), empty_title_bar);
     // The Session is stored before the page can ask for it; its file is written in the background.
-    kestovar::session::initialize_global(std::chrono::system_clock::now(), kestovar::session::run_detached, report_failure);
+    kestovar::session::initialize_global(std::chrono::system_clock::now(), kestovar::session::run_detached,
+                                         report_failure);
     return std::nullopt;
 }
 

@@ -50,17 +50,11 @@ SessionSlot& GLOBAL_SESSION() {
     return slot;
 }
 
-std::optional<std::string> current_session_uuid() {
-    return GLOBAL_SESSION().uuid();
-}
+std::optional<std::string> current_session_uuid() { return GLOBAL_SESSION().uuid(); }
 
-void run_detached(std::function<void()> work) {
-    std::thread(std::move(work)).detach();
-}
+void run_detached(std::function<void()> work) { std::thread(std::move(work)).detach(); }
 
-void report_to_host_log(const std::string& message) {
-    host_log::error(message);
-}
+void report_to_host_log(const std::string& message) { host_log::error(message); }
 
 bool start_session(SessionSlot& slot, const std::filesystem::path& app_data_folder,
                    std::chrono::system_clock::time_point now, const BackgroundRunner& run_in_background,

@@ -42,8 +42,7 @@ std::optional<WriteError> write_session_file(const std::filesystem::path& file, 
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     if (error) {
-        return WriteError{"cannot create the session folder " + file.parent_path().string() + ": " +
-                          error.message()};
+        return WriteError{"cannot create the session folder " + file.parent_path().string() + ": " + error.message()};
     }
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) {

@@ -9,8 +9,8 @@ namespace kestovar::session {
 
 // The host's record of one run; its members in this order are also their order in "session.json".
 struct Session {
-    std::string uuid;           // random version 4, hyphenated, lower case
-    std::string date;           // local "%Y-%m-%d" when the record was made
+    std::string uuid;  // random version 4, hyphenated, lower case
+    std::string date;  // local "%Y-%m-%d" when the record was made
     bool changed = false;
     std::string app_data_path;  // the application data folder
 

@@ -7,9 +7,11 @@ namespace kestovar::shell {
 
 void handle_app_scheme(WebKitURISchemeRequest* request, Shell& shell) {
     const auto log_miss = [&shell](std::string_view missed, std::string_view next) {
-        shell.log("debug", "no embedded file " + std::string(missed) + (next.empty() ? "" : ", trying " + std::string(next)));
+        shell.log("debug",
+                  "no embedded file " + std::string(missed) + (next.empty() ? "" : ", trying " + std::string(next)));
     };
-    auto served = serve_embedded_request(*shell.description.files, webkit_uri_scheme_request_get_uri(request), app_origin, log_miss);
+    auto served = serve_embedded_request(*shell.description.files, webkit_uri_scheme_request_get_uri(request),
+                                         app_origin, log_miss);
     if (!served) {
         GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no embedded file answers this request");
         webkit_uri_scheme_request_finish_error(request, error);

@@ -11,7 +11,8 @@ std::variant<ipc::RequestBody, BodyReadError> read_body_pieces(GInputStream* str
         std::string piece(piece_size, '\0');
         std::size_t used = 0;
         while (used < piece.size()) {
-            const gssize count = g_input_stream_read(stream, piece.data() + used, piece.size() - used, nullptr, nullptr);
+            const gssize count =
+                g_input_stream_read(stream, piece.data() + used, piece.size() - used, nullptr, nullptr);
             if (count < 0) return BodyReadError::unreadable;
             if (count == 0) break;
             used += static_cast<std::size_t>(count);

@@ -63,7 +63,8 @@ Caller caller_of(WebKitURISchemeRequest* request, const Shell& shell) {
 void finish_with_json(WebKitURISchemeRequest* request, WebKitWebView* view, std::string text) {
     if (view != nullptr && text.size() > json_answers_by_file_above) {
         if (const auto token = send_text_to_page(view, text)) {
-            finish_request(request, 200, page_file_content_type, nlohmann::json{{"file", *token}, {"json", true}}.dump());
+            finish_request(request, 200, page_file_content_type,
+                           nlohmann::json{{"file", *token}, {"json", true}}.dump());
             return;
         }
     }
@@ -98,8 +99,8 @@ using WorkerRunner = std::function<void(std::function<void()>)>;
 // Reads the request's body on `read_on`, turns it into what the main loop needs there (`prepare`), then hands
 // that to `done` on the main loop.
 template <typename Prepare, typename Done>
-void read_body_off_main(WebKitURISchemeRequest* request, std::size_t limit, const WorkerRunner& read_on, Prepare prepare,
-                        Done done) {
+void read_body_off_main(WebKitURISchemeRequest* request, std::size_t limit, const WorkerRunner& read_on,
+                        Prepare prepare, Done done) {
     GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
     read_on([stream, limit, prepare = std::move(prepare), done = std::move(done)]() mutable {
         auto prepared = prepare(read_body_pieces(stream, limit));
@@ -121,10 +122,14 @@ ReadCommand command_from_body(ipc::Request ipc, std::variant<ipc::RequestBody, B
     ReadCommand command{std::move(ipc), std::nullopt};
     const std::string& name = command.request.command;
     if (const auto* error = std::get_if<BodyReadError>(&read)) {
-        if (*error == BodyReadError::unreadable) command.refusal = "the arguments of command " + name + " could not be read";
-        else if (json) command.refusal = "invalid args for command " + name + ": the arguments are larger than " +
-                                         std::to_string(json_limits::max_text_bytes >> 20) + " MiB";
-        else command.refusal = "the body of command " + name + " is larger than " + std::to_string(max_sent_body_bytes >> 20) + " MiB";
+        if (*error == BodyReadError::unreadable)
+            command.refusal = "the arguments of command " + name + " could not be read";
+        else if (json)
+            command.refusal = "invalid args for command " + name + ": the arguments are larger than " +
+                              std::to_string(json_limits::max_text_bytes >> 20) + " MiB";
+        else
+            command.refusal =
+                "the body of command " + name + " is larger than " + std::to_string(max_sent_body_bytes >> 20) + " MiB";
         return command;
     }
     ipc::RequestBody body = std::move(std::get<ipc::RequestBody>(read));
@@ -158,7 +163,8 @@ void handle_command_request(WebKitURISchemeRequest* request, Shell& shell) {
     const auto type = ipc.headers.find("content-type");
     const bool bytes = type != ipc.headers.end() && starts_with(type->second, "application/octet-stream");
     std::optional<std::string> transfer;
-    if (const auto found = ipc.headers.find("kestovar-body-transfer"); found != ipc.headers.end()) transfer = found->second;
+    if (const auto found = ipc.headers.find("kestovar-body-transfer"); found != ipc.headers.end())
+        transfer = found->second;
     const bool json = !bytes && !transfer;
     const std::size_t limit = json ? json_limits::max_text_bytes : max_sent_body_bytes;
     const Caller caller = caller_of(request, shell);
@@ -171,10 +177,13 @@ void handle_command_request(WebKitURISchemeRequest* request, Shell& shell) {
         [&shell, caller, respond, transfer](ReadCommand command) mutable {
             if (!command.refusal && transfer) {
                 command.request.body = shell.body_transfers.take(*transfer);
-                if (!command.request.body) command.refusal = "the body of command " + command.request.command + " did not arrive whole";
+                if (!command.request.body)
+                    command.refusal = "the body of command " + command.request.command + " did not arrive whole";
             }
-            if (command.refusal) respond(ipc::Reply::failure(std::move(*command.refusal)));
-            else dispatch_command(shell, caller, std::move(command.request), std::move(respond));
+            if (command.refusal)
+                respond(ipc::Reply::failure(std::move(*command.refusal)));
+            else
+                dispatch_command(shell, caller, std::move(command.request), std::move(respond));
         });
 }
 

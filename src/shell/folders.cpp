@@ -12,7 +12,8 @@ ShellFolders resolve_folders(const std::string& identifier) {
     folders.app_data = linux_app_data_folder(std::getenv("XDG_DATA_HOME"), home, identifier);
     folders.app_local_data = folders.app_data;  // one folder, so the purge finds the projects
     const char* download = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-    folders.download = download != nullptr ? std::filesystem::path(download) : std::filesystem::path(home) / "Downloads";
+    folders.download =
+        download != nullptr ? std::filesystem::path(download) : std::filesystem::path(home) / "Downloads";
     folders.app_log = folders.app_data / "logs";
     folders.web_data = folders.app_data / "webview";
     return folders;

@@ -19,7 +19,8 @@ int GtkMainWindow::scale_factor() const { return gtk_widget_get_scale_factor(win
 
 MainWindow::Size GtkMainWindow::inner_size() const {
     const int scale = scale_factor();
-    return {gtk_widget_get_allocated_width(GTK_WIDGET(view_)) * scale, gtk_widget_get_allocated_height(GTK_WIDGET(view_)) * scale};
+    return {gtk_widget_get_allocated_width(GTK_WIDGET(view_)) * scale,
+            gtk_widget_get_allocated_height(GTK_WIDGET(view_)) * scale};
 }
 
 void GtkMainWindow::minimize() { gtk_window_iconify(gtk_window()); }
@@ -28,8 +29,10 @@ void GtkMainWindow::maximize() { gtk_window_maximize(gtk_window()); }
 void GtkMainWindow::unmaximize() { gtk_window_unmaximize(gtk_window()); }
 
 void GtkMainWindow::set_fullscreen(bool fullscreen) {
-    if (fullscreen) gtk_window_fullscreen(gtk_window());
-    else gtk_window_unfullscreen(gtk_window());
+    if (fullscreen)
+        gtk_window_fullscreen(gtk_window());
+    else
+        gtk_window_unfullscreen(gtk_window());
 }
 
 void GtkMainWindow::show() {

@@ -26,13 +26,16 @@ namespace fs = std::filesystem;
 constexpr std::string_view folder_prefix = "page-extension-";
 constexpr const char* file_name = "libkestovar-page-files.so";
 
-std::string_view extension_bytes() { return {reinterpret_cast<const char*>(page_files_extension), page_files_extension_size}; }
+std::string_view extension_bytes() {
+    return {reinterpret_cast<const char*>(page_files_extension), page_files_extension_size};
+}
 
 bool holds(const fs::path& file, std::string_view bytes) { return helpers::read_file(file) == bytes; }
 
 std::optional<std::string> write_new_file(const fs::path& file, std::string_view bytes) {
     const fs::path temporary = file.string() + ".part";
-    helpers::FileDescriptor written(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0700));
+    helpers::FileDescriptor written(
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0700));
     if (!written.valid()) return helpers::errno_text(errno) + ": " + temporary.string();
     const bool whole = helpers::write_all(written.get(), bytes.data(), bytes.size()) && ::close(written.release()) == 0;
     if (!whole || ::rename(temporary.c_str(), file.c_str()) != 0) {
@@ -62,7 +65,8 @@ std::variant<std::filesystem::path, std::string> install_page_files_extension(co
     fs::permissions(folder, fs::perms::owner_all, error);
     // Extensions of other builds go; the web process loads every library in the folder it is given.
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-        if (entry.path().filename().string().rfind(folder_prefix, 0) == 0 && entry.path() != home) fs::remove_all(entry.path(), error);
+        if (entry.path().filename().string().rfind(folder_prefix, 0) == 0 && entry.path() != home)
+            fs::remove_all(entry.path(), error);
     }
     fs::create_directories(home, error);
     if (error) return "cannot create " + home.string() + ": " + error.message();
@@ -72,7 +76,8 @@ std::variant<std::filesystem::path, std::string> install_page_files_extension(co
 
 std::optional<std::string> send_text_to_page(WebKitWebView* view, std::string_view text) {
     const helpers::FileDescriptor file(::memfd_create("kestovar-answer", MFD_CLOEXEC));
-    if (!file.valid() || !helpers::write_all(file.get(), text.data(), text.size()) || ::lseek(file.get(), 0, SEEK_SET) != 0)
+    if (!file.valid() || !helpers::write_all(file.get(), text.data(), text.size()) ||
+        ::lseek(file.get(), 0, SEEK_SET) != 0)
         return std::nullopt;
     return send_file_to_page(view, file.get());
 }

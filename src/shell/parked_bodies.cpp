@@ -4,7 +4,8 @@ namespace kestovar::shell {
 
 bool ParkedBodies::park(const std::string& token, ipc::RequestBody body, Clock::time_point now) {
     const std::size_t size = body.size();
-    if (token.empty() || token.size() > limits_.max_token_length || parked_.count(token) != 0 || size > limits_.max_bytes - bytes_)
+    if (token.empty() || token.size() > limits_.max_token_length || parked_.count(token) != 0 ||
+        size > limits_.max_bytes - bytes_)
         return false;
     parked_.emplace(token, Parked{std::move(body), size, now});
     bytes_ += size;

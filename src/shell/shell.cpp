@@ -70,8 +70,8 @@ WebKitWebContext* create_context(Shell& shell) {
     std::filesystem::create_directories(shell.folders.web_data);
     const std::string data = (shell.folders.web_data / "data").string();
     const std::string cache = (shell.folders.web_data / "cache").string();
-    WebKitWebsiteDataManager* data_manager =
-        webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+    WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data_manager);
     g_object_unref(data_manager);
     const auto extension = install_page_files_extension(page_files_extension_home(shell.description.config.identifier));
@@ -85,8 +85,10 @@ WebKitWebContext* create_context(Shell& shell) {
         [](WebKitURISchemeRequest* request, gpointer data) {
             Shell& shell = *static_cast<Shell*>(data);
             const char* path = webkit_uri_scheme_request_get_path(request);
-            if (path != nullptr && is_command_request(path)) handle_command_request(request, shell);
-            else handle_app_scheme(request, shell);
+            if (path != nullptr && is_command_request(path))
+                handle_command_request(request, shell);
+            else
+                handle_app_scheme(request, shell);
         },
         &shell, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
@@ -94,7 +96,10 @@ WebKitWebContext* create_context(Shell& shell) {
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, app_scheme);
     if (shell.description.config.security.asset_protocol_enabled) {
         webkit_web_context_register_uri_scheme(
-            context, asset_scheme, [](WebKitURISchemeRequest* request, gpointer data) { handle_asset_scheme(request, *static_cast<Shell*>(data)); },
+            context, asset_scheme,
+            [](WebKitURISchemeRequest* request, gpointer data) {
+                handle_asset_scheme(request, *static_cast<Shell*>(data));
+            },
             &shell, nullptr);
         webkit_security_manager_register_uri_scheme_as_secure(security, asset_scheme);
         webkit_security_manager_register_uri_scheme_as_cors_enabled(security, asset_scheme);
@@ -102,19 +107,21 @@ WebKitWebContext* create_context(Shell& shell) {
 
     if (shell.options.automation) {
         webkit_web_context_set_automation_allowed(context, TRUE);
-        g_signal_connect(context, "automation-started", G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
-                             const SemanticVersion& version = static_cast<Shell*>(data)->description.package_info.version;
-                             auto* info = webkit_application_info_new();
-                             webkit_application_info_set_name(info, "kestovar");
-                             webkit_application_info_set_version(info, version.major, version.minor, version.patch);
-                             webkit_automation_session_set_application_info(session, info);
-                             webkit_application_info_unref(info);
-                             g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer d) {
-                                                  return static_cast<Shell*>(d)->view;
-                                              }),
-                                              data);
-                         }),
-                         &shell);
+        g_signal_connect(
+            context, "automation-started",
+            G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+                const SemanticVersion& version = static_cast<Shell*>(data)->description.package_info.version;
+                auto* info = webkit_application_info_new();
+                webkit_application_info_set_name(info, "kestovar");
+                webkit_application_info_set_version(info, version.major, version.minor, version.patch);
+                webkit_automation_session_set_application_info(session, info);
+                webkit_application_info_unref(info);
+                g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer d) {
+                                     return static_cast<Shell*>(d)->view;
+                                 }),
+                                 data);
+            }),
+            &shell);
     }
     return context;
 }
@@ -144,7 +151,8 @@ void create_main_window(Shell& shell) {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     add_script(content, facts_script(shell));
     if (shell.description.config.with_global_script_api)
-        for (const GlobalScript& script : shell.description.global_scripts) add_script(content, std::string(script.source));
+        for (const GlobalScript& script : shell.description.global_scripts)
+            add_script(content, std::string(script.source));
     for (const Plugin& plugin : shell.plugins)
         for (const std::string& script : plugin.page_scripts) add_script(content, script);
     for (const GlobalScript& script : shell_own_scripts()) add_script(content, std::string(script.source));
@@ -154,16 +162,22 @@ void create_main_window(Shell& shell) {
     webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
 
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
-                                              "settings", settings, "is-controlled-by-automation",
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                              content, "settings", settings, "is-controlled-by-automation",
                                               static_cast<gboolean>(shell.options.automation), nullptr));
     g_object_unref(settings);
     g_object_unref(content);
     g_object_unref(context);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
-    g_signal_connect(view, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* { return nullptr; }), nullptr);
-    g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer data) { gtk_widget_destroy(static_cast<Shell*>(data)->window); }), &shell);
-    g_signal_connect(view, "user-message-received", G_CALLBACK(+[](WebKitWebView*, WebKitUserMessage* message, gpointer data) -> gboolean {
+    g_signal_connect(
+        view, "create",
+        G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* { return nullptr; }), nullptr);
+    g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer data) {
+                         gtk_widget_destroy(static_cast<Shell*>(data)->window);
+                     }),
+                     &shell);
+    g_signal_connect(view, "user-message-received",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitUserMessage* message, gpointer data) -> gboolean {
                          return static_cast<Shell*>(data)->body_transfers.receive(message);
                      }),
                      &shell);
@@ -173,9 +187,12 @@ void create_main_window(Shell& shell) {
     gtk_widget_set_size_request(layout, config.min_width.value_or(-1), config.min_height.value_or(-1));
     gtk_box_pack_end(GTK_BOX(layout), GTK_WIDGET(view), TRUE, TRUE, 0);
     gtk_container_add(GTK_CONTAINER(window), layout);
-    g_signal_connect(window, "configure-event", G_CALLBACK(+[](GtkWidget* widget, GdkEventConfigure* event, gpointer data) -> gboolean {
+    g_signal_connect(window, "configure-event",
+                     G_CALLBACK(+[](GtkWidget* widget, GdkEventConfigure* event, gpointer data) -> gboolean {
                          const int scale = gtk_widget_get_scale_factor(widget);
-                         static_cast<Shell*>(data)->emit("kestovar://resize", {{"width", event->width * scale}, {"height", event->height * scale}}, false);
+                         static_cast<Shell*>(data)->emit(
+                             "kestovar://resize", {{"width", event->width * scale}, {"height", event->height * scale}},
+                             false);
                          return FALSE;
                      }),
                      &shell);
@@ -194,8 +211,10 @@ void load_page(Shell& shell) {
     const std::string url = std::string(app_origin) + "/" + config.url;
     webkit_web_view_load_uri(shell.view, url.c_str());
     if (const auto started = process_start_epoch_ms()) {
-        const auto now = std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
-        shell.log("info", "[startup] the page's load began " + std::to_string(std::lround(now - *started)) + " ms after the process started");
+        const auto now =
+            std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+        shell.log("info", "[startup] the page's load began " + std::to_string(std::lround(now - *started)) +
+                              " ms after the process started");
     }
 }
 
@@ -217,14 +236,16 @@ Shell::Shell(AppDescription description_, ShellFolders folders_, ShellOptions op
     : description(std::move(description_)),
       folders(std::move(folders_)),
       options(std::move(options_)),
-      fs_scope(*description.access_policy, ScopeFolders{folders.app_data, folders.app_local_data, folders.download}, picked_paths),
-      asset_scope(description.config.security.asset_protocol_scope, ScopeFolders{folders.app_data, folders.app_local_data, folders.download},
-                  picked_paths),
+      fs_scope(*description.access_policy, ScopeFolders{folders.app_data, folders.app_local_data, folders.download},
+               picked_paths),
+      asset_scope(description.config.security.asset_protocol_scope,
+                  ScopeFolders{folders.app_data, folders.app_local_data, folders.download}, picked_paths),
       plugins(std::move(builder.plugins)),
       host_commands(std::move(builder.host_commands)),
       setup_hooks(std::move(builder.setup_hooks)),
-      log(builder.log ? std::move(builder.log)
-                      : LogSink([](std::string_view level, const std::string& message) { std::cerr << "[" << level << "] " << message << '\n'; })) {}
+      log(builder.log ? std::move(builder.log) : LogSink([](std::string_view level, const std::string& message) {
+          std::cerr << "[" << level << "] " << message << '\n';
+      })) {}
 
 const Plugin* Shell::find_plugin(const std::string& name) const {
     for (const Plugin& plugin : plugins)
@@ -255,8 +276,10 @@ void Shell::add_listener(const std::string& event, std::uint64_t event_id, std::
     std::vector<std::pair<std::string, nlohmann::json>> waiting;
     std::swap(waiting, pending_events_);
     for (auto& [name, payload] : waiting) {
-        if (name == event) run_page_callback(handler, {{"event", name}, {"id", event_id}, {"payload", payload}});
-        else pending_events_.emplace_back(std::move(name), std::move(payload));
+        if (name == event)
+            run_page_callback(handler, {{"event", name}, {"id", event_id}, {"payload", payload}});
+        else
+            pending_events_.emplace_back(std::move(name), std::move(payload));
     }
 }
 

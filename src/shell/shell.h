@@ -56,7 +56,7 @@ struct ShellFolders {
 ShellFolders resolve_folders(const std::string& identifier);
 
 struct ShellOptions {
-    bool automation = false;  // allow WebKitWebDriver to drive the window
+    bool automation = false;             // allow WebKitWebDriver to drive the window
     std::vector<std::string> arguments;  // the command line, for a relaunch
 };
 

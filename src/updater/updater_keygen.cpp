@@ -18,36 +18,37 @@
 namespace {
 
 bool write_new_file(const std::filesystem::path& path, const std::string& content, mode_t mode) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  if (fd < 0) {
-    std::fprintf(stderr, "cannot create %s: %s\n", path.c_str(), std::strerror(errno));
-    return false;
-  }
-  const bool written = write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) && fsync(fd) == 0;
-  close(fd);
-  if (!written) std::fprintf(stderr, "cannot write %s\n", path.c_str());
-  return written;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) {
+        std::fprintf(stderr, "cannot create %s: %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    const bool written =
+        write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) && fsync(fd) == 0;
+    close(fd);
+    if (!written) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    return written;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <folder outside the repository>\n", argv[0]);
-    return 2;
-  }
-  const std::filesystem::path folder = argv[1];
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error || chmod(folder.c_str(), 0700) != 0) {
-    std::fprintf(stderr, "cannot prepare %s\n", folder.c_str());
-    return 1;
-  }
-  const auto files = kestovar::updater::generate_key_pair();
-  if (!write_new_file(folder / "kestovar-updater.key", files.secret_key_file, 0600) ||
-      !write_new_file(folder / "kestovar-updater.pub", files.public_key_file, 0644)) {
-    return 1;
-  }
-  std::printf("%s\n", kestovar::updater::base64_encode(files.public_key_file).c_str());
-  return 0;
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder outside the repository>\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1];
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || chmod(folder.c_str(), 0700) != 0) {
+        std::fprintf(stderr, "cannot prepare %s\n", folder.c_str());
+        return 1;
+    }
+    const auto files = kestovar::updater::generate_key_pair();
+    if (!write_new_file(folder / "kestovar-updater.key", files.secret_key_file, 0600) ||
+        !write_new_file(folder / "kestovar-updater.pub", files.public_key_file, 0644)) {
+        return 1;
+    }
+    std::printf("%s\n", kestovar::updater::base64_encode(files.public_key_file).c_str());
+    return 0;
 }

@@ -67,7 +67,8 @@ std::optional<DirectoryPlace> find_directory(int fd, std::uint64_t file_size) {
 
     if (end_offset >= locator_size) {
         std::string locator;
-        if (read_at(fd, end_offset - locator_size, locator_size, locator) && u32(locator, 0) == zip64_locator_signature) {
+        if (read_at(fd, end_offset - locator_size, locator_size, locator) &&
+            u32(locator, 0) == zip64_locator_signature) {
             const std::uint64_t zip64_offset = u64(locator, 8);
             std::string zip64_end;
             if (zip64_offset > end_offset - locator_size || !read_at(fd, zip64_offset, zip64_end_size, zip64_end) ||

@@ -119,8 +119,8 @@ private:
         return {0, moved, served_ == whole_->size()};
     }
 
-    std::optional<DecodeStep> inflate_stream(const std::uint8_t* in, size_t in_size, std::uint8_t* out,
-                                             size_t out_size, ReadError& error) {
+    std::optional<DecodeStep> inflate_stream(const std::uint8_t* in, size_t in_size, std::uint8_t* out, size_t out_size,
+                                             ReadError& error) {
         if (!stream_ready_) {
             if (inflateInit2(&stream_, -MAX_WBITS) != Z_OK) return corrupt(error, invalid_data);
             stream_ready_ = true;
@@ -188,7 +188,8 @@ public:
         if (lzma_properties_decode(&filter, nullptr, properties, 5) != LZMA_OK) return nullptr;
         options = *static_cast<lzma_options_lzma*>(filter.options);
         free(filter.options);
-        const std::uint64_t needed = std::max<std::uint64_t>(LZMA_DICT_SIZE_MIN, std::min<std::uint64_t>(options.dict_size, size));
+        const std::uint64_t needed =
+            std::max<std::uint64_t>(LZMA_DICT_SIZE_MIN, std::min<std::uint64_t>(options.dict_size, size));
         if (needed > lzma_dictionary_limit) {
             refusal = "its LZMA dictionary of " + mebibytes(needed) + " is more than the " +
                       mebibytes(lzma_dictionary_limit) + " allowed";
@@ -255,9 +256,9 @@ public:
         const size_t result = ZSTD_decompressStream(context_, &output, &input);
         if (ZSTD_isError(result)) {
             if (ZSTD_getErrorCode(result) == ZSTD_error_frameParameter_windowTooLarge) {
-                error = {ReadError::Kind::over_memory_limit,
-                         "its Zstandard window is more than the " +
-                             mebibytes(std::uint64_t{1} << zstd_window_log_limit) + " allowed"};
+                error = {ReadError::Kind::over_memory_limit, "its Zstandard window is more than the " +
+                                                                 mebibytes(std::uint64_t{1} << zstd_window_log_limit) +
+                                                                 " allowed"};
                 return std::nullopt;
             }
             return corrupt(error, ZSTD_getErrorName(result));
@@ -410,8 +411,8 @@ OpenedEntry open_entry(int fd, const CentralDirectory& directory, const ArchiveE
         case method_lzma: {
             std::array<std::uint8_t, lzma_header_size> lzma_header{};
             if (data.compressed_size < lzma_header.size() ||
-                !kestovar::helpers::read_exactly(fd, data.offset, lzma_header.data(), lzma_header.size()) || lzma_header[2] != 5 ||
-                lzma_header[3] != 0) {
+                !kestovar::helpers::read_exactly(fd, data.offset, lzma_header.data(), lzma_header.size()) ||
+                lzma_header[2] != 5 || lzma_header[3] != 0) {
                 return {};
             }
             data.offset += lzma_header.size();

@@ -25,7 +25,7 @@ EntryWork plan_entry(const ArchiveEntry& entry, const app::copy_utils::RewriteRu
                   printable_name(work.name) + "\n";
     }
     auto path = app::copy_utils::contain(root, app::copy_utils::rewrite_name(work.name, rules),
-                                    app::copy_utils::Separators::slash_and_backslash);
+                                         app::copy_utils::Separators::slash_and_backslash);
     if (!path) {
         report += "Skipping entry " + printable_name(work.name) + ": its name leads outside the target folder\n";
         return work;

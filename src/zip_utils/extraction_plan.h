@@ -14,7 +14,7 @@ namespace kestovar::zip_utils {
 // One entry of the archive on its way to the target.
 struct EntryWork {
     const ArchiveEntry* entry = nullptr;
-    std::string name;                               // decoded, for the messages
+    std::string name;                                    // decoded, for the messages
     std::optional<app::copy_utils::ContainedPath> path;  // none: passed over
     bool folder = false;
 };

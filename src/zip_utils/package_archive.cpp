@@ -84,7 +84,8 @@ bool package_folder(const PackageRequest& request, std::ostream& out, std::ostre
     auto output = open_output(request.archive, out);
     if (!output) return false;
     auto failure = write_archive(request, *output, settings);
-    if (::close(output->fd) != 0 && !failure) failure = "cannot complete the archive: " + kestovar::helpers::errno_text(errno);
+    if (::close(output->fd) != 0 && !failure)
+        failure = "cannot complete the archive: " + kestovar::helpers::errno_text(errno);
     if (!failure && ::rename(output->temporary_path.c_str(), output->final_path.c_str()) != 0) {
         failure = "cannot put the archive in place: " + kestovar::helpers::errno_text(errno);
     }

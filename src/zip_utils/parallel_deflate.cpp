@@ -51,8 +51,11 @@ void add_jobs(size_t index, const PlannedEntry& entry, const DeflateSettings& se
     }
     for (std::uint64_t offset = 0; offset < entry.size; offset += settings.piece_bytes) {
         const std::uint64_t length = std::min<std::uint64_t>(settings.piece_bytes, entry.size - offset);
-        jobs.push_back(
-            {.entry = index, .offset = offset, .length = length, .whole = false, .last = offset + length == entry.size});
+        jobs.push_back({.entry = index,
+                        .offset = offset,
+                        .length = length,
+                        .whole = false,
+                        .last = offset + length == entry.size});
     }
 }
 
@@ -233,8 +236,10 @@ private:
             bytes_in_flight_ += length;
             ++queued;
         }
-        if (queued == 1) work_ready_.notify_one();
-        else if (queued > 1) work_ready_.notify_all();
+        if (queued == 1)
+            work_ready_.notify_one();
+        else if (queued > 1)
+            work_ready_.notify_all();
     }
 
     // The entry at `index` once the walk has given it; nothing when the walk ended before.
@@ -289,7 +294,8 @@ private:
                 Taken piece = take_result(next_result++);
                 if (piece.result.error) return piece.result.error;
                 last = piece.last;
-                crc = static_cast<std::uint32_t>(crc32_combine(crc, piece.result.crc, static_cast<z_off_t>(piece.result.size)));
+                crc = static_cast<std::uint32_t>(
+                    crc32_combine(crc, piece.result.crc, static_cast<z_off_t>(piece.result.size)));
                 size += piece.result.size;
                 if (!writer.append(piece.result.data)) return writer.error();
             }

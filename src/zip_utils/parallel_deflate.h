@@ -28,7 +28,6 @@ using EntrySource = std::function<std::optional<std::string>(const AddEntry& add
 // Runs `source` on a thread of its own while worker threads read and Deflate-compress
 // the files it gives and the calling thread writes the entries to `writer` strictly in
 // the order given. Answers the first error, after which nothing more is written.
-std::optional<std::string> write_entries(const EntrySource& source, ZipWriter& writer,
-                                         const DeflateSettings& settings);
+std::optional<std::string> write_entries(const EntrySource& source, ZipWriter& writer, const DeflateSettings& settings);
 
 }  // namespace kestovar::zip_utils

@@ -68,8 +68,8 @@ bool is_part_file_of(std::string_view name, std::string_view archive_name) {
 
 void remove_stale_part_files(const std::filesystem::path& archive) {
     const std::string archive_name = archive.filename().string();
-    const int folder = ::open(archive.parent_path().empty() ? "." : archive.parent_path().c_str(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder =
+        ::open(archive.parent_path().empty() ? "." : archive.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) return;
     const std::unique_ptr<DIR, ListingCloser> listing(fdopendir(folder));
     if (!listing) {

@@ -91,7 +91,8 @@ void extract_entry(int fd, const CentralDirectory& directory, const EntryWork& w
     // Decoders are set up only now, for entries whose names passed.
     const auto opened = open_entry(fd, directory, *work.entry);
     if (!opened.reader) {
-        if (!opened.refusal.empty()) report += "Skipping entry " + printable_name(work.name) + ": " + opened.refusal + "\n";
+        if (!opened.refusal.empty())
+            report += "Skipping entry " + printable_name(work.name) + ": " + opened.refusal + "\n";
         return;
     }
     extract_file(*opened.reader, *work.path, worker, report);
@@ -110,9 +111,9 @@ class Progress {
 public:
     Progress(const fs::path& archive, size_t entries, std::uint64_t bytes)
         : archive_(archive.string()), entries_(entries), bytes_(bytes) {
-        kestovar::host_log::info("Extracting " + archive_ + ": " + std::to_string(entries_) + " entries, " +
-                                     format_mebibytes(bytes_),
-                                 log_target);
+        kestovar::host_log::info(
+            "Extracting " + archive_ + ": " + std::to_string(entries_) + " entries, " + format_mebibytes(bytes_),
+            log_target);
     }
 
     void advance(std::uint64_t bytes) {
@@ -157,9 +158,9 @@ bool extract_archive(const fs::path& archive_path, const fs::path& target, const
         if (!directory) return false;
 
         const app::copy_utils::RewriteRules rules{.path_to_replace = options.path_to_replace,
-                                             .bp_folder_name = options.bp_folder_name,
-                                             .rp_folder_name = options.rp_folder_name,
-                                             .relocate = options.relocate};
+                                                  .bp_folder_name = options.bp_folder_name,
+                                                  .rp_folder_name = options.rp_folder_name,
+                                                  .relocate = options.relocate};
         const ContainedPath root{.root = target};
         std::vector<EntryWork> works;
         std::vector<std::string> reports(directory->entries.size());

@@ -92,7 +92,8 @@ std::optional<std::string> walk(int folder_fd, const std::string& folder, const 
         if (std::find(ancestors.begin(), ancestors.end(), identity) != ancestors.end()) {
             return "the folder link " + path + " leads back into the tree";
         }
-        const kestovar::helpers::FileDescriptor inner(::openat(folder_fd, found->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const kestovar::helpers::FileDescriptor inner(
+            ::openat(folder_fd, found->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!inner.valid()) return "cannot list " + path + ": " + kestovar::helpers::errno_text(errno);
         add({.name = entry, .folder = true, .source = path});
         ancestors.push_back(identity);

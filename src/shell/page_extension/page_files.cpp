@@ -54,7 +54,8 @@ void on_main(std::function<void()> work) {
             (*static_cast<std::function<void()>*>(data))();
             return G_SOURCE_REMOVE;
         },
-        new std::function<void()>(std::move(work)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        new std::function<void()>(std::move(work)),
+        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
 void call_with_value(JSCValue* function, JSCValue* value) {
@@ -66,9 +67,9 @@ void call_with_value(JSCValue* function, JSCValue* value) {
 struct Pump {
     int fd = -1;
     std::size_t size = 0;
-    std::size_t next = 0;     // the offset of the next piece to start
-    std::size_t moved = 0;    // bytes through
-    int in_flight = 0;        // pieces on the file thread
+    std::size_t next = 0;   // the offset of the next piece to start
+    std::size_t moved = 0;  // bytes through
+    int in_flight = 0;      // pieces on the file thread
     bool finished = false;
     unsigned document = current_document;
     JSCContext* context = nullptr;
@@ -106,7 +107,8 @@ void fail(Pump* pump, const std::string& reason) {
 bool make_buffers(Pump* pump) {
     JSCValue* constructor = jsc_context_get_value(pump->context, "ArrayBuffer");
     for (std::size_t i = 0; i < pump->buffers.size(); ++i) {
-        pump->buffers[i] = jsc_value_constructor_call(constructor, G_TYPE_DOUBLE, static_cast<double>(piece_size), G_TYPE_NONE);
+        pump->buffers[i] =
+            jsc_value_constructor_call(constructor, G_TYPE_DOUBLE, static_cast<double>(piece_size), G_TYPE_NONE);
         gsize size = 0;
         if (pump->buffers[i] != nullptr && jsc_value_is_array_buffer(pump->buffers[i]))
             pump->memory[i] = static_cast<char*>(jsc_value_array_buffer_get_data(pump->buffers[i], &size));
@@ -265,7 +267,8 @@ void file_took(Pump* pump, std::size_t slot, std::size_t length, int error) {
     const std::string token = new_token();
     GUnixFDList* files = g_unix_fd_list_new();
     g_unix_fd_list_append(files, pump->fd, nullptr);
-    WebKitUserMessage* message = webkit_user_message_new_with_fd_list(body_message, g_variant_new("(s)", token.c_str()), files);
+    WebKitUserMessage* message =
+        webkit_user_message_new_with_fd_list(body_message, g_variant_new("(s)", token.c_str()), files);
     g_object_unref(files);
     if (current_page != nullptr) webkit_web_page_send_message_to_view(current_page, message, nullptr, nullptr, nullptr);
     finish(pump, [pump, &token] {
@@ -278,8 +281,9 @@ void file_took(Pump* pump, std::size_t slot, std::size_t length, int error) {
 void write_piece(Pump* pump, std::size_t slot) {
     if (pump->next >= pump->size) return;
     const auto [offset, length] = claim_piece(pump);
-    JSCValue* result = jsc_value_function_call(pump->piece, JSC_TYPE_VALUE, pump->buffers[slot], G_TYPE_DOUBLE,
-                                               static_cast<double>(offset), G_TYPE_DOUBLE, static_cast<double>(length), G_TYPE_NONE);
+    JSCValue* result =
+        jsc_value_function_call(pump->piece, JSC_TYPE_VALUE, pump->buffers[slot], G_TYPE_DOUBLE,
+                                static_cast<double>(offset), G_TYPE_DOUBLE, static_cast<double>(length), G_TYPE_NONE);
     if (result != nullptr) g_object_unref(result);
     ++pump->in_flight;
     char* memory = pump->memory[slot];
@@ -346,13 +350,14 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
     if (uri == nullptr || std::strncmp(uri, page_origin, std::strlen(page_origin)) != 0) return;
     JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
     JSCValue* files = jsc_value_new_object(context, nullptr, nullptr);
-    for (auto [name, callback, first] : {std::tuple{"take", G_CALLBACK(take), G_TYPE_STRING}, std::tuple{"put", G_CALLBACK(put), G_TYPE_DOUBLE}}) {
+    for (auto [name, callback, first] :
+         {std::tuple{"take", G_CALLBACK(take), G_TYPE_STRING}, std::tuple{"put", G_CALLBACK(put), G_TYPE_DOUBLE}}) {
         JSCValue* made = function(context, name, callback, first);
         jsc_value_object_set_property(files, name, made);
         g_object_unref(made);
     }
-    JSCValue* made = jsc_value_new_function(context, "takeJson", G_CALLBACK(take_json), nullptr, nullptr, G_TYPE_NONE, 3,
-                                            G_TYPE_STRING, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
+    JSCValue* made = jsc_value_new_function(context, "takeJson", G_CALLBACK(take_json), nullptr, nullptr, G_TYPE_NONE,
+                                            3, G_TYPE_STRING, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
     jsc_value_object_set_property(files, "takeJson", made);
     g_object_unref(made);
     jsc_context_set_value(context, page_global, files);
@@ -368,5 +373,6 @@ void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension) {
     g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
-    g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(on_window_object_cleared), nullptr);
+    g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(on_window_object_cleared),
+                     nullptr);
 }

@@ -26,8 +26,10 @@ void add(Plugin& plugin, const std::string& name, F answer) {
 MainWindow& window_of(PluginCall& call) { return *call.shell.main_window; }
 
 void toggle_maximize(MainWindow& window) {
-    if (window.is_maximized()) window.unmaximize();
-    else window.maximize();
+    if (window.is_maximized())
+        window.unmaximize();
+    else
+        window.maximize();
 }
 
 }  // namespace
@@ -135,10 +137,12 @@ Plugin make_app_plugin() {
     Plugin plugin{"app", {}, {}, {}};
     add(plugin, "name", [](PluginCall& call) { return nlohmann::json(call.shell.description.package_info.name); });
     add(plugin, "version", [](PluginCall& call) { return nlohmann::json(call.shell.description.config.version); });
-    add(plugin, "identifier", [](PluginCall& call) { return nlohmann::json(call.shell.description.config.identifier); });
+    add(plugin, "identifier",
+        [](PluginCall& call) { return nlohmann::json(call.shell.description.config.identifier); });
     add(plugin, "shell_version", [](PluginCall&) {
-        return nlohmann::json(std::to_string(webkit_get_major_version()) + "." + std::to_string(webkit_get_minor_version()) +
-                              "." + std::to_string(webkit_get_micro_version()));
+        return nlohmann::json(std::to_string(webkit_get_major_version()) + "." +
+                              std::to_string(webkit_get_minor_version()) + "." +
+                              std::to_string(webkit_get_micro_version()));
     });
     return plugin;
 }

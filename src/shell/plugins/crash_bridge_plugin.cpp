@@ -11,12 +11,14 @@ Plugin make_crash_bridge_plugin(crash_report::Client& client) {
         if (call.request.body) body = call.request.body->joined();
         if (auto rejection = crash_report::accept_page_envelope(client, call.request.args, body))
             call.respond(ipc::Reply::failure(*rejection));
-        else call.respond(ipc::Reply::success(nullptr));
+        else
+            call.respond(ipc::Reply::success(nullptr));
     };
     plugin.commands["breadcrumb"] = [&client](PluginCall& call) {
         if (auto rejection = crash_report::accept_page_breadcrumb(client, call.request.args))
             call.respond(ipc::Reply::failure(*rejection));
-        else call.respond(ipc::Reply::success(nullptr));
+        else
+            call.respond(ipc::Reply::success(nullptr));
     };
     return plugin;
 }

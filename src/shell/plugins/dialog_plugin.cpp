@@ -20,14 +20,16 @@ GtkWindow* parent_window(const Shell& shell) { return shell.window != nullptr ? 
 void add_filters(GtkFileChooser* chooser, const json& options, const std::string& command) {
     const auto filters = ipc::Arguments(command, options).optional<json>("filters");
     if (!filters) return;
-    if (!filters->is_array()) throw ipc::InvalidArgs("invalid args `filters` for command `" + command + "`: expected a list");
+    if (!filters->is_array())
+        throw ipc::InvalidArgs("invalid args `filters` for command `" + command + "`: expected a list");
     for (const json& entry : *filters) {
         const ipc::Arguments filter_args(command, entry);
         const auto name = filter_args.required<std::string>("name");
         const auto extensions = filter_args.required<std::vector<std::string>>("extensions");
         GtkFileFilter* filter = gtk_file_filter_new();
         gtk_file_filter_set_name(filter, name.c_str());
-        for (const std::string& extension : extensions) gtk_file_filter_add_pattern(filter, extension_pattern(extension).c_str());
+        for (const std::string& extension : extensions)
+            gtk_file_filter_add_pattern(filter, extension_pattern(extension).c_str());
         gtk_file_chooser_add_filter(chooser, filter);  // takes the floating reference
     }
 }
@@ -43,8 +45,10 @@ void apply_default_path(GtkFileChooser* chooser, const std::string& default_path
     }
     if (path.has_parent_path() && std::filesystem::is_directory(path.parent_path(), error))
         gtk_file_chooser_set_current_folder(chooser, path.parent_path().c_str());
-    if (saving && path.has_filename()) gtk_file_chooser_set_current_name(chooser, path.filename().c_str());
-    else if (std::filesystem::exists(path, error)) gtk_file_chooser_set_filename(chooser, path.c_str());
+    if (saving && path.has_filename())
+        gtk_file_chooser_set_current_name(chooser, path.filename().c_str());
+    else if (std::filesystem::exists(path, error))
+        gtk_file_chooser_set_filename(chooser, path.c_str());
 }
 
 std::vector<std::filesystem::path> chosen_paths(GtkFileChooser* chooser) {
@@ -73,7 +77,8 @@ ipc::Reply answer_chooser(ChooserRequest& request, GtkFileChooser* chooser, int 
     if (picked.empty()) return ipc::Reply::success(nullptr);
     json names = json::array();
     for (const auto& path : picked) {
-        if (!helpers::is_valid_utf8(path.string())) return ipc::Reply::failure("the picked path is not valid UTF-8: " + path.string());
+        if (!helpers::is_valid_utf8(path.string()))
+            return ipc::Reply::failure("the picked path is not valid UTF-8: " + path.string());
         names.push_back(path.string());
     }
     allow_picked_paths(request.shell, picked, request.folders, request.recursive);
@@ -99,13 +104,14 @@ void show_chooser(DialogCall& call, bool saving) {
         request->multiple = args.optional<bool>("multiple").value_or(false);
         request->recursive = args.optional<bool>("recursive").value_or(false);
     }
-    const GtkFileChooserAction action = saving ? GTK_FILE_CHOOSER_ACTION_SAVE
+    const GtkFileChooserAction action = saving             ? GTK_FILE_CHOOSER_ACTION_SAVE
                                         : request->folders ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                                            : GTK_FILE_CHOOSER_ACTION_OPEN;
     const std::string fallback_title = saving ? "Save File" : request->folders ? "Open Folder" : "Open File";
     const std::string title = args.optional<std::string>("title").value_or(fallback_title);
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), parent_window(call.shell), action, "_Cancel", GTK_RESPONSE_CANCEL,
-                                                    saving ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+    GtkWidget* dialog =
+        gtk_file_chooser_dialog_new(title.c_str(), parent_window(call.shell), action, "_Cancel", GTK_RESPONSE_CANCEL,
+                                    saving ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     try {
         add_filters(chooser, options, command);
@@ -150,11 +156,12 @@ void show_message(DialogCall& call, const std::string& command, const char* yes_
     const auto kind = args.optional<std::string>("kind");
     const std::string yes = label_of(args, {"okButtonLabel", "okLabel", "yesButtonLabel"}, yes_fallback);
     const std::optional<std::string> no =
-        no_fallback == nullptr ? std::nullopt
-                               : std::optional(label_of(args, {"cancelButtonLabel", "cancelLabel", "noButtonLabel"}, no_fallback));
+        no_fallback == nullptr
+            ? std::nullopt
+            : std::optional(label_of(args, {"cancelButtonLabel", "cancelLabel", "noButtonLabel"}, no_fallback));
 
-    GtkWidget* dialog = gtk_message_dialog_new(parent_window(call.shell), GTK_DIALOG_MODAL, message_type(kind), GTK_BUTTONS_NONE, "%s",
-                                               title ? title->c_str() : message.c_str());
+    GtkWidget* dialog = gtk_message_dialog_new(parent_window(call.shell), GTK_DIALOG_MODAL, message_type(kind),
+                                               GTK_BUTTONS_NONE, "%s", title ? title->c_str() : message.c_str());
     if (title) gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", message.c_str());
     if (title) gtk_window_set_title(GTK_WINDOW(dialog), title->c_str());
     if (no) gtk_dialog_add_button(GTK_DIALOG(dialog), no->c_str(), GTK_RESPONSE_NO);
@@ -188,8 +195,10 @@ PluginCommand dialog_command(std::function<void(DialogCall&)> show) {
 
 void allow_picked_paths(Shell& shell, const std::vector<std::filesystem::path>& picked, bool folders, bool recursive) {
     for (const auto& path : picked) {
-        if (folders) shell.picked_paths.add_folder(path, recursive);
-        else shell.picked_paths.add_file(path);
+        if (folders)
+            shell.picked_paths.add_folder(path, recursive);
+        else
+            shell.picked_paths.add_file(path);
     }
 }
 
@@ -221,7 +230,8 @@ Plugin make_dialog_plugin() {
     plugin.commands["save"] = dialog_command([](DialogCall& call) { show_chooser(call, true); });
     plugin.commands["message"] = dialog_command([](DialogCall& call) { show_message(call, "message", "OK", nullptr); });
     plugin.commands["ask"] = dialog_command([](DialogCall& call) { show_message(call, "ask", "Yes", "No"); });
-    plugin.commands["confirm"] = dialog_command([](DialogCall& call) { show_message(call, "confirm", "OK", "Cancel"); });
+    plugin.commands["confirm"] =
+        dialog_command([](DialogCall& call) { show_message(call, "confirm", "OK", "Cancel"); });
     return plugin;
 }
 

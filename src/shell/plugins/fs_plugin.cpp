@@ -87,10 +87,12 @@ ipc::SharedFile open_for_page(const fs::path& path) {
 }
 
 WriteOptions parse_write_options(const std::string& header, const std::string& command) {
-    const auto read = header.empty() ? std::variant<json, std::string>(json::object()) : json_limits::parse_bounded(header);
+    const auto read =
+        header.empty() ? std::variant<json, std::string>(json::object()) : json_limits::parse_bounded(header);
     const json* options = std::get_if<json>(&read);
     if (options == nullptr || !options->is_object())
-        throw ipc::InvalidArgs("invalid args `options` for command `" + command + "`: the options header must be a JSON object");
+        throw ipc::InvalidArgs("invalid args `options` for command `" + command +
+                               "`: the options header must be a JSON object");
     WriteOptions parsed;
     const ipc::Arguments args(command, *options);
     parsed.append = args.optional<bool>("append").value_or(false);
@@ -116,8 +118,10 @@ PlannedWrite planned_write(const fs::path& checked, WriteOptions options, ipc::R
     return {std::move(target), checked.string(), options, std::move(body)};
 }
 
-PlannedWrite write_from_body(const Shell& shell, ipc::Request& request, const std::vector<Grant>& grants, const std::string& command) {
-    if (!request.body) throw ipc::InvalidArgs("invalid args for command `" + command + "`: the request body must be the file's bytes");
+PlannedWrite write_from_body(const Shell& shell, ipc::Request& request, const std::vector<Grant>& grants,
+                             const std::string& command) {
+    if (!request.body)
+        throw ipc::InvalidArgs("invalid args for command `" + command + "`: the request body must be the file's bytes");
     const auto header = request.headers.find("path");
     if (header == request.headers.end() || header->second.empty())
         throw ipc::InvalidArgs("invalid args `path` for command `" + command + "`: missing the header `path`");
@@ -217,7 +221,8 @@ std::string list_folder(const Shell& shell, const fs::path& path) {
         unsigned char type = entry->d_type;
         if (type == DT_UNKNOWN) {
             struct stat info {};
-            if (::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;  // removed meanwhile
+            if (::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;  // removed meanwhile
             type = IFTODT(info.st_mode);
         }
         entries.emplace_back(name, type);
@@ -226,10 +231,14 @@ std::string list_folder(const Shell& shell, const fs::path& path) {
     std::sort(entries.begin(), entries.end());
     const auto kind = [](unsigned char type) -> std::string_view {
         switch (type) {
-            case DT_DIR: return R"(,"isDirectory":true,"isFile":false,"isSymlink":false})";
-            case DT_REG: return R"(,"isDirectory":false,"isFile":true,"isSymlink":false})";
-            case DT_LNK: return R"(,"isDirectory":false,"isFile":false,"isSymlink":true})";
-            default: return R"(,"isDirectory":false,"isFile":false,"isSymlink":false})";
+            case DT_DIR:
+                return R"(,"isDirectory":true,"isFile":false,"isSymlink":false})";
+            case DT_REG:
+                return R"(,"isDirectory":false,"isFile":true,"isSymlink":false})";
+            case DT_LNK:
+                return R"(,"isDirectory":false,"isFile":false,"isSymlink":true})";
+            default:
+                return R"(,"isDirectory":false,"isFile":false,"isSymlink":false})";
         }
     };
     std::string listing = "[";
@@ -251,7 +260,8 @@ json milliseconds(const struct statx_timestamp& time) {
 json file_info(const fs::path& path, bool follow_links) {
     struct statx info {};
     const int flags = follow_links ? 0 : AT_SYMLINK_NOFOLLOW;
-    if (::statx(AT_FDCWD, path.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) fail_with_errno(errno, path.string());
+    if (::statx(AT_FDCWD, path.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
+        fail_with_errno(errno, path.string());
     const mode_t mode = info.stx_mode;
     return {{"isFile", S_ISREG(mode)},
             {"isDirectory", S_ISDIR(mode)},
@@ -274,63 +284,78 @@ bool path_exists(const fs::path& path) {
 
 bool file_scope_allows(const Shell& shell, const std::string& raw) {
     const fs::path path(raw);
-    return raw.find('\0') == std::string::npos && path.is_absolute() && !climbs(path) && shell.fs_scope.allows(path, {});
+    return raw.find('\0') == std::string::npos && path.is_absolute() && !climbs(path) &&
+           shell.fs_scope.allows(path, {});
 }
 
 Plugin make_fs_plugin() {
     Plugin plugin;
     plugin.name = "fs";
     auto& commands = plugin.commands;
-    commands["exists"] = in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
-        return ipc::Reply::success(path_exists(path_argument(shell, request, grants, "exists")));
-    });
-    commands["mkdir"] = in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
-        const fs::path path = path_argument(shell, request, grants, "mkdir");
-        const json options = options_of(request.args);
-        const ipc::Arguments args("mkdir", options);
-        const auto mode = args.optional<unsigned>("mode").value_or(0777) & 07777;
-        make_folder(path, static_cast<mode_t>(mode), args.optional<bool>("recursive").value_or(false));
-        return ipc::Reply::success(nullptr);
-    });
-    auto write_order = std::make_shared<OrderedByPath>([](std::function<void()> work) { run_in_background(std::move(work)); });
-    commands["create"] = in_path_order(write_order, [](const Shell& shell, ipc::Request& request, const std::vector<Grant>& grants) {
-        // Creates or empties the file. No command reads or writes through an open file, so no
-        // resource id is handed out: the answer is null.
-        return planned_write(path_argument(shell, request, grants, "create"), WriteOptions{}, ipc::RequestBody{});
-    });
-    commands["read_file"] = in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
-        return ipc::Reply::opened(open_for_page(path_argument(shell, request, grants, "read_file")));
-    });
-    commands["read_text_file"] = in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
-        // The bytes as they are; the page decodes them as UTF-8.
-        return ipc::Reply::opened(open_for_page(path_argument(shell, request, grants, "read_text_file")));
-    });
-    commands["write_file"] = in_path_order(write_order, [](const Shell& shell, ipc::Request& request, const std::vector<Grant>& grants) {
-        return write_from_body(shell, request, grants, "write_file");
-    });
-    commands["write_text_file"] = in_path_order(write_order, [](const Shell& shell, ipc::Request& request, const std::vector<Grant>& grants) {
-        return write_from_body(shell, request, grants, "write_text_file");
-    });
-    commands["remove"] = in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
-        const fs::path path = path_argument(shell, request, grants, "remove");
-        remove_entry(path, ipc::Arguments("remove", options_of(request.args)).optional<bool>("recursive").value_or(false));
-        return ipc::Reply::success(nullptr);
-    });
-    commands["rename"] = in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
-        const fs::path from = path_argument(shell, request, grants, "rename", "oldPath", "oldPathBaseDir");
-        const fs::path to = path_argument(shell, request, grants, "rename", "newPath", "newPathBaseDir");
-        if (::rename(from.c_str(), to.c_str()) != 0) fail_with_errno(errno, from.string() + " -> " + to.string());
-        return ipc::Reply::success(nullptr);
-    });
-    commands["read_dir"] = in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
-        return ipc::Reply::json_text(list_folder(shell, path_argument(shell, request, grants, "read_dir")));
-    });
-    commands["stat"] = in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
-        return ipc::Reply::success(file_info(path_argument(shell, request, grants, "stat"), true));
-    });
-    commands["lstat"] = in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
-        return ipc::Reply::success(file_info(path_argument(shell, request, grants, "lstat"), false));
-    });
+    commands["exists"] =
+        in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
+            return ipc::Reply::success(path_exists(path_argument(shell, request, grants, "exists")));
+        });
+    commands["mkdir"] =
+        in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
+            const fs::path path = path_argument(shell, request, grants, "mkdir");
+            const json options = options_of(request.args);
+            const ipc::Arguments args("mkdir", options);
+            const auto mode = args.optional<unsigned>("mode").value_or(0777) & 07777;
+            make_folder(path, static_cast<mode_t>(mode), args.optional<bool>("recursive").value_or(false));
+            return ipc::Reply::success(nullptr);
+        });
+    auto write_order =
+        std::make_shared<OrderedByPath>([](std::function<void()> work) { run_in_background(std::move(work)); });
+    commands["create"] =
+        in_path_order(write_order, [](const Shell& shell, ipc::Request& request, const std::vector<Grant>& grants) {
+            // Creates or empties the file. No command reads or writes through an open file, so no
+            // resource id is handed out: the answer is null.
+            return planned_write(path_argument(shell, request, grants, "create"), WriteOptions{}, ipc::RequestBody{});
+        });
+    commands["read_file"] =
+        in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
+            return ipc::Reply::opened(open_for_page(path_argument(shell, request, grants, "read_file")));
+        });
+    commands["read_text_file"] =
+        in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
+            // The bytes as they are; the page decodes them as UTF-8.
+            return ipc::Reply::opened(open_for_page(path_argument(shell, request, grants, "read_text_file")));
+        });
+    commands["write_file"] =
+        in_path_order(write_order, [](const Shell& shell, ipc::Request& request, const std::vector<Grant>& grants) {
+            return write_from_body(shell, request, grants, "write_file");
+        });
+    commands["write_text_file"] =
+        in_path_order(write_order, [](const Shell& shell, ipc::Request& request, const std::vector<Grant>& grants) {
+            return write_from_body(shell, request, grants, "write_text_file");
+        });
+    commands["remove"] =
+        in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
+            const fs::path path = path_argument(shell, request, grants, "remove");
+            remove_entry(
+                path, ipc::Arguments("remove", options_of(request.args)).optional<bool>("recursive").value_or(false));
+            return ipc::Reply::success(nullptr);
+        });
+    commands["rename"] =
+        in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
+            const fs::path from = path_argument(shell, request, grants, "rename", "oldPath", "oldPathBaseDir");
+            const fs::path to = path_argument(shell, request, grants, "rename", "newPath", "newPathBaseDir");
+            if (::rename(from.c_str(), to.c_str()) != 0) fail_with_errno(errno, from.string() + " -> " + to.string());
+            return ipc::Reply::success(nullptr);
+        });
+    commands["read_dir"] =
+        in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
+            return ipc::Reply::json_text(list_folder(shell, path_argument(shell, request, grants, "read_dir")));
+        });
+    commands["stat"] =
+        in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
+            return ipc::Reply::success(file_info(path_argument(shell, request, grants, "stat"), true));
+        });
+    commands["lstat"] =
+        in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
+            return ipc::Reply::success(file_info(path_argument(shell, request, grants, "lstat"), false));
+        });
     return plugin;
 }
 

@@ -104,7 +104,8 @@ private:
     bool placed_ = false;
 };
 
-void replace_whole_file(const fs::path& target, const ipc::RequestBody& body, const WriteOptions& options, const std::string& shown) {
+void replace_whole_file(const fs::path& target, const ipc::RequestBody& body, const WriteOptions& options,
+                        const std::string& shown) {
     struct stat existing {};
     const bool exists = ::lstat(target.c_str(), &existing) == 0;
     if (!exists && errno != ENOENT) fail_with_errno(errno, shown);
@@ -119,10 +120,13 @@ void replace_whole_file(const fs::path& target, const ipc::RequestBody& body, co
     file.put_in_place(target, options.create_new, shown);
 }
 
-void append_to_file(const fs::path& target, const ipc::RequestBody& body, const WriteOptions& options, const std::string& shown) {
+void append_to_file(const fs::path& target, const ipc::RequestBody& body, const WriteOptions& options,
+                    const std::string& shown) {
     int flags = O_WRONLY | O_APPEND | O_NOFOLLOW;
-    if (options.create_new) flags |= O_CREAT | O_EXCL;
-    else if (options.create) flags |= O_CREAT;
+    if (options.create_new)
+        flags |= O_CREAT | O_EXCL;
+    else if (options.create)
+        flags |= O_CREAT;
     helpers::FileDescriptor file(::open(target.c_str(), flags | O_CLOEXEC, options.mode));
     if (!file.valid()) fail_with_errno(errno, shown);
     write_all(file.get(), body, true, shown);
@@ -131,9 +135,12 @@ void append_to_file(const fs::path& target, const ipc::RequestBody& body, const 
 
 }  // namespace
 
-void write_file_bytes(const fs::path& target, const ipc::RequestBody& body, const WriteOptions& options, const std::string& shown) {
-    if (options.append) append_to_file(target, body, options, shown);
-    else replace_whole_file(target, body, options, shown);
+void write_file_bytes(const fs::path& target, const ipc::RequestBody& body, const WriteOptions& options,
+                      const std::string& shown) {
+    if (options.append)
+        append_to_file(target, body, options, shown);
+    else
+        replace_whole_file(target, body, options, shown);
 }
 
 OrderedByPath::OrderedByPath(Runner run_in_background) : run_in_background_(std::move(run_in_background)) {}

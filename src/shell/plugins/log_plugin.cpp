@@ -13,8 +13,10 @@ Plugin make_log_plugin(std::chrono::system_clock::time_point start) {
         return std::nullopt;
     };
     plugin.commands["log"] = [](PluginCall& call) {
-        if (auto rejection = host_log::page_log_command(call.request.args)) call.respond(ipc::Reply::failure(*rejection));
-        else call.respond(ipc::Reply::success(nullptr));
+        if (auto rejection = host_log::page_log_command(call.request.args))
+            call.respond(ipc::Reply::failure(*rejection));
+        else
+            call.respond(ipc::Reply::success(nullptr));
     };
     return plugin;
 }

@@ -23,8 +23,7 @@ std::filesystem::path app_folder(const char* base, const Shell& shell) {
 // Answers a path, refusing one the page could not read back as text.
 ipc::Reply path_answer(const std::filesystem::path& path) {
     const std::string text = path.string();
-    if (!helpers::is_valid_utf8(text))
-        return ipc::Reply::failure("the path is not valid UTF-8: " + text);
+    if (!helpers::is_valid_utf8(text)) return ipc::Reply::failure("the path is not valid UTF-8: " + text);
     return ipc::Reply::success(text);
 }
 
@@ -48,36 +47,59 @@ std::string path_arg(PluginCall& call, const std::string& command) {
 std::optional<std::filesystem::path> resolve_base_directory(const Shell& shell, int code) {
     const ShellFolders& folders = shell.folders;
     switch (code) {
-        case 1: return special_folder(G_USER_DIRECTORY_MUSIC);
-        case 2: return std::filesystem::path(g_get_user_cache_dir());
-        case 3: return std::filesystem::path(g_get_user_config_dir());
+        case 1:
+            return special_folder(G_USER_DIRECTORY_MUSIC);
+        case 2:
+            return std::filesystem::path(g_get_user_cache_dir());
+        case 3:
+            return std::filesystem::path(g_get_user_config_dir());
         case 4:
-        case 5: return std::filesystem::path(g_get_user_data_dir());
-        case 6: return special_folder(G_USER_DIRECTORY_DOCUMENTS);
-        case base_directory::download: return folders.download;
-        case 8: return special_folder(G_USER_DIRECTORY_PICTURES);
-        case 9: return special_folder(G_USER_DIRECTORY_PUBLIC_SHARE);
-        case 10: return special_folder(G_USER_DIRECTORY_VIDEOS);
-        case 12: return std::filesystem::path(g_get_tmp_dir());
-        case 13: return app_folder(g_get_user_config_dir(), shell);
-        case base_directory::app_data: return folders.app_data;
-        case base_directory::app_local_data: return folders.app_local_data;
-        case 16: return app_folder(g_get_user_cache_dir(), shell);
-        case 17: return folders.app_log;
-        case 18: return special_folder(G_USER_DIRECTORY_DESKTOP);
-        case 21: return std::filesystem::path(g_get_home_dir());
-        case 22: return std::filesystem::path(g_get_user_runtime_dir());
-        case 23: return special_folder(G_USER_DIRECTORY_TEMPLATES);
-        default: return std::nullopt;  // resource, executable and font folders: none for this application
+        case 5:
+            return std::filesystem::path(g_get_user_data_dir());
+        case 6:
+            return special_folder(G_USER_DIRECTORY_DOCUMENTS);
+        case base_directory::download:
+            return folders.download;
+        case 8:
+            return special_folder(G_USER_DIRECTORY_PICTURES);
+        case 9:
+            return special_folder(G_USER_DIRECTORY_PUBLIC_SHARE);
+        case 10:
+            return special_folder(G_USER_DIRECTORY_VIDEOS);
+        case 12:
+            return std::filesystem::path(g_get_tmp_dir());
+        case 13:
+            return app_folder(g_get_user_config_dir(), shell);
+        case base_directory::app_data:
+            return folders.app_data;
+        case base_directory::app_local_data:
+            return folders.app_local_data;
+        case 16:
+            return app_folder(g_get_user_cache_dir(), shell);
+        case 17:
+            return folders.app_log;
+        case 18:
+            return special_folder(G_USER_DIRECTORY_DESKTOP);
+        case 21:
+            return std::filesystem::path(g_get_home_dir());
+        case 22:
+            return std::filesystem::path(g_get_user_runtime_dir());
+        case 23:
+            return special_folder(G_USER_DIRECTORY_TEMPLATES);
+        default:
+            return std::nullopt;  // resource, executable and font folders: none for this application
     }
 }
 
 std::string join_paths(const std::vector<std::string>& parts) {
     std::string joined;
     for (const std::string& part : parts) {
-        if (!part.empty() && part.front() == '/') joined = part;
-        else if (joined.empty()) joined = part;
-        else joined += "/" + part;
+        if (!part.empty() && part.front() == '/')
+            joined = part;
+        else if (joined.empty())
+            joined = part;
+        else
+            joined += "/" + part;
     }
     std::string folded;
     for (const char c : joined)
@@ -95,7 +117,8 @@ Plugin make_path_plugin() {
         return path_answer(*folder);
     });
     add(plugin, "join", [](PluginCall& call) {
-        return ipc::Reply::success(join_paths(ipc::Arguments("join", call.request.args).required<std::vector<std::string>>("paths")));
+        return ipc::Reply::success(
+            join_paths(ipc::Arguments("join", call.request.args).required<std::vector<std::string>>("paths")));
     });
     add(plugin, "normalize", [](PluginCall& call) {
         std::filesystem::path normal = std::filesystem::path(path_arg(call, "normalize")).lexically_normal();
@@ -103,7 +126,8 @@ Plugin make_path_plugin() {
         return ipc::Reply::success(normal.empty() ? "." : normal.string());
     });
     add(plugin, "resolve", [](PluginCall& call) {
-        const std::string joined = join_paths(ipc::Arguments("resolve", call.request.args).required<std::vector<std::string>>("paths"));
+        const std::string joined =
+            join_paths(ipc::Arguments("resolve", call.request.args).required<std::vector<std::string>>("paths"));
         std::error_code error;
         std::filesystem::path absolute = std::filesystem::absolute(joined.empty() ? "." : joined, error);
         if (error) return ipc::Reply::failure("unable to resolve " + joined + ": " + error.message());
@@ -116,17 +140,21 @@ Plugin make_path_plugin() {
     });
     add(plugin, "dirname", [](PluginCall& call) {
         const std::filesystem::path path = std::filesystem::path(path_arg(call, "dirname")).lexically_normal();
-        const std::filesystem::path parent = path.has_filename() ? path.parent_path() : path.parent_path().parent_path();
-        if (parent.empty() || parent == path) return ipc::Reply::failure("the path has no parent folder: " + path.string());
+        const std::filesystem::path parent =
+            path.has_filename() ? path.parent_path() : path.parent_path().parent_path();
+        if (parent.empty() || parent == path)
+            return ipc::Reply::failure("the path has no parent folder: " + path.string());
         return ipc::Reply::success(parent.string());
     });
     add(plugin, "basename", [](PluginCall& call) {
         std::filesystem::path path = std::filesystem::path(path_arg(call, "basename")).lexically_normal();
         if (!path.has_filename()) path = path.parent_path();
         std::string name = path.filename().string();
-        if (name.empty() || name == "." || name == "..") return ipc::Reply::failure("the path has no file name: " + path.string());
+        if (name.empty() || name == "." || name == "..")
+            return ipc::Reply::failure("the path has no file name: " + path.string());
         const auto ext = ipc::Arguments("basename", call.request.args).optional<std::string>("ext");
-        if (ext && !ext->empty() && name.size() > ext->size() && name.ends_with(*ext)) name.resize(name.size() - ext->size());
+        if (ext && !ext->empty() && name.size() > ext->size() && name.ends_with(*ext))
+            name.resize(name.size() - ext->size());
         return ipc::Reply::success(name);
     });
     add(plugin, "extname", [](PluginCall& call) {

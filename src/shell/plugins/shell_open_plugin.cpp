@@ -26,8 +26,10 @@ Plugin make_shell_open_plugin(std::string launcher) {
             return;
         }
         run_in_background([launcher, address, respond = call.respond] {
-            if (commands::open_something(launcher, address)) respond(ipc::Reply::success(nullptr));
-            else respond(ipc::Reply::failure("the desktop could not open " + address));
+            if (commands::open_something(launcher, address))
+                respond(ipc::Reply::success(nullptr));
+            else
+                respond(ipc::Reply::failure("the desktop could not open " + address));
         });
     };
     return plugin;

@@ -37,12 +37,12 @@ TEST(DeviceId, SipHashOfATextMatchesTheKnownValue) {
         const char* text;
         std::uint64_t hash;
     };
-    for (const auto& [text, hash] : {Case{"abc", 0xef09e0f4895a251dULL}, Case{"", 0x30406ea523c53defULL},
-                                     Case{"abcdefg", 0x2295ef44bd078ae9ULL},
-                                     Case{"cpu-Apple M2|14.5", 0xe2d14eeda5b91b3bULL},
-                                     Case{"cpu-Intel(R) Core(TM) i7-9750H CPU @ 2.60GHz|14.5|\"Macintosh HD\"|"
-                                          "mac-serial-C02XYZ|mac-uuid-1A2B",
-                                          0xcb09f428d0338085ULL}}) {
+    for (const auto& [text, hash] :
+         {Case{"abc", 0xef09e0f4895a251dULL}, Case{"", 0x30406ea523c53defULL}, Case{"abcdefg", 0x2295ef44bd078ae9ULL},
+          Case{"cpu-Apple M2|14.5", 0xe2d14eeda5b91b3bULL},
+          Case{"cpu-Intel(R) Core(TM) i7-9750H CPU @ 2.60GHz|14.5|\"Macintosh HD\"|"
+               "mac-serial-C02XYZ|mac-uuid-1A2B",
+               0xcb09f428d0338085ULL}}) {
         EXPECT_EQ(siphash13_of_text(text), hash) << text;
     }
 }
@@ -50,7 +50,10 @@ TEST(DeviceId, SipHashOfATextMatchesTheKnownValue) {
 TEST(DeviceId, TheHardwareIdWinsAndNothingElseIsAsked) {
     auto queries = no_queries();
     queries.hardware_id = [] { return HardwareId{.id = "ABC-123"}; };
-    queries.cpu_brand = []() -> std::optional<std::string> { ADD_FAILURE() << "asked for the processor"; return {}; };
+    queries.cpu_brand = []() -> std::optional<std::string> {
+        ADD_FAILURE() << "asked for the processor";
+        return {};
+    };
     std::ostringstream out;
     EXPECT_EQ(get_device_unique_id(queries, out), "hw-ABC-123");
     EXPECT_EQ(out.str(),
@@ -67,13 +70,17 @@ TEST(DeviceId, SystemFactsAreJoinedAndHashed) {
     std::ostringstream hash;
     hash << std::hex << siphash13_of_text(joined);
     EXPECT_EQ(get_device_unique_id(queries, out), "sys-" + hash.str());
-    EXPECT_EQ(out.str(), "[Analytics] Starting device ID generation process\n"
-                         "[Analytics] Error getting machine ID: not here, trying alternative methods\n"
-                         "[Analytics] Trying system info strategy\n"
-                         "[Analytics] Adding CPU info: cpu-Apple M2\n"
-                         "[Analytics] Adding OS info: 14.5\n"
-                         "[Analytics] Combined system info: " + joined + "\n"
-                         "[Analytics] Generated system-based device ID: sys-" + hash.str() + "\n");
+    EXPECT_EQ(out.str(),
+              "[Analytics] Starting device ID generation process\n"
+              "[Analytics] Error getting machine ID: not here, trying alternative methods\n"
+              "[Analytics] Trying system info strategy\n"
+              "[Analytics] Adding CPU info: cpu-Apple M2\n"
+              "[Analytics] Adding OS info: 14.5\n"
+              "[Analytics] Combined system info: " +
+                  joined +
+                  "\n"
+                  "[Analytics] Generated system-based device ID: sys-" +
+                  hash.str() + "\n");
 
     queries.first_disk_name = [] { return std::optional<std::string>{"Mac \"HD\"\\1"}; };
     queries.serial_number = [] { return std::optional<std::string>{"C02X"}; };
@@ -94,7 +101,8 @@ TEST(DeviceId, WithoutAnyFactEachCallDrawsADifferentRandomId) {
         ASSERT_TRUE(answer.starts_with("gen-"));
         EXPECT_TRUE(std::regex_match(answer.substr(4), UUID_V4)) << answer;
         EXPECT_NE(out.str().find("[Analytics] All strategies failed, generating random UUID as last resort\n"
-                                 "[Analytics] Generated fallback device ID: " + answer + "\n"),
+                                 "[Analytics] Generated fallback device ID: " +
+                                 answer + "\n"),
                   std::string::npos);
         answers.insert(answer);
     }
@@ -157,6 +165,7 @@ TEST(DeviceId, LinuxUsesAnAppSpecificIdAndNeverTheMachineId) {
     out.str("");
     const std::string answer =
         get_device_unique_id(linux_machine_queries(folder / "missing", folder, folder / "os-release"), out);
-    EXPECT_NE(out.str().find("Combined system info: cpu-Test CPU 3000|12|\"/dev/vda1\"\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("Combined system info: cpu-Test CPU 3000|12|\"/dev/vda1\"\n"), std::string::npos)
+        << out.str();
     EXPECT_TRUE(answer.starts_with("sys-"));
 }

@@ -40,12 +40,14 @@ protected:
     CommandDispatcher make(CommandSettings settings = {}) {
         if (settings.launcher == default_launcher) settings.launcher = launcher_.string();
         return CommandDispatcher(
-            CommandHost{.bring_to_front = [this] { ++fakes_.focus_requests; },
-                        .session_uuid = [this] { return fakes_.session; },
-                        .run_in_background = [this](std::function<void()> task) { fakes_.background.push_back(std::move(task)); },
-                        .run_in_order = [this](std::function<void()> task) { fakes_.in_order.push_back(std::move(task)); },
-                        // The scope of these tests: everything but the folder "outside".
-                        .path_allowed = [this](const std::string& path) { return path.rfind(outside().string(), 0) != 0; }},
+            CommandHost{
+                .bring_to_front = [this] { ++fakes_.focus_requests; },
+                .session_uuid = [this] { return fakes_.session; },
+                .run_in_background =
+                    [this](std::function<void()> task) { fakes_.background.push_back(std::move(task)); },
+                .run_in_order = [this](std::function<void()> task) { fakes_.in_order.push_back(std::move(task)); },
+                // The scope of these tests: everything but the folder "outside".
+                .path_allowed = [this](const std::string& path) { return path.rfind(outside().string(), 0) != 0; }},
             std::move(settings));
     }
 
@@ -89,16 +91,16 @@ TEST_F(Dispatcher, TheTableHoldsTheNineCommandsInOrderWithTheirThreads) {
     const auto dispatcher = make();
     std::vector<std::pair<std::string, Execution>> table;
     for (const auto& command : dispatcher.commands()) table.emplace_back(command.name, command.execution);
-    EXPECT_EQ(table, (std::vector<std::pair<std::string, Execution>>{
-                         {"open_something", Execution::background},
-                         {"get_bedrock_windows_versions", Execution::background},
-                         {"package_pack", Execution::background},
-                         {"get_session_uuid", Execution::background},
-                         {"bring_to_front", Execution::in_order},
-                         {"copy_folder_command", Execution::in_order},
-                         {"decompress_zip_file", Execution::in_order},
-                         {"decompress_addon_zip_file", Execution::in_order},
-                         {"get_device_unique_id", Execution::background}}));
+    EXPECT_EQ(table,
+              (std::vector<std::pair<std::string, Execution>>{{"open_something", Execution::background},
+                                                              {"get_bedrock_windows_versions", Execution::background},
+                                                              {"package_pack", Execution::background},
+                                                              {"get_session_uuid", Execution::background},
+                                                              {"bring_to_front", Execution::in_order},
+                                                              {"copy_folder_command", Execution::in_order},
+                                                              {"decompress_zip_file", Execution::in_order},
+                                                              {"decompress_addon_zip_file", Execution::in_order},
+                                                              {"get_device_unique_id", Execution::background}}));
 }
 
 TEST_F(Dispatcher, UnknownNamesAreLeftToTheShellToReject) {
@@ -113,9 +115,9 @@ TEST_F(Dispatcher, InOrderCommandsQueueBehindEachOtherBackgroundOnesRunAsTheirOw
     std::vector<std::string> answers;
     fs::create_directories(root_ / "src");
     std::ofstream(root_ / "src/a.txt") << "a";
-    ASSERT_TRUE(dispatcher.dispatch("copy_folder_command",
-                                    {{"sourcePath", (root_ / "src").string()}, {"targetPath", (root_ / "dst").string()}},
-                                    [&](Reply) { answers.push_back("copy"); }));
+    ASSERT_TRUE(dispatcher.dispatch(
+        "copy_folder_command", {{"sourcePath", (root_ / "src").string()}, {"targetPath", (root_ / "dst").string()}},
+        [&](Reply) { answers.push_back("copy"); }));
     ASSERT_TRUE(dispatcher.dispatch("bring_to_front", json::object(), [&](Reply r) {
         EXPECT_EQ(r.value, nullptr);
         answers.push_back("front");
@@ -158,7 +160,6 @@ TEST_F(Dispatcher, OpenSomethingRunsTheLauncherWithThePathAsItsOneArgument) {
     result = call(dispatcher, "open_something", {{"path", "--help"}});
     EXPECT_EQ(read_text(root_ / "launched"), "./--help\n");
 
-
     setenv("LAUNCHER_STATUS", "3", 1);
     result = call(dispatcher, "open_something", {{"path", "/tmp/"}});
     unsetenv("LAUNCHER_STATUS");
@@ -178,32 +179,44 @@ TEST_F(Dispatcher, ExtractionRejectsTheFirstBadKeyAndRunsNothing) {
     const auto dispatcher = make();
     const fs::path archive = root_ / "a.zip";
     ASSERT_EQ(std::system(("cd " + root_.string() + " && echo x > f.txt && zip -q a.zip f.txt").c_str()), 0);
-    auto result = call(dispatcher, "decompress_zip_file", {{"filePath", archive.string()}, {"fileTargetPath", (root_ / "out").string()}});
-    EXPECT_EQ(result->error, "invalid args `deleteFile` for command `decompress_zip_file`: command decompress_zip_file "
-                             "missing required key deleteFile");
+    auto result = call(dispatcher, "decompress_zip_file",
+                       {{"filePath", archive.string()}, {"fileTargetPath", (root_ / "out").string()}});
+    EXPECT_EQ(result->error,
+              "invalid args `deleteFile` for command `decompress_zip_file`: command decompress_zip_file "
+              "missing required key deleteFile");
     EXPECT_FALSE(fs::exists(root_ / "out"));
     result = call(dispatcher, "decompress_zip_file", {{"deleteFile", true}});
-    EXPECT_EQ(result->error, "invalid args `filePath` for command `decompress_zip_file`: command decompress_zip_file "
-                             "missing required key filePath");
+    EXPECT_EQ(result->error,
+              "invalid args `filePath` for command `decompress_zip_file`: command decompress_zip_file "
+              "missing required key filePath");
 
     result = call(dispatcher, "decompress_zip_file",
-                  {{"filePath", archive.string()}, {"fileTargetPath", (root_ / "out").string()}, {"deleteFile", false},
+                  {{"filePath", archive.string()},
+                   {"fileTargetPath", (root_ / "out").string()},
+                   {"deleteFile", false},
                    {"pathToReplace", nullptr}});
     EXPECT_EQ(result->value, true);
     EXPECT_TRUE(fs::exists(root_ / "out/f.txt"));
 
-    ASSERT_EQ(std::system(("cd " + root_.string() + " && mkdir -p A/BP && echo m > A/BP/manifest.json && zip -qr b.zip A").c_str()), 0);
+    ASSERT_EQ(
+        std::system(
+            ("cd " + root_.string() + " && mkdir -p A/BP && echo m > A/BP/manifest.json && zip -qr b.zip A").c_str()),
+        0);
     result = call(dispatcher, "decompress_addon_zip_file",
-                  {{"filePath", (root_ / "b.zip").string()}, {"fileTargetPath", (root_ / "addon").string()},
-                   {"deleteFile", true}, {"bpFolderName", "BP"}, {"rpFolderName", nullptr}});
+                  {{"filePath", (root_ / "b.zip").string()},
+                   {"fileTargetPath", (root_ / "addon").string()},
+                   {"deleteFile", true},
+                   {"bpFolderName", "BP"},
+                   {"rpFolderName", nullptr}});
     EXPECT_EQ(result->value, true);
     EXPECT_TRUE(fs::exists(root_ / "addon/A/behavior_packs/BP/manifest.json"));
     EXPECT_FALSE(fs::exists(root_ / "b.zip"));
 
     result = call(dispatcher, "decompress_addon_zip_file",
                   {{"filePath", "x"}, {"fileTargetPath", "y"}, {"deleteFile", true}, {"bpFolderName", 7}});
-    EXPECT_EQ(result->error, "invalid args `bpFolderName` for command `decompress_addon_zip_file`: invalid type: "
-                             "integer `7`, expected a string");
+    EXPECT_EQ(result->error,
+              "invalid args `bpFolderName` for command `decompress_addon_zip_file`: invalid type: "
+              "integer `7`, expected a string");
 }
 
 TEST_F(Dispatcher, CopyFolderAnswersTheCopyOutcome) {
@@ -211,7 +224,8 @@ TEST_F(Dispatcher, CopyFolderAnswersTheCopyOutcome) {
     fs::create_directories(root_ / "src/Content");
     std::ofstream(root_ / "src/Content/a.txt") << "a";
     auto result = call(dispatcher, "copy_folder_command",
-                       {{"sourcePath", (root_ / "src").string()}, {"targetPath", (root_ / "dst").string()},
+                       {{"sourcePath", (root_ / "src").string()},
+                        {"targetPath", (root_ / "dst").string()},
                         {"pathToReplace", nullptr}});
     EXPECT_EQ(result->value, true);
     EXPECT_TRUE(fs::exists(root_ / "dst/Content/a.txt"));
@@ -231,23 +245,29 @@ TEST_F(Dispatcher, PackagePackWritesTheArchive) {
     fs::create_directories(root_ / "out/db");
     std::ofstream(root_ / "out/a.txt") << "a";
     const auto result = call(make(), "package_pack",
-                             {{"path", (root_ / "out").string() + "/"}, {"finalFilePath", (root_ / "p.zip").string()},
-                              {"excludedFolders", {"db"}}, {"excludedFiles", nullptr}});
+                             {{"path", (root_ / "out").string() + "/"},
+                              {"finalFilePath", (root_ / "p.zip").string()},
+                              {"excludedFolders", {"db"}},
+                              {"excludedFiles", nullptr}});
     EXPECT_EQ(result->value, true);
     EXPECT_EQ(std::system(("unzip -l " + (root_ / "p.zip").string() + " | grep -q 'a.txt' && ! unzip -l " +
-                           (root_ / "p.zip").string() + " | grep -q db/").c_str()),
+                           (root_ / "p.zip").string() + " | grep -q db/")
+                              .c_str()),
               0);
 }
 
 TEST_F(Dispatcher, GameVersionsRejectWithTheCommandsText) {
     using kestovar::testing::HttpResponse;
-    const kestovar::testing::LocalHttpServer server([](const auto&) { return HttpResponse{404, "Not Found", "text/plain"}; });
+    const kestovar::testing::LocalHttpServer server([](const auto&) {
+        return HttpResponse{404, "Not Found", "text/plain"};
+    });
     auto result = call(make({.game_versions_url = server.base_url()}), "get_bedrock_windows_versions", json::object());
     EXPECT_FALSE(result->ok);
     EXPECT_EQ(result->error, "Failed to parse Minecraft versions: expected value at line 1 column 1");
 
-    const kestovar::testing::LocalHttpServer good(
-        [](const auto&) { return HttpResponse{200, R"({"windows":{"stable":"1","versions":["1"]}})", "application/json"}; });
+    const kestovar::testing::LocalHttpServer good([](const auto&) {
+        return HttpResponse{200, R"({"windows":{"stable":"1","versions":["1"]}})", "application/json"};
+    });
     result = call(make({.game_versions_url = good.base_url()}), "get_bedrock_windows_versions", json::object());
     EXPECT_TRUE(result->ok);
     EXPECT_EQ(result->value, (json{{"stable", "1"}, {"versions", {"1"}}}));
@@ -268,7 +288,8 @@ TEST_F(Dispatcher, DeviceIdAcceptsAnyArgumentObject) {
 
 TEST_F(Dispatcher, PathArgumentsOutsideTheScopeAreRejectedAndNothingRuns) {
     const auto dispatcher = make();
-    ASSERT_EQ(std::system(("cd " + root_.string() + " && mkdir -p outside src && echo x > src/f.txt && zip -q a.zip src/f.txt && "
+    ASSERT_EQ(std::system(("cd " + root_.string() +
+                           " && mkdir -p outside src && echo x > src/f.txt && zip -q a.zip src/f.txt && "
                            "cp a.zip outside/b.zip")
                               .c_str()),
               0);
@@ -282,19 +303,41 @@ TEST_F(Dispatcher, PathArgumentsOutsideTheScopeAreRejectedAndNothingRuns) {
         std::string path;
     };
     const std::vector<Case> cases = {
-        {"copy_folder_command", {{"sourcePath", outside().string()}, {"targetPath", (root_ / "dst").string()}}, "sourcePath", outside().string()},
-        {"copy_folder_command", {{"sourcePath", (root_ / "src").string()}, {"targetPath", escape}}, "targetPath", escape},
-        {"decompress_zip_file", {{"filePath", outside_archive}, {"fileTargetPath", (root_ / "dst").string()}, {"deleteFile", true}}, "filePath", outside_archive},
-        {"decompress_zip_file", {{"filePath", inside_archive}, {"fileTargetPath", escape}, {"deleteFile", true}}, "fileTargetPath", escape},
-        {"decompress_addon_zip_file", {{"filePath", inside_archive}, {"fileTargetPath", escape}, {"deleteFile", false}}, "fileTargetPath", escape},
-        {"package_pack", {{"path", outside().string()}, {"finalFilePath", (root_ / "p.zip").string()}}, "path", outside().string()},
-        {"package_pack", {{"path", (root_ / "src").string()}, {"finalFilePath", escape + ".zip"}}, "finalFilePath", escape + ".zip"},
+        {"copy_folder_command",
+         {{"sourcePath", outside().string()}, {"targetPath", (root_ / "dst").string()}},
+         "sourcePath",
+         outside().string()},
+        {"copy_folder_command",
+         {{"sourcePath", (root_ / "src").string()}, {"targetPath", escape}},
+         "targetPath",
+         escape},
+        {"decompress_zip_file",
+         {{"filePath", outside_archive}, {"fileTargetPath", (root_ / "dst").string()}, {"deleteFile", true}},
+         "filePath",
+         outside_archive},
+        {"decompress_zip_file",
+         {{"filePath", inside_archive}, {"fileTargetPath", escape}, {"deleteFile", true}},
+         "fileTargetPath",
+         escape},
+        {"decompress_addon_zip_file",
+         {{"filePath", inside_archive}, {"fileTargetPath", escape}, {"deleteFile", false}},
+         "fileTargetPath",
+         escape},
+        {"package_pack",
+         {{"path", outside().string()}, {"finalFilePath", (root_ / "p.zip").string()}},
+         "path",
+         outside().string()},
+        {"package_pack",
+         {{"path", (root_ / "src").string()}, {"finalFilePath", escape + ".zip"}},
+         "finalFilePath",
+         escape + ".zip"},
         {"open_something", {{"path", escape}}, "path", escape},
     };
     for (const Case& c : cases) {
         const auto result = call(dispatcher, c.command, c.arguments);
         EXPECT_FALSE(result->ok) << c.command << " " << c.key;
-        EXPECT_EQ(result->error, "invalid args `" + c.key + "` for command `" + c.command + "`: forbidden path: " + c.path);
+        EXPECT_EQ(result->error,
+                  "invalid args `" + c.key + "` for command `" + c.command + "`: forbidden path: " + c.path);
     }
     EXPECT_FALSE(fs::exists(root_ / "dst"));
     EXPECT_FALSE(fs::exists(escape));

@@ -27,7 +27,8 @@ TEST(VersionsDocument, AnswersTheWindowsMemberAsGiven) {
     };
     for (const auto& [text, stable, versions] : cases) {
         const auto parsed = parse_versions_document(text);
-        ASSERT_TRUE(std::holds_alternative<BedrockWindowsVersions>(parsed)) << text << ": " << std::get<std::string>(parsed);
+        ASSERT_TRUE(std::holds_alternative<BedrockWindowsVersions>(parsed))
+            << text << ": " << std::get<std::string>(parsed);
         EXPECT_EQ(std::get<BedrockWindowsVersions>(parsed).stable, stable);
         EXPECT_EQ(std::get<BedrockWindowsVersions>(parsed).versions, versions);
     }
@@ -40,7 +41,8 @@ TEST(VersionsDocument, FailuresCarryTheReadersTextAndPlace) {
     };
     const Case cases[] = {
         {R"({"windows":{"stable":"1","versions":[]},"windows":{}})", "duplicate field `windows` at line 1 column 49"},
-        {R"({"windows":{"stable":"1","versions":["a",5]}})", "invalid type: integer `5`, expected a string at line 1 column 42"},
+        {R"({"windows":{"stable":"1","versions":["a",5]}})",
+         "invalid type: integer `5`, expected a string at line 1 column 42"},
         {"\xEF\xBB\xBF{\"windows\":{\"stable\":\"1\",\"versions\":[]}}", "expected value at line 1 column 1"},
         {"Not Found", "expected value at line 1 column 1"},
         {"", "EOF while parsing a value at line 1 column 0"},
@@ -53,9 +55,11 @@ TEST(VersionsDocument, FailuresCarryTheReadersTextAndPlace) {
         {R"([["1",[]],1])", "trailing characters at line 1 column 11"},
         {R"({"windows":5})", "invalid type: integer `5`, expected struct BedrockWindowsVersions at line 1 column 12"},
         {R"("x")", "invalid type: string \"x\", expected struct BedrockVersionsFile at line 1 column 3"},
-        {R"({"windows":{"stable":"1","versions":"1"}})", "invalid type: string \"1\", expected a sequence at line 1 column 39"},
+        {R"({"windows":{"stable":"1","versions":"1"}})",
+         "invalid type: string \"1\", expected a sequence at line 1 column 39"},
         {R"({"windows":{"stable":"1","versions":[]},"other":[1,}})", "expected value at line 1 column 52"},
-        {"{\n  \"windows\": 5\n}", "invalid type: integer `5`, expected struct BedrockWindowsVersions at line 2 column 14"},
+        {"{\n  \"windows\": 5\n}",
+         "invalid type: integer `5`, expected struct BedrockWindowsVersions at line 2 column 14"},
         {R"({"windows":{"stable":"1","versions":[],}})", "trailing comma at line 1 column 40"},
         {R"({"windows":{"stable":"1" "versions":[]}})", "expected `,` or `}` at line 1 column 26"},
     };
@@ -152,7 +156,8 @@ TEST(GameVersions, FailuresBeforeAnyResponseAreFetchFailures) {
 TEST(GameVersions, BodiesThatCannotBeReadAreReadFailures) {
     {
         const auto cut = serving({200, document, "application/json", HttpResponse::Mode::truncated});
-        EXPECT_TRUE(get_bedrock_windows_versions(versions_url(cut)).rejection.starts_with("Failed to read Minecraft versions: "));
+        EXPECT_TRUE(get_bedrock_windows_versions(versions_url(cut))
+                        .rejection.starts_with("Failed to read Minecraft versions: "));
     }
     const auto server = serving({200, document, "application/json; charset=klingon"});
     EXPECT_EQ(get_bedrock_windows_versions(versions_url(server)).rejection,

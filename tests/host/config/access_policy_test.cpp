@@ -164,14 +164,16 @@ TEST_F(FsScopeTest, WildcardsInTheFolderNamesAreMatchedAsTheyStand) {
         std::string home;       // the folder that holds the data folder
         std::string neighbour;  // a folder the name would match as a pattern
     };
-    for (const Case& c : std::vector<Case>{{"data[1]", "data1"}, {"st*r", "stXYr"}, {"wh?t", "whot"}, {"[!a]x", "bx"}}) {
+    for (const Case& c :
+         std::vector<Case>{{"data[1]", "data1"}, {"st*r", "stXYr"}, {"wh?t", "whot"}, {"[!a]x", "bx"}}) {
         folders = {root / c.home / "KestovarByVeltrane", root / c.home / "KestovarByVeltrane", root / (c.home + "-dl")};
         fs::create_directories(folders.app_data);
         scope = std::make_unique<kestovar::FsScope>(kestovar::main_capability_policy(), folders, picked);
         EXPECT_TRUE(allowed("plugin:fs|read_file", folders.app_data)) << c.home;
         EXPECT_TRUE(allowed("plugin:fs|write_file", folders.app_data / "settings.json")) << c.home;
         EXPECT_TRUE(allowed("plugin:fs|read_file", folders.download / "pack.zip")) << c.home;
-        EXPECT_FALSE(allowed("plugin:fs|read_file", root / c.neighbour / "KestovarByVeltrane" / "settings.json")) << c.home;
+        EXPECT_FALSE(allowed("plugin:fs|read_file", root / c.neighbour / "KestovarByVeltrane" / "settings.json"))
+            << c.home;
         EXPECT_FALSE(allowed("plugin:fs|read_file", root / (c.neighbour + "-dl") / "pack.zip")) << c.home;
         kestovar::AssetScope assets(kestovar::asset_scope_patterns(), folders, picked);
         EXPECT_TRUE(assets.allows(folders.app_data / "Assets" / "defaultPartnerArt.jpg")) << c.home;
@@ -184,7 +186,8 @@ TEST_F(FsScopeTest, ALinkIsJudgedByWhereItPointsAlsoWhenNothingIsThere) {
     fs::create_symlink("Projects/p1/later.json", folders.app_data / "inside");
     fs::create_symlink(folders.app_data / "loop", folders.app_data / "loop");
     EXPECT_FALSE(allowed("plugin:fs|write_file", folders.app_data / "dangling"));
-    EXPECT_EQ(kestovar::resolved_for_check(folders.app_data / "dangling"), fs::canonical(root) / "elsewhere/not-yet.txt");
+    EXPECT_EQ(kestovar::resolved_for_check(folders.app_data / "dangling"),
+              fs::canonical(root) / "elsewhere/not-yet.txt");
     EXPECT_TRUE(allowed("plugin:fs|write_file", folders.app_data / "inside"));
     EXPECT_FALSE(allowed("plugin:fs|write_file", folders.app_data / "loop"));
     EXPECT_FALSE(allowed("plugin:fs|write_file", folders.app_data / "loop/x"));

@@ -24,7 +24,8 @@ TEST(AppDescription, CarriesTheFixedConfiguration) {
     EXPECT_TRUE(w.resizable);
     EXPECT_TRUE(d.config.with_global_script_api);
     EXPECT_TRUE(d.config.security.asset_protocol_enabled);
-    EXPECT_EQ(d.config.security.asset_protocol_scope, (std::vector<std::string>{"$APPDATA/**/**", "$APPDATA/Projects/**"}));
+    EXPECT_EQ(d.config.security.asset_protocol_scope,
+              (std::vector<std::string>{"$APPDATA/**/**", "$APPDATA/Projects/**"}));
     EXPECT_EQ(d.package_info.version.major, 1u);
     EXPECT_EQ(d.package_info.version.patch, 8u);
     EXPECT_EQ(d.package_info.module_name, "app");
@@ -52,8 +53,8 @@ TEST(AppDescription, TenGlobalScriptsInInjectionOrder) {
         names.emplace_back(s.name);
         EXPECT_FALSE(s.source.empty()) << s.name;
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"core", "clipboardManager", "dialog", "fs", "log", "os", "process", "shell",
-                                               "store", "updater"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"core", "clipboardManager", "dialog", "fs", "log", "os", "process",
+                                               "shell", "store", "updater"}));
 }
 
 TEST(AppDescription, WindowIconIs32By32Rgba) {

@@ -84,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"kestovar://localhost/project/world/", "/project/world/index.html", "text/html; charset=utf-8"},
         // "world" names no file: "world.html" is absent, so the route folder's page answers.
         RequestCase{"kestovar://localhost/project/world", "/project/world/index.html", "text/html; charset=utf-8"},
-        RequestCase{"kestovar://localhost/project/world/index.txt", "/project/world/index.txt", "text/plain; charset=utf-8"},
+        RequestCase{"kestovar://localhost/project/world/index.txt", "/project/world/index.txt",
+                    "text/plain; charset=utf-8"},
         RequestCase{"kestovar://localhost/project/world.txt", "/project/world.txt", "text/plain; charset=utf-8"},
         RequestCase{"kestovar://localhost/project/nothing/", "/index.html", "text/html; charset=utf-8"},
         RequestCase{"kestovar://localhost/404", "/404.html", "text/html; charset=utf-8"},
@@ -102,16 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "text/plain; charset=utf-8"},
         RequestCase{"kestovar://localhost/%69ndex.html", "/index.html", "text/html; charset=utf-8"},
         RequestCase{"kestovar://localhost/%zz/bad%", "/index.html", "text/html; charset=utf-8"},
-        RequestCase{"kestovar://localhost/project//world/index.txt", "/project/world/index.txt", "text/plain; charset=utf-8"},
+        RequestCase{"kestovar://localhost/project//world/index.txt", "/project/world/index.txt",
+                    "text/plain; charset=utf-8"},
         RequestCase{"kestovar://localhost/./index.txt", "/index.txt", "text/plain; charset=utf-8"},
         RequestCase{"/project/world/", "/project/world/index.html", "text/html; charset=utf-8"}));
 
 TEST(EmbeddedFiles, EachMissIsReportedWithTheNextCandidate) {
     std::vector<std::pair<std::string, std::string>> misses;
-    const auto served = kestovar::serve_embedded_request(fixture_files(), "kestovar://localhost/project/nothing/", "kestovar://localhost",
-                                                         [&](std::string_view missed, std::string_view next) {
-                                                             misses.emplace_back(missed, next);
-                                                         });
+    const auto served = kestovar::serve_embedded_request(
+        fixture_files(), "kestovar://localhost/project/nothing/", "kestovar://localhost",
+        [&](std::string_view missed, std::string_view next) { misses.emplace_back(missed, next); });
     ASSERT_TRUE(served);
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"project/nothing", "project/nothing.html"},
@@ -120,8 +121,9 @@ TEST(EmbeddedFiles, EachMissIsReportedWithTheNextCandidate) {
     };
     EXPECT_EQ(misses, expected);
     misses.clear();
-    ASSERT_TRUE(kestovar::serve_embedded_request(fixture_files(), "kestovar://localhost/index.html", "kestovar://localhost",
-                                                 [&](std::string_view missed, std::string_view next) { misses.emplace_back(missed, next); }));
+    ASSERT_TRUE(kestovar::serve_embedded_request(
+        fixture_files(), "kestovar://localhost/index.html", "kestovar://localhost",
+        [&](std::string_view missed, std::string_view next) { misses.emplace_back(missed, next); }));
     EXPECT_TRUE(misses.empty());
 }
 
@@ -163,9 +165,10 @@ TEST(EmbeddedFiles, BrokenStreamIsAbsentAndTheLookupFallsThrough) {
 }
 
 TEST(EmbeddedFiles, TheUiExportHoldsEveryRoute) {
-    for (const char* route : {"/index.html", "/index.txt", "/project/art/index.html", "/project/art/index.txt",
-                              "/project/skin-pack/index.txt", "/project/world/index.txt", "/project/dynamic/index.txt",
-                              "/project/texture-pack/index.txt", "/project/addon/index.txt", "/project/package/index.txt"}) {
+    for (const char* route :
+         {"/index.html", "/index.txt", "/project/art/index.html", "/project/art/index.txt",
+          "/project/skin-pack/index.txt", "/project/world/index.txt", "/project/dynamic/index.txt",
+          "/project/texture-pack/index.txt", "/project/addon/index.txt", "/project/package/index.txt"}) {
         EXPECT_TRUE(kestovar::get_embedded_file(kestovar::embedded_ui_files(), route)) << route;
     }
 }

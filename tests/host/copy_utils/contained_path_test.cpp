@@ -22,9 +22,9 @@ TEST(ContainedPath, NamesThatStayInsideResolve) {
         const char* name;
         const char* expected;
     };
-    for (const auto& [name, expected] : {Case{"a/b.txt", "/target/a/b.txt"}, Case{"a/../b", "/target/b"},
-                                         Case{"./a//b/", "/target/a/b"}, Case{"a\\b.txt", "/target/a/b.txt"},
-                                         Case{"", "/target"}}) {
+    for (const auto& [name, expected] :
+         {Case{"a/b.txt", "/target/a/b.txt"}, Case{"a/../b", "/target/b"}, Case{"./a//b/", "/target/a/b"},
+          Case{"a\\b.txt", "/target/a/b.txt"}, Case{"", "/target"}}) {
         const auto path = contain(root, name, Separators::slash_and_backslash);
         ASSERT_TRUE(path) << name;
         EXPECT_EQ(path->full(), expected) << name;

@@ -8,9 +8,7 @@
 
 using kestovar::app::copy_utils::copy_folder;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 class CopyFolder : public TempTree {
 protected:
@@ -19,9 +17,9 @@ protected:
 };
 
 TEST_F(CopyFolder, SkipTablesAreAppliedCaseSensitively) {
-    for (const char* name : {"README.md", "level.dat_old", ".git/config", "node_modules/x.js", "a.ts", "types.d.ts",
-                             "pack.zip", "Pack.ZIP", "notes.txt", ".mcattributes", "x.DS_Store",
-                             "world_behavior_pack_history.json"}) {
+    for (const char* name :
+         {"README.md", "level.dat_old", ".git/config", "node_modules/x.js", "a.ts", "types.d.ts", "pack.zip",
+          "Pack.ZIP", "notes.txt", ".mcattributes", "x.DS_Store", "world_behavior_pack_history.json"}) {
         write_file(source() / name, name);
     }
     const auto outcome = copy_folder(source(), target(), std::nullopt, std::nullopt, std::nullopt);
@@ -46,8 +44,8 @@ TEST_F(CopyFolder, PathToReplaceWorksOnEachOwnName) {
     write_file(source() / "Content/Content_old/x.txt", "X");
     write_file(source() / "Other/Content_old.txt", "O");
     copy_folder(source(), target(), "Content", std::nullopt, std::nullopt);
-    EXPECT_EQ(listing(target()), (std::set<std::string>{"world/", "world/level.dat", "_old/", "_old/x.txt", "Other/",
-                                                        "Other/_old.txt"}));
+    EXPECT_EQ(listing(target()),
+              (std::set<std::string>{"world/", "world/level.dat", "_old/", "_old/x.txt", "Other/", "Other/_old.txt"}));
 
     fs::remove_all(target());
     copy_folder(source(), target(), "Content/", std::nullopt, std::nullopt);
@@ -125,8 +123,12 @@ TEST_F(CopyFolder, LinksInsideAreFollowedALoopEndsAndLinksOutsideBringNothing) {
     EXPECT_EQ(listing(target()), (std::set<std::string>{"a/", "a/file.txt", "alias.txt"}));
     EXPECT_EQ(read_file(target() / "alias.txt"), "f");
     const std::string lines = log.text();
-    EXPECT_NE(lines.find("warn Skipping " + (source() / "linked").string() + ": a link that leads outside the copied folder"), std::string::npos);
-    EXPECT_NE(lines.find("warn Skipping " + (source() / "a/secret.txt").string() + ": a link that leads outside the copied folder"), std::string::npos);
+    EXPECT_NE(
+        lines.find("warn Skipping " + (source() / "linked").string() + ": a link that leads outside the copied folder"),
+        std::string::npos);
+    EXPECT_NE(lines.find("warn Skipping " + (source() / "a/secret.txt").string() +
+                         ": a link that leads outside the copied folder"),
+              std::string::npos);
 }
 
 TEST_F(CopyFolder, ATargetInsideTheSourceIsNotCopiedIntoItself) {
@@ -181,8 +183,8 @@ TEST_F(CopyFolder, DeepTreesCopyWholeAndPathsOverTheLimitArePassedOver) {
     EXPECT_FALSE(outcome.io_error);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(read_file(target() / deep / ("f" + std::to_string(i))), std::to_string(i));
     EXPECT_EQ(read_file(target() / "top.txt"), "top");
-    EXPECT_NE(log.text().find("warn Skipping " + too_far.string() +
-                              ": its target path is longer than the system allows\n"),
-              std::string::npos)
+    EXPECT_NE(
+        log.text().find("warn Skipping " + too_far.string() + ": its target path is longer than the system allows\n"),
+        std::string::npos)
         << log.text();
 }

@@ -35,7 +35,8 @@ TEST(NameRules, RewritingStripsThePrefixOnceThenRelocatesOnce) {
     };
     const Case cases[] = {
         {"Content/world_template/db/CURRENT", {.path_to_replace = "Content/world_template/"}, "db/CURRENT"},
-        {"Other/Content/world_template/x", {.path_to_replace = "Content/world_template/"},
+        {"Other/Content/world_template/x",
+         {.path_to_replace = "Content/world_template/"},
          "Other/Content/world_template/x"},
         {"Content_old", {.path_to_replace = "Content"}, "_old"},
         {"Content", {.path_to_replace = ""}, "Content"},

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,47 +23,47 @@ namespace {
 // The injected reporter, running in a simulated page, hands an uncaught error to the bridge, and the host's client
 // sends it to the service.
 TEST(PageReporter, AnUncaughtPageErrorReachesTheServiceThroughTheBridge) {
-  if (!std::filesystem::exists(std::filesystem::path(KESTOVAR_UI_DIR) / "node_modules/jsdom")) {
-    GTEST_SKIP() << "the web UI's node_modules (jsdom) are not installed";
-  }
-  const kestovar::testing::TempFolder temp_folder;
-  const auto& folder = temp_folder.path();
-  const auto script = folder / "reporter.js";
-  const auto output = folder / "calls.json";
-  std::ofstream(script) << cr::browser_reporter_script(false);
-  const std::string command = std::string("\"") + NODE_EXECUTABLE + "\" \"" + PAGE_REPORTER_CHECK + "\" \"" +
-                              script.string() + "\" \"" + KESTOVAR_UI_DIR + "\" \"" + output.string() + "\"";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  const auto recorded = nlohmann::json::parse(read_file(output));
-  EXPECT_TRUE(recorded["sentryPublished"]);
-
-  LocalHttpServer server([](const HttpRequest&) { return HttpResponse{200, "{}"}; });
-  auto options = cr::host_client_options("http://0123456789abcdef0123456789abcdef@127.0.0.1:" +
-                                         std::to_string(server.port()) + "/1");
-  options.session_tracking = false;
-  cr::Client client(options);
-  bool breadcrumb_seen = false;
-  int envelopes = 0;
-  for (const auto& call : recorded["calls"]) {
-    if (call["command"] == "plugin:sentry|breadcrumb") {
-      breadcrumb_seen |= call["args"]["breadcrumb"].value("category", "") == "console";
-      EXPECT_EQ(cr::accept_page_breadcrumb(client, call["args"]), std::nullopt);
-    } else if (call["command"] == "plugin:sentry|envelope") {
-      ++envelopes;
-      EXPECT_EQ(cr::accept_page_envelope(client, call["args"], std::nullopt), std::nullopt);
+    if (!std::filesystem::exists(std::filesystem::path(KESTOVAR_UI_DIR) / "node_modules/jsdom")) {
+        GTEST_SKIP() << "the web UI's node_modules (jsdom) are not installed";
     }
-  }
-  EXPECT_TRUE(breadcrumb_seen);
-  ASSERT_GE(envelopes, 1);
-  ASSERT_TRUE(client.flush(5s));
+    const kestovar::testing::TempFolder temp_folder;
+    const auto& folder = temp_folder.path();
+    const auto script = folder / "reporter.js";
+    const auto output = folder / "calls.json";
+    std::ofstream(script) << cr::browser_reporter_script(false);
+    const std::string command = std::string("\"") + NODE_EXECUTABLE + "\" \"" + PAGE_REPORTER_CHECK + "\" \"" +
+                                script.string() + "\" \"" + KESTOVAR_UI_DIR + "\" \"" + output.string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const auto recorded = nlohmann::json::parse(read_file(output));
+    EXPECT_TRUE(recorded["sentryPublished"]);
 
-  std::vector<std::string> bodies;
-  for (const auto& request : server.requests()) bodies.push_back(request.body);
-  const auto events = kestovar::testing::items_of_type(bodies, "event");
-  ASSERT_EQ(events.size(), 1u);
-  const auto event = nlohmann::json::parse(events[0].payload);
-  EXPECT_EQ(event["exception"]["values"][0]["value"], "page boom");
-  EXPECT_FALSE(event.contains("server_name"));
+    LocalHttpServer server([](const HttpRequest&) { return HttpResponse{200, "{}"}; });
+    auto options = cr::host_client_options(
+        "http://0123456789abcdef0123456789abcdef@127.0.0.1:" + std::to_string(server.port()) + "/1");
+    options.session_tracking = false;
+    cr::Client client(options);
+    bool breadcrumb_seen = false;
+    int envelopes = 0;
+    for (const auto& call : recorded["calls"]) {
+        if (call["command"] == "plugin:sentry|breadcrumb") {
+            breadcrumb_seen |= call["args"]["breadcrumb"].value("category", "") == "console";
+            EXPECT_EQ(cr::accept_page_breadcrumb(client, call["args"]), std::nullopt);
+        } else if (call["command"] == "plugin:sentry|envelope") {
+            ++envelopes;
+            EXPECT_EQ(cr::accept_page_envelope(client, call["args"], std::nullopt), std::nullopt);
+        }
+    }
+    EXPECT_TRUE(breadcrumb_seen);
+    ASSERT_GE(envelopes, 1);
+    ASSERT_TRUE(client.flush(5s));
+
+    std::vector<std::string> bodies;
+    for (const auto& request : server.requests()) bodies.push_back(request.body);
+    const auto events = kestovar::testing::items_of_type(bodies, "event");
+    ASSERT_EQ(events.size(), 1u);
+    const auto event = nlohmann::json::parse(events[0].payload);
+    EXPECT_EQ(event["exception"]["values"][0]["value"], "page boom");
+    EXPECT_FALSE(event.contains("server_name"));
 }
 
 }  // namespace

@@ -30,10 +30,12 @@ TEST(Utf8, ValidTextIsKeptAndEachStrayByteBecomesOneReplacement) {
         {"", true, ""},
         {"plain", true, "plain"},
         {"caf\xC3\xA9 \xF0\x9F\x98\x80", true, "caf\xC3\xA9 \xF0\x9F\x98\x80"},
-        {"a\0b"s, false, "a" + replacement + "b"},                      // no NUL in a text
-        {"\xC3", false, replacement},                                   // cut short at the end
-        {"\xE2\x82" "A", false, replacement + replacement + "A"},       // cut short before a letter
-        {"\xC0\xAF", false, replacement + replacement},                 // overlong
+        {"a\0b"s, false, "a" + replacement + "b"},  // no NUL in a text
+        {"\xC3", false, replacement},               // cut short at the end
+        {"\xE2\x82"
+         "A",
+         false, replacement + replacement + "A"},                          // cut short before a letter
+        {"\xC0\xAF", false, replacement + replacement},                    // overlong
         {"\xED\xA0\x80", false, replacement + replacement + replacement},  // a surrogate
         {"\xF4\x90\x80\x80", false, replacement + replacement + replacement + replacement},  // above U+10FFFF
     };

@@ -18,7 +18,8 @@ using testing::golden_time;
 using testing::lines_of;
 using testing::read_file;
 
-const std::regex line_shape(R"(\[\d{4}-\d\d-\d\d\]\[\d\d:\d\d:\d\d\.\d{3}\]\[\x1b\[(31|33|92|34|36)m[A-Z]+\x1b\[0m\]\[KESTOVAR\] .*)");
+const std::regex line_shape(
+    R"(\[\d{4}-\d\d-\d\d\]\[\d\d:\d\d:\d\d\.\d{3}\]\[\x1b\[(31|33|92|34|36)m[A-Z]+\x1b\[0m\]\[KESTOVAR\] .*)");
 
 // A logger whose console is a file too, so that both targets can be read back.
 class LoggerTest : public testing::TempFolderTest {
@@ -82,8 +83,8 @@ TEST_F(LoggerTest, LinesFromManyThreadsNeverInterleave) {
     for (int t = 0; t < threads; ++t) {
         writers.emplace_back([&, t] {
             for (int i = 0; i < lines_per_thread; ++i) {
-                logger_->write(Level::info, "kestovar", "thread " + std::to_string(t) + " line " + std::to_string(i) +
-                                                            " " + padding);
+                logger_->write(Level::info, "kestovar",
+                               "thread " + std::to_string(t) + " line " + std::to_string(i) + " " + padding);
             }
         });
     }

@@ -54,8 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, PageLevel,
                                            PageLevelCase{5, "\x1b[31mERROR\x1b[0m"}));
 
 TEST_F(PageLog, AcceptsTheLogBindingsOtherMembers) {
-    const json args = {{"level", 3},       {"message", "with extras"}, {"location", "app.js:10:3"},
-                       {"file", "app.js"}, {"line", 10},               {"keyValues", json::object()}};
+    const json args = {{"level", 3}, {"message", "with extras"},   {"location", "app.js:10:3"}, {"file", "app.js"},
+                       {"line", 10}, {"keyValues", json::object()}};
     EXPECT_EQ(page_log_command(args), std::nullopt);
     EXPECT_EQ(page_log_command(json{{"level", 3}, {"message", "null location"}, {"location", nullptr}}), std::nullopt);
     const auto lines = written();
@@ -87,8 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "invalid args `level` for command `log`: command log missing required key level"},
         BadArgsCase{R"({"level": 3})",
                     "invalid args `message` for command `log`: command log missing required key message"},
-        BadArgsCase{R"({"level": "3", "message": "m"})",
-                    "invalid args `level` for command `log`: invalid type: string \"3\", expected an integer from 1 to 5"},
+        BadArgsCase{
+            R"({"level": "3", "message": "m"})",
+            "invalid args `level` for command `log`: invalid type: string \"3\", expected an integer from 1 to 5"},
         BadArgsCase{R"({"level": 3.5, "message": "m"})",
                     "invalid args `level` for command `log`: invalid type: floating point `3.5`, expected an integer "
                     "from 1 to 5"},

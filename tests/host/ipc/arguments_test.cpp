@@ -45,7 +45,8 @@ TEST(Arguments, RejectionTextsNameTheKeyTheCommandAndTheReason) {
 }
 
 TEST(Arguments, EachKindAcceptsItsJsonAndRejectsOthers) {
-    const json arguments = {{"flag", false}, {"none", nullptr}, {"list", {"db", "x"}}, {"text", "t"}, {"count", 7}, {"big", 4294967296}};
+    const json arguments = {{"flag", false}, {"none", nullptr}, {"list", {"db", "x"}},
+                            {"text", "t"},   {"count", 7},      {"big", 4294967296}};
     const Arguments reader("package_pack", arguments, Arguments::Null::mistyped);
     EXPECT_EQ(reader.required<bool>("flag"), false);
     EXPECT_EQ(reader.optional<std::string>("none"), std::nullopt);
@@ -64,7 +65,9 @@ TEST(Arguments, EachKindAcceptsItsJsonAndRejectsOthers) {
         std::string expected;
     };
     const auto boolean = [](const Arguments& kinds, const std::string& key) { kinds.required<bool>(key); };
-    const auto texts = [](const Arguments& kinds, const std::string& key) { kinds.optional<std::vector<std::string>>(key); };
+    const auto texts = [](const Arguments& kinds, const std::string& key) {
+        kinds.optional<std::vector<std::string>>(key);
+    };
     const auto text = [](const Arguments& kinds, const std::string& key) { kinds.optional<std::string>(key); };
     const auto integer = [](const Arguments& kinds, const std::string& key) { kinds.required<int>(key); };
     const auto natural = [](const Arguments& kinds, const std::string& key) { kinds.required<unsigned>(key); };
@@ -78,12 +81,15 @@ TEST(Arguments, EachKindAcceptsItsJsonAndRejectsOthers) {
         {{{"code", 1.5}}, integer, "invalid type: floating point `1.5`, expected an integer"},
         {{{"code", 4294967296}}, integer, "invalid value: integer `4294967296`, expected an integer of 32 bits"},
         {{{"mode", -1}}, natural, "invalid value: integer `-1`, expected a non-negative integer"},
-        {{{"mode", 4294967296}}, natural, "invalid value: integer `4294967296`, expected a non-negative integer of 32 bits"},
+        {{{"mode", 4294967296}},
+         natural,
+         "invalid value: integer `4294967296`, expected a non-negative integer of 32 bits"},
     };
     for (const auto& [arguments, read, expected] : cases) {
         const Arguments kinds("c", arguments, Arguments::Null::mistyped);
         const std::string key = arguments.begin().key();
-        EXPECT_EQ(rejection_of([&] { read(kinds, key); }), "invalid args `" + key + "` for command `c`: " + expected) << arguments.dump();
+        EXPECT_EQ(rejection_of([&] { read(kinds, key); }), "invalid args `" + key + "` for command `c`: " + expected)
+            << arguments.dump();
     }
 }
 

@@ -3,7 +3,6 @@
 #include "host_log.h"
 #include "temp_folder.h"
 
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -17,8 +16,10 @@ class LogCapture {
 public:
     LogCapture() {
         auto started = kestovar::host_log::init(folder_.path(), std::chrono::system_clock::now());
-        if (auto* path = std::get_if<std::filesystem::path>(&started)) file_ = *path;
-        else throw std::runtime_error("the host log did not start");
+        if (auto* path = std::get_if<std::filesystem::path>(&started))
+            file_ = *path;
+        else
+            throw std::runtime_error("the host log did not start");
     }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;

@@ -6,9 +6,9 @@
 
 namespace {
 
+using kestovar::ipc::RequestBody;
 using kestovar::shell::BodyReadError;
 using kestovar::shell::read_body_pieces;
-using kestovar::ipc::RequestBody;
 
 std::string pattern(std::size_t size) {
     std::string bytes(size, '\0');
@@ -22,7 +22,8 @@ GInputStream* stream_of(const std::string& bytes, std::size_t split = 1) {
     const std::size_t step = (bytes.size() + split - 1) / std::max<std::size_t>(split, 1);
     for (std::size_t at = 0; at < bytes.size(); at += step) {
         const std::string part = bytes.substr(at, step);
-        g_memory_input_stream_add_data(G_MEMORY_INPUT_STREAM(stream), g_memdup2(part.data(), part.size()), static_cast<gssize>(part.size()), g_free);
+        g_memory_input_stream_add_data(G_MEMORY_INPUT_STREAM(stream), g_memdup2(part.data(), part.size()),
+                                       static_cast<gssize>(part.size()), g_free);
     }
     return stream;
 }

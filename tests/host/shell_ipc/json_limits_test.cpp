@@ -23,11 +23,11 @@ TEST(JsonLimits, NestingIsCountedOutsideStringsOnly) {
         {nested(4), 3, true},
         {R"({"a":{"b":[1,{"c":2}]}})", 4, false},
         {R"({"a":{"b":[1,{"c":2}]}})", 3, true},
-        {R"(["[[[[[[", "{{{{"])", 1, false},           // brackets inside strings
-        {R"(["a\"[[[[", "\\", [[1]]])", 3, false},      // escaped quotes and backslashes end strings correctly
+        {R"(["[[[[[[", "{{{{"])", 1, false},        // brackets inside strings
+        {R"(["a\"[[[[", "\\", [[1]]])", 3, false},  // escaped quotes and backslashes end strings correctly
         {R"(["a\"[[[[", "\\", [[1]]])", 2, true},
-        {"[][][][]", 1, false},                        // siblings do not add up
-        {"]]]]" + nested(2), 2, false},                 // stray closers never go below zero
+        {"[][][][]", 1, false},          // siblings do not add up
+        {"]]]]" + nested(2), 2, false},  // stray closers never go below zero
     };
     for (const Case& c : cases) EXPECT_EQ(nested_deeper_than(c.text, c.depth), c.deeper) << c.text << " at " << c.depth;
 }

@@ -13,7 +13,6 @@ using kestovar::shell::install_page_files_extension;
 
 class PageFilesExtension : public ::testing::Test {
 protected:
-
     fs::path install() {
         auto installed = install_page_files_extension(root_ / "KestovarByVeltrane");
         EXPECT_TRUE(std::holds_alternative<fs::path>(installed)) << std::get<std::string>(installed);
@@ -36,7 +35,9 @@ TEST_F(PageFilesExtension, IsWrittenOnceIntoAFolderOfItsOwnAndRepairedWhenChange
     ASSERT_EQ(files.size(), 1u);  // the web process loads every library it finds there
     const fs::path library = files.front().path();
     const std::string built = read(library);
-    EXPECT_EQ(built.substr(0, 4), "\x7f" "ELF");
+    EXPECT_EQ(built.substr(0, 4),
+              "\x7f"
+              "ELF");
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_EQ(fs::status(folder.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
 

@@ -4,8 +4,8 @@
 
 namespace {
 
-using kestovar::shell::ParkedBodies;
 using kestovar::ipc::RequestBody;
+using kestovar::shell::ParkedBodies;
 using namespace std::chrono_literals;
 
 RequestBody body(std::string bytes) { return RequestBody{{std::move(bytes)}}; }

@@ -23,11 +23,13 @@ protected:
     ipc::Reply call(const std::string& command, json args) { return run(plugin, command, std::move(args)); }
 
     // write_file and write_text_file as the page sends them: the bytes as the body, path and options in headers.
-    ipc::Reply write_body(const std::string& command, const std::string& encoded_path, const std::string& bytes, json options = json::object()) {
+    ipc::Reply write_body(const std::string& command, const std::string& encoded_path, const std::string& bytes,
+                          json options = json::object()) {
         return write_pieces(command, encoded_path, ipc::RequestBody{{bytes}}, options.dump());
     }
 
-    ipc::Reply write_pieces(const std::string& command, const std::string& encoded_path, ipc::RequestBody body, const std::string& options) {
+    ipc::Reply write_pieces(const std::string& command, const std::string& encoded_path, ipc::RequestBody body,
+                            const std::string& options) {
         ipc::Request request;
         request.body = std::move(body);
         request.headers = {{"path", encoded_path}, {"options", options}};
@@ -58,12 +60,18 @@ TEST_F(FsPluginTest, PathsOutsideTheScopeAreRefusedBeforeTheDiskIsTouched) {
         {"read_dir", {{"path", outside().string()}}, outside().string()},
         {"remove", {{"path", secret}}, secret},
         {"remove", {{"path", escaping}}, escaping},
-        {"mkdir", {{"path", (outside() / "new").string()}, {"options", {{"recursive", true}}}}, (outside() / "new").string()},
+        {"mkdir",
+         {{"path", (outside() / "new").string()}, {"options", {{"recursive", true}}}},
+         (outside() / "new").string()},
         {"create", {{"path", (outside() / "made.txt").string()}}, (outside() / "made.txt").string()},
         {"rename", {{"oldPath", secret}, {"newPath", (app_data() / "stolen.txt").string()}}, secret},
-        {"rename", {{"oldPath", (app_data() / "a.txt").string()}, {"newPath", (outside() / "b.txt").string()}}, (outside() / "b.txt").string()},
+        {"rename",
+         {{"oldPath", (app_data() / "a.txt").string()}, {"newPath", (outside() / "b.txt").string()}},
+         (outside() / "b.txt").string()},
         // ".." that stays inside the folder is refused too: the path checked is the path used.
-        {"exists", {{"path", (app_data() / "Projects" / ".." / "x").string()}}, (app_data() / "Projects" / ".." / "x").string()},
+        {"exists",
+         {{"path", (app_data() / "Projects" / ".." / "x").string()}},
+         (app_data() / "Projects" / ".." / "x").string()},
         // A relative path with a base folder is joined first, then checked.
         {"read_file", {{"path", "../outside/secret.txt"}, {"options", {{"baseDir", 14}}}}, escaping},
     };
@@ -118,22 +126,31 @@ TEST_F(FsPluginTest, ReadFileAnswersTheRawBytes) {
 
 TEST_F(FsPluginTest, MissingFilesAndFoldersFailWithTheSystemsText) {
     const fs::path missing = app_data() / "missing.json";
-    EXPECT_EQ(call("read_file", {{"path", missing.string()}}).error, "No such file or directory (os error 2): " + missing.string());
-    EXPECT_EQ(call("stat", {{"path", missing.string()}}).error, "No such file or directory (os error 2): " + missing.string());
-    EXPECT_EQ(call("read_file", {{"path", app_data().string()}}).error, "Is a directory (os error 21): " + app_data().string());
+    EXPECT_EQ(call("read_file", {{"path", missing.string()}}).error,
+              "No such file or directory (os error 2): " + missing.string());
+    EXPECT_EQ(call("stat", {{"path", missing.string()}}).error,
+              "No such file or directory (os error 2): " + missing.string());
+    EXPECT_EQ(call("read_file", {{"path", app_data().string()}}).error,
+              "Is a directory (os error 21): " + app_data().string());
     EXPECT_EQ(call("exists", {{"path", missing.string()}}).value, false);
 }
 
 TEST_F(FsPluginTest, ArgumentsThatAreMissingOrMistypedAreRejected) {
-    EXPECT_EQ(call("exists", json::object()).error, "invalid args `path` for command `exists`: command exists missing required key path");
-    EXPECT_EQ(call("exists", {{"path", 5}}).error, "invalid args `path` for command `exists`: invalid type: integer `5`, expected a string");
+    EXPECT_EQ(call("exists", json::object()).error,
+              "invalid args `path` for command `exists`: command exists missing required key path");
+    EXPECT_EQ(call("exists", {{"path", 5}}).error,
+              "invalid args `path` for command `exists`: invalid type: integer `5`, expected a string");
     EXPECT_EQ(call("exists", {{"path", "relative.txt"}}).error, "path must be absolute: relative.txt");
-    EXPECT_EQ(call("exists", {{"path", "x"}, {"options", {{"baseDir", 999}}}}).error, "unknown base directory 999 for path: x");
+    EXPECT_EQ(call("exists", {{"path", "x"}, {"options", {{"baseDir", 999}}}}).error,
+              "unknown base directory 999 for path: x");
     ipc::Request no_body;
     no_body.headers = {{"path", (app_data() / "x").string()}};
-    EXPECT_EQ(run(plugin, "write_file", no_body).error, "invalid args for command `write_file`: the request body must be the file's bytes");
-    EXPECT_EQ(write_body("write_file", "", "x").error, "invalid args `path` for command `write_file`: missing the header `path`");
-    for (const std::string& options : {std::string("{not json"), std::string(200, '[') + std::string(200, ']'), std::string("[]")})
+    EXPECT_EQ(run(plugin, "write_file", no_body).error,
+              "invalid args for command `write_file`: the request body must be the file's bytes");
+    EXPECT_EQ(write_body("write_file", "", "x").error,
+              "invalid args `path` for command `write_file`: missing the header `path`");
+    for (const std::string& options :
+         {std::string("{not json"), std::string(200, '[') + std::string(200, ']'), std::string("[]")})
         EXPECT_EQ(write_pieces("write_file", (app_data() / "x").string(), ipc::RequestBody{{"x"}}, options).error,
                   "invalid args `options` for command `write_file`: the options header must be a JSON object");
     EXPECT_FALSE(fs::exists(app_data() / "x"));
@@ -149,9 +166,14 @@ TEST_F(FsPluginTest, BaseDirTakesARelativePathInsideItsFolder) {
     EXPECT_EQ(bytes_of(text), "{}");
     // An absolute path is used as it is, whatever the base folder.
     write(downloads() / "abs.txt", "abs");
-    EXPECT_EQ(bytes_of(call("read_file", {{"path", (downloads() / "abs.txt").string()}, {"options", {{"baseDir", 14}}}})), "abs");
+    EXPECT_EQ(
+        bytes_of(call("read_file", {{"path", (downloads() / "abs.txt").string()}, {"options", {{"baseDir", 14}}}})),
+        "abs");
     // rename has one base folder per path.
-    ASSERT_TRUE(call("rename", {{"oldPath", "settings.json"}, {"newPath", "moved.json"}, {"options", {{"oldPathBaseDir", 14}, {"newPathBaseDir", 7}}}}).ok);
+    ASSERT_TRUE(call("rename", {{"oldPath", "settings.json"},
+                                {"newPath", "moved.json"},
+                                {"options", {{"oldPathBaseDir", 14}, {"newPathBaseDir", 7}}}})
+                    .ok);
     EXPECT_EQ(read(downloads() / "moved.json"), "{}");
 }
 
@@ -164,11 +186,13 @@ TEST_F(FsPluginTest, WriteOptionsAppendCreateAndCreateNew) {
     ASSERT_TRUE(write_body("write_file", path, "new").ok);  // without append the file is replaced
     EXPECT_EQ(read(file), "new");
 
-    EXPECT_EQ(write_body("write_file", path, "clobber", {{"createNew", true}}).error, "File exists (os error 17): " + path);
+    EXPECT_EQ(write_body("write_file", path, "clobber", {{"createNew", true}}).error,
+              "File exists (os error 17): " + path);
     EXPECT_EQ(read(file), "new");
 
     const fs::path absent = app_data() / "absent.txt";
-    EXPECT_EQ(write_body("write_file", absent.string(), "x", {{"create", false}}).error, "No such file or directory (os error 2): " + absent.string());
+    EXPECT_EQ(write_body("write_file", absent.string(), "x", {{"create", false}}).error,
+              "No such file or directory (os error 2): " + absent.string());
     EXPECT_FALSE(fs::exists(absent));
     ASSERT_TRUE(write_body("write_file", absent.string(), "x", {{"createNew", true}, {"mode", 0600}}).ok);
     EXPECT_EQ(fs::status(absent).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
@@ -181,7 +205,8 @@ TEST_F(FsPluginTest, WriteOptionsAppendCreateAndCreateNew) {
 
 TEST_F(FsPluginTest, MkdirCreateRemoveAndRename) {
     const fs::path deep = app_data() / "Projects" / "p1" / "out";
-    EXPECT_EQ(call("mkdir", {{"path", deep.string()}}).error, "No such file or directory (os error 2): " + deep.string());
+    EXPECT_EQ(call("mkdir", {{"path", deep.string()}}).error,
+              "No such file or directory (os error 2): " + deep.string());
     ASSERT_TRUE(call("mkdir", {{"path", deep.string()}, {"options", {{"recursive", true}}}}).ok);
     EXPECT_TRUE(fs::is_directory(deep));
     EXPECT_TRUE(call("mkdir", {{"path", deep.string()}, {"options", {{"recursive", true}}}}).ok);  // already there
@@ -195,7 +220,8 @@ TEST_F(FsPluginTest, MkdirCreateRemoveAndRename) {
     EXPECT_EQ(fs::file_size(file), 0u);
 
     const fs::path project = app_data() / "Projects" / "p1";
-    EXPECT_EQ(call("remove", {{"path", project.string()}}).error, "Directory not empty (os error 39): " + project.string());
+    EXPECT_EQ(call("remove", {{"path", project.string()}}).error,
+              "Directory not empty (os error 39): " + project.string());
     EXPECT_TRUE(fs::exists(file));
 
     const fs::path renamed = app_data() / "Projects" / "p2";
@@ -233,7 +259,8 @@ TEST_F(FsPluginTest, ReadDirAnswersEachEntryWithItsKind) {
         {{"name", "tab\there.txt"}, {"isDirectory", false}, {"isFile", true}, {"isSymlink", false}},
     });
     EXPECT_EQ(json::parse(*reply.json), expected);
-    EXPECT_EQ(json::parse(call("read_dir", {{"path", (app_data() / "Projects" / "a-folder").string()}}).json.value()), json::array());
+    EXPECT_EQ(json::parse(call("read_dir", {{"path", (app_data() / "Projects" / "a-folder").string()}}).json.value()),
+              json::array());
     EXPECT_EQ(call("read_dir", {{"path", (app_data() / "Projects" / "b.json").string()}}).error,
               "Not a directory (os error 20): " + (app_data() / "Projects" / "b.json").string());
 }
@@ -306,7 +333,8 @@ TEST_F(FsPluginTest, BodiesSentAheadInFilesOfMemoryAreWrittenWholeAndAppended) {
     fs::create_directories(file.parent_path());
     ASSERT_TRUE(write_pieces("write_file", file.string(), body_in_memory_file(first), "{}").ok);
     EXPECT_TRUE(read(file) == first);
-    const ipc::Reply appended = write_pieces("write_file", file.string(), body_in_memory_file(second), R"({"append":true})");
+    const ipc::Reply appended =
+        write_pieces("write_file", file.string(), body_in_memory_file(second), R"({"append":true})");
     ASSERT_TRUE(appended.ok) << appended.error;
     EXPECT_TRUE(read(file) == first + second);
 }

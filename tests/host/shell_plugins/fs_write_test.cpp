@@ -24,7 +24,8 @@ protected:
         return request;
     }
 
-    ipc::Reply write(const std::string& command, const fs::path& path, std::string bytes, json options = json::object()) {
+    ipc::Reply write(const std::string& command, const fs::path& path, std::string bytes,
+                     json options = json::object()) {
         return run(plugin, command, body_request(path, std::move(bytes), std::move(options)));
     }
 
@@ -52,7 +53,9 @@ TEST_F(FsWriteTest, OverlappingWritesOfOneFileEndWithTheLastOneCalledAndNeverSho
     const fs::path file = app_data() / "project.json";
     // Different sizes, so that an older, longer write finishing late would show.
     std::vector<std::string> contents;
-    for (int i = 0; i < 40; ++i) contents.push_back(std::string(i % 2 == 0 ? 2'000'000 : 10, static_cast<char>('a' + i % 26)) + std::to_string(i));
+    for (int i = 0; i < 40; ++i)
+        contents.push_back(std::string(i % 2 == 0 ? 2'000'000 : 10, static_cast<char>('a' + i % 26)) +
+                           std::to_string(i));
     PluginHarness::write(file, contents.front());
 
     std::atomic<bool> writing{true};
@@ -74,7 +77,8 @@ TEST_F(FsWriteTest, OverlappingWritesOfOneFileEndWithTheLastOneCalledAndNeverSho
 
     EXPECT_EQ(PluginHarness::read(file), contents.back());
     const std::set<std::string> written(contents.begin(), contents.end());
-    for (const std::string& content : seen) EXPECT_TRUE(written.count(content)) << "a reader saw a part of " << content.size() << " bytes";
+    for (const std::string& content : seen)
+        EXPECT_TRUE(written.count(content)) << "a reader saw a part of " << content.size() << " bytes";
     EXPECT_EQ(names_in(app_data()), std::vector<std::string>({"project.json"}));  // nothing left beside it
 }
 
@@ -98,12 +102,15 @@ TEST_F(FsWriteTest, AReplacedFileKeepsItsPermissionsAndAFailedWriteKeepsTheOldCo
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ASSERT_TRUE(write("write_text_file", file, "new").ok);
     EXPECT_EQ(PluginHarness::read(file), "new");
-    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
-    EXPECT_EQ(write("write_file", file, "clobber", {{"createNew", true}}).error, "File exists (os error 17): " + file.string());
+    EXPECT_EQ(write("write_file", file, "clobber", {{"createNew", true}}).error,
+              "File exists (os error 17): " + file.string());
     EXPECT_EQ(PluginHarness::read(file), "new");
     fs::create_directories(app_data() / "folder");
-    EXPECT_EQ(write("write_file", app_data() / "folder", "x").error, "Is a directory (os error 21): " + (app_data() / "folder").string());
+    EXPECT_EQ(write("write_file", app_data() / "folder", "x").error,
+              "Is a directory (os error 21): " + (app_data() / "folder").string());
     EXPECT_EQ(names_in(app_data()), std::vector<std::string>({"folder", "settings.json"}));
 }
 
@@ -130,10 +137,13 @@ TEST_F(FsWriteTest, NoWriteGoesThroughALinkOutOfTheScope) {
 
     for (const fs::path& link : {dangling, relative_dangling, loop}) {
         for (const std::string command : {"write_file", "write_text_file"}) {
-            EXPECT_EQ(write(command, link, "page bytes").error, "forbidden path: " + link.string()) << command << " " << link;
-            EXPECT_EQ(write(command, link, "page bytes", {{"append", true}}).error, "forbidden path: " + link.string()) << link;
+            EXPECT_EQ(write(command, link, "page bytes").error, "forbidden path: " + link.string())
+                << command << " " << link;
+            EXPECT_EQ(write(command, link, "page bytes", {{"append", true}}).error, "forbidden path: " + link.string())
+                << link;
         }
-        EXPECT_EQ(run(plugin, "create", json{{"path", link.string()}}).error, "forbidden path: " + link.string()) << link;
+        EXPECT_EQ(run(plugin, "create", json{{"path", link.string()}}).error, "forbidden path: " + link.string())
+            << link;
         EXPECT_TRUE(fs::is_symlink(link)) << link;
     }
     EXPECT_EQ(names_in(outside()), std::vector<std::string>{});

@@ -22,7 +22,9 @@ TEST_F(PathPluginTest, ResolveDirectoryAnswersTheShellsFolders) {
     const ipc::Reply app_config = call("resolve_directory", {{"directory", 13}});
     EXPECT_TRUE(app_config.value.get<std::string>().ends_with("/" + shell().description.config.identifier));
     EXPECT_EQ(call("resolve_directory", {{"directory", 11}}).error, "unknown path: no folder for directory 11");
-    EXPECT_EQ(call("resolve_directory", {{"directory", "14"}}).error, "invalid args `directory` for command `resolve_directory`: invalid type: string \"14\", expected an integer");
+    EXPECT_EQ(
+        call("resolve_directory", {{"directory", "14"}}).error,
+        "invalid args `directory` for command `resolve_directory`: invalid type: string \"14\", expected an integer");
 }
 
 TEST_F(PathPluginTest, JoinAnswersAsThePageExpects) {
@@ -34,8 +36,10 @@ TEST_F(PathPluginTest, JoinAnswersAsThePageExpects) {
         {{"/a//b", "c"}, "/a/b/c"},
         {{}, ""},
     };
-    for (const auto& [parts, joined] : cases) EXPECT_EQ(call("join", {{"paths", parts}}).value, joined) << json(parts).dump();
-    EXPECT_EQ(call("join", {{"paths", "a"}}).error, "invalid args `paths` for command `join`: invalid type: string \"a\", expected a sequence");
+    for (const auto& [parts, joined] : cases)
+        EXPECT_EQ(call("join", {{"paths", parts}}).value, joined) << json(parts).dump();
+    EXPECT_EQ(call("join", {{"paths", "a"}}).error,
+              "invalid args `paths` for command `join`: invalid type: string \"a\", expected a sequence");
 }
 
 TEST_F(PathPluginTest, LexicalQuestions) {

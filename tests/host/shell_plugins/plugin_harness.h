@@ -24,9 +24,11 @@ protected:
         // Resolved, so that the scope's link resolution and our expected paths agree.
         : root_(std::filesystem::canonical(temp_folder_.path())),
           shell_(build_app_description(),
-                 ShellFolders{root_ / "appdata", root_ / "appdata", root_ / "downloads", root_ / "appdata" / "logs", root_ / "web"},
+                 ShellFolders{root_ / "appdata", root_ / "appdata", root_ / "downloads", root_ / "appdata" / "logs",
+                              root_ / "web"},
                  ShellOptions{}) {
-        for (const char* folder : {"appdata", "downloads", "outside"}) std::filesystem::create_directories(root_ / folder);
+        for (const char* folder : {"appdata", "downloads", "outside"})
+            std::filesystem::create_directories(root_ / folder);
     }
 
     std::filesystem::path app_data() const { return root_ / "appdata"; }
@@ -49,7 +51,8 @@ protected:
         } catch (const std::exception& error) {
             call.respond(ipc::Reply::failure(error.what()));
         }
-        if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) return ipc::Reply::failure("no answer within 20 s");
+        if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+            return ipc::Reply::failure("no answer within 20 s");
         return future.get();
     }
 

@@ -45,7 +45,9 @@ protected:
         shell().main_window = std::move(window);
     }
 
-    ipc::Reply call(const std::string& command, json args = json::object()) { return run(plugin_, command, std::move(args)); }
+    ipc::Reply call(const std::string& command, json args = json::object()) {
+        return run(plugin_, command, std::move(args));
+    }
 
     const Plugin plugin_ = make_window_plugin();
     FakeWindow* window_ = nullptr;
@@ -53,8 +55,10 @@ protected:
 
 TEST_F(WindowPluginTest, QuestionsAnswerTheWindowsState) {
     const std::pair<std::string, json> answers[] = {
-        {"is_maximized", false}, {"is_fullscreen", false}, {"is_minimized", true},     {"is_focused", false},
-        {"is_visible", true},    {"title", "Kestovar"},   {"scale_factor", 2},        {"inner_size", {{"width", 1600}, {"height", 1200}}},
+        {"is_maximized", false}, {"is_fullscreen", false},
+        {"is_minimized", true},  {"is_focused", false},
+        {"is_visible", true},    {"title", "Kestovar"},
+        {"scale_factor", 2},     {"inner_size", {{"width", 1600}, {"height", 1200}}},
     };
     for (const auto& [command, answer] : answers) {
         const ipc::Reply reply = call(command);
@@ -66,9 +70,11 @@ TEST_F(WindowPluginTest, QuestionsAnswerTheWindowsState) {
 
 TEST_F(WindowPluginTest, EachActionReachesTheWindowAndAnswersNull) {
     const std::pair<std::string, std::string> actions[] = {
-        {"minimize", "minimize"},     {"unminimize", "unminimize"}, {"maximize", "maximize"},
-        {"unmaximize", "unmaximize"}, {"show", "show"},             {"hide", "hide"},
-        {"set_focus", "focus"},       {"start_dragging", "start_dragging"}, {"close", "close"},
+        {"minimize", "minimize"}, {"unminimize", "unminimize"},
+        {"maximize", "maximize"}, {"unmaximize", "unmaximize"},
+        {"show", "show"},         {"hide", "hide"},
+        {"set_focus", "focus"},   {"start_dragging", "start_dragging"},
+        {"close", "close"},
     };
     for (const auto& [command, expected] : actions) {
         window_->calls.clear();

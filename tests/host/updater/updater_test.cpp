@@ -28,342 +28,370 @@ using namespace std::chrono_literals;
 namespace {
 
 struct VersionCase {
-  const char* a;
-  const char* b;
-  int expected;  // sign of a <=> b
+    const char* a;
+    const char* b;
+    int expected;  // sign of a <=> b
 };
 
 TEST(Version, ComparesBySemanticVersionRules) {
-  const VersionCase cases[] = {
-      {"1.0.9", "1.0.8", 1},       {"1.0.8", "1.0.8", 0},        {"1.0.7", "1.0.8", -1},
-      {"1.1.0", "1.0.99", 1},      {"2.0.0", "1.9.9", 1},        {"1.0.10", "1.0.9", 1},
-      {"v1.0.9", "1.0.8", 1},      {"1.0.9-beta.1", "1.0.9", -1}, {"1.0.9-beta.2", "1.0.9-beta.10", -1},
-      {"1.0.9-alpha", "1.0.9-1", 1}, {"1.0.8+build.5", "1.0.8", 0},
-  };
-  for (const auto& c : cases) {
-    const auto a = up::parse_version(c.a), b = up::parse_version(c.b);
-    ASSERT_TRUE(a && b) << c.a << " " << c.b;
-    const auto order = up::compare(*a, *b);
-    const int sign = order < 0 ? -1 : (order > 0 ? 1 : 0);
-    EXPECT_EQ(sign, c.expected) << c.a << " vs " << c.b;
-  }
+    const VersionCase cases[] = {
+        {"1.0.9", "1.0.8", 1},         {"1.0.8", "1.0.8", 0},         {"1.0.7", "1.0.8", -1},
+        {"1.1.0", "1.0.99", 1},        {"2.0.0", "1.9.9", 1},         {"1.0.10", "1.0.9", 1},
+        {"v1.0.9", "1.0.8", 1},        {"1.0.9-beta.1", "1.0.9", -1}, {"1.0.9-beta.2", "1.0.9-beta.10", -1},
+        {"1.0.9-alpha", "1.0.9-1", 1}, {"1.0.8+build.5", "1.0.8", 0},
+    };
+    for (const auto& c : cases) {
+        const auto a = up::parse_version(c.a), b = up::parse_version(c.b);
+        ASSERT_TRUE(a && b) << c.a << " " << c.b;
+        const auto order = up::compare(*a, *b);
+        const int sign = order < 0 ? -1 : (order > 0 ? 1 : 0);
+        EXPECT_EQ(sign, c.expected) << c.a << " vs " << c.b;
+    }
 }
 
 TEST(Version, RefusesWhatIsNotAVersion) {
-  for (const char* text : {"", "1.0", "1.0.8.1", "01.0.8", "1.x.8", "1.0.8-", "latest"}) {
-    EXPECT_FALSE(up::parse_version(text)) << text;
-  }
+    for (const char* text : {"", "1.0", "1.0.8.1", "01.0.8", "1.x.8", "1.0.8-", "latest"}) {
+        EXPECT_FALSE(up::parse_version(text)) << text;
+    }
 }
 
 TEST(PublicKey, TheBuildCarriesOurMinisignKey) {
-  const std::string configured = kestovar::build_settings::updater_pubkey;
-  EXPECT_EQ(configured.size(), 152u);
-  std::string error;
-  EXPECT_TRUE(up::parse_public_key(configured, error)) << error;
+    const std::string configured = kestovar::build_settings::updater_pubkey;
+    EXPECT_EQ(configured.size(), 152u);
+    std::string error;
+    EXPECT_TRUE(up::parse_public_key(configured, error)) << error;
 }
 
 TEST(PublicKey, AGeneratedPairGivesAKeyOfTheConfiguredForm) {
-  const auto files = up::generate_key_pair();
-  const std::string configured = up::base64_encode(files.public_key_file);
-  EXPECT_EQ(configured.size(), 152u);
-  std::string error;
-  EXPECT_TRUE(up::parse_public_key(configured, error)) << error;
-  EXPECT_EQ(files.secret_key_file.rfind("untrusted comment: ", 0), 0u);
+    const auto files = up::generate_key_pair();
+    const std::string configured = up::base64_encode(files.public_key_file);
+    EXPECT_EQ(configured.size(), 152u);
+    std::string error;
+    EXPECT_TRUE(up::parse_public_key(configured, error)) << error;
+    EXPECT_EQ(files.secret_key_file.rfind("untrusted comment: ", 0), 0u);
 }
 
 TEST(PublicKey, RefusesWhatIsNotAMinisignKey) {
-  for (const char* text : {"", "%%%", "dGV4dA==" /* "text" */}) {
-    std::string error;
-    EXPECT_FALSE(up::parse_public_key(text, error)) << text;
-    EXPECT_FALSE(error.empty());
-  }
+    for (const char* text : {"", "%%%", "dGV4dA==" /* "text" */}) {
+        std::string error;
+        EXPECT_FALSE(up::parse_public_key(text, error)) << text;
+        EXPECT_FALSE(error.empty());
+    }
 }
 
 struct SignatureCase {
-  const char* name;
-  bool prehashed;
-  bool other_key;        // signed by a different key pair
-  bool same_id;          // ... that claims our key id
-  bool tamper_data;
-  bool tamper_comment;
-  const char* error;     // nullptr: verifies
+    const char* name;
+    bool prehashed;
+    bool other_key;  // signed by a different key pair
+    bool same_id;    // ... that claims our key id
+    bool tamper_data;
+    bool tamper_comment;
+    const char* error;  // nullptr: verifies
 };
 
 TEST(Signature, VerifiesOnlyWhatOurKeySigned) {
-  const SignatureCase cases[] = {
-      {"prehashed", true, false, false, false, false, nullptr},
-      {"legacy", false, false, false, false, false, nullptr},
-      {"changed data", true, false, false, true, false, "the update's signature does not verify"},
-      {"changed data legacy", false, false, false, true, false, "the update's signature does not verify"},
-      {"another key", true, true, false, false, false, "the update was signed with another key than the configured one"},
-      {"another key with our id", true, true, true, false, false, "the update's signature does not verify"},
-      {"changed trusted comment", true, false, false, false, true,
-       "the trusted comment of the update's signature does not verify"},
-  };
-  const TestKey ours;
-  std::string error;
-  const auto key = up::parse_public_key(ours.pubkey(), error);
-  ASSERT_TRUE(key) << error;
-  const std::string data = "package bytes\x01\x02";
-  for (const auto& c : cases) {
-    TestKey signer = c.other_key ? TestKey() : ours;
-    if (c.same_id) std::memcpy(signer.id, ours.id, sizeof ours.id);
-    std::string signature = signer.signature_file(data, c.prehashed);
-    if (c.tamper_comment) signature.replace(signature.find("file:pkg"), 8, "file:bad");
-    const auto result = up::verify_signature(c.tamper_data ? data + "!" : data, up::base64_encode(signature), *key);
-    EXPECT_EQ(result, c.error ? std::optional<std::string>(c.error) : std::nullopt) << c.name;
-  }
+    const SignatureCase cases[] = {
+        {"prehashed", true, false, false, false, false, nullptr},
+        {"legacy", false, false, false, false, false, nullptr},
+        {"changed data", true, false, false, true, false, "the update's signature does not verify"},
+        {"changed data legacy", false, false, false, true, false, "the update's signature does not verify"},
+        {"another key", true, true, false, false, false,
+         "the update was signed with another key than the configured one"},
+        {"another key with our id", true, true, true, false, false, "the update's signature does not verify"},
+        {"changed trusted comment", true, false, false, false, true,
+         "the trusted comment of the update's signature does not verify"},
+    };
+    const TestKey ours;
+    std::string error;
+    const auto key = up::parse_public_key(ours.pubkey(), error);
+    ASSERT_TRUE(key) << error;
+    const std::string data = "package bytes\x01\x02";
+    for (const auto& c : cases) {
+        TestKey signer = c.other_key ? TestKey() : ours;
+        if (c.same_id) std::memcpy(signer.id, ours.id, sizeof ours.id);
+        std::string signature = signer.signature_file(data, c.prehashed);
+        if (c.tamper_comment) signature.replace(signature.find("file:pkg"), 8, "file:bad");
+        const auto result = up::verify_signature(c.tamper_data ? data + "!" : data, up::base64_encode(signature), *key);
+        EXPECT_EQ(result, c.error ? std::optional<std::string>(c.error) : std::nullopt) << c.name;
+    }
 }
 
 TEST(Signature, RefusesMalformedSignatureFiles) {
-  const TestKey ours;
-  std::string error;
-  const auto key = up::parse_public_key(ours.pubkey(), error);
-  for (const char* signature : {"", "not base64 !!", "dW50cnVzdGVkIGNvbW1lbnQ6IHgK" /* one line */}) {
-    EXPECT_TRUE(up::verify_signature("data", signature, *key).has_value()) << signature;
-  }
+    const TestKey ours;
+    std::string error;
+    const auto key = up::parse_public_key(ours.pubkey(), error);
+    for (const char* signature : {"", "not base64 !!", "dW50cnVzdGVkIGNvbW1lbnQ6IHgK" /* one line */}) {
+        EXPECT_TRUE(up::verify_signature("data", signature, *key).has_value()) << signature;
+    }
 }
 
 // The update service of the tests, with one package and what it answers to each path.
 class UpdateService : public ::testing::Test {
- protected:
-  void SetUp() override {
-    application = folder / "kestovar";
-    write(application, "old application");
-    chmod(application.c_str(), 0755);
-  }
+protected:
+    void SetUp() override {
+        application = folder / "kestovar";
+        write(application, "old application");
+        chmod(application.c_str(), 0755);
+    }
 
-  static void write(const std::filesystem::path& path, const std::string& content) {
-    kestovar::testing::write_file(path, content);
-  }
-  static std::string read(const std::filesystem::path& path) { return kestovar::testing::read_file(path); }
+    static void write(const std::filesystem::path& path, const std::string& content) {
+        kestovar::testing::write_file(path, content);
+    }
+    static std::string read(const std::filesystem::path& path) { return kestovar::testing::read_file(path); }
 
-  std::string answer_for(const std::string& version, const std::string& signature_file) const {
-    return nlohmann::json{{"version", version},
-                          {"notes", "Fixes"},
-                          {"pub_date", "2025-01-02T03:04:05Z"},
-                          {"url", server.base_url() + "/download/kestovar"},
-                          {"signature", up::base64_encode(signature_file)}}
-        .dump();
-  }
+    std::string answer_for(const std::string& version, const std::string& signature_file) const {
+        return nlohmann::json{{"version", version},
+                              {"notes", "Fixes"},
+                              {"pub_date", "2025-01-02T03:04:05Z"},
+                              {"url", server.base_url() + "/download/kestovar"},
+                              {"signature", up::base64_encode(signature_file)}}
+            .dump();
+    }
 
-  up::UpdaterConfig config(const std::string& pubkey) const {
-    auto parsed = up::config_from_plugin_entry(
-        {{"endpoints", {server.base_url() + "/update/{{target}}/{{current_version}}/{{arch}}"}},
-         {"pubkey", pubkey},
-         {"dangerousInsecureTransportProtocol", true}},
-        "1.0.8");
-    auto result = std::get<up::UpdaterConfig>(parsed);
-    result.timeouts.check = 2s;
-    result.timeouts.stall = 1s;
-    return result;
-  }
+    up::UpdaterConfig config(const std::string& pubkey) const {
+        auto parsed = up::config_from_plugin_entry(
+            {{"endpoints", {server.base_url() + "/update/{{target}}/{{current_version}}/{{arch}}"}},
+             {"pubkey", pubkey},
+             {"dangerousInsecureTransportProtocol", true}},
+            "1.0.8");
+        auto result = std::get<up::UpdaterConfig>(parsed);
+        result.timeouts.check = 2s;
+        result.timeouts.stall = 1s;
+        return result;
+    }
 
-  // Files beside the application other than the application itself (left-over partial writes).
-  std::size_t stray_files() const {
-    std::size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) count += entry.path() != application;
-    return count;
-  }
+    // Files beside the application other than the application itself (left-over partial writes).
+    std::size_t stray_files() const {
+        std::size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) count += entry.path() != application;
+        return count;
+    }
 
-  TestKey key;
-  std::string package = std::string(200'000, 'p') + "new application";
-  HttpResponse check_answer{204, ""};
-  HttpResponse download_answer{200, package};
-  LocalHttpServer server{[this](const HttpRequest& request) {
-    return request.target.rfind("/download/", 0) == 0 ? download_answer : check_answer;
-  }};
-  kestovar::testing::TempFolder temp_folder;
-  const std::filesystem::path folder = temp_folder.path();
-  std::filesystem::path application;
+    TestKey key;
+    std::string package = std::string(200'000, 'p') + "new application";
+    HttpResponse check_answer{204, ""};
+    HttpResponse download_answer{200, package};
+    LocalHttpServer server{[this](const HttpRequest& request) {
+        return request.target.rfind("/download/", 0) == 0 ? download_answer : check_answer;
+    }};
+    kestovar::testing::TempFolder temp_folder;
+    const std::filesystem::path folder = temp_folder.path();
+    std::filesystem::path application;
 };
 
 TEST_F(UpdateService, NoUpdateWhenTheServiceSaysSoOrOffersNothingNewer) {
-  up::UpdaterPlugin plugin(config(key.pubkey()), application);
-  const std::pair<HttpResponse, const char*> answers[] = {
-      {HttpResponse{204, ""}, "no content"},
-      {HttpResponse{200, answer_for("1.0.7", key.signature_file(package, true)), "application/json"}, "older"},
-      {HttpResponse{200, answer_for("1.0.8", key.signature_file(package, true)), "application/json"}, "same"},
-  };
-  for (const auto& [answer, name] : answers) {
-    check_answer = answer;
-    const auto result = plugin.check(nlohmann::json::object());
-    ASSERT_TRUE(std::holds_alternative<nlohmann::json>(result)) << name << ": " << std::get<up::Error>(result).message;
-    EXPECT_TRUE(std::get<nlohmann::json>(result).is_null()) << name;
-  }
-  for (const auto& request : server.requests()) EXPECT_EQ(request.target, "/update/linux/1.0.8/x86_64");
+    up::UpdaterPlugin plugin(config(key.pubkey()), application);
+    const std::pair<HttpResponse, const char*> answers[] = {
+        {HttpResponse{204, ""}, "no content"},
+        {HttpResponse{200, answer_for("1.0.7", key.signature_file(package, true)), "application/json"}, "older"},
+        {HttpResponse{200, answer_for("1.0.8", key.signature_file(package, true)), "application/json"}, "same"},
+    };
+    for (const auto& [answer, name] : answers) {
+        check_answer = answer;
+        const auto result = plugin.check(nlohmann::json::object());
+        ASSERT_TRUE(std::holds_alternative<nlohmann::json>(result))
+            << name << ": " << std::get<up::Error>(result).message;
+        EXPECT_TRUE(std::get<nlohmann::json>(result).is_null()) << name;
+    }
+    for (const auto& request : server.requests()) EXPECT_EQ(request.target, "/update/linux/1.0.8/x86_64");
 }
 
 TEST_F(UpdateService, ASignedUpdateIsDownloadedWithProgressAndInstalled) {
-  check_answer = {200, answer_for("1.0.9", key.signature_file(package, true)), "application/json"};
-  up::UpdaterPlugin plugin(config(key.pubkey()), application);
-  const auto checked = plugin.check(nlohmann::json::object());
-  ASSERT_TRUE(std::holds_alternative<nlohmann::json>(checked));
-  const auto update = std::get<nlohmann::json>(checked);
-  EXPECT_EQ(update["version"], "1.0.9");
-  EXPECT_EQ(update["currentVersion"], "1.0.8");
-  EXPECT_EQ(update["date"], "2025-01-02T03:04:05Z");
+    check_answer = {200, answer_for("1.0.9", key.signature_file(package, true)), "application/json"};
+    up::UpdaterPlugin plugin(config(key.pubkey()), application);
+    const auto checked = plugin.check(nlohmann::json::object());
+    ASSERT_TRUE(std::holds_alternative<nlohmann::json>(checked));
+    const auto update = std::get<nlohmann::json>(checked);
+    EXPECT_EQ(update["version"], "1.0.9");
+    EXPECT_EQ(update["currentVersion"], "1.0.8");
+    EXPECT_EQ(update["date"], "2025-01-02T03:04:05Z");
 
-  std::vector<nlohmann::json> events;
-  std::size_t beside_while_downloading = 0;  // the package streams into a file beside the application
-  const auto error = plugin.download_and_install({{"rid", update["rid"]}, {"onEvent", 7}}, [&](const nlohmann::json& event) {
-    events.push_back(event);
-    if (event["event"] == "Progress") beside_while_downloading = std::max(beside_while_downloading, stray_files());
-  });
-  ASSERT_FALSE(error) << error->message;
-  EXPECT_EQ(read(application), package);
-  struct stat installed {};
-  stat(application.c_str(), &installed);
-  EXPECT_EQ(installed.st_mode & 0777, 0755u);
-  EXPECT_EQ(stray_files(), 0u);
-  EXPECT_EQ(beside_while_downloading, 1u);
+    std::vector<nlohmann::json> events;
+    std::size_t beside_while_downloading = 0;  // the package streams into a file beside the application
+    const auto error =
+        plugin.download_and_install({{"rid", update["rid"]}, {"onEvent", 7}}, [&](const nlohmann::json& event) {
+            events.push_back(event);
+            if (event["event"] == "Progress")
+                beside_while_downloading = std::max(beside_while_downloading, stray_files());
+        });
+    ASSERT_FALSE(error) << error->message;
+    EXPECT_EQ(read(application), package);
+    struct stat installed {};
+    stat(application.c_str(), &installed);
+    EXPECT_EQ(installed.st_mode & 0777, 0755u);
+    EXPECT_EQ(stray_files(), 0u);
+    EXPECT_EQ(beside_while_downloading, 1u);
 
-  ASSERT_GE(events.size(), 3u);
-  EXPECT_EQ(events.front()["event"], "Started");
-  EXPECT_EQ(events.front()["data"]["contentLength"], package.size());
-  EXPECT_EQ(events.back()["event"], "Finished");
-  std::uint64_t received = 0;
-  for (std::size_t i = 1; i + 1 < events.size(); ++i) {
-    EXPECT_EQ(events[i]["event"], "Progress");
-    received += events[i]["data"]["chunkLength"].get<std::uint64_t>();
-  }
-  EXPECT_EQ(received, package.size());
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.front()["event"], "Started");
+    EXPECT_EQ(events.front()["data"]["contentLength"], package.size());
+    EXPECT_EQ(events.back()["event"], "Finished");
+    std::uint64_t received = 0;
+    for (std::size_t i = 1; i + 1 < events.size(); ++i) {
+        EXPECT_EQ(events[i]["event"], "Progress");
+        received += events[i]["data"]["chunkLength"].get<std::uint64_t>();
+    }
+    EXPECT_EQ(received, package.size());
 }
 
 TEST_F(UpdateService, RefusedDownloadsInstallNothing) {
-  const TestKey other;
-  struct Case {
-    const char* name;
-    std::string signature_file;
-    std::string pubkey;
-    HttpResponse download;
-    const char* error_part;
-    long min_bytes_per_second = 1024;
-    std::chrono::milliseconds deadline = 30min;
-    std::chrono::milliseconds stall = 1s;
-  };
-  const std::vector<Case> cases = {
-      {"wrong signature", key.signature_file(package + "x", true), key.pubkey(), {200, package},
-       "signature does not verify"},
-      {"wrong key", other.signature_file(package, true), key.pubkey(), {200, package}, "another key"},
-      {"unsigned", "", key.pubkey(), {200, package}, "not a minisign signature"},
-      {"truncated download", key.signature_file(package, true), key.pubkey(),
-       {200, package, "application/octet-stream", HttpResponse::Mode::truncated}, "failed"},
-      {"server stops answering", key.signature_file(package, true), key.pubkey(),
-       {200, package, "application/octet-stream", HttpResponse::Mode::stalled}, "stopped answering"},
-      {"missing package", key.signature_file(package, true), key.pubkey(), {404, "gone"}, "HTTP 404"},
-      {"trickling below the lowest speed", key.signature_file(package, true), key.pubkey(),
-       {200, package, "application/octet-stream", HttpResponse::Mode::trickling}, "under 1024 bytes a second for 1 s"},
-      {"trickling past the deadline", key.signature_file(package, true), key.pubkey(),
-       {200, package, "application/octet-stream", HttpResponse::Mode::trickling}, "did not finish within 2 s", 1, 2s, 30s},
-  };
-  for (const auto& c : cases) {
-    check_answer = {200, answer_for("1.0.9", c.signature_file), "application/json"};
-    download_answer = c.download;
-    auto settings = config(c.pubkey);
-    settings.timeouts.min_bytes_per_second = c.min_bytes_per_second;
-    settings.timeouts.download = c.deadline;
-    settings.timeouts.stall = c.stall;
-    up::UpdaterPlugin plugin(settings, application);
-    const auto checked = plugin.check(nlohmann::json::object());
-    ASSERT_TRUE(std::holds_alternative<nlohmann::json>(checked)) << c.name;
-    const auto started = std::chrono::steady_clock::now();
-    const auto error = plugin.download_and_install({{"rid", std::get<nlohmann::json>(checked)["rid"]}},
-                                                   [](const nlohmann::json&) {});
-    ASSERT_TRUE(error) << c.name;
-    EXPECT_NE(error->message.find(c.error_part), std::string::npos) << c.name << ": " << error->message;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << c.name;
-    EXPECT_EQ(read(application), "old application") << c.name;
-    EXPECT_EQ(stray_files(), 0u) << c.name;
-  }
+    const TestKey other;
+    struct Case {
+        const char* name;
+        std::string signature_file;
+        std::string pubkey;
+        HttpResponse download;
+        const char* error_part;
+        long min_bytes_per_second = 1024;
+        std::chrono::milliseconds deadline = 30min;
+        std::chrono::milliseconds stall = 1s;
+    };
+    const std::vector<Case> cases = {
+        {"wrong signature",
+         key.signature_file(package + "x", true),
+         key.pubkey(),
+         {200, package},
+         "signature does not verify"},
+        {"wrong key", other.signature_file(package, true), key.pubkey(), {200, package}, "another key"},
+        {"unsigned", "", key.pubkey(), {200, package}, "not a minisign signature"},
+        {"truncated download",
+         key.signature_file(package, true),
+         key.pubkey(),
+         {200, package, "application/octet-stream", HttpResponse::Mode::truncated},
+         "failed"},
+        {"server stops answering",
+         key.signature_file(package, true),
+         key.pubkey(),
+         {200, package, "application/octet-stream", HttpResponse::Mode::stalled},
+         "stopped answering"},
+        {"missing package", key.signature_file(package, true), key.pubkey(), {404, "gone"}, "HTTP 404"},
+        {"trickling below the lowest speed",
+         key.signature_file(package, true),
+         key.pubkey(),
+         {200, package, "application/octet-stream", HttpResponse::Mode::trickling},
+         "under 1024 bytes a second for 1 s"},
+        {"trickling past the deadline",
+         key.signature_file(package, true),
+         key.pubkey(),
+         {200, package, "application/octet-stream", HttpResponse::Mode::trickling},
+         "did not finish within 2 s",
+         1,
+         2s,
+         30s},
+    };
+    for (const auto& c : cases) {
+        check_answer = {200, answer_for("1.0.9", c.signature_file), "application/json"};
+        download_answer = c.download;
+        auto settings = config(c.pubkey);
+        settings.timeouts.min_bytes_per_second = c.min_bytes_per_second;
+        settings.timeouts.download = c.deadline;
+        settings.timeouts.stall = c.stall;
+        up::UpdaterPlugin plugin(settings, application);
+        const auto checked = plugin.check(nlohmann::json::object());
+        ASSERT_TRUE(std::holds_alternative<nlohmann::json>(checked)) << c.name;
+        const auto started = std::chrono::steady_clock::now();
+        const auto error = plugin.download_and_install({{"rid", std::get<nlohmann::json>(checked)["rid"]}},
+                                                       [](const nlohmann::json&) {});
+        ASSERT_TRUE(error) << c.name;
+        EXPECT_NE(error->message.find(c.error_part), std::string::npos) << c.name << ": " << error->message;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << c.name;
+        EXPECT_EQ(read(application), "old application") << c.name;
+        EXPECT_EQ(stray_files(), 0u) << c.name;
+    }
 }
 
 TEST_F(UpdateService, ACheckThatGetsNoAnswerTimesOutWithAClearError) {
-  check_answer = {200, answer_for("1.0.9", key.signature_file(package, true)), "application/json",
-                  HttpResponse::Mode::stalled};
-  up::UpdaterPlugin plugin(config(key.pubkey()), application);
-  const auto started = std::chrono::steady_clock::now();
-  const auto result = plugin.check(nlohmann::json::object());
-  ASSERT_TRUE(std::holds_alternative<up::Error>(result));
-  EXPECT_NE(std::get<up::Error>(result).message.find("stopped answering"), std::string::npos);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    check_answer = {200, answer_for("1.0.9", key.signature_file(package, true)), "application/json",
+                    HttpResponse::Mode::stalled};
+    up::UpdaterPlugin plugin(config(key.pubkey()), application);
+    const auto started = std::chrono::steady_clock::now();
+    const auto result = plugin.check(nlohmann::json::object());
+    ASSERT_TRUE(std::holds_alternative<up::Error>(result));
+    EXPECT_NE(std::get<up::Error>(result).message.find("stopped answering"), std::string::npos);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
 }
 
 TEST_F(UpdateService, BadAnswersOfTheServiceAreErrors) {
-  const std::pair<HttpResponse, const char*> answers[] = {
-      {HttpResponse{500, "oops"}, "HTTP 500"},
-      {HttpResponse{200, "not json"}, "not a JSON object"},
-      {HttpResponse{200, R"({"version":"1.0.9"})"}, "no text `url`"},
-      {HttpResponse{200, R"({"version":"soon","url":"u","signature":"s"})"}, "invalid version"},
-      {HttpResponse{200, R"({"version":"1.0.9","url":"u","signature":"s","pub_date":5})"}, "`pub_date` is not a text"},
-      {HttpResponse{200, R"({"version":"1.0.9","url":"u","signature":"s","notes":["a"]})"}, "`notes` is not a text"},
-  };
-  up::UpdaterPlugin plugin(config(key.pubkey()), application);
-  for (const auto& [answer, part] : answers) {
-    check_answer = answer;
-    const auto result = plugin.check(nlohmann::json::object());
-    ASSERT_TRUE(std::holds_alternative<up::Error>(result)) << part;
-    EXPECT_NE(std::get<up::Error>(result).message.find(part), std::string::npos) << std::get<up::Error>(result).message;
-  }
+    const std::pair<HttpResponse, const char*> answers[] = {
+        {HttpResponse{500, "oops"}, "HTTP 500"},
+        {HttpResponse{200, "not json"}, "not a JSON object"},
+        {HttpResponse{200, R"({"version":"1.0.9"})"}, "no text `url`"},
+        {HttpResponse{200, R"({"version":"soon","url":"u","signature":"s"})"}, "invalid version"},
+        {HttpResponse{200, R"({"version":"1.0.9","url":"u","signature":"s","pub_date":5})"},
+         "`pub_date` is not a text"},
+        {HttpResponse{200, R"({"version":"1.0.9","url":"u","signature":"s","notes":["a"]})"}, "`notes` is not a text"},
+    };
+    up::UpdaterPlugin plugin(config(key.pubkey()), application);
+    for (const auto& [answer, part] : answers) {
+        check_answer = answer;
+        const auto result = plugin.check(nlohmann::json::object());
+        ASSERT_TRUE(std::holds_alternative<up::Error>(result)) << part;
+        EXPECT_NE(std::get<up::Error>(result).message.find(part), std::string::npos)
+            << std::get<up::Error>(result).message;
+    }
 }
 
 TEST_F(UpdateService, NullNotesAndDateAreAnUpdateWithoutThem) {
-  check_answer = {200, R"({"version":"1.0.9","url":"u","signature":"s","notes":null,"pub_date":null})", "application/json"};
-  up::UpdaterPlugin plugin(config(key.pubkey()), application);
-  const auto result = plugin.check(nlohmann::json::object());
-  ASSERT_TRUE(std::holds_alternative<nlohmann::json>(result)) << std::get<up::Error>(result).message;
-  const auto update = std::get<nlohmann::json>(result);
-  EXPECT_EQ(update["version"], "1.0.9");
-  EXPECT_EQ(update["date"], "");
-  EXPECT_EQ(update["body"], "");
+    check_answer = {200, R"({"version":"1.0.9","url":"u","signature":"s","notes":null,"pub_date":null})",
+                    "application/json"};
+    up::UpdaterPlugin plugin(config(key.pubkey()), application);
+    const auto result = plugin.check(nlohmann::json::object());
+    ASSERT_TRUE(std::holds_alternative<nlohmann::json>(result)) << std::get<up::Error>(result).message;
+    const auto update = std::get<nlohmann::json>(result);
+    EXPECT_EQ(update["version"], "1.0.9");
+    EXPECT_EQ(update["date"], "");
+    EXPECT_EQ(update["body"], "");
 }
 
 TEST_F(UpdateService, DownloadWithoutACheckedUpdateIsRefused) {
-  up::UpdaterPlugin plugin(config(key.pubkey()), application);
-  for (const auto& args : {nlohmann::json::object(), nlohmann::json{{"rid", 1}}, nlohmann::json{{"rid", "1"}}}) {
-    const auto error = plugin.download_and_install(args, [](const nlohmann::json&) {});
-    ASSERT_TRUE(error) << args.dump();
-    EXPECT_NE(error->message.find("invalid args `rid`"), std::string::npos);
-  }
-  EXPECT_TRUE(server.requests().empty());
+    up::UpdaterPlugin plugin(config(key.pubkey()), application);
+    for (const auto& args : {nlohmann::json::object(), nlohmann::json{{"rid", 1}}, nlohmann::json{{"rid", "1"}}}) {
+        const auto error = plugin.download_and_install(args, [](const nlohmann::json&) {});
+        ASSERT_TRUE(error) << args.dump();
+        EXPECT_NE(error->message.find("invalid args `rid`"), std::string::npos);
+    }
+    EXPECT_TRUE(server.requests().empty());
 }
 
 TEST(UpdaterConfig, ReadsThePluginEntryAndRequiresHttps) {
-  const auto entry = up::plugin_entry_for_build("https://service.example", "KEY");
-  const auto parsed = up::config_from_plugin_entry(entry, "1.0.8");
-  ASSERT_TRUE(std::holds_alternative<up::UpdaterConfig>(parsed));
-  const auto& config = std::get<up::UpdaterConfig>(parsed);
-  EXPECT_EQ(config.endpoints, std::vector<std::string>{"https://service.example/update/{{target}}/{{current_version}}/{{arch}}"});
-  EXPECT_EQ(config.pubkey, "KEY");
-  EXPECT_FALSE(config.allow_insecure_transport);
-  EXPECT_EQ(entry["windows"]["installMode"], "passive");
+    const auto entry = up::plugin_entry_for_build("https://service.example", "KEY");
+    const auto parsed = up::config_from_plugin_entry(entry, "1.0.8");
+    ASSERT_TRUE(std::holds_alternative<up::UpdaterConfig>(parsed));
+    const auto& config = std::get<up::UpdaterConfig>(parsed);
+    EXPECT_EQ(config.endpoints,
+              std::vector<std::string>{"https://service.example/update/{{target}}/{{current_version}}/{{arch}}"});
+    EXPECT_EQ(config.pubkey, "KEY");
+    EXPECT_FALSE(config.allow_insecure_transport);
+    EXPECT_EQ(entry["windows"]["installMode"], "passive");
 
-  const auto plain = up::config_from_plugin_entry({{"endpoints", {"http://service.example/u"}}, {"pubkey", "KEY"}}, "1.0.8");
-  ASSERT_TRUE(std::holds_alternative<std::string>(plain));
-  EXPECT_EQ(std::get<std::string>(plain), "the updater endpoint http://service.example/u does not use https");
-  for (const auto& bad : {nlohmann::json::object(), nlohmann::json{{"endpoints", "https://x"}, {"pubkey", "K"}},
-                          nlohmann::json{{"endpoints", {"https://x"}}}}) {
-    EXPECT_TRUE(std::holds_alternative<std::string>(up::config_from_plugin_entry(bad, "1.0.8"))) << bad.dump();
-  }
+    const auto plain =
+        up::config_from_plugin_entry({{"endpoints", {"http://service.example/u"}}, {"pubkey", "KEY"}}, "1.0.8");
+    ASSERT_TRUE(std::holds_alternative<std::string>(plain));
+    EXPECT_EQ(std::get<std::string>(plain), "the updater endpoint http://service.example/u does not use https");
+    for (const auto& bad : {nlohmann::json::object(), nlohmann::json{{"endpoints", "https://x"}, {"pubkey", "K"}},
+                            nlohmann::json{{"endpoints", {"https://x"}}}}) {
+        EXPECT_TRUE(std::holds_alternative<std::string>(up::config_from_plugin_entry(bad, "1.0.8"))) << bad.dump();
+    }
 }
 
 TEST(UpdaterConfig, WithoutAProductServiceAddressUpdatesAreOffAndNothingIsAsked) {
-  const auto entry = up::plugin_entry_for_build("", "KEY");
-  EXPECT_EQ(entry["endpoints"], nlohmann::json::array());
-  const auto parsed = up::config_from_plugin_entry(entry, "1.0.8");
-  ASSERT_TRUE(std::holds_alternative<up::UpdaterConfig>(parsed));
-  const auto checked = up::check_for_update(std::get<up::UpdaterConfig>(parsed));
-  ASSERT_TRUE(std::holds_alternative<std::optional<up::Update>>(checked));
-  EXPECT_FALSE(std::get<std::optional<up::Update>>(checked).has_value());
+    const auto entry = up::plugin_entry_for_build("", "KEY");
+    EXPECT_EQ(entry["endpoints"], nlohmann::json::array());
+    const auto parsed = up::config_from_plugin_entry(entry, "1.0.8");
+    ASSERT_TRUE(std::holds_alternative<up::UpdaterConfig>(parsed));
+    const auto checked = up::check_for_update(std::get<up::UpdaterConfig>(parsed));
+    ASSERT_TRUE(std::holds_alternative<std::optional<up::Update>>(checked));
+    EXPECT_FALSE(std::get<std::optional<up::Update>>(checked).has_value());
 }
 
 TEST(UpdaterConfig, AnUnsignedPackageIsRefusedWhenTheBuildHasNoKey) {
-  up::UpdaterConfig config;
-  config.pubkey = "";
-  up::Update update;
-  update.url = "https://127.0.0.1:1/never";
-  const auto result = up::download_verified(config, update, nullptr, std::filesystem::temp_directory_path() / "kestovar");
-  ASSERT_TRUE(std::holds_alternative<up::Error>(result));
+    up::UpdaterConfig config;
+    config.pubkey = "";
+    up::Update update;
+    update.url = "https://127.0.0.1:1/never";
+    const auto result =
+        up::download_verified(config, update, nullptr, std::filesystem::temp_directory_path() / "kestovar");
+    ASSERT_TRUE(std::holds_alternative<up::Error>(result));
 }
 
 }  // namespace

@@ -184,8 +184,10 @@ RawEntry zstd_entry_with_window(const std::string& name, const std::string& cont
 std::string shell_quote(const std::string& text) {
     std::string quoted = "'";
     for (const char c : text) {
-        if (c == '\'') quoted += "'\\''";
-        else quoted += c;
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
     }
     return quoted + "'";
 }

@@ -26,9 +26,9 @@ std::string noise(size_t size, unsigned seed) {
 TEST_F(Extraction, AnEntryNeverWritesMoreThanItDeclaresInAnyMethod) {
     const std::string content = sample_content(1 << 20, 7);
     using Builder = RawEntry (*)(const std::string&, const std::string&);
-    const std::pair<const char*, Builder> methods[] = {
-        {"stored", stored_entry}, {"deflate", deflate_entry}, {"bzip2", bzip2_entry},
-        {"lzma", lzma_entry},     {"xz", xz_entry},           {"zstd", zstd_entry}};
+    const std::pair<const char*, Builder> methods[] = {{"stored", stored_entry}, {"deflate", deflate_entry},
+                                                       {"bzip2", bzip2_entry},   {"lzma", lzma_entry},
+                                                       {"xz", xz_entry},         {"zstd", zstd_entry}};
     for (const auto& [method, build] : methods) {
         RawEntry liar = build("liar.bin", content);
         liar.size = 1024;
@@ -63,15 +63,19 @@ TEST_F(Extraction, AnArchiveLargerThanTheFreeSpaceIsRefusedWritingNothing) {
     add_to_fuzz_corpus(bomb);
 
     std::string skip;
-    const auto status = run_with_small_file_system(small, 4 << 20, [&] {
-        std::ostringstream errors;
-        const bool bomb_extracted = extract_archive(bomb, small / "bomb", {}, errors);
-        const bool bomb_wrote = fs::exists(small / "bomb");
-        std::ofstream(root_ / "errors.txt") << errors.str();
-        const bool fitting_extracted = extract_archive(fitting, small / "fitting", {}, errors);
-        const bool fitting_wrote = fs::file_size(small / "fitting/a/b.txt") == 100000;
-        return (bomb_extracted ? 1 : 0) | (bomb_wrote ? 2 : 0) | (fitting_extracted ? 0 : 4) | (fitting_wrote ? 0 : 8);
-    }, skip);
+    const auto status = run_with_small_file_system(
+        small, 4 << 20,
+        [&] {
+            std::ostringstream errors;
+            const bool bomb_extracted = extract_archive(bomb, small / "bomb", {}, errors);
+            const bool bomb_wrote = fs::exists(small / "bomb");
+            std::ofstream(root_ / "errors.txt") << errors.str();
+            const bool fitting_extracted = extract_archive(fitting, small / "fitting", {}, errors);
+            const bool fitting_wrote = fs::file_size(small / "fitting/a/b.txt") == 100000;
+            return (bomb_extracted ? 1 : 0) | (bomb_wrote ? 2 : 0) | (fitting_extracted ? 0 : 4) |
+                   (fitting_wrote ? 0 : 8);
+        },
+        skip);
     if (!status) GTEST_SKIP() << skip;
     EXPECT_EQ(*status, 0) << "bits: 1 bomb extracted, 2 bomb wrote, 4 fitting refused, 8 fitting not written";
     const std::string errors = read_file(root_ / "errors.txt");
@@ -92,18 +96,21 @@ TEST_F(Extraction, DecoderMemoryStaysWithinTheLimits) {
     greedy.size = 128 << 20;
     RawEntry greedy_outside = greedy;
     greedy_outside.name = "../outside.bin";
-    write_raw_zip(archive(), {greedy, greedy_outside, xz_entry_with_huge_dictionary("xz.bin", content),
-                              zstd_entry_with_window("zstd.bin", content, 27), zstd_entry_with_window("fine.zst", content, 20)});
+    write_raw_zip(archive(),
+                  {greedy, greedy_outside, xz_entry_with_huge_dictionary("xz.bin", content),
+                   zstd_entry_with_window("zstd.bin", content, 27), zstd_entry_with_window("fine.zst", content, 20)});
     fs::remove_all(target());
     ASSERT_TRUE(extract());
     EXPECT_EQ(listing(target()), (std::set<std::string>{"fine.zst"}));
-    EXPECT_EQ(errors_.str(),
-              "Skipping entry greedy.bin: its LZMA dictionary of 128 MiB is more than the 64 MiB allowed\n"
-              "Skipping entry ../outside.bin: its name leads outside the target folder\n" +
-                  copy_error(target() / "xz.bin",
-                             "the entry needs 4097 MiB of memory to decode, more than the 80 MiB allowed; the file was removed") +
-                  copy_error(target() / "zstd.bin",
-                             "its Zstandard window is more than the 64 MiB allowed; the file was removed"));
+    EXPECT_EQ(
+        errors_.str(),
+        "Skipping entry greedy.bin: its LZMA dictionary of 128 MiB is more than the 64 MiB allowed\n"
+        "Skipping entry ../outside.bin: its name leads outside the target folder\n" +
+            copy_error(
+                target() / "xz.bin",
+                "the entry needs 4097 MiB of memory to decode, more than the 80 MiB allowed; the file was removed") +
+            copy_error(target() / "zstd.bin",
+                       "its Zstandard window is more than the 64 MiB allowed; the file was removed"));
 }
 
 TEST_F(Extraction, PathsLongerThanTheSystemAllowsArePassedOver) {
@@ -134,8 +141,9 @@ TEST_F(Extraction, AnEntryFlaggedUtf8WithInvalidBytesExtractsUnderARepairedName)
     ASSERT_TRUE(extract());
     EXPECT_EQ(read_file(target() / "caf\xEF\xBF\xBD \xC3\xA9t\xEF\xBF\xBD.txt"), "broken");
     EXPECT_EQ(read_file(target() / "d\xC3\xA9j\xC3\xA0.txt"), "fine");
-    EXPECT_EQ(errors_.str(), "Entry name caf\xE9 \xC3\xA9t\xE9.txt is not valid UTF-8; extracting it as "
-                             "caf\xEF\xBF\xBD \xC3\xA9t\xEF\xBF\xBD.txt\n");
+    EXPECT_EQ(errors_.str(),
+              "Entry name caf\xE9 \xC3\xA9t\xE9.txt is not valid UTF-8; extracting it as "
+              "caf\xEF\xBF\xBD \xC3\xA9t\xEF\xBF\xBD.txt\n");
 }
 
 TEST_F(Extraction, CodePage437NamesDecodeAsPythonReadsThem) {

@@ -146,12 +146,12 @@ TEST_F(Packaging, SkipRulesAndExcludedNamesApplyAtAnyDepth) {
                              "files/build", "level.dat_old", "a/world_behavior_pack_history.json", "a/b.ts"}) {
         write_file(tree() / name, name);
     }
-    ASSERT_TRUE(package({.excluded_folders = std::vector<std::string>{"db"},
-                         .excluded_files = std::vector<std::string>{"Store Art"}}));
+    ASSERT_TRUE(package(
+        {.excluded_folders = std::vector<std::string>{"db"}, .excluded_files = std::vector<std::string>{"Store Art"}}));
     EXPECT_EQ(name_set(inspect()),
               (std::set<std::string>{"a/", "a/.DS_Store", ".hidden", "Content/", "Content/world_template/",
-                                     "Content/world_template/b/", "files/", "files/db", "x/", "y/",
-                                     "files/target", "files/build", "a/b.ts"}));
+                                     "Content/world_template/b/", "files/", "files/db", "x/", "y/", "files/target",
+                                     "files/build", "a/b.ts"}));
 }
 
 TEST_F(Packaging, ABackslashInAFileNameBecomesASeparator) {
@@ -311,7 +311,8 @@ TEST_F(Packaging, ParallelCompressionKeepsTheWalkOrderAndEveryByte) {
         return entries;
     };
     // Files over the whole-file limit are compressed in pieces that join into one stream.
-    for (const DeflateSettings pieces : {DeflateSettings{}, DeflateSettings{.whole_file_limit = 30000, .piece_bytes = 7000}}) {
+    for (const DeflateSettings pieces :
+         {DeflateSettings{}, DeflateSettings{.whole_file_limit = 30000, .piece_bytes = 7000}}) {
         DeflateSettings serial_settings = pieces;
         serial_settings.threads = 1;
         ASSERT_TRUE(package({}, serial_settings));

@@ -27,7 +27,8 @@ bool enter_namespace() {
     const gid_t gid = ::getegid();
     if (uid == 0) return ::unshare(CLONE_NEWNS) == 0;
     if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
-    return write_text("/proc/self/setgroups", "deny") && write_text("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") &&
+    return write_text("/proc/self/setgroups", "deny") &&
+           write_text("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") &&
            write_text("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
 }
 

@@ -41,10 +41,10 @@ TEST_F(Extraction, ArchivesOfTheSevenZipToolExtract) {
 TEST_F(Extraction, UnsupportedMethodsAndEncryptedEntriesArePassedOver) {
     write_file(root_ / "src/plain.txt", "plain");
     write_file(root_ / "src/secret.txt", "secret");
-    ASSERT_EQ(run_quietly("cd " + shell_quote((root_ / "src").string()) + " && zip -q " +
-                          shell_quote(archive().string()) + " plain.txt && zip -q -P pw " +
-                          shell_quote(archive().string()) + " secret.txt"),
-              0);
+    ASSERT_EQ(
+        run_quietly("cd " + shell_quote((root_ / "src").string()) + " && zip -q " + shell_quote(archive().string()) +
+                    " plain.txt && zip -q -P pw " + shell_quote(archive().string()) + " secret.txt"),
+        0);
     ASSERT_TRUE(extract());
     EXPECT_EQ(listing(target()), (std::set<std::string>{"plain.txt"}));
 
@@ -102,7 +102,8 @@ TEST_F(Extraction, ACorruptEntryKeepsItsBytesReportsAndTheRestExtracts) {
     ASSERT_TRUE(extract());
     EXPECT_EQ(read_file(target() / "damaged.bin").size(), content.size());
     EXPECT_EQ(read_file(target() / "fine.txt"), "fine");
-    EXPECT_NE(errors_.str().find("Error copying file " + (target() / "damaged.bin").string() + ": "), std::string::npos);
+    EXPECT_NE(errors_.str().find("Error copying file " + (target() / "damaged.bin").string() + ": "),
+              std::string::npos);
 
     // A fault inside Deflate data keeps what was decoded before it.
     auto damaged_deflate = deflate_entry("damaged.deflate", content);
@@ -246,8 +247,8 @@ TEST_F(Extraction, TheArchiveIsDeletedOnlyWhenAsked) {
 TEST_F(Extraction, SampleContentExtractsAsPythonReadsIt) {
     const fs::path samples = fs::path(KESTOVAR_SOURCE_DIR) / "../shared/fixtures/samples";
     if (!fs::exists(samples)) GTEST_SKIP() << "shared fixtures are absent at " << samples;
-    for (const char* name : {"SampleParkourWorld.mcworld", "mclive2022.mcaddon", "ParticlesExamples1.19.mcpack",
-                             "skins.mcpack"}) {
+    for (const char* name :
+         {"SampleParkourWorld.mcworld", "mclive2022.mcaddon", "ParticlesExamples1.19.mcpack", "skins.mcpack"}) {
         fs::remove_all(target());
         ASSERT_TRUE(extract({}, samples / name)) << name;
         // Python checks every extracted file against its own reading of the archive.
@@ -273,7 +274,8 @@ TEST_F(Extraction, ManyEntriesExtractWithTheirMessagesInArchiveOrder) {
         const std::string name = "d" + std::to_string(i % 13) + "/e" + std::to_string(i % 5) + "/f" + std::to_string(i);
         if (i % 97 == 0) {
             entries.push_back(stored_entry("../escape" + std::to_string(i), "x"));
-            expected_errors += "Skipping entry ../escape" + std::to_string(i) + ": its name leads outside the target folder\n";
+            expected_errors +=
+                "Skipping entry ../escape" + std::to_string(i) + ": its name leads outside the target folder\n";
             continue;
         }
         RawEntry entry = i % 2 == 0 ? deflate_entry(name, sample_content(3000 + i, i)) : stored_entry(name, name);
