@@ -8,6 +8,8 @@ xvfb=$!
 read -r display < "$fifo"
 rm -f "$fifo"
 export DISPLAY=":$display"
+# No session bus here: GTK keeps its settings in memory instead of warning at every change.
+export GSETTINGS_BACKEND=memory
 openbox >/dev/null 2>&1 &
 wm=$!
 trap 'kill "$wm" "$xvfb" 2>/dev/null || true' EXIT
