@@ -31,7 +31,8 @@ public:
     T& value() & { return std::get<0>(state_); }
     const T& value() const& { return std::get<0>(state_); }
     T&& value() && { return std::get<0>(std::move(state_)); }
-    const std::string& error() const { return std::get<1>(state_).text; }
+    const std::string& error() const& { return std::get<1>(state_).text; }
+    std::string error() && { return std::get<1>(std::move(state_)).text; }
 
 private:
     std::variant<T, Failure> state_;
@@ -45,7 +46,8 @@ public:
     Result(Failure failure) : failure_(std::move(failure.text)) {}
 
     bool ok() const { return !failure_; }
-    const std::string& error() const { return failure_.value(); }
+    const std::string& error() const& { return failure_.value(); }
+    std::string error() && { return std::move(failure_).value(); }
 
 private:
     std::optional<std::string> failure_;

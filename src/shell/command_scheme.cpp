@@ -140,12 +140,12 @@ ReadCommand command_from_body(ipc::Request ipc, std::variant<ipc::RequestBody, B
     if (body.pieces.empty()) return command;
     const std::string text = body.pieces.size() == 1 ? std::move(body.pieces.front()) : body.joined();
     auto parsed = json_limits::parse_bounded(text);
-    if (const auto* reason = std::get_if<std::string>(&parsed)) {
-        command.refusal = "invalid args for command " + name + ": the arguments are " + *reason;
-    } else if (!std::get<nlohmann::json>(parsed).is_object()) {
+    if (!parsed.ok()) {
+        command.refusal = "invalid args for command " + name + ": the arguments are " + parsed.error();
+    } else if (!parsed.value().is_object()) {
         command.refusal = "invalid args for command " + name + ": expected one JSON object";
     } else {
-        command.request.args = std::move(std::get<nlohmann::json>(parsed));
+        command.request.args = std::move(parsed).value();
     }
     return command;
 }
