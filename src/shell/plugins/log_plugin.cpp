@@ -9,12 +9,12 @@ Plugin make_log_plugin(std::chrono::system_clock::time_point start) {
     Plugin plugin{"log", {}, {}, {}};
     plugin.setup = [start](Shell& shell) -> std::optional<std::string> {
         auto started = host_log::init(shell.folders.app_log, start);
-        if (const auto* error = std::get_if<host_log::LogFileError>(&started)) return error->message;
+        if (!started.ok()) return std::move(started).error();
         return std::nullopt;
     };
     plugin.commands["log"] = [](PluginCall& call) {
-        if (auto rejection = host_log::page_log_command(call.request.args))
-            call.respond(ipc::Reply::failure(*rejection));
+        if (auto logged = host_log::page_log_command(call.request.args); !logged.ok())
+            call.respond(ipc::Reply::failure(std::move(logged).error()));
         else
             call.respond(ipc::Reply::success(nullptr));
     };
