@@ -81,10 +81,9 @@ int main(int argc, char** argv) {
     const std::string identifier = description.config.identifier;
     static kestovar::shell::Shell shell(std::move(description), kestovar::shell::resolve_folders(identifier),
                                         std::move(shell_options), std::move(builder));
-    const auto outcome = kestovar::shell::run(shell);
-    if (const auto* error = std::get_if<std::string>(&outcome))
-        crash_report::exit_with_fatal_error(&client, "the application cannot run: " + *error);
+    const auto ran = kestovar::shell::run(shell);
+    if (!ran.ok()) crash_report::exit_with_fatal_error(&client, "the application cannot run: " + ran.error());
     // The shell ends the process from its event loop; background work may still hold the shell.
     std::fflush(nullptr);
-    std::_Exit(std::get<int>(outcome));
+    std::_Exit(ran.value());
 }

@@ -7,10 +7,10 @@ namespace kestovar::shell {
 
 Plugin make_log_plugin(std::chrono::system_clock::time_point start) {
     Plugin plugin{"log", {}, {}, {}};
-    plugin.setup = [start](Shell& shell) -> std::optional<std::string> {
+    plugin.setup = [start](Shell& shell) -> Result<void> {
         auto started = host_log::init(shell.folders.app_log, start);
-        if (!started.ok()) return std::move(started).error();
-        return std::nullopt;
+        if (!started.ok()) return Failure{std::move(started).error()};
+        return {};
     };
     plugin.commands["log"] = [](PluginCall& call) {
         if (auto logged = host_log::page_log_command(call.request.args); !logged.ok())

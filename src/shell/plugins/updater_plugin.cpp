@@ -24,12 +24,12 @@ Plugin make_updater_plugin() {
     auto state = std::make_shared<std::unique_ptr<updater::UpdaterPlugin>>();
     Plugin plugin{"updater", {}, {}, {}};
     // The updater reads its entry of the plugin configuration when it is set up.
-    plugin.setup = [state](Shell& shell) -> std::optional<std::string> {
+    plugin.setup = [state](Shell& shell) -> Result<void> {
         const auto& config = shell.description.config;
         auto read = updater::config_from_plugin_entry(config.plugins.at("updater"), config.version);
-        if (!read.ok()) return read.error();
+        if (!read.ok()) return Failure{std::move(read).error()};
         *state = std::make_unique<updater::UpdaterPlugin>(std::move(read).value(), updater::running_application_file());
-        return std::nullopt;
+        return {};
     };
     plugin.commands["check"] = [state](PluginCall& call) {
         run_in_background([state, args = call.request.args, respond = call.respond] {
