@@ -38,9 +38,9 @@ CommandHandler open_something_command(std::string launcher, PathCheck path_allow
 
 CommandHandler game_versions_command(std::string url, std::chrono::milliseconds timeout) {
     return [url = std::move(url), timeout](const nlohmann::json&) {
-        auto answer = get_bedrock_windows_versions(url, timeout);
-        if (!answer.versions) return Reply::failure(std::move(answer.rejection));
-        return Reply::success(std::move(*answer.versions));
+        auto versions = get_bedrock_windows_versions(url, timeout);
+        if (!versions.ok()) return Reply::failure(std::move(versions).error());
+        return Reply::success(std::move(versions).value());
     };
 }
 
