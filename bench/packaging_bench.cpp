@@ -227,8 +227,8 @@ int run_ours(const std::string& what, const fs::path& from, const fs::path& to) 
     if (what == "package") return package(from, to) ? 0 : 1;
     if (what == "extract") return kestovar::zip_utils::extract_archive(from, to, {}, std::cerr) ? 0 : 1;
     if (what == "copy") {
-        const auto outcome = kestovar::app::copy_utils::copy_folder(from, to, {}, {}, {});
-        return outcome.copied && !outcome.io_error ? 0 : 1;
+        const auto copied = kestovar::app::copy_utils::copy_folder(from, to, {}, {}, {});
+        return copied.ok() && copied.value() ? 0 : 1;
     }
     return 2;
 }

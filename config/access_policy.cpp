@@ -215,7 +215,7 @@ const std::vector<std::string>& asset_scope_patterns() {
     return patterns;
 }
 
-Judgement judge_call(const AccessList& policy, const Caller& caller, std::string_view key) {
+Result<std::vector<Grant>> judge_call(const AccessList& policy, const Caller& caller, std::string_view key) {
     if (!ipc::parse_plugin_key(key)) return std::vector<Grant>{};
     const auto matches = [&](const Grant& grant) {
         if (grant.local_context != caller.local_origin) return false;
@@ -226,7 +226,7 @@ Judgement judge_call(const AccessList& policy, const Caller& caller, std::string
         return false;
     };
     const std::string wanted(key);
-    const Refusal refusal{ipc::command_not_allowed(wanted)};
+    const Failure refusal{ipc::command_not_allowed(wanted)};
     if (const auto denied = policy.denied.find(wanted); denied != policy.denied.end()) {
         for (const Grant& grant : denied->second)
             if (grant.local_context == caller.local_origin) return refusal;

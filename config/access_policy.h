@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -7,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace kestovar {
@@ -44,14 +45,9 @@ struct Caller {
     bool local_origin = false;  // the page came from the application's own scheme
 };
 
-struct Refusal {
-    std::string message;
-};
-
-using Judgement = std::variant<Refusal, std::vector<Grant>>;
-
+// The grants that let the caller send the command, or the refusal "Command <key> not allowed by ACL".
 // Host commands (no "plugin:" prefix) are not judged and give an empty grant list.
-Judgement judge_call(const AccessList& policy, const Caller& caller, std::string_view key);
+Result<std::vector<Grant>> judge_call(const AccessList& policy, const Caller& caller, std::string_view key);
 
 // Folders the path variables stand for.
 struct ScopeFolders {

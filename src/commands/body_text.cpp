@@ -132,12 +132,12 @@ std::optional<std::string> charset_label(std::string_view content_type) {
     return std::nullopt;
 }
 
-DecodedBody decode_body(std::string_view body, std::optional<std::string_view> content_type) {
+Result<std::string> decode_body(std::string_view body, std::optional<std::string_view> content_type) {
     Charset charset = Charset::utf8;
     if (const auto label = content_type ? charset_label(*content_type) : std::nullopt) {
         const std::string key = trim_lower(*label);
         const auto known = std::find_if(labels.begin(), labels.end(), [&](const Label& l) { return l.label == key; });
-        if (known == labels.end()) return {.error = "could not decode body as " + *label};
+        if (known == labels.end()) return Failure{"could not decode body as " + *label};
         charset = known->charset;
     }
     std::optional<std::string> text;
@@ -153,8 +153,8 @@ DecodedBody decode_body(std::string_view body, std::optional<std::string_view> c
             text = decode_windows1252(body);
             break;
     }
-    if (!text) return {.error = "could not decode body as " + std::string(charset_name(charset))};
-    return {.text = std::move(text)};
+    if (!text) return Failure{"could not decode body as " + std::string(charset_name(charset))};
+    return std::move(*text);
 }
 
 }  // namespace kestovar::commands

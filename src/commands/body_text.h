@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,10 +14,6 @@ std::optional<std::string> charset_label(std::string_view content_type);
 // Decodes a response body to UTF-8 by the charset of its Content-Type (UTF-8 when there
 // is none). A byte order mark stays in the text. Failure: "could not decode body as <name>".
 // Known labels: those of the Encoding Standard for UTF-8, UTF-16LE, UTF-16BE and windows-1252.
-struct DecodedBody {
-    std::optional<std::string> text;
-    std::string error;
-};
-DecodedBody decode_body(std::string_view body, std::optional<std::string_view> content_type);
+Result<std::string> decode_body(std::string_view body, std::optional<std::string_view> content_type);
 
 }  // namespace kestovar::commands

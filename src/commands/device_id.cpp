@@ -91,13 +91,13 @@ std::optional<std::string> keyed_value(std::string_view text, std::string_view k
 
 std::string get_device_unique_id(const MachineQueries& queries, std::ostream& out) {
     out << "[Analytics] Starting device ID generation process\n";
-    const HardwareId hardware = queries.hardware_id();
-    if (hardware.id) {
-        const std::string answer = "hw-" + *hardware.id;
+    const auto hardware = queries.hardware_id();
+    if (hardware.ok()) {
+        const std::string answer = "hw-" + hardware.value();
         out << "[Analytics] Successfully generated hardware ID: " << answer << '\n';
         return answer;
     }
-    out << "[Analytics] Error getting " << queries.hardware_query_name << ": " << hardware.error
+    out << "[Analytics] Error getting " << queries.hardware_query_name << ": " << hardware.error()
         << ", trying alternative methods\n";
 
     out << "[Analytics] Trying system info strategy\n";
@@ -172,12 +172,12 @@ MachineQueries mac_machine_queries(ProgramRunner run, std::function<std::optiona
     };
     return {
         .hardware_query_name = "machine ID",
-        .hardware_id = [run]() -> HardwareId {
+        .hardware_id = [run]() -> Result<std::string> {
             const auto output = run("ioreg", {"-rd1", "-c", "IOPlatformExpertDevice"});
-            if (!output) return {.error = "ioreg could not be started"};
+            if (!output) return Failure{"ioreg could not be started"};
             auto id = parse_platform_uuid(kestovar::helpers::to_valid_utf8(*output));
-            if (!id) return {.error = "no IOPlatformUUID line found in the ioreg output"};
-            return {.id = std::move(id)};
+            if (!id) return Failure{"no IOPlatformUUID line found in the ioreg output"};
+            return std::move(*id);
         },
         .cpu_brand = std::move(cpu_brand),
         .os_version = std::move(os_version),
@@ -219,12 +219,12 @@ MachineQueries linux_machine_queries(std::filesystem::path machine_id_file, std:
                                      std::filesystem::path os_release_file) {
     return {
         .hardware_query_name = "machine ID",
-        .hardware_id = [machine_id_file]() -> HardwareId {
+        .hardware_id = [machine_id_file]() -> Result<std::string> {
             const auto text = helpers::read_file(machine_id_file);
-            if (!text) return {.error = "cannot read " + machine_id_file.string()};
+            if (!text) return Failure{"cannot read " + machine_id_file.string()};
             auto id = app_specific_machine_id(*text);
-            if (!id) return {.error = "no machine id in " + machine_id_file.string()};
-            return {.id = std::move(id)};
+            if (!id) return Failure{"no machine id in " + machine_id_file.string()};
+            return std::move(*id);
         },
         .cpu_brand = [proc_folder]() -> std::optional<std::string> {
             const auto text = helpers::read_file(proc_folder / "cpuinfo");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result.h"
+
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -10,16 +12,11 @@
 
 namespace kestovar::commands {
 
-struct HardwareId {
-    std::optional<std::string> id;
-    std::string error;  // why there is none
-};
-
 // What the three identifier strategies ask of the machine; a query that cannot answer
 // gives nothing and only leaves its fact out.
 struct MachineQueries {
     std::string hardware_query_name;  // named in the error line of the first strategy
-    std::function<HardwareId()> hardware_id;
+    std::function<Result<std::string>()> hardware_id;
     std::function<std::optional<std::string>()> cpu_brand;
     std::function<std::optional<std::string>()> os_version;
     std::function<std::optional<std::string>()> first_disk_name;

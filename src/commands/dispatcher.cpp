@@ -38,9 +38,9 @@ CommandHandler open_something_command(std::string launcher, PathCheck path_allow
 
 CommandHandler game_versions_command(std::string url, std::chrono::milliseconds timeout) {
     return [url = std::move(url), timeout](const nlohmann::json&) {
-        auto answer = get_bedrock_windows_versions(url, timeout);
-        if (!answer.versions) return Reply::failure(std::move(answer.rejection));
-        return Reply::success(std::move(*answer.versions));
+        auto versions = get_bedrock_windows_versions(url, timeout);
+        if (!versions.ok()) return Reply::failure(std::move(versions).error());
+        return Reply::success(std::move(versions).value());
     };
 }
 
@@ -62,12 +62,12 @@ CommandHandler copy_folder_command(PathCheck path_allowed) {
         const auto path_to_replace = arguments.optional<std::string>("pathToReplace");
         const auto bp_folder_name = arguments.optional<std::string>("bpFolderName");
         const auto rp_folder_name = arguments.optional<std::string>("rpFolderName");
-        const auto outcome = copy_utils::copy_folder(source, target, path_to_replace, bp_folder_name, rp_folder_name);
-        if (outcome.io_error) {
-            std::cerr << "Error copying folder: " << *outcome.io_error << std::endl;
+        const auto copied = copy_utils::copy_folder(source, target, path_to_replace, bp_folder_name, rp_folder_name);
+        if (!copied.ok()) {
+            std::cerr << "Error copying folder: " << copied.error() << std::endl;
             return Reply::success(false);
         }
-        return Reply::success(outcome.copied);
+        return Reply::success(copied.value());
     });
 }
 

@@ -1,25 +1,21 @@
 #pragma once
 
+#include "result.h"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
-#include <optional>
 #include <string>
 
 namespace kestovar::commands {
-
-struct VersionsAnswer {
-    std::optional<nlohmann::json> versions;  // {"stable", "versions"}
-    std::string rejection;                   // set when `versions` is empty
-};
 
 // A stalled network must not hold the page's first start for long.
 inline constexpr std::chrono::milliseconds game_versions_timeout{15000};
 
 // One GET of the game-versions document at `url` through the process-wide HTTP client;
-// answers its `windows` member, or one of the "Failed to fetch/read/parse Minecraft
-// versions: " texts.
-VersionsAnswer get_bedrock_windows_versions(const std::string& url,
-                                            std::chrono::milliseconds timeout = game_versions_timeout);
+// answers its `windows` member as {"stable", "versions"}, or fails with one of the
+// "Failed to fetch/read/parse Minecraft versions: " texts.
+Result<nlohmann::json> get_bedrock_windows_versions(const std::string& url,
+                                                    std::chrono::milliseconds timeout = game_versions_timeout);
 
 }  // namespace kestovar::commands

@@ -460,11 +460,11 @@ private:
 
 }  // namespace
 
-std::variant<BedrockWindowsVersions, std::string> parse_versions_document(std::string_view text) {
+Result<BedrockWindowsVersions> parse_versions_document(std::string_view text) {
     try {
         return Reader(text).document();
     } catch (const ReadError& failure) {
-        return failure.message;
+        return Failure{failure.message};
     }
 }
 

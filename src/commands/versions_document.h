@@ -1,8 +1,9 @@
 #pragma once
 
+#include "result.h"
+
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace kestovar::commands {
@@ -17,6 +18,6 @@ struct BedrockWindowsVersions {
 // required, other members skipped but checked to be well-formed, nothing after the
 // value. A failure is the reader's text with its place, as in
 // "missing field `stable` at line 1 column 14".
-std::variant<BedrockWindowsVersions, std::string> parse_versions_document(std::string_view text);
+Result<BedrockWindowsVersions> parse_versions_document(std::string_view text);
 
 }  // namespace kestovar::commands

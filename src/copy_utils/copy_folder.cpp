@@ -85,32 +85,32 @@ int open_target_folder(const Level& level, const ContainedPath& path, std::span<
 }
 
 // Moves the bytes through the kernel where it can, through a buffer otherwise.
-std::optional<std::string> copy_bytes(int from, int to) {
+Result<void> copy_bytes(int from, int to) {
     for (;;) {
         const ssize_t moved = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
-        if (moved == 0) return std::nullopt;
+        if (moved == 0) return {};
         if (moved > 0) continue;
         if (errno == EINTR) continue;
         if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) break;
-        return errno_text(errno);
+        return Failure{errno_text(errno)};
     }
     std::vector<char> buffer(1 << 20);
     for (;;) {
         const ssize_t got = ::read(from, buffer.data(), buffer.size());
-        if (got == 0) return std::nullopt;
+        if (got == 0) return {};
         if (got < 0) {
             if (errno == EINTR) continue;
-            return errno_text(errno);
+            return Failure{errno_text(errno)};
         }
-        if (!write_all(to, buffer.data(), static_cast<size_t>(got))) return errno_text(errno);
+        if (!write_all(to, buffer.data(), static_cast<size_t>(got))) return Failure{errno_text(errno)};
     }
 }
 
-std::optional<std::string> copy_file(const Level& level, const char* name, const ContainedPath& target,
-                                     std::span<const std::string> below) {
+Result<void> copy_file(const Level& level, const char* name, const ContainedPath& target,
+                       std::span<const std::string> below) {
     const FileDescriptor from(::openat(level.source, name, O_RDONLY | O_CLOEXEC));
-    if (!from.valid()) return errno_text(errno);
-    if (below.empty()) return errno_text(EISDIR);
+    if (!from.valid()) return Failure{errno_text(errno)};
+    if (below.empty()) return Failure{errno_text(EISDIR)};
     FileDescriptor parent_owned;
     int parent = level.target_fd;
     if (below.size() > 1 || parent < 0) {
@@ -118,7 +118,7 @@ std::optional<std::string> copy_file(const Level& level, const char* name, const
         parent_owned.reset(open_target_folder(level, target.parent(), below.first(below.size() - 1), error));
         if (!parent_owned.valid()) {
             copy_error("Error creating parent directory " + target.parent().full().string() + ": " + error.message());
-            return error.message();
+            return Failure{error.message()};
         }
         parent = parent_owned.get();
     }
@@ -128,16 +128,16 @@ std::optional<std::string> copy_file(const Level& level, const char* name, const
     if (::fstatat(parent, leaf, &target_info, 0) == 0 &&
         identity_of(from.get()) == FileIdentity{target_info.st_dev, target_info.st_ino}) {
         copy_warning("Skipping " + (level.source_path / name).string() + ": it is its own target");
-        return std::nullopt;
+        return {};
     }
     FileDescriptor to(::openat(parent, leaf, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!to.valid()) return errno_text(errno);
-    auto failure = copy_bytes(from.get(), to.get());
-    if (::close(to.release()) != 0 && !failure) failure = errno_text(errno);
-    return failure;
+    if (!to.valid()) return Failure{errno_text(errno)};
+    auto copied = copy_bytes(from.get(), to.get());
+    if (::close(to.release()) != 0 && copied.ok()) copied = Failure{errno_text(errno)};
+    return copied;
 }
 
-CopyOutcome copy_level(const Level& level, CopyContext& context);
+Result<void> copy_level(const Level& level, CopyContext& context);
 
 // A link inside the picked folder must not bring in what lies outside it (a link to the user's keys
 // would be copied into the project and packaged). A link that leads nowhere reads nothing.
@@ -153,31 +153,31 @@ bool leads_outside(const Level& level, const dirent& entry, const fs::path& sour
     return root_end != source_root.end();
 }
 
-CopyOutcome copy_subfolder(const Level& level, const char* name, const ContainedPath& target,
-                           std::span<const std::string> below, CopyContext& context) {
+Result<void> copy_subfolder(const Level& level, const char* name, const ContainedPath& target,
+                            std::span<const std::string> below, CopyContext& context) {
     FileDescriptor source(::openat(level.source, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!source.valid()) return {.io_error = errno_text(errno)};
+    if (!source.valid()) return Failure{errno_text(errno)};
     const auto identity = identity_of(source.get());
     if (identity && identity == context.root_identity) {
-        return {.copied = true};  // the target lies inside the source: do not copy it into itself
+        return {};  // the target lies inside the source: do not copy it into itself
     }
     if (identity &&
         std::find(context.ancestors.begin(), context.ancestors.end(), *identity) != context.ancestors.end()) {
         copy_warning("Skipping folder that links back into the copy: " + (level.source_path / name).string());
-        return {.copied = true};
+        return {};
     }
     std::error_code error;
     const FileDescriptor target_folder(open_target_folder(level, target, below, error));
     if (!target_folder.valid())
         copy_error("Error creating directory " + target.full().string() + ": " + error.message());
     if (identity) context.ancestors.push_back(*identity);
-    auto outcome = copy_level({.source = source.get(),
-                               .source_path = level.source_path / name,
-                               .target = target,
-                               .target_fd = target_folder.get()},
-                              context);
+    auto copied = copy_level({.source = source.get(),
+                              .source_path = level.source_path / name,
+                              .target = target,
+                              .target_fd = target_folder.get()},
+                             context);
     if (identity) context.ancestors.pop_back();
-    return outcome;
+    return copied;
 }
 
 // The root target folder is made at the first entry that goes into it, so that an
@@ -199,21 +199,21 @@ bool is_folder(const Level& level, const dirent& entry) {
     return ::fstatat(level.source, entry.d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
 }
 
-CopyOutcome copy_level(const Level& given, CopyContext& context) {
+Result<void> copy_level(const Level& given, CopyContext& context) {
     Level level = given;
     const int listed = ::dup(level.source);
     Listing listing(listed >= 0 ? ::fdopendir(listed) : nullptr);
     if (!listing) {
         const int error = errno;
         if (listed >= 0) ::close(listed);
-        return {.io_error = errno_text(error)};
+        return Failure{errno_text(error)};
     }
     const bool at_root = level.target.components.size() == context.root.components.size();
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(listing.get());
         if (entry == nullptr) {
-            if (errno != 0) return {.io_error = errno_text(errno)};
+            if (errno != 0) return Failure{errno_text(errno)};
             break;
         }
         const std::string name = entry->d_name;
@@ -243,29 +243,28 @@ CopyOutcome copy_level(const Level& given, CopyContext& context) {
         const auto below = std::span(entry_target->components).subspan(depth);
         if (is_folder(level, *entry)) {
             if (is_skipped_folder(name)) continue;
-            auto outcome = copy_subfolder(level, entry->d_name, *entry_target, below, context);
-            if (outcome.io_error) return outcome;
+            if (auto copied = copy_subfolder(level, entry->d_name, *entry_target, below, context); !copied.ok())
+                return copied;
             continue;
         }
-        if (auto failure = copy_file(level, entry->d_name, *entry_target, below))
-            return {.io_error = std::move(failure)};
+        if (auto copied = copy_file(level, entry->d_name, *entry_target, below); !copied.ok()) return copied;
     }
-    return {.copied = true};
+    return {};
 }
 
 }  // namespace
 
-CopyOutcome copy_folder(const fs::path& source, const fs::path& target,
-                        const std::optional<std::string>& path_to_replace,
-                        const std::optional<std::string>& bp_folder_name,
-                        const std::optional<std::string>& rp_folder_name) {
+Result<bool> copy_folder(const fs::path& source, const fs::path& target,
+                         const std::optional<std::string>& path_to_replace,
+                         const std::optional<std::string>& bp_folder_name,
+                         const std::optional<std::string>& rp_folder_name) {
     struct stat source_info {};
     if (::stat(source.c_str(), &source_info) != 0) {
         copy_warning("Source path does not exist: " + source.string());
-        return {.copied = false};
+        return false;
     }
     const FileDescriptor source_folder(::open(source.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!source_folder.valid()) return {.io_error = errno_text(errno)};
+    if (!source_folder.valid()) return Failure{errno_text(errno)};
     CopyContext context;
     context.rules = {.path_to_replace = path_to_replace,
                      .bp_folder_name = bp_folder_name,
@@ -276,8 +275,10 @@ CopyOutcome copy_folder(const fs::path& source, const fs::path& target,
     context.source_root = fs::canonical(source, resolve_error);
     if (resolve_error) context.source_root = fs::absolute(source);
     context.ancestors.push_back({source_info.st_dev, source_info.st_ino});
-    return copy_level({.source = source_folder.get(), .source_path = source, .target = context.root, .target_fd = -1},
-                      context);
+    auto copied = copy_level(
+        {.source = source_folder.get(), .source_path = source, .target = context.root, .target_fd = -1}, context);
+    if (!copied.ok()) return Failure{std::move(copied).error()};
+    return true;
 }
 
 }  // namespace kestovar::app::copy_utils

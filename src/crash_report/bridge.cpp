@@ -16,22 +16,20 @@ constexpr std::string_view debug_placeholder = "__SENTRY_DEBUG__";
 
 }  // namespace
 
-std::optional<std::string> accept_page_envelope(Client& client, const nlohmann::json& args,
-                                                const std::optional<std::string>& body) {
+Result<void> accept_page_envelope(Client& client, const nlohmann::json& args, const std::optional<std::string>& body) {
     const ipc::Arguments arguments("envelope", args);
     try {
         const std::string wire = body ? *body : arguments.required<std::string>("envelope");
-        std::string error;
-        auto parsed = parse_envelope(wire, error);
-        if (!parsed) arguments.reject("envelope", error);
-        client.send_envelope(std::move(*parsed));
+        auto parsed = parse_envelope(wire);
+        if (!parsed.ok()) arguments.reject("envelope", parsed.error());
+        client.send_envelope(std::move(parsed).value());
     } catch (const ipc::InvalidArgs& rejection) {
-        return rejection.what();
+        return Failure{rejection.what()};
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> accept_page_breadcrumb(Client& client, const nlohmann::json& args) {
+Result<void> accept_page_breadcrumb(Client& client, const nlohmann::json& args) {
     const ipc::Arguments arguments("breadcrumb", args);
     try {
         const nlohmann::json* breadcrumb = arguments.find("breadcrumb");
@@ -39,9 +37,9 @@ std::optional<std::string> accept_page_breadcrumb(Client& client, const nlohmann
         if (!breadcrumb->is_object()) arguments.reject_type("breadcrumb", *breadcrumb, "an object");
         client.add_breadcrumb(*breadcrumb);
     } catch (const ipc::InvalidArgs& rejection) {
-        return rejection.what();
+        return Failure{rejection.what()};
     }
-    return std::nullopt;
+    return {};
 }
 
 std::string browser_reporter_script(bool debug) {

@@ -77,12 +77,12 @@ std::string host_name() {
 
 Client::Client(ClientOptions options) : options_(std::move(options)), random_(std::random_device{}()) {
     if (options_.dsn.empty()) return;
-    std::string error;
-    dsn_ = parse_dsn(options_.dsn, error);
-    if (!dsn_) {
-        std::fprintf(stderr, "crash reporting is off: %s\n", error.c_str());
+    auto dsn = parse_dsn(options_.dsn);
+    if (!dsn.ok()) {
+        std::fprintf(stderr, "crash reporting is off: %s\n", dsn.error().c_str());
         return;
     }
+    dsn_ = std::move(dsn).value();
     transport_ = std::make_unique<Transport>(*dsn_, std::string(sdk_name) + "/" + KESTOVAR_VERSION, options_.timeouts);
     if (options_.session_tracking) {
         // A session id is a uuid in its hyphenated form.

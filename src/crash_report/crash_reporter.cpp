@@ -170,16 +170,15 @@ void handle_crash(Client& client, int socket, pid_t host, const CrashMessage& me
     crash.address = message.address;
     crash.regs = message.regs;
     crash.fpregs = message.fpregs;
-    std::string error;
-    auto snapshot = snapshot_process(host, crash, error);
-    std::string minidump = snapshot ? write_minidump(*snapshot) : std::string();
+    const auto snapshot = snapshot_process(host, crash);
+    std::string minidump = snapshot.ok() ? write_minidump(snapshot.value()) : std::string();
     [[maybe_unused]] const ssize_t sent = send(socket, &done_byte, 1, MSG_NOSIGNAL);  // the host may die now
 
-    if (snapshot) {
+    if (snapshot.ok()) {
         client.capture_minidump(crash_event(message, ""), std::move(minidump));
     } else {
-        std::fprintf(stderr, "crash reporter: no minidump: %s\n", error.c_str());
-        client.capture_event(crash_event(message, error));
+        std::fprintf(stderr, "crash reporter: no minidump: %s\n", snapshot.error().c_str());
+        client.capture_event(crash_event(message, snapshot.error()));
     }
     report_crashed_session(client, session_id, session_started);
     client.flush(upload_timeout);
@@ -267,11 +266,11 @@ CrashReporter::~CrashReporter() {
     }
 }
 
-std::variant<std::unique_ptr<CrashReporter>, std::string> start_crash_reporter(const Client& client) {
-    if (crash_socket >= 0) return std::string("the crash reporter is already running");
+Result<std::unique_ptr<CrashReporter>> start_crash_reporter(const Client& client) {
+    if (crash_socket >= 0) return Failure{"the crash reporter is already running"};
     int sockets[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) {
-        return std::string("cannot create the crash reporter's socket: ") + std::strerror(errno);
+        return Failure{std::string("cannot create the crash reporter's socket: ") + std::strerror(errno)};
     }
     // Everything the child needs is prepared before fork: between fork and exec only async-signal-safe calls.
     std::vector<std::string> arguments = {"kestovar-crash-handler", std::string(crash_handler_argument),
@@ -289,7 +288,7 @@ std::variant<std::unique_ptr<CrashReporter>, std::string> start_crash_reporter(c
     close(sockets[1]);
     if (child < 0) {
         close(sockets[0]);
-        return std::string("cannot start the crash-handling process: ") + std::strerror(errno);
+        return Failure{std::string("cannot start the crash-handling process: ") + std::strerror(errno)};
     }
     prctl(PR_SET_PTRACER, child, 0, 0, 0);  // lets the child trace us where Yama restricts ptrace; harmless elsewhere
     // Start-up goes on while the handling process loads (as long as this one did): a crash message waits in the

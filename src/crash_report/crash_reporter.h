@@ -1,13 +1,13 @@
 #pragma once
 
 #include "client.h"
+#include "result.h"
 
 #include <sys/types.h>
 
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 
 namespace kestovar::crash_report {
 
@@ -39,6 +39,6 @@ private:
 
 // Starts the same executable again as the crash-handling process and installs the handlers of SIGSEGV, SIGBUS,
 // SIGILL, SIGFPE and SIGABRT. Gives the reporter, or the reason it could not start (the host then runs without).
-std::variant<std::unique_ptr<CrashReporter>, std::string> start_crash_reporter(const Client& client);
+Result<std::unique_ptr<CrashReporter>> start_crash_reporter(const Client& client);
 
 }  // namespace kestovar::crash_report

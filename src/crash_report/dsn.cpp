@@ -12,42 +12,36 @@ std::string Dsn::auth_header(std::string_view client_name) const {
            ", sentry_key=" + public_key;
 }
 
-std::optional<Dsn> parse_dsn(std::string_view text, std::string& error) {
+Result<Dsn> parse_dsn(std::string_view text) {
     Dsn dsn;
     dsn.text = std::string(text);
     const auto scheme_end = text.find("://");
     if (scheme_end == std::string_view::npos) {
-        error = "the address has no scheme";
-        return std::nullopt;
+        return Failure{"the address has no scheme"};
     }
     dsn.scheme = std::string(text.substr(0, scheme_end));
     if (dsn.scheme != "https" && dsn.scheme != "http") {
-        error = "the address must use http or https, not \"" + dsn.scheme + "\"";
-        return std::nullopt;
+        return Failure{"the address must use http or https, not \"" + dsn.scheme + "\""};
     }
     std::string_view rest = text.substr(scheme_end + 3);
     const auto at = rest.find('@');
     const auto first_slash = rest.find('/');
     if (at == std::string_view::npos || (first_slash != std::string_view::npos && at > first_slash)) {
-        error = "the address has no public key";
-        return std::nullopt;
+        return Failure{"the address has no public key"};
     }
     std::string_view user = rest.substr(0, at);
     dsn.public_key = std::string(user.substr(0, user.find(':')));  // an old-style secret is ignored
     if (dsn.public_key.empty()) {
-        error = "the address has an empty public key";
-        return std::nullopt;
+        return Failure{"the address has an empty public key"};
     }
     rest = rest.substr(at + 1);
     const auto slash = rest.find('/');
     if (slash == std::string_view::npos) {
-        error = "the address has no project";
-        return std::nullopt;
+        return Failure{"the address has no project"};
     }
     dsn.host = std::string(rest.substr(0, slash));
     if (dsn.host.empty()) {
-        error = "the address has no host";
-        return std::nullopt;
+        return Failure{"the address has no host"};
     }
     std::string_view path = rest.substr(slash);  // starts with '/'
     while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
@@ -56,8 +50,7 @@ std::optional<Dsn> parse_dsn(std::string_view text, std::string& error) {
     dsn.path = std::string(path.substr(0, last));
     if (dsn.project_id.empty() ||
         !std::all_of(dsn.project_id.begin(), dsn.project_id.end(), [](unsigned char c) { return std::isdigit(c); })) {
-        error = "the address's project is not a number";
-        return std::nullopt;
+        return Failure{"the address's project is not a number"};
     }
     return dsn;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <optional>
+#include "result.h"
+
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,7 @@ struct Dsn {
     std::string auth_header(std::string_view client_name) const;
 };
 
-// Gives the parsed address, or nothing with the reason in `error`.
-std::optional<Dsn> parse_dsn(std::string_view text, std::string& error);
+// The parsed address, or why it is not one.
+Result<Dsn> parse_dsn(std::string_view text);
 
 }  // namespace kestovar::crash_report

@@ -31,23 +31,18 @@ std::string Envelope::serialize() const {
 
 namespace {
 
-std::optional<nlohmann::json> parse_header_line(std::string_view line, std::string& error) {
+Result<nlohmann::json> parse_header_line(std::string_view line) {
     // Headers are written out again when the envelope is sent; a deep one would overflow the stack there.
-    if (json_limits::nested_deeper_than(line, json_limits::max_depth)) {
-        error = "an envelope header line is nested too deeply";
-        return std::nullopt;
-    }
+    if (json_limits::nested_deeper_than(line, json_limits::max_depth))
+        return Failure{"an envelope header line is nested too deeply"};
     auto parsed = nlohmann::json::parse(line, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        error = "an envelope header line is not a JSON object";
-        return std::nullopt;
-    }
+    if (parsed.is_discarded() || !parsed.is_object()) return Failure{"an envelope header line is not a JSON object"};
     return parsed;
 }
 
 }  // namespace
 
-std::optional<Envelope> parse_envelope(std::string_view wire, std::string& error) {
+Result<Envelope> parse_envelope(std::string_view wire) {
     Envelope envelope;
     auto next_line = [&wire]() {
         const auto end = wire.find('\n');
@@ -55,22 +50,20 @@ std::optional<Envelope> parse_envelope(std::string_view wire, std::string& error
         wire = end == std::string_view::npos ? std::string_view{} : wire.substr(end + 1);
         return line;
     };
-    auto header = parse_header_line(next_line(), error);
-    if (!header) return std::nullopt;
-    envelope.header = std::move(*header);
+    auto header = parse_header_line(next_line());
+    if (!header.ok()) return Failure{std::move(header).error()};
+    envelope.header = std::move(header).value();
 
     while (!wire.empty()) {
         std::string_view header_line = next_line();
         if (header_line.empty()) continue;  // a trailing line feed
-        auto item_header = parse_header_line(header_line, error);
-        if (!item_header) return std::nullopt;
-        EnvelopeItem item{std::move(*item_header), {}};
+        auto item_header = parse_header_line(header_line);
+        if (!item_header.ok()) return Failure{std::move(item_header).error()};
+        EnvelopeItem item{std::move(item_header).value(), {}};
         const auto length = item.header.find("length");
         if (length != item.header.end()) {
-            if (!length->is_number_unsigned() || length->get<std::size_t>() > wire.size()) {
-                error = "an envelope item is shorter than its length";
-                return std::nullopt;
-            }
+            if (!length->is_number_unsigned() || length->get<std::size_t>() > wire.size())
+                return Failure{"an envelope item is shorter than its length"};
             const auto size = length->get<std::size_t>();
             item.payload = std::string(wire.substr(0, size));
             wire = wire.substr(size);

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "result.h"
+
 #include <nlohmann/json.hpp>
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,7 @@ struct Envelope {
     std::string serialize() const;
 };
 
-// Reads an envelope in its wire form; nothing, with the reason in `error`, when it is malformed.
-std::optional<Envelope> parse_envelope(std::string_view wire, std::string& error);
+// Reads an envelope in its wire form, or gives why it is malformed.
+Result<Envelope> parse_envelope(std::string_view wire);
 
 }  // namespace kestovar::crash_report

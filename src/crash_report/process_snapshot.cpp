@@ -152,15 +152,12 @@ std::string read_build_id(const std::string& path) {
     return build_id;
 }
 
-std::optional<ProcessSnapshot> snapshot_process(pid_t pid, const CrashSignal& crash, std::string& error) {
+Result<ProcessSnapshot> snapshot_process(pid_t pid, const CrashSignal& crash) {
     ProcessSnapshot snapshot;
     snapshot.pid = pid;
     snapshot.crash = crash;
     snapshot.maps = helpers::read_file("/proc/" + std::to_string(pid) + "/maps").value_or("");
-    if (snapshot.maps.empty()) {
-        error = "cannot read the memory map of process " + std::to_string(pid);
-        return std::nullopt;
-    }
+    if (snapshot.maps.empty()) return Failure{"cannot read the memory map of process " + std::to_string(pid)};
     const auto mappings = parse_maps(snapshot.maps);
 
     ThreadSnapshot crashing{crash.tid, crash.regs, crash.fpregs, 0, {}};

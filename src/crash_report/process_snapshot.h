@@ -3,6 +3,8 @@
 #include <sys/types.h>
 #include <sys/user.h>
 
+#include "result.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,7 +47,7 @@ struct ProcessSnapshot {
 
 // Stops every thread of `pid` with ptrace, reads registers, stacks and the mapped modules, and lets them go on.
 // The crashing thread (blocked in its signal handler) keeps the registers of the signal's moment.
-std::optional<ProcessSnapshot> snapshot_process(pid_t pid, const CrashSignal& crash, std::string& error);
+Result<ProcessSnapshot> snapshot_process(pid_t pid, const CrashSignal& crash);
 
 // Parses /proc/<pid>/maps text into one module per mapped file.
 std::vector<ModuleSnapshot> modules_from_maps(const std::string& maps);

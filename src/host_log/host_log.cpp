@@ -48,14 +48,14 @@ void Logger::write(Level level, std::string_view target, std::string_view messag
     helpers::write_all(file_.get(), line.data(), line.size());
 }
 
-std::variant<LogFileError, std::filesystem::path> init(const std::filesystem::path& log_folder,
-                                                       std::chrono::system_clock::time_point start) {
+Result<std::filesystem::path> init(const std::filesystem::path& log_folder,
+                                   std::chrono::system_clock::time_point start) {
     tzset();
     auto opened = open_run_log(log_folder, start);
-    if (auto* failure = std::get_if<LogFileError>(&opened)) {
-        return *failure;
+    if (!opened.ok()) {
+        return Failure{std::move(opened).error()};
     }
-    auto& file = std::get<OpenedLogFile>(opened);
+    auto& file = opened.value();
     auto logger = std::make_shared<Logger>(STDOUT_FILENO, std::move(file.file));
     const std::lock_guard lock(global_mutex);
     global_logger = std::move(logger);

@@ -8,7 +8,6 @@
 #include <mutex>
 #include <string_view>
 #include <utility>
-#include <variant>
 
 namespace kestovar::host_log {
 
@@ -32,8 +31,8 @@ private:
 // Starts the host log of this run: standard output and "kestovar-<start>.log" in the log folder.
 // Records logged before it are not written. Gives the file's path, or why the log cannot start
 // (which stops start-up).
-std::variant<LogFileError, std::filesystem::path> init(const std::filesystem::path& log_folder,
-                                                       std::chrono::system_clock::time_point start);
+Result<std::filesystem::path> init(const std::filesystem::path& log_folder,
+                                   std::chrono::system_clock::time_point start);
 
 void log(Level level, std::string_view target, std::string_view message);
 

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <optional>
 #include <system_error>
 #include <unistd.h>
 
@@ -19,16 +18,16 @@ std::string describe(const std::filesystem::path& path, std::string_view what, i
 
 // Renames without replacing: an earlier moved-aside file of the same second keeps its name and a
 // counter picks a free one.
-std::optional<LogFileError> move_aside(const std::filesystem::path& file, std::chrono::system_clock::time_point now) {
+Result<void> move_aside(const std::filesystem::path& file, std::chrono::system_clock::time_point now) {
     const std::string base = file.stem().string() + "_" + file_time_stamp(now);
     for (int attempt = 0;; ++attempt) {
         std::filesystem::path target = file;
         target.replace_filename(base + (attempt == 0 ? "" : "_" + std::to_string(attempt)) + ".log");
         if (renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-            return std::nullopt;
+            return {};
         }
         if (errno != EEXIST) {
-            return LogFileError{describe(file, "cannot move aside the log file", errno)};
+            return Failure{describe(file, "cannot move aside the log file", errno)};
         }
     }
 }
@@ -40,25 +39,25 @@ std::filesystem::path run_log_path(const std::filesystem::path& log_folder,
     return log_folder / ("kestovar-" + file_time_stamp(start) + ".log");
 }
 
-std::variant<LogFileError, OpenedLogFile> open_run_log(const std::filesystem::path& log_folder,
-                                                       std::chrono::system_clock::time_point start) {
+Result<OpenedLogFile> open_run_log(const std::filesystem::path& log_folder,
+                                   std::chrono::system_clock::time_point start) {
     std::error_code error;
     std::filesystem::create_directories(log_folder, error);
     if (error) {
-        return LogFileError{"cannot create the log folder " + log_folder.string() + ": " + error.message()};
+        return Failure{"cannot create the log folder " + log_folder.string() + ": " + error.message()};
     }
 
     const std::filesystem::path path = run_log_path(log_folder, start);
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (!error && size > largest_file_size) {
-        if (auto failure = move_aside(path, start)) {
-            return *failure;
+        if (auto moved = move_aside(path, start); !moved.ok()) {
+            return Failure{std::move(moved).error()};
         }
     }
 
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0) {
-        return LogFileError{describe(path, "cannot open the log file", errno)};
+        return Failure{describe(path, "cannot open the log file", errno)};
     }
     return OpenedLogFile{path, helpers::FileDescriptor(fd)};
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "file_io.h"
+#include "result.h"
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <variant>
 
 namespace kestovar::host_log {
 
@@ -18,10 +18,6 @@ struct OpenedLogFile {
     helpers::FileDescriptor file;  // opened for appending
 };
 
-struct LogFileError {
-    std::string message;
-};
-
 // "kestovar-<local %Y-%m-%d_%H-%M-%S of start>.log" in the folder.
 std::filesystem::path run_log_path(const std::filesystem::path& log_folder,
                                    std::chrono::system_clock::time_point start);
@@ -29,7 +25,7 @@ std::filesystem::path run_log_path(const std::filesystem::path& log_folder,
 // Creates the folder with its parents, moves an oversized file of this run's name aside to
 // "<name>_<local time>.log" (never over an existing file), then opens the file for appending, so that
 // two runs started within one second share it.
-std::variant<LogFileError, OpenedLogFile> open_run_log(const std::filesystem::path& log_folder,
-                                                       std::chrono::system_clock::time_point start);
+Result<OpenedLogFile> open_run_log(const std::filesystem::path& log_folder,
+                                   std::chrono::system_clock::time_point start);
 
 }  // namespace kestovar::host_log

@@ -24,7 +24,7 @@ std::optional<Level> level_from_page(int value) {
     }
 }
 
-std::optional<std::string> page_log_command(const nlohmann::json& json) {
+Result<void> page_log_command(const nlohmann::json& json) {
     const ipc::Arguments args("log", json);
     try {
         const nlohmann::json* level_member = args.find("level");
@@ -40,9 +40,9 @@ std::optional<std::string> page_log_command(const nlohmann::json& json) {
         const std::optional<std::string> location = args.optional<std::string>("location");
         log(*level, location ? "webview:" + *location : std::string("webview"), message);
     } catch (const ipc::InvalidArgs& error) {
-        return error.what();
+        return Failure{error.what()};
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace kestovar::host_log

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "log_line.h"
+#include "result.h"
 
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <string>
 
 namespace kestovar::host_log {
 
@@ -13,7 +13,7 @@ std::optional<Level> level_from_page(int value);
 
 // "plugin:log|log" with {level, message, location?}: the record joins the host log under the target
 // "webview", or "webview:<location>". Other members (file, line, keyValues) are not part of the line.
-// Gives the rejection text when an argument is bad; the command then logs nothing.
-std::optional<std::string> page_log_command(const nlohmann::json& args);
+// Fails with the rejection text when an argument is bad; the command then logs nothing.
+Result<void> page_log_command(const nlohmann::json& args);
 
 }  // namespace kestovar::host_log

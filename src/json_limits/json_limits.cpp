@@ -27,12 +27,12 @@ bool nested_deeper_than(std::string_view text, std::size_t depth) {
     return false;
 }
 
-std::variant<nlohmann::json, std::string> parse_bounded(std::string_view text) {
-    if (text.size() > max_text_bytes)
-        return std::string("larger than ") + std::to_string(max_text_bytes >> 20) + " MiB";
-    if (nested_deeper_than(text, max_depth)) return "nested deeper than " + std::to_string(max_depth) + " levels";
+Result<nlohmann::json> parse_bounded(std::string_view text) {
+    if (text.size() > max_text_bytes) return Failure{"larger than " + std::to_string(max_text_bytes >> 20) + " MiB"};
+    if (nested_deeper_than(text, max_depth))
+        return Failure{"nested deeper than " + std::to_string(max_depth) + " levels"};
     nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-    if (parsed.is_discarded()) return std::string("not valid JSON");
+    if (parsed.is_discarded()) return Failure{"not valid JSON"};
     return parsed;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "result.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace kestovar::json_limits {
 
@@ -18,6 +19,6 @@ inline constexpr std::size_t max_depth = 128;
 bool nested_deeper_than(std::string_view text, std::size_t depth);
 
 // `text` parsed, or why it is refused: "larger than 4 MiB", "nested deeper than 128 levels" or "not valid JSON".
-std::variant<nlohmann::json, std::string> parse_bounded(std::string_view text);
+Result<nlohmann::json> parse_bounded(std::string_view text);
 
 }  // namespace kestovar::json_limits

@@ -20,10 +20,8 @@ namespace crash_report = kestovar::crash_report;
 
 // The description is built on a thread of its own with an 8 MiB stack.
 kestovar::AppDescription build_description_on_context_thread(crash_report::Client& client) {
-    struct Work {
-        std::optional<kestovar::AppDescription> description;
-        std::string error;
-    } work;
+    using Built = std::optional<kestovar::Result<kestovar::AppDescription>>;
+    Built built;  // set once the thread has run
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, 8 * 1024 * 1024);
@@ -31,26 +29,26 @@ kestovar::AppDescription build_description_on_context_thread(crash_report::Clien
     const int created = pthread_create(
         &thread, &attributes,
         [](void* data) -> void* {
-            auto& w = *static_cast<Work*>(data);
+            auto& result = *static_cast<Built*>(data);
             try {
-                w.description = kestovar::build_app_description();
+                result.emplace(kestovar::build_app_description());
             } catch (const std::exception& error) {
-                w.error = error.what();
+                result.emplace(kestovar::Failure{error.what()});
             }
             return nullptr;
         },
-        &work);
+        &built);
     pthread_attr_destroy(&attributes);
     if (created != 0)
         crash_report::exit_with_fatal_error(
             &client, std::string("unable to create thread with 8MiB stack: ") + std::strerror(created));
     pthread_join(thread, nullptr);
-    if (!work.description) {
-        crash_report::report_fatal_error(&client, work.error);
+    if (!built->ok()) {
+        crash_report::report_fatal_error(&client, built->error());
         std::fprintf(stderr, "the generated application context failed during its creation\n");
         std::_Exit(crash_report::fatal_exit_code);
     }
-    return std::move(*work.description);
+    return std::move(*built).value();
 }
 
 }  // namespace
@@ -81,10 +79,9 @@ int main(int argc, char** argv) {
     const std::string identifier = description.config.identifier;
     static kestovar::shell::Shell shell(std::move(description), kestovar::shell::resolve_folders(identifier),
                                         std::move(shell_options), std::move(builder));
-    const auto outcome = kestovar::shell::run(shell);
-    if (const auto* error = std::get_if<std::string>(&outcome))
-        crash_report::exit_with_fatal_error(&client, "the application cannot run: " + *error);
+    const auto ran = kestovar::shell::run(shell);
+    if (!ran.ok()) crash_report::exit_with_fatal_error(&client, "the application cannot run: " + ran.error());
     // The shell ends the process from its event loop; background work may still hold the shell.
     std::fflush(nullptr);
-    std::_Exit(std::get<int>(outcome));
+    std::_Exit(ran.value());
 }

@@ -5,9 +5,8 @@
 
 namespace kestovar::app {
 
-std::optional<std::string> setup_hook(kestovar::shell::Shell& shell,
-                                      const std::function<void(const std::string&)>& report_failure) {
-    if (shell.folders.app_data.empty()) return "the application data folder cannot be resolved";
+Result<void> setup_hook(kestovar::shell::Shell& shell, const std::function<void(const std::string&)>& report_failure) {
+    if (shell.folders.app_data.empty()) return Failure{"the application data folder cannot be resolved"};
     kestovar::session::HANDLE.set(shell.folders.app_data);
     install_application_menu(shell);
     // Overlay title bar: the page draws its own bar; an empty title bar widget hides GTK's and keeps the
@@ -18,7 +17,7 @@ std::optional<std::string> setup_hook(kestovar::shell::Shell& shell,
     // The Session is stored before the page can ask for it; its file is written in the background.
     kestovar::session::initialize_global(std::chrono::system_clock::now(), kestovar::session::run_detached,
                                          report_failure);
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace kestovar::app

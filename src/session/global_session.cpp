@@ -69,8 +69,8 @@ bool start_session(SessionSlot& slot, const std::filesystem::path& app_data_fold
     slot.store_pending(std::move(session));
     try {
         run_in_background([&slot, file, text = std::move(*text), report] {
-            if (auto failure = write_session_file(file, text)) {
-                report("Failed to write the session file: " + failure->message);
+            if (auto written = write_session_file(file, text); !written.ok()) {
+                report("Failed to write the session file: " + written.error());
             }
             slot.mark_written();
         });

@@ -38,22 +38,22 @@ std::filesystem::path session_file_path(const std::filesystem::path& app_data_fo
     return app_data_folder / "Sessions" / uuid / "session.json";
 }
 
-std::optional<WriteError> write_session_file(const std::filesystem::path& file, const std::string& text) {
+Result<void> write_session_file(const std::filesystem::path& file, const std::string& text) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     if (error) {
-        return WriteError{"cannot create the session folder " + file.parent_path().string() + ": " + error.message()};
+        return Failure{"cannot create the session folder " + file.parent_path().string() + ": " + error.message()};
     }
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) {
-        return WriteError{"cannot create " + file.string() + ": " + std::strerror(errno)};
+        return Failure{"cannot create " + file.string() + ": " + std::strerror(errno)};
     }
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.close();
     if (!out) {
-        return WriteError{"cannot write " + file.string() + ": " + std::strerror(errno)};
+        return Failure{"cannot write " + file.string() + ": " + std::strerror(errno)};
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace kestovar::session

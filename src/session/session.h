@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result.h"
+
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -27,11 +29,7 @@ std::optional<std::string> session_json(const Session& session);
 // "<application data>/Sessions/<uuid>/session.json"
 std::filesystem::path session_file_path(const std::filesystem::path& app_data_folder, const std::string& uuid);
 
-struct WriteError {
-    std::string message;
-};
-
 // Creates the file's folder with its parents, then creates or empties the file and writes the text.
-std::optional<WriteError> write_session_file(const std::filesystem::path& file, const std::string& text);
+Result<void> write_session_file(const std::filesystem::path& file, const std::string& text);
 
 }  // namespace kestovar::session

@@ -17,12 +17,12 @@ void dispatch_command(Shell& shell, const Caller& caller, ipc::Request request, 
             respond(ipc::Reply::failure(ipc::command_not_found(key)));
         return;
     }
-    const Judgement judgement = judge_call(*shell.description.access_policy, caller, key);
-    if (const auto* refusal = std::get_if<Refusal>(&judgement)) {
-        respond(ipc::Reply::failure(refusal->message));
+    const auto judgement = judge_call(*shell.description.access_policy, caller, key);
+    if (!judgement.ok()) {
+        respond(ipc::Reply::failure(judgement.error()));
         return;
     }
-    const auto& grants = std::get<std::vector<Grant>>(judgement);
+    const auto& grants = judgement.value();
     const Plugin* plugin = shell.find_plugin(plugin_command->plugin);
     if (plugin == nullptr) {
         respond(ipc::Reply::failure("plugin " + plugin_command->plugin + " not found"));

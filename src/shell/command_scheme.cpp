@@ -112,42 +112,31 @@ void read_body_off_main(WebKitURISchemeRequest* request, std::size_t limit, cons
     });
 }
 
-// A command's request once its body is read: JSON arguments or bytes, or why it is refused.
-struct ReadCommand {
-    ipc::Request request;
-    std::optional<std::string> refusal;
-};
-
-ReadCommand command_from_body(ipc::Request ipc, std::variant<ipc::RequestBody, BodyReadError> read, bool json) {
-    ReadCommand command{std::move(ipc), std::nullopt};
-    const std::string& name = command.request.command;
+// A command's request once its body is read (JSON arguments or bytes), or why it is refused.
+Result<ipc::Request> command_from_body(ipc::Request request, std::variant<ipc::RequestBody, BodyReadError> read,
+                                       bool json) {
+    const std::string& name = request.command;
     if (const auto* error = std::get_if<BodyReadError>(&read)) {
         if (*error == BodyReadError::unreadable)
-            command.refusal = "the arguments of command " + name + " could not be read";
-        else if (json)
-            command.refusal = "invalid args for command " + name + ": the arguments are larger than " +
-                              std::to_string(json_limits::max_text_bytes >> 20) + " MiB";
-        else
-            command.refusal =
-                "the body of command " + name + " is larger than " + std::to_string(max_sent_body_bytes >> 20) + " MiB";
-        return command;
+            return Failure{"the arguments of command " + name + " could not be read"};
+        if (json)
+            return Failure{"invalid args for command " + name + ": the arguments are larger than " +
+                           std::to_string(json_limits::max_text_bytes >> 20) + " MiB"};
+        return Failure{"the body of command " + name + " is larger than " + std::to_string(max_sent_body_bytes >> 20) +
+                       " MiB"};
     }
     ipc::RequestBody body = std::move(std::get<ipc::RequestBody>(read));
     if (!json) {
-        command.request.body = std::move(body);
-        return command;
+        request.body = std::move(body);
+        return request;
     }
-    if (body.pieces.empty()) return command;
+    if (body.pieces.empty()) return request;
     const std::string text = body.pieces.size() == 1 ? std::move(body.pieces.front()) : body.joined();
     auto parsed = json_limits::parse_bounded(text);
-    if (const auto* reason = std::get_if<std::string>(&parsed)) {
-        command.refusal = "invalid args for command " + name + ": the arguments are " + *reason;
-    } else if (!std::get<nlohmann::json>(parsed).is_object()) {
-        command.refusal = "invalid args for command " + name + ": expected one JSON object";
-    } else {
-        command.request.args = std::move(std::get<nlohmann::json>(parsed));
-    }
-    return command;
+    if (!parsed.ok()) return Failure{"invalid args for command " + name + ": the arguments are " + parsed.error()};
+    if (!parsed.value().is_object()) return Failure{"invalid args for command " + name + ": expected one JSON object"};
+    request.args = std::move(parsed).value();
+    return request;
 }
 
 }  // namespace
@@ -174,16 +163,17 @@ void handle_command_request(WebKitURISchemeRequest* request, Shell& shell) {
         [ipc = std::move(ipc), json](std::variant<ipc::RequestBody, BodyReadError> read) mutable {
             return command_from_body(std::move(ipc), std::move(read), json);
         },
-        [&shell, caller, respond, transfer](ReadCommand command) mutable {
-            if (!command.refusal && transfer) {
-                command.request.body = shell.body_transfers.take(*transfer);
-                if (!command.request.body)
-                    command.refusal = "the body of command " + command.request.command + " did not arrive whole";
+        [&shell, caller, respond, transfer](Result<ipc::Request> command) mutable {
+            if (command.ok() && transfer) {
+                ipc::Request& request = command.value();
+                request.body = shell.body_transfers.take(*transfer);
+                if (!request.body)
+                    command = Failure{"the body of command " + request.command + " did not arrive whole"};
             }
-            if (command.refusal)
-                respond(ipc::Reply::failure(std::move(*command.refusal)));
+            if (!command.ok())
+                respond(ipc::Reply::failure(std::move(command).error()));
             else
-                dispatch_command(shell, caller, std::move(command.request), std::move(respond));
+                dispatch_command(shell, caller, std::move(command).value(), std::move(respond));
         });
 }
 

@@ -32,17 +32,17 @@ std::string_view extension_bytes() {
 
 bool holds(const fs::path& file, std::string_view bytes) { return helpers::read_file(file) == bytes; }
 
-std::optional<std::string> write_new_file(const fs::path& file, std::string_view bytes) {
+Result<void> write_new_file(const fs::path& file, std::string_view bytes) {
     const fs::path temporary = file.string() + ".part";
     helpers::FileDescriptor written(
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0700));
-    if (!written.valid()) return helpers::errno_text(errno) + ": " + temporary.string();
+    if (!written.valid()) return Failure{helpers::errno_text(errno) + ": " + temporary.string()};
     const bool whole = helpers::write_all(written.get(), bytes.data(), bytes.size()) && ::close(written.release()) == 0;
     if (!whole || ::rename(temporary.c_str(), file.c_str()) != 0) {
         ::unlink(temporary.c_str());
-        return helpers::errno_text(errno) + ": " + file.string();
+        return Failure{helpers::errno_text(errno) + ": " + file.string()};
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ std::filesystem::path page_files_extension_home(const std::string& identifier) {
     return fs::path(g_get_user_runtime_dir()) / identifier;
 }
 
-std::variant<std::filesystem::path, std::string> install_page_files_extension(const std::filesystem::path& folder) {
+Result<std::filesystem::path> install_page_files_extension(const std::filesystem::path& folder) {
     const std::string_view bytes = extension_bytes();
     char version[17];
     std::snprintf(version, sizeof version, "%016zx", std::hash<std::string_view>{}(bytes));
@@ -61,7 +61,7 @@ std::variant<std::filesystem::path, std::string> install_page_files_extension(co
 
     std::error_code error;
     fs::create_directories(folder, error);
-    if (error) return "cannot create " + folder.string() + ": " + error.message();
+    if (error) return Failure{"cannot create " + folder.string() + ": " + error.message()};
     fs::permissions(folder, fs::perms::owner_all, error);
     // Extensions of other builds go; the web process loads every library in the folder it is given.
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
@@ -69,8 +69,8 @@ std::variant<std::filesystem::path, std::string> install_page_files_extension(co
             fs::remove_all(entry.path(), error);
     }
     fs::create_directories(home, error);
-    if (error) return "cannot create " + home.string() + ": " + error.message();
-    if (auto failure = write_new_file(file, bytes)) return *failure;
+    if (error) return Failure{"cannot create " + home.string() + ": " + error.message()};
+    if (auto written = write_new_file(file, bytes); !written.ok()) return Failure{std::move(written).error()};
     return home;
 }
 

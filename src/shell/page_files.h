@@ -1,12 +1,13 @@
 #pragma once
 
+#include "result.h"
+
 #include <webkit2/webkit2.h>
 
 #include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <variant>
 
 namespace kestovar::shell {
 
@@ -20,7 +21,7 @@ inline constexpr std::size_t json_answers_by_file_above = std::size_t{1} << 20;
 // Puts the page's file extension (built with the program and carried in it) into a folder of its own below
 // `folder`, unless it is there already as it should be, and gives that folder for the web context to load
 // it from. `folder` must lie outside everything the page may write.
-std::variant<std::filesystem::path, std::string> install_page_files_extension(const std::filesystem::path& folder);
+Result<std::filesystem::path> install_page_files_extension(const std::filesystem::path& folder);
 
 // Where the extension goes: this user's runtime folder (else the cache folder), under the application's name.
 std::filesystem::path page_files_extension_home(const std::string& identifier);

@@ -75,10 +75,10 @@ WebKitWebContext* create_context(Shell& shell) {
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data_manager);
     g_object_unref(data_manager);
     const auto extension = install_page_files_extension(page_files_extension_home(shell.description.config.identifier));
-    if (const auto* folder = std::get_if<std::filesystem::path>(&extension))
-        webkit_web_context_set_web_extensions_directory(context, folder->c_str());
+    if (extension.ok())
+        webkit_web_context_set_web_extensions_directory(context, extension.value().c_str());
     else
-        shell.log("error", "the page cannot be handed files: " + std::get<std::string>(extension));
+        shell.log("error", "the page cannot be handed files: " + extension.error());
 
     webkit_web_context_register_uri_scheme(
         context, app_scheme,
@@ -287,15 +287,16 @@ void Shell::remove_listener(const std::string& event, std::uint64_t event_id) {
     std::erase_if(listeners_, [&](const Listener& l) { return l.event == event && l.event_id == event_id; });
 }
 
-std::variant<int, std::string> run(Shell& shell) {
+Result<int> run(Shell& shell) {
     for (Plugin& plugin : shell.plugins) {
         if (!plugin.setup) continue;
-        if (auto error = plugin.setup(shell)) return "plugin " + plugin.name + " failed to set up: " + *error;
+        if (auto set_up = plugin.setup(shell); !set_up.ok())
+            return Failure{"plugin " + plugin.name + " failed to set up: " + set_up.error()};
     }
     create_main_window(shell);
     load_page(shell);
     for (const auto& hook : shell.setup_hooks) {
-        if (auto error = hook(shell)) return "the setup hook failed: " + *error;
+        if (auto set_up = hook(shell); !set_up.ok()) return Failure{"the setup hook failed: " + set_up.error()};
     }
     show_window(shell);
     gtk_main();

@@ -4,6 +4,7 @@
 #include "body_transfers.h"
 #include "main_window.h"
 #include "request.h"
+#include "result.h"
 #include "task_runners.h"
 
 #include <gtk/gtk.h>
@@ -15,7 +16,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace kestovar::shell {
@@ -31,12 +31,13 @@ struct PluginCall {
 };
 
 using PluginCommand = std::function<void(PluginCall&)>;
+using SetupHook = std::function<Result<void>(Shell&)>;  // a failure stops start-up
 
 struct Plugin {
     std::string name;
     std::map<std::string, PluginCommand> commands;
-    // Runs when the shell builds the application, before window "main" exists; an error stops start-up.
-    std::function<std::optional<std::string>(Shell&)> setup;
+    // Runs when the shell builds the application, before window "main" exists.
+    SetupHook setup;
     // Scripts this plugin places into every page, after the global scripts.
     std::vector<std::string> page_scripts;
 };
@@ -64,7 +65,6 @@ struct ShellOptions {
 // update renames a new file over that path, while /proc/self/exe keeps naming the old one.
 std::filesystem::path started_program_file();
 
-using SetupHook = std::function<std::optional<std::string>(Shell&)>;  // an error stops start-up
 using LogSink = std::function<void(std::string_view level, const std::string& message)>;
 
 // What the application registers before the shell runs: plugins in order, hooks and the host commands.
@@ -118,13 +118,13 @@ private:
     std::vector<Listener> listeners_;
     int exit_code_ = 0;
     friend void exit_application(Shell&, int);
-    friend std::variant<int, std::string> run(Shell&);
+    friend Result<int> run(Shell&);
     std::vector<std::pair<std::string, nlohmann::json>> pending_events_;
 };
 
 // Sets the plugins up, creates window "main", runs the setup hooks and the event loop until the
 // application ends. Gives the exit code, or the error that kept the application from running.
-std::variant<int, std::string> run(Shell& shell);
+Result<int> run(Shell& shell);
 
 // Ends the event loop; run() then gives `code`.
 void exit_application(Shell& shell, int code);

@@ -67,47 +67,39 @@ std::optional<std::string> base64_decode(std::string_view text) {
     return bytes;
 }
 
-std::optional<PublicKey> parse_public_key(std::string_view base64_file, std::string& error) {
+Result<PublicKey> parse_public_key(std::string_view base64_file) {
     const auto text = file_text(base64_file);
-    if (!text) {
-        error = "the updater's public key is not Base64 text";
-        return std::nullopt;
-    }
+    if (!text) return Failure{"the updater's public key is not Base64 text"};
     const auto lines = lines_of(*text);
-    if (lines.size() < 2 || lines[0].substr(0, untrusted_prefix.size()) != untrusted_prefix) {
-        error = "the updater's public key is not a minisign public-key file";
-        return std::nullopt;
-    }
+    if (lines.size() < 2 || lines[0].substr(0, untrusted_prefix.size()) != untrusted_prefix)
+        return Failure{"the updater's public key is not a minisign public-key file"};
     const auto raw = base64_decode(lines[1]);
-    if (!raw || raw->size() != 42 || raw->substr(0, 2) != "Ed") {
-        error = "the updater's public key is not an Ed25519 minisign key";
-        return std::nullopt;
-    }
+    if (!raw || raw->size() != 42 || raw->substr(0, 2) != "Ed")
+        return Failure{"the updater's public key is not an Ed25519 minisign key"};
     PublicKey key;
     std::memcpy(key.key_id.data(), raw->data() + 2, 8);
     std::memcpy(key.key.data(), raw->data() + 10, 32);
     return key;
 }
 
-std::optional<std::string> verify_signature(std::string_view data, std::string_view signature_file,
-                                            const PublicKey& key) {
-    if (!sodium_ready()) return "the signature library cannot start";
+Result<void> verify_signature(std::string_view data, std::string_view signature_file, const PublicKey& key) {
+    if (!sodium_ready()) return Failure{"the signature library cannot start"};
     const auto text = file_text(signature_file);
-    if (!text) return "the update's signature is not Base64 text";
+    if (!text) return Failure{"the update's signature is not Base64 text"};
     const auto lines = lines_of(*text);
     if (lines.size() < 4 || lines[0].substr(0, untrusted_prefix.size()) != untrusted_prefix ||
         lines[2].substr(0, trusted_prefix.size()) != trusted_prefix) {
-        return "the update's signature is not a minisign signature";
+        return Failure{"the update's signature is not a minisign signature"};
     }
     const auto signature = base64_decode(lines[1]);
     const auto global = base64_decode(lines[3]);
     if (!signature || signature->size() != 74 || !global || global->size() != crypto_sign_BYTES) {
-        return "the update's signature is malformed";
+        return Failure{"the update's signature is malformed"};
     }
     const std::string algorithm = signature->substr(0, 2);
-    if (algorithm != "Ed" && algorithm != "ED") return "the update's signature uses an unknown algorithm";
+    if (algorithm != "Ed" && algorithm != "ED") return Failure{"the update's signature uses an unknown algorithm"};
     if (std::memcmp(signature->data() + 2, key.key_id.data(), 8) != 0) {
-        return "the update was signed with another key than the configured one";
+        return Failure{"the update was signed with another key than the configured one"};
     }
     const auto* signature_bytes = reinterpret_cast<const unsigned char*>(signature->data() + 10);
 
@@ -120,16 +112,16 @@ std::optional<std::string> verify_signature(std::string_view data, std::string_v
     }
     if (crypto_sign_verify_detached(signature_bytes, reinterpret_cast<const unsigned char*>(data.data()), data.size(),
                                     key.key.data()) != 0) {
-        return "the update's signature does not verify";
+        return Failure{"the update's signature does not verify"};
     }
     std::string comment_data(signature->data() + 10, crypto_sign_BYTES);
     comment_data += lines[2].substr(trusted_prefix.size());
     if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(global->data()),
                                     reinterpret_cast<const unsigned char*>(comment_data.data()), comment_data.size(),
                                     key.key.data()) != 0) {
-        return "the trusted comment of the update's signature does not verify";
+        return Failure{"the trusted comment of the update's signature does not verify"};
     }
-    return std::nullopt;
+    return {};
 }
 
 KeyPairFiles generate_key_pair() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -14,13 +16,12 @@ struct PublicKey {
 };
 
 // Reads the configured key: the Base64 text of a minisign public-key file (or the file's text itself).
-std::optional<PublicKey> parse_public_key(std::string_view base64_file, std::string& error);
+Result<PublicKey> parse_public_key(std::string_view base64_file);
 
 // Checks a minisign signature file's text against the data: the key id, the signature (legacy "Ed" over the data,
 // or prehashed "ED" over its BLAKE2b-512) and the global signature over the trusted comment.
-// Gives the reason it does not verify, or nothing when it does.
-std::optional<std::string> verify_signature(std::string_view data, std::string_view signature_file,
-                                            const PublicKey& key);
+// Fails with the reason it does not verify.
+Result<void> verify_signature(std::string_view data, std::string_view signature_file, const PublicKey& key);
 
 // A new key pair as minisign files: the public-key file and the (unencrypted) secret-key file.
 struct KeyPairFiles {

@@ -67,8 +67,8 @@ std::string seconds_text(std::chrono::milliseconds duration) {
 
 // One GET with time-outs: for a check, the whole request; for a download (into `file`), a lowest speed and an
 // overall deadline. A download's body goes to the file, a check's into the response.
-std::variant<Response, Error> http_get(const std::string& url, const Timeouts& timeouts, bool allow_insecure,
-                                       const DownloadListener* listener, int file = -1) {
+Result<Response> http_get(const std::string& url, const Timeouts& timeouts, bool allow_insecure,
+                          const DownloadListener* listener, int file = -1) {
     Transfer transfer;
     transfer.listener = listener;
     transfer.file = file;
@@ -91,21 +91,21 @@ std::variant<Response, Error> http_get(const std::string& url, const Timeouts& t
     const auto began = std::chrono::steady_clock::now();
     const http::Outcome outcome = http::perform(request);
     const auto took = std::chrono::steady_clock::now() - began;
-    if (!outcome.started) return Error{*outcome.failure};
-    if (transfer.too_large) return Error{"the update package is larger than 1 GiB"};
+    if (!outcome.started) return Failure{*outcome.failure};
+    if (transfer.too_large) return Failure{"the update package is larger than 1 GiB"};
     if (transfer.write_error != 0)
-        return Error{std::string("cannot write the update: ") + std::strerror(transfer.write_error)};
+        return Failure{std::string("cannot write the update: ") + std::strerror(transfer.write_error)};
     if (outcome.timed_out && file >= 0) {
         // curl's clock for the deadline may end a little before ours.
         if (took + std::chrono::milliseconds(100) >= timeouts.download)
-            return Error{"the update download did not finish within " + seconds_text(timeouts.download) + " (" + url +
-                         ")"};
-        return Error{"the update server stopped answering (" + url + "): under " +
-                     std::to_string(timeouts.min_bytes_per_second) + " bytes a second for " +
-                     std::to_string(stall_seconds) + " s"};
+            return Failure{"the update download did not finish within " + seconds_text(timeouts.download) + " (" + url +
+                           ")"};
+        return Failure{"the update server stopped answering (" + url + "): under " +
+                       std::to_string(timeouts.min_bytes_per_second) + " bytes a second for " +
+                       std::to_string(stall_seconds) + " s"};
     }
-    if (outcome.timed_out) return Error{"the update server stopped answering (" + url + ")"};
-    if (outcome.failure) return Error{std::string("the request to ") + url + " failed: " + *outcome.failure};
+    if (outcome.timed_out) return Failure{"the update server stopped answering (" + url + ")"};
+    if (outcome.failure) return Failure{std::string("the request to ") + url + " failed: " + *outcome.failure};
     announce_start(transfer, outcome.content_length);
     return Response{outcome.status, std::move(transfer.body)};
 }
@@ -123,22 +123,22 @@ std::string filled_endpoint(const UpdaterConfig& config, std::string endpoint) {
     return endpoint;
 }
 
-std::variant<std::optional<Update>, Error> read_answer(const UpdaterConfig& config, const Response& response) {
-    if (response.status == 204) return std::optional<Update>();
-    if (response.status != 200) return Error{"the update server answered HTTP " + std::to_string(response.status)};
+Result<std::optional<Update>> read_answer(const UpdaterConfig& config, const Response& response) {
+    if (response.status == 204) return std::nullopt;
+    if (response.status != 200) return Failure{"the update server answered HTTP " + std::to_string(response.status)};
     const auto answer = nlohmann::json::parse(response.body, nullptr, false);
-    if (answer.is_discarded() || !answer.is_object()) return Error{"the update server's answer is not a JSON object"};
+    if (answer.is_discarded() || !answer.is_object()) return Failure{"the update server's answer is not a JSON object"};
     for (const char* key : {"version", "url", "signature"}) {
         if (!answer.contains(key) || !answer[key].is_string()) {
-            return Error{std::string("the update server's answer has no text `") + key + "`"};
+            return Failure{std::string("the update server's answer has no text `") + key + "`"};
         }
     }
     const auto offered = parse_version(answer["version"].get<std::string>());
     const auto current = parse_version(config.current_version);
     if (!offered)
-        return Error{"the update server offers an invalid version \"" + answer["version"].get<std::string>() + "\""};
-    if (!current) return Error{"the running version \"" + config.current_version + "\" is not a version"};
-    if (compare(*offered, *current) <= 0) return std::optional<Update>();
+        return Failure{"the update server offers an invalid version \"" + answer["version"].get<std::string>() + "\""};
+    if (!current) return Failure{"the running version \"" + config.current_version + "\" is not a version"};
+    if (compare(*offered, *current) <= 0) return std::nullopt;
     Update update;
     update.version = answer["version"].get<std::string>();
     if (update.version.front() == 'v') update.version.erase(0, 1);
@@ -146,7 +146,7 @@ std::variant<std::optional<Update>, Error> read_answer(const UpdaterConfig& conf
     for (auto [key, member] : {std::pair{"pub_date", &update.date}, std::pair{"notes", &update.body}}) {
         const auto value = answer.find(key);
         if (value == answer.end() || value->is_null()) continue;  // optional: null is as good as absent
-        if (!value->is_string()) return Error{std::string("the update server's `") + key + "` is not a text"};
+        if (!value->is_string()) return Failure{std::string("the update server's `") + key + "` is not a text"};
         *member = value->get<std::string>();
     }
     update.url = answer["url"].get<std::string>();
@@ -155,35 +155,35 @@ std::variant<std::optional<Update>, Error> read_answer(const UpdaterConfig& conf
 }
 
 // Checks the signature against the file's bytes as they lie on disk.
-std::optional<std::string> verify_file(int fd, std::string_view signature_file, const PublicKey& key) {
+Result<void> verify_file(int fd, std::string_view signature_file, const PublicKey& key) {
     struct stat info {};
-    if (fstat(fd, &info) != 0) return std::string("cannot read the downloaded update: ") + std::strerror(errno);
+    if (fstat(fd, &info) != 0)
+        return Failure{std::string("cannot read the downloaded update: ") + std::strerror(errno)};
     const auto size = static_cast<std::size_t>(info.st_size);
     if (size == 0) return verify_signature({}, signature_file, key);
     void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (mapped == MAP_FAILED) return std::string("cannot read the downloaded update: ") + std::strerror(errno);
-    auto refused = verify_signature(std::string_view(static_cast<const char*>(mapped), size), signature_file, key);
+    if (mapped == MAP_FAILED) return Failure{std::string("cannot read the downloaded update: ") + std::strerror(errno)};
+    auto verified = verify_signature(std::string_view(static_cast<const char*>(mapped), size), signature_file, key);
     munmap(mapped, size);
-    return refused;
+    return verified;
 }
 
 }  // namespace
 
-std::variant<UpdaterConfig, std::string> config_from_plugin_entry(const nlohmann::json& entry,
-                                                                  std::string current_version) {
-    if (!entry.is_object()) return std::string("the updater configuration is not an object");
+Result<UpdaterConfig> config_from_plugin_entry(const nlohmann::json& entry, std::string current_version) {
+    if (!entry.is_object()) return Failure{"the updater configuration is not an object"};
     UpdaterConfig config;
     config.current_version = std::move(current_version);
     const auto endpoints = entry.find("endpoints");
     if (endpoints == entry.end() || !endpoints->is_array()) {
-        return std::string("the updater configuration has no endpoints");
+        return Failure{"the updater configuration has no endpoints"};
     }
     for (const auto& endpoint : *endpoints) {
-        if (!endpoint.is_string()) return std::string("an updater endpoint is not a text");
+        if (!endpoint.is_string()) return Failure{"an updater endpoint is not a text"};
         config.endpoints.push_back(endpoint.get<std::string>());
     }
     const auto pubkey = entry.find("pubkey");
-    if (pubkey == entry.end() || !pubkey->is_string()) return std::string("the updater configuration has no pubkey");
+    if (pubkey == entry.end() || !pubkey->is_string()) return Failure{"the updater configuration has no pubkey"};
     config.pubkey = pubkey->get<std::string>();
     for (auto key : {insecure_key, insecure_alias}) {
         const auto flag = entry.find(key);
@@ -191,7 +191,7 @@ std::variant<UpdaterConfig, std::string> config_from_plugin_entry(const nlohmann
     }
     for (const auto& endpoint : config.endpoints) {
         if (endpoint.rfind("https://", 0) != 0 && !config.allow_insecure_transport) {
-            return "the updater endpoint " + endpoint + " does not use https";
+            return Failure{"the updater endpoint " + endpoint + " does not use https"};
         }
     }
     return config;
@@ -208,17 +208,17 @@ nlohmann::json plugin_entry_for_build(const std::string& product_service_url, co
             {"createUpdaterArtifacts", "v1Compatible"}};
 }
 
-std::variant<std::optional<Update>, Error> check_for_update(const UpdaterConfig& config) {
-    if (config.endpoints.empty()) return std::optional<Update>();  // updates are off in this build
-    Error last{"no update endpoint answered"};
+Result<std::optional<Update>> check_for_update(const UpdaterConfig& config) {
+    if (config.endpoints.empty()) return std::nullopt;  // updates are off in this build
+    Failure last{"no update endpoint answered"};
     for (const auto& endpoint : config.endpoints) {
         const std::string url = filled_endpoint(config, endpoint);
-        auto response = http_get(url, config.timeouts, config.allow_insecure_transport, nullptr);
-        if (auto* error = std::get_if<Error>(&response)) {
-            last = *error;
+        const auto response = http_get(url, config.timeouts, config.allow_insecure_transport, nullptr);
+        if (!response.ok()) {
+            last.text = response.error();
             continue;  // the next endpoint may answer
         }
-        return read_answer(config, std::get<Response>(response));
+        return read_answer(config, response.value());
     }
     return last;
 }
@@ -232,34 +232,33 @@ PackageFile::~PackageFile() {
     if (!path_.empty()) unlink(path_.c_str());
 }
 
-std::variant<PackageFile, Error> download_verified(const UpdaterConfig& config, const Update& update,
-                                                   const DownloadListener& listener,
-                                                   const std::filesystem::path& target) {
-    std::string error;
-    const auto key = parse_public_key(config.pubkey, error);
-    if (!key) return Error{error};
+Result<PackageFile> download_verified(const UpdaterConfig& config, const Update& update,
+                                      const DownloadListener& listener, const std::filesystem::path& target) {
+    const auto key = parse_public_key(config.pubkey);
+    if (!key.ok()) return Failure{key.error()};
     std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".update-XXXXXX")).string();
     // Close-on-exec: a relaunch or a desktop opener started meanwhile must not inherit it.
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return Error{"cannot write the update beside " + target.string() + ": " + std::strerror(errno)};
+    if (fd < 0) return Failure{"cannot write the update beside " + target.string() + ": " + std::strerror(errno)};
     PackageFile package(temporary, fd);
-    auto response = http_get(update.url, config.timeouts, config.allow_insecure_transport, &listener, fd);
-    if (auto* failed = std::get_if<Error>(&response)) return *failed;
-    const long status = std::get<Response>(response).status;
-    if (status != 200) return Error{"the update download answered HTTP " + std::to_string(status)};
+    const auto response = http_get(update.url, config.timeouts, config.allow_insecure_transport, &listener, fd);
+    if (!response.ok()) return Failure{response.error()};
+    const long status = response.value().status;
+    if (status != 200) return Failure{"the update download answered HTTP " + std::to_string(status)};
     if (listener) listener({DownloadEvent::Kind::finished, std::nullopt, 0});
-    if (fsync(fd) != 0) return Error{"cannot finish writing the update: " + std::string(std::strerror(errno))};
-    if (auto refused = verify_file(fd, update.signature, *key)) return Error{*refused};
+    if (fsync(fd) != 0) return Failure{"cannot finish writing the update: " + std::string(std::strerror(errno))};
+    if (const auto verified = verify_file(fd, update.signature, key.value()); !verified.ok())
+        return Failure{verified.error()};
     return package;
 }
 
-std::optional<Error> install_file(const std::filesystem::path& target, PackageFile& package) {
+Result<void> install_file(const std::filesystem::path& target, PackageFile& package) {
     struct stat current {};
     const mode_t mode = stat(target.c_str(), &current) == 0 ? (current.st_mode & 07777) : 0755;
     if (fchmod(package.fd(), mode) != 0)
-        return Error{"cannot finish writing the update: " + std::string(std::strerror(errno))};
+        return Failure{"cannot finish writing the update: " + std::string(std::strerror(errno))};
     if (rename(package.path().c_str(), target.c_str()) != 0) {
-        return Error{"cannot replace " + target.string() + ": " + std::strerror(errno)};
+        return Failure{"cannot replace " + target.string() + ": " + std::strerror(errno)};
     }
     package.installed();
     const int folder_fd = open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -267,7 +266,7 @@ std::optional<Error> install_file(const std::filesystem::path& target, PackageFi
         fsync(folder_fd);
         close(folder_fd);
     }
-    return std::nullopt;
+    return {};
 }
 
 std::filesystem::path running_application_file() {
@@ -278,10 +277,10 @@ std::filesystem::path running_application_file() {
 UpdaterPlugin::UpdaterPlugin(UpdaterConfig config, std::filesystem::path install_target)
     : config_(std::move(config)), install_target_(std::move(install_target)) {}
 
-std::variant<nlohmann::json, Error> UpdaterPlugin::check(const nlohmann::json&) {
-    auto result = check_for_update(config_);
-    if (auto* error = std::get_if<Error>(&result)) return *error;
-    auto& update = std::get<std::optional<Update>>(result);
+Result<nlohmann::json> UpdaterPlugin::check(const nlohmann::json&) {
+    const auto checked = check_for_update(config_);
+    if (!checked.ok()) return Failure{checked.error()};
+    const auto& update = checked.value();
     if (!update) return nlohmann::json(nullptr);
     std::lock_guard lock(mutex_);
     checked_.push_back(*update);
@@ -292,15 +291,15 @@ std::variant<nlohmann::json, Error> UpdaterPlugin::check(const nlohmann::json&) 
                           {"body", update->body}};
 }
 
-std::optional<Error> UpdaterPlugin::download_and_install(const nlohmann::json& args,
-                                                         const std::function<void(const nlohmann::json&)>& on_event) {
+Result<void> UpdaterPlugin::download_and_install(const nlohmann::json& args,
+                                                 const std::function<void(const nlohmann::json&)>& on_event) {
     Update update;
     {
         std::lock_guard lock(mutex_);
         const auto rid = args.is_object() ? args.find("rid") : args.end();
         if (rid == args.end() || !rid->is_number_unsigned() || rid->get<std::size_t>() == 0 ||
             rid->get<std::size_t>() > checked_.size()) {
-            return Error{"invalid args `rid` for command `download_and_install`: no checked update has this id"};
+            return Failure{"invalid args `rid` for command `download_and_install`: no checked update has this id"};
         }
         update = checked_[rid->get<std::size_t>() - 1];
     }
@@ -321,8 +320,8 @@ std::optional<Error> UpdaterPlugin::download_and_install(const nlohmann::json& a
         }
     };
     auto package = download_verified(config_, update, listener, install_target_);
-    if (auto* error = std::get_if<Error>(&package)) return *error;
-    return install_file(install_target_, std::get<PackageFile>(package));
+    if (!package.ok()) return Failure{package.error()};
+    return install_file(install_target_, package.value());
 }
 
 }  // namespace kestovar::updater

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file_io.h"
+#include "result.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,7 +12,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace kestovar::updater {
@@ -37,8 +37,7 @@ struct UpdaterConfig {
 
 // Reads the "updater" entry of the plugin configuration: `endpoints`, `pubkey` and
 // "dangerousInsecureTransportProtocol" (or its kebab-case alias).
-std::variant<UpdaterConfig, std::string> config_from_plugin_entry(const nlohmann::json& entry,
-                                                                  std::string current_version);
+Result<UpdaterConfig> config_from_plugin_entry(const nlohmann::json& entry, std::string current_version);
 
 // The "updater" entry this build carries: the product service's update endpoint (none without an address)
 // and the build's public key.
@@ -53,13 +52,9 @@ struct Update {
     std::string signature;  // Base64 text of the minisign signature file
 };
 
-struct Error {
-    std::string message;
-};
-
 // Asks the endpoints in turn; nothing when the service answers 204 or offers a version that is not newer,
 // and nothing without a request when there is no endpoint (a build without a product service).
-std::variant<std::optional<Update>, Error> check_for_update(const UpdaterConfig& config);
+Result<std::optional<Update>> check_for_update(const UpdaterConfig& config);
 
 struct DownloadEvent {
     enum class Kind { started, progress, finished };
@@ -88,12 +83,11 @@ private:
 
 // Downloads the package into a new file in `folder` (beside the file it will replace) and verifies its
 // signature with the configured key on that file; the file only when it verifies.
-std::variant<PackageFile, Error> download_verified(const UpdaterConfig& config, const Update& update,
-                                                   const DownloadListener& listener,
-                                                   const std::filesystem::path& folder);
+Result<PackageFile> download_verified(const UpdaterConfig& config, const Update& update,
+                                      const DownloadListener& listener, const std::filesystem::path& folder);
 
 // Renames the verified package over `target`, with the permissions `target` has.
-std::optional<Error> install_file(const std::filesystem::path& target, PackageFile& package);
+Result<void> install_file(const std::filesystem::path& target, PackageFile& package);
 
 // The application file this process runs from.
 std::filesystem::path running_application_file();
@@ -104,11 +98,11 @@ public:
     UpdaterPlugin(UpdaterConfig config, std::filesystem::path install_target);
 
     // {}: null, or {rid, version, currentVersion, date, body}.
-    std::variant<nlohmann::json, Error> check(const nlohmann::json& args);
+    Result<nlohmann::json> check(const nlohmann::json& args);
     // {rid, onEvent}: downloads, verifies and installs the update the check gave, sending each progress event as
     // {event: "Started", data: {contentLength}}, {event: "Progress", data: {chunkLength}}, {event: "Finished"}.
-    std::optional<Error> download_and_install(const nlohmann::json& args,
-                                              const std::function<void(const nlohmann::json&)>& on_event);
+    Result<void> download_and_install(const nlohmann::json& args,
+                                      const std::function<void(const nlohmann::json&)>& on_event);
 
 private:
     UpdaterConfig config_;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 namespace kestovar::zip_utils {
 namespace {
@@ -32,24 +33,24 @@ std::string format_mebibytes(std::uint64_t bytes) {
     return text.data();
 }
 
-std::optional<std::string> lacking_space(const fs::path& target, const SpaceNeed& need) {
+Result<void> check_free_space(const fs::path& target, const SpaceNeed& need) {
     const auto info = file_system_of(fs::absolute(target));
-    if (!info || info->f_frsize == 0) return std::nullopt;
+    if (!info || info->f_frsize == 0) return {};
     const std::uint64_t block = info->f_bsize > 0 ? info->f_bsize : info->f_frsize;
     // Every file takes whole blocks, every folder at least one.
     const std::uint64_t blocks = need.bytes / block + need.files + need.folders;
     const std::uint64_t free_blocks = static_cast<std::uint64_t>(info->f_bavail) * info->f_frsize / block;
     const std::uint64_t margin = blocks / margin_share + margin_bytes / block;
     if (blocks > free_blocks || margin > free_blocks - blocks) {
-        return "it needs about " + format_mebibytes((blocks + margin) * block) + " and the file system of " +
-               target.string() + " has " + format_mebibytes(free_blocks * block) + " free";
+        return Failure{"it needs about " + format_mebibytes((blocks + margin) * block) + " and the file system of " +
+                       target.string() + " has " + format_mebibytes(free_blocks * block) + " free"};
     }
     const std::uint64_t entries = need.files + need.folders;
     if (info->f_files > 0 && entries > info->f_favail) {
-        return "it holds " + std::to_string(entries) + " files and folders and the file system of " + target.string() +
-               " has room for " + std::to_string(info->f_favail) + " more";
+        return Failure{"it holds " + std::to_string(entries) + " files and folders and the file system of " +
+                       target.string() + " has room for " + std::to_string(info->f_favail) + " more"};
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace kestovar::zip_utils

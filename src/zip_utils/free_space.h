@@ -1,8 +1,9 @@
 #pragma once
 
+#include "result.h"
+
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 namespace kestovar::zip_utils {
@@ -18,8 +19,8 @@ struct SpaceNeed {
 std::string format_mebibytes(std::uint64_t bytes);
 
 // Whether `need` fits, with a margin, on the file system that `target` (or its
-// nearest existing parent) lies on. Nothing when it fits or the file system does not
-// say; otherwise why not.
-std::optional<std::string> lacking_space(const std::filesystem::path& target, const SpaceNeed& need);
+// nearest existing parent) lies on. Fails with why not; succeeds when it fits or the
+// file system does not say.
+Result<void> check_free_space(const std::filesystem::path& target, const SpaceNeed& need);
 
 }  // namespace kestovar::zip_utils

@@ -62,8 +62,7 @@ std::optional<Output> open_output(const fs::path& archive, std::ostream& out) {
     return output;
 }
 
-std::optional<std::string> write_archive(const PackageRequest& request, Output& output,
-                                         const DeflateSettings& settings) {
+Result<void> write_archive(const PackageRequest& request, Output& output, const DeflateSettings& settings) {
     ZipWriter writer(output.fd, dos_timestamp(std::chrono::system_clock::now()));
     WalkRules rules{.excluded_folders = request.excluded_folders, .excluded_files = request.excluded_files};
     struct stat info {};
@@ -71,10 +70,12 @@ std::optional<std::string> write_archive(const PackageRequest& request, Output& 
     if (output.existing) rules.skipped_files.push_back(output.existing->identity);
 
     const auto walk = [&](const AddEntry& add) { return zip_folders(request.folder, "", rules, add); };
-    if (auto failure = write_entries(walk, writer, settings)) return failure;
-    if (!writer.finish()) return "cannot complete the archive: " + writer.error();
-    if (::fdatasync(output.fd) != 0) return "cannot complete the archive: " + kestovar::helpers::errno_text(errno);
-    return std::nullopt;
+    if (auto written = write_entries(walk, writer, settings); !written.ok()) return written;
+    if (auto finished = writer.finish(); !finished.ok())
+        return Failure{"cannot complete the archive: " + finished.error()};
+    if (::fdatasync(output.fd) != 0)
+        return Failure{"cannot complete the archive: " + kestovar::helpers::errno_text(errno)};
+    return {};
 }
 
 }  // namespace
@@ -83,14 +84,14 @@ bool package_folder(const PackageRequest& request, std::ostream& out, std::ostre
                     const DeflateSettings& settings) {
     auto output = open_output(request.archive, out);
     if (!output) return false;
-    auto failure = write_archive(request, *output, settings);
-    if (::close(output->fd) != 0 && !failure)
-        failure = "cannot complete the archive: " + kestovar::helpers::errno_text(errno);
-    if (!failure && ::rename(output->temporary_path.c_str(), output->final_path.c_str()) != 0) {
-        failure = "cannot put the archive in place: " + kestovar::helpers::errno_text(errno);
+    auto written = write_archive(request, *output, settings);
+    if (::close(output->fd) != 0 && written.ok())
+        written = Failure{"cannot complete the archive: " + kestovar::helpers::errno_text(errno)};
+    if (written.ok() && ::rename(output->temporary_path.c_str(), output->final_path.c_str()) != 0) {
+        written = Failure{"cannot put the archive in place: " + kestovar::helpers::errno_text(errno)};
     }
-    if (failure) {
-        errors << "Error writing zip file " << request.archive.string() << ": " << *failure << std::endl;
+    if (!written.ok()) {
+        errors << "Error writing zip file " << request.archive.string() << ": " << written.error() << std::endl;
         std::error_code ignored;
         fs::remove(output->temporary_path, ignored);
         return false;

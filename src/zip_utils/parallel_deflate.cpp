@@ -40,7 +40,6 @@ struct Compressed {
     std::vector<std::uint8_t> data;
     std::uint32_t crc = 0;
     std::uint64_t size = 0;
-    std::optional<std::string> error;
 };
 
 void add_jobs(size_t index, const PlannedEntry& entry, const DeflateSettings& settings, std::deque<Job>& jobs) {
@@ -60,10 +59,9 @@ void add_jobs(size_t index, const PlannedEntry& entry, const DeflateSettings& se
 }
 
 // The whole file: the entry's size and CRC must describe exactly the bytes compressed.
-std::optional<std::string> read_whole(const std::filesystem::path& path, std::uint64_t size_hint,
-                                      std::vector<std::uint8_t>& bytes) {
+Result<void> read_whole(const std::filesystem::path& path, std::uint64_t size_hint, std::vector<std::uint8_t>& bytes) {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.valid()) return "cannot open " + path.string() + ": " + errno_text(errno);
+    if (!file.valid()) return Failure{"cannot open " + path.string() + ": " + errno_text(errno)};
     bytes.resize(static_cast<size_t>(size_hint) + 1);
     size_t filled = 0;
     for (;;) {
@@ -72,12 +70,12 @@ std::optional<std::string> read_whole(const std::filesystem::path& path, std::ui
         if (got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;
-            return "cannot read " + path.string() + ": " + errno_text(errno);
+            return Failure{"cannot read " + path.string() + ": " + errno_text(errno)};
         }
         filled += static_cast<size_t>(got);
     }
     bytes.resize(filled);
-    return std::nullopt;
+    return {};
 }
 
 struct CompressorFree {
@@ -97,40 +95,38 @@ public:
     Compressors(const Compressors&) = delete;
     Compressors& operator=(const Compressors&) = delete;
 
-    Compressed compress(const PlannedEntry& entry, const Job& job) {
-        if (!whole_ || !pieces_ready_) return {.error = "cannot start the Deflate compressor"};
+    Result<Compressed> compress(const PlannedEntry& entry, const Job& job) {
+        if (!whole_ || !pieces_ready_) return Failure{"cannot start the Deflate compressor"};
         return job.whole ? compress_whole(entry) : compress_piece(entry, job);
     }
 
 private:
-    Compressed compress_whole(const PlannedEntry& entry) {
+    Result<Compressed> compress_whole(const PlannedEntry& entry) {
+        if (auto read = read_whole(entry.source, entry.size, input_); !read.ok())
+            return Failure{std::move(read).error()};
         Compressed result;
-        if (auto failure = read_whole(entry.source, entry.size, input_)) {
-            result.error = std::move(failure);
-            return result;
-        }
         result.size = input_.size();
         result.crc = libdeflate_crc32(0, input_.data(), input_.size());
         result.data.resize(libdeflate_deflate_compress_bound(whole_.get(), input_.size()));
         const size_t written = libdeflate_deflate_compress(whole_.get(), input_.data(), input_.size(),
                                                            result.data.data(), result.data.size());
-        if (written == 0) result.error = "cannot compress " + entry.source.string();
+        if (written == 0) return Failure{"cannot compress " + entry.source.string()};
         result.data.resize(written);
         return result;
     }
 
     // A piece ends on a byte boundary with an empty stored block (the last one with the
     // final block), so the pieces of a file joined in order are one Deflate stream.
-    Compressed compress_piece(const PlannedEntry& entry, const Job& job) {
+    Result<Compressed> compress_piece(const PlannedEntry& entry, const Job& job) {
         Compressed result;
         const FileDescriptor file(::open(entry.source.c_str(), O_RDONLY | O_CLOEXEC));
-        if (!file.valid()) return {.error = "cannot open " + entry.source.string() + ": " + errno_text(errno)};
+        if (!file.valid()) return Failure{"cannot open " + entry.source.string() + ": " + errno_text(errno)};
         const size_t dictionary = static_cast<size_t>(std::min<std::uint64_t>(job.offset, deflate_window));
         input_.resize(dictionary + job.length);
         errno = 0;
         if (!kestovar::helpers::read_exactly(file.get(), job.offset - dictionary, input_.data(), input_.size())) {
             const std::string why = errno != 0 ? errno_text(errno) : "it changed while it was read";
-            return {.error = "cannot read " + entry.source.string() + ": " + why};
+            return Failure{"cannot read " + entry.source.string() + ": " + why};
         }
         const std::uint8_t* piece = input_.data() + dictionary;
         result.size = job.length;
@@ -143,9 +139,8 @@ private:
         pieces_.next_out = result.data.data();
         pieces_.avail_out = static_cast<uInt>(result.data.size());
         const int status = deflate(&pieces_, job.last ? Z_FINISH : Z_SYNC_FLUSH);
-        if (status != (job.last ? Z_STREAM_END : Z_OK) || pieces_.avail_in != 0) {
-            result.error = "cannot compress " + entry.source.string();
-        }
+        if (status != (job.last ? Z_STREAM_END : Z_OK) || pieces_.avail_in != 0)
+            return Failure{"cannot compress " + entry.source.string()};
         result.data.resize(result.data.size() - pieces_.avail_out);
         return result;
     }
@@ -164,25 +159,25 @@ class Pipeline {
 public:
     explicit Pipeline(const DeflateSettings& settings) : settings_(settings) {}
 
-    std::optional<std::string> run(const EntrySource& source, ZipWriter& writer) {
+    Result<void> run(const EntrySource& source, ZipWriter& writer) {
         const unsigned threads = settings_.threads != 0 ? settings_.threads : usable_cores();
         max_jobs_ = jobs_per_worker * threads;
-        std::optional<std::string> failure;
+        Result<void> written;
         {
             std::vector<std::jthread> workers;
             for (unsigned i = 0; i < threads; ++i) workers.emplace_back([this] { work(); });
             const std::jthread walker([&] { walk(source); });
-            failure = write_in_order(writer);
+            written = write_in_order(writer);
             stop();
         }
-        return failure ? failure : walk_failure_;
+        return written.ok() ? walked_ : written;
     }
 
 private:
     static constexpr size_t no_index = static_cast<size_t>(-1);
 
     void walk(const EntrySource& source) {
-        auto failure = source([this](PlannedEntry entry) {
+        auto walked = source([this](PlannedEntry entry) {
             const std::lock_guard lock(mutex_);
             if (stopping_) return;
             plan_.push_back(std::move(entry));
@@ -192,7 +187,7 @@ private:
             if (awaited_entry_ < plan_.size()) writer_ready_.notify_one();
         });
         const std::lock_guard lock(mutex_);
-        walk_failure_ = std::move(failure);
+        walked_ = std::move(walked);
         walk_done_ = true;
         writer_ready_.notify_one();
     }
@@ -216,7 +211,7 @@ private:
             const Job job = jobs_[index];
             const PlannedEntry* entry = &plan_[job.entry];
             lock.unlock();
-            Compressed result = compressors.compress(*entry, job);
+            Result<Compressed> result = compressors.compress(*entry, job);
             lock.lock();
             results_[index] = std::move(result);
             if (index == awaited_result_) writer_ready_.notify_one();
@@ -253,7 +248,7 @@ private:
     }
 
     struct Taken {
-        Compressed result;
+        Result<Compressed> result;
         bool last = true;
     };
 
@@ -270,36 +265,36 @@ private:
         return taken;
     }
 
-    std::optional<std::string> write_in_order(ZipWriter& writer) {
+    Result<void> write_in_order(ZipWriter& writer) {
         size_t next_result = 0;
         for (size_t i = 0;; ++i) {
             const auto entry = entry_at(i);
-            if (!entry) return std::nullopt;
+            if (!entry) return {};
             if (entry->folder) {
-                if (!writer.add_folder(entry->name)) return writer.error();
+                if (auto added = writer.add_folder(entry->name); !added.ok()) return added;
                 continue;
             }
             if (entry->size <= settings_.whole_file_limit) {
                 const Taken taken = take_result(next_result++);
-                if (taken.result.error) return taken.result.error;
-                if (!writer.add_file(entry->name, taken.result.crc, taken.result.size, taken.result.data)) {
-                    return writer.error();
-                }
+                if (!taken.result.ok()) return Failure{taken.result.error()};
+                const Compressed& file = taken.result.value();
+                if (auto added = writer.add_file(entry->name, file.crc, file.size, file.data); !added.ok())
+                    return added;
                 continue;
             }
-            if (!writer.begin_file(entry->name)) return writer.error();
+            if (auto begun = writer.begin_file(entry->name); !begun.ok()) return begun;
             std::uint32_t crc = 0;
             std::uint64_t size = 0;
             for (bool last = false; !last;) {
-                Taken piece = take_result(next_result++);
-                if (piece.result.error) return piece.result.error;
-                last = piece.last;
-                crc = static_cast<std::uint32_t>(
-                    crc32_combine(crc, piece.result.crc, static_cast<z_off_t>(piece.result.size)));
-                size += piece.result.size;
-                if (!writer.append(piece.result.data)) return writer.error();
+                const Taken taken = take_result(next_result++);
+                if (!taken.result.ok()) return Failure{taken.result.error()};
+                const Compressed& piece = taken.result.value();
+                last = taken.last;
+                crc = static_cast<std::uint32_t>(crc32_combine(crc, piece.crc, static_cast<z_off_t>(piece.size)));
+                size += piece.size;
+                if (auto appended = writer.append(piece.data); !appended.ok()) return appended;
             }
-            if (!writer.end_file(crc, size)) return writer.error();
+            if (auto ended = writer.end_file(crc, size); !ended.ok()) return ended;
         }
     }
 
@@ -310,10 +305,10 @@ private:
     std::condition_variable writer_ready_;
     std::deque<PlannedEntry> plan_;
     std::deque<Job> jobs_;
-    std::deque<std::optional<Compressed>> results_;
+    std::deque<std::optional<Result<Compressed>>> results_;
     std::deque<size_t> queue_;
     bool walk_done_ = false;
-    std::optional<std::string> walk_failure_;
+    Result<void> walked_;
     size_t next_job_ = 0;
     size_t max_jobs_ = 0;
     size_t jobs_in_flight_ = 0;
@@ -325,8 +320,7 @@ private:
 
 }  // namespace
 
-std::optional<std::string> write_entries(const EntrySource& source, ZipWriter& writer,
-                                         const DeflateSettings& settings) {
+Result<void> write_entries(const EntrySource& source, ZipWriter& writer, const DeflateSettings& settings) {
     return Pipeline(settings).run(source, writer);
 }
 

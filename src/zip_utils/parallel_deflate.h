@@ -2,8 +2,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "zip_folders.h"
@@ -22,12 +20,12 @@ struct DeflateSettings {
     std::size_t piece_bytes = std::size_t{1} << 20;
 };
 
-// Hands the archive's entries, in order, to `add`; answers the error that stopped it.
-using EntrySource = std::function<std::optional<std::string>(const AddEntry& add)>;
+// Hands the archive's entries, in order, to `add`; fails with the error that stopped it.
+using EntrySource = std::function<Result<void>(const AddEntry& add)>;
 
 // Runs `source` on a thread of its own while worker threads read and Deflate-compress
 // the files it gives and the calling thread writes the entries to `writer` strictly in
-// the order given. Answers the first error, after which nothing more is written.
-std::optional<std::string> write_entries(const EntrySource& source, ZipWriter& writer, const DeflateSettings& settings);
+// the order given. Fails with the first error, after which nothing more is written.
+Result<void> write_entries(const EntrySource& source, ZipWriter& writer, const DeflateSettings& settings);
 
 }  // namespace kestovar::zip_utils

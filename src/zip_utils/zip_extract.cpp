@@ -170,8 +170,8 @@ bool extract_archive(const fs::path& archive_path, const fs::path& target, const
         }
 
         const SpaceNeed need = space_needed(works);
-        if (const auto lacking = lacking_space(target, need)) {
-            const std::string line = "Not extracting " + archive_path.string() + ": " + *lacking;
+        if (const auto room = check_free_space(target, need); !room.ok()) {
+            const std::string line = "Not extracting " + archive_path.string() + ": " + room.error();
             errors << line << '\n';
             kestovar::host_log::error(line, log_target);
             return false;

@@ -51,34 +51,34 @@ struct ListingCloser {
 
 // Each folder is opened once and its entries are looked at relative to it, so the walk
 // costs the same at any depth.
-std::optional<std::string> walk(int folder_fd, const std::string& folder, const std::string& prefix,
-                                const WalkRules& rules, std::vector<FileIdentity>& ancestors, const AddEntry& add) {
+Result<void> walk(int folder_fd, const std::string& folder, const std::string& prefix, const WalkRules& rules,
+                  std::vector<FileIdentity>& ancestors, const AddEntry& add) {
     const int listed = ::dup(folder_fd);
     const std::unique_ptr<DIR, ListingCloser> listing(listed >= 0 ? ::fdopendir(listed) : nullptr);
     if (!listing) {
         const int error = errno;
         if (listed >= 0) ::close(listed);
-        return "cannot list " + folder + ": " + kestovar::helpers::errno_text(error);
+        return Failure{"cannot list " + folder + ": " + kestovar::helpers::errno_text(error)};
     }
     for (;;) {
         errno = 0;
         const dirent* found = ::readdir(listing.get());
         if (found == nullptr) {
-            if (errno != 0) return "cannot list " + folder + ": " + kestovar::helpers::errno_text(errno);
-            return std::nullopt;
+            if (errno != 0) return Failure{"cannot list " + folder + ": " + kestovar::helpers::errno_text(errno)};
+            return {};
         }
         const std::string name = found->d_name;
         if (name == "." || name == "..") continue;
         const std::string path = folder + "/" + name;
         struct stat info {};
         if (::fstatat(folder_fd, found->d_name, &info, 0) != 0) {
-            return "cannot read " + path + ": " + kestovar::helpers::errno_text(errno);
+            return Failure{"cannot read " + path + ": " + kestovar::helpers::errno_text(errno)};
         }
         const bool is_folder = S_ISDIR(info.st_mode);
         if (left_out(name, is_folder, rules)) continue;
         const FileIdentity identity{info.st_dev, info.st_ino};
         const std::optional<std::string> named = entry_name(prefix, name);
-        if (!named) return "the name of " + path + " would lead outside the archive";
+        if (!named) return Failure{"the name of " + path + " would lead outside the archive"};
         const std::string& entry = *named;
         if (!is_folder) {
             // A killed run's part file is no content of the tree.
@@ -90,28 +90,28 @@ std::optional<std::string> walk(int folder_fd, const std::string& folder, const 
             continue;
         }
         if (std::find(ancestors.begin(), ancestors.end(), identity) != ancestors.end()) {
-            return "the folder link " + path + " leads back into the tree";
+            return Failure{"the folder link " + path + " leads back into the tree"};
         }
         const kestovar::helpers::FileDescriptor inner(
             ::openat(folder_fd, found->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!inner.valid()) return "cannot list " + path + ": " + kestovar::helpers::errno_text(errno);
+        if (!inner.valid()) return Failure{"cannot list " + path + ": " + kestovar::helpers::errno_text(errno)};
         add({.name = entry, .folder = true, .source = path});
         ancestors.push_back(identity);
-        auto failure = walk(inner.get(), path, entry, rules, ancestors, add);
+        auto walked = walk(inner.get(), path, entry, rules, ancestors, add);
         ancestors.pop_back();
-        if (failure) return failure;
+        if (!walked.ok()) return walked;
     }
 }
 
 }  // namespace
 
-std::optional<std::string> zip_folders(const fs::path& folder, const std::string& prefix, const WalkRules& rules,
-                                       const AddEntry& add) {
+Result<void> zip_folders(const fs::path& folder, const std::string& prefix, const WalkRules& rules,
+                         const AddEntry& add) {
     // The page passes the work tree with a final separator; entry sources need none twice.
     std::string root = folder.string();
     while (root.size() > 1 && root.ends_with('/')) root.pop_back();
     const kestovar::helpers::FileDescriptor root_fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!root_fd.valid()) return "cannot list " + root + ": " + kestovar::helpers::errno_text(errno);
+    if (!root_fd.valid()) return Failure{"cannot list " + root + ": " + kestovar::helpers::errno_text(errno)};
     std::vector<FileIdentity> ancestors;
     struct stat info {};
     if (::fstat(root_fd.get(), &info) == 0) ancestors.push_back({info.st_dev, info.st_ino});

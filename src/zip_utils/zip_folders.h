@@ -2,6 +2,8 @@
 
 #include <sys/types.h>
 
+#include "result.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -36,8 +38,8 @@ struct WalkRules {
 using AddEntry = std::function<void(PlannedEntry)>;
 
 // Lists `folder` depth first, in file-system order, handing the entries that are not
-// left out to `add` under `prefix`. Answers the error that stopped the walk, if any.
-std::optional<std::string> zip_folders(const std::filesystem::path& folder, const std::string& prefix,
-                                       const WalkRules& rules, const AddEntry& add);
+// left out to `add` under `prefix`. Fails with the error that stopped the walk.
+Result<void> zip_folders(const std::filesystem::path& folder, const std::string& prefix, const WalkRules& rules,
+                         const AddEntry& add);
 
 }  // namespace kestovar::zip_utils

@@ -52,46 +52,53 @@ ZipWriter::ZipWriter(int fd, DosTimestamp timestamp) : fd_(fd), timestamp_(times
     buffer_.reserve(flush_at + (1 << 16));
 }
 
-bool ZipWriter::add_folder(const std::string& name) {
-    return add_entry({.name = name + "/",
-                      .method = method_stored,
-                      .crc = 0,
-                      .compressed_size = 0,
-                      .size = 0,
-                      .offset = 0,
-                      .external_attributes = folder_attributes},
-                     {});
+Result<void> ZipWriter::add_folder(const std::string& name) {
+    add_entry({.name = name + "/",
+               .method = method_stored,
+               .crc = 0,
+               .compressed_size = 0,
+               .size = 0,
+               .offset = 0,
+               .external_attributes = folder_attributes},
+              {});
+    return state_;
 }
 
-bool ZipWriter::add_file(const std::string& name, std::uint32_t crc, std::uint64_t size,
-                         std::span<const std::uint8_t> deflated) {
-    return begin_file(name) && append(deflated) && end_file(crc, size);
+Result<void> ZipWriter::add_file(const std::string& name, std::uint32_t crc, std::uint64_t size,
+                                 std::span<const std::uint8_t> deflated) {
+    if (auto begun = begin_file(name); !begun.ok()) return begun;
+    if (auto appended = append(deflated); !appended.ok()) return appended;
+    return end_file(crc, size);
 }
 
-bool ZipWriter::begin_file(const std::string& name) {
-    return add_entry({.name = name,
-                      .method = method_deflate,
-                      .crc = 0,
-                      .compressed_size = 0,
-                      .size = 0,
-                      .offset = 0,
-                      .external_attributes = file_attributes},
-                     {});
+Result<void> ZipWriter::begin_file(const std::string& name) {
+    add_entry({.name = name,
+               .method = method_deflate,
+               .crc = 0,
+               .compressed_size = 0,
+               .size = 0,
+               .offset = 0,
+               .external_attributes = file_attributes},
+              {});
+    return state_;
 }
 
-bool ZipWriter::append(std::span<const std::uint8_t> deflated) {
-    if (!error_.empty()) return false;
+Result<void> ZipWriter::append(std::span<const std::uint8_t> deflated) {
+    if (!state_.ok()) return state_;
     entries_.back().compressed_size += deflated.size();
     if (deflated.size() < flush_at) {
         put(deflated);
-        return buffer_.size() < flush_at || flush();
+        if (buffer_.size() >= flush_at) flush();
+        return state_;
     }
     // Large data goes straight to the file rather than through the buffer.
-    return flush() && write_out(deflated);
+    flush();
+    if (state_.ok()) write_out(deflated);
+    return state_;
 }
 
-bool ZipWriter::end_file(std::uint32_t crc, std::uint64_t size) {
-    if (!error_.empty()) return false;
+Result<void> ZipWriter::end_file(std::uint32_t crc, std::uint64_t size) {
+    if (!state_.ok()) return state_;
     CentralEntry& entry = entries_.back();
     entry.crc = crc;
     entry.size = size;
@@ -104,11 +111,13 @@ bool ZipWriter::end_file(std::uint32_t crc, std::uint64_t size) {
         sizes_field[8 + i] = static_cast<std::uint8_t>(entry.compressed_size >> (8 * i));
     }
     const std::uint64_t sizes_at = entry.offset + local_header_size + entry.name.size() + 4;
-    return patch(entry.offset + 14, crc_field) && patch(sizes_at, sizes_field);
+    patch(entry.offset + 14, crc_field);
+    if (state_.ok()) patch(sizes_at, sizes_field);
+    return state_;
 }
 
-bool ZipWriter::add_entry(CentralEntry entry, std::span<const std::uint8_t> data) {
-    if (!error_.empty()) return false;
+void ZipWriter::add_entry(CentralEntry entry, std::span<const std::uint8_t> data) {
+    if (!state_.ok()) return;
     entry.offset = offset_ + buffer_.size();
     put32(local_header_signature);
     put16(version_zip64);
@@ -128,20 +137,17 @@ bool ZipWriter::add_entry(CentralEntry entry, std::span<const std::uint8_t> data
     put64(entry.compressed_size);
     entries_.push_back(std::move(entry));
     put(data);
-    return buffer_.size() < flush_at || flush();
+    if (buffer_.size() >= flush_at) flush();
 }
 
-bool ZipWriter::patch(std::uint64_t at, std::span<const std::uint8_t> bytes) {
+void ZipWriter::patch(std::uint64_t at, std::span<const std::uint8_t> bytes) {
     if (at >= offset_) {
         std::copy(bytes.begin(), bytes.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(at - offset_));
-        return true;
+        return;
     }
     // Already in the file (a header is never split by a flush, which only follows whole records).
-    if (::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(at)) == static_cast<ssize_t>(bytes.size())) {
-        return true;
-    }
-    error_ = std::error_code(errno, std::generic_category()).message();
-    return false;
+    if (::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(at)) != static_cast<ssize_t>(bytes.size()))
+        state_ = Failure{std::error_code(errno, std::generic_category()).message()};
 }
 
 void ZipWriter::write_central_entry(const CentralEntry& entry) {
@@ -175,12 +181,13 @@ void ZipWriter::write_central_entry(const CentralEntry& entry) {
     if (big_offset) put64(entry.offset);
 }
 
-bool ZipWriter::finish() {
-    if (!error_.empty()) return false;
+Result<void> ZipWriter::finish() {
+    if (!state_.ok()) return state_;
     const std::uint64_t central_start = offset_ + buffer_.size();
     for (const auto& entry : entries_) {
         write_central_entry(entry);
-        if (buffer_.size() >= flush_at && !flush()) return false;
+        if (buffer_.size() >= flush_at) flush();
+        if (!state_.ok()) return state_;
     }
     const std::uint64_t central_end = offset_ + buffer_.size();
     const std::uint64_t central_size = central_end - central_start;
@@ -210,7 +217,8 @@ bool ZipWriter::finish() {
     put32(central_size >= max32 ? max32 : static_cast<std::uint32_t>(central_size));
     put32(central_start >= max32 ? max32 : static_cast<std::uint32_t>(central_start));
     put16(0);
-    return flush();
+    flush();
+    return state_;
 }
 
 void ZipWriter::put(std::span<const std::uint8_t> bytes) { buffer_.insert(buffer_.end(), bytes.begin(), bytes.end()); }
@@ -230,21 +238,20 @@ void ZipWriter::put64(std::uint64_t value) {
     put32(static_cast<std::uint32_t>(value >> 32));
 }
 
-bool ZipWriter::flush() {
-    if (!write_out(buffer_)) return false;
-    buffer_.clear();
-    return true;
+void ZipWriter::flush() {
+    write_out(buffer_);
+    if (state_.ok()) buffer_.clear();
 }
 
-bool ZipWriter::write_out(std::span<const std::uint8_t> bytes) {
+void ZipWriter::write_out(std::span<const std::uint8_t> bytes) {
     const std::uint8_t* data = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {
         const ssize_t put = ::write(fd_, data, left);
         if (put < 0) {
             if (errno == EINTR) continue;
-            error_ = std::error_code(errno, std::generic_category()).message();
-            return false;
+            state_ = Failure{std::error_code(errno, std::generic_category()).message()};
+            return;
         }
         data += put;
         left -= static_cast<size_t>(put);
@@ -256,7 +263,6 @@ bool ZipWriter::write_out(std::span<const std::uint8_t> bytes) {
                                 SYNC_FILE_RANGE_WRITE);
         written_back_ = offset_;
     }
-    return true;
 }
 
 }  // namespace kestovar::zip_utils

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result.h"
+
 #include <chrono>
 #include <cstdint>
 #include <span>
@@ -18,7 +20,8 @@ DosTimestamp dos_timestamp(std::chrono::system_clock::time_point instant);
 
 // Writes a ZIP archive to a file descriptor from its current first byte: Unix-made
 // entries, each local header carrying the Zip64 sizes field, one modification time for
-// all, and Zip64 end records only when the classic limits are passed.
+// all, and Zip64 end records only when the classic limits are passed. After the first
+// failure every call fails with it and writes nothing more.
 class ZipWriter {
 public:
     ZipWriter(int fd, DosTimestamp timestamp);
@@ -26,19 +29,17 @@ public:
     ZipWriter& operator=(const ZipWriter&) = delete;
 
     // A stored folder entry, mode 40755; the final "/" is appended here.
-    bool add_folder(const std::string& name);
+    Result<void> add_folder(const std::string& name);
     // A Deflate entry, mode 100644, with its already compressed data.
-    bool add_file(const std::string& name, std::uint32_t crc, std::uint64_t size,
-                  std::span<const std::uint8_t> deflated);
+    Result<void> add_file(const std::string& name, std::uint32_t crc, std::uint64_t size,
+                          std::span<const std::uint8_t> deflated);
     // The same in steps, for data compressed in pieces: the header, the pieces in
     // order, then the CRC and size of the whole, which are filled into the header.
-    bool begin_file(const std::string& name);
-    bool append(std::span<const std::uint8_t> deflated);
-    bool end_file(std::uint32_t crc, std::uint64_t size);
+    Result<void> begin_file(const std::string& name);
+    Result<void> append(std::span<const std::uint8_t> deflated);
+    Result<void> end_file(std::uint32_t crc, std::uint64_t size);
     // The central directory and end records; flushes everything to the file.
-    bool finish();
-
-    const std::string& error() const { return error_; }
+    Result<void> finish();
 
 private:
     struct CentralEntry {
@@ -51,15 +52,16 @@ private:
         std::uint32_t external_attributes;
     };
 
-    bool add_entry(CentralEntry entry, std::span<const std::uint8_t> data);
+    void add_entry(CentralEntry entry, std::span<const std::uint8_t> data);
     void write_central_entry(const CentralEntry& entry);
-    bool patch(std::uint64_t at, std::span<const std::uint8_t> bytes);
+    void patch(std::uint64_t at, std::span<const std::uint8_t> bytes);
     void put(std::span<const std::uint8_t> bytes);
     void put16(std::uint16_t value);
     void put32(std::uint32_t value);
     void put64(std::uint64_t value);
-    bool flush();
-    bool write_out(std::span<const std::uint8_t> bytes);
+    // These two record a failed write in `state_`.
+    void flush();
+    void write_out(std::span<const std::uint8_t> bytes);
 
     int fd_;
     DosTimestamp timestamp_;
@@ -67,7 +69,7 @@ private:
     std::uint64_t offset_ = 0;
     std::uint64_t written_back_ = 0;
     std::vector<CentralEntry> entries_;
-    std::string error_;
+    Result<void> state_;  // the first failure, which every later call answers
 };
 
 }  // namespace kestovar::zip_utils

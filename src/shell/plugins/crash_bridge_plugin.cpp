@@ -9,14 +9,14 @@ Plugin make_crash_bridge_plugin(crash_report::Client& client) {
     plugin.commands["envelope"] = [&client](PluginCall& call) {
         std::optional<std::string> body;
         if (call.request.body) body = call.request.body->joined();
-        if (auto rejection = crash_report::accept_page_envelope(client, call.request.args, body))
-            call.respond(ipc::Reply::failure(*rejection));
+        if (auto accepted = crash_report::accept_page_envelope(client, call.request.args, body); !accepted.ok())
+            call.respond(ipc::Reply::failure(std::move(accepted).error()));
         else
             call.respond(ipc::Reply::success(nullptr));
     };
     plugin.commands["breadcrumb"] = [&client](PluginCall& call) {
-        if (auto rejection = crash_report::accept_page_breadcrumb(client, call.request.args))
-            call.respond(ipc::Reply::failure(*rejection));
+        if (auto accepted = crash_report::accept_page_breadcrumb(client, call.request.args); !accepted.ok())
+            call.respond(ipc::Reply::failure(std::move(accepted).error()));
         else
             call.respond(ipc::Reply::success(nullptr));
     };

@@ -87,14 +87,12 @@ ipc::SharedFile open_for_page(const fs::path& path) {
 }
 
 WriteOptions parse_write_options(const std::string& header, const std::string& command) {
-    const auto read =
-        header.empty() ? std::variant<json, std::string>(json::object()) : json_limits::parse_bounded(header);
-    const json* options = std::get_if<json>(&read);
-    if (options == nullptr || !options->is_object())
+    const Result<json> read = header.empty() ? Result<json>(json::object()) : json_limits::parse_bounded(header);
+    if (!read.ok() || !read.value().is_object())
         throw ipc::InvalidArgs("invalid args `options` for command `" + command +
                                "`: the options header must be a JSON object");
     WriteOptions parsed;
-    const ipc::Arguments args(command, *options);
+    const ipc::Arguments args(command, read.value());
     parsed.append = args.optional<bool>("append").value_or(false);
     parsed.create = args.optional<bool>("create").value_or(true);
     parsed.create_new = args.optional<bool>("createNew").value_or(false);

@@ -7,14 +7,14 @@ namespace kestovar::shell {
 
 Plugin make_log_plugin(std::chrono::system_clock::time_point start) {
     Plugin plugin{"log", {}, {}, {}};
-    plugin.setup = [start](Shell& shell) -> std::optional<std::string> {
+    plugin.setup = [start](Shell& shell) -> Result<void> {
         auto started = host_log::init(shell.folders.app_log, start);
-        if (const auto* error = std::get_if<host_log::LogFileError>(&started)) return error->message;
-        return std::nullopt;
+        if (!started.ok()) return Failure{std::move(started).error()};
+        return {};
     };
     plugin.commands["log"] = [](PluginCall& call) {
-        if (auto rejection = host_log::page_log_command(call.request.args))
-            call.respond(ipc::Reply::failure(*rejection));
+        if (auto logged = host_log::page_log_command(call.request.args); !logged.ok())
+            call.respond(ipc::Reply::failure(std::move(logged).error()));
         else
             call.respond(ipc::Reply::success(nullptr));
     };

@@ -24,21 +24,20 @@ Plugin make_updater_plugin() {
     auto state = std::make_shared<std::unique_ptr<updater::UpdaterPlugin>>();
     Plugin plugin{"updater", {}, {}, {}};
     // The updater reads its entry of the plugin configuration when it is set up.
-    plugin.setup = [state](Shell& shell) -> std::optional<std::string> {
+    plugin.setup = [state](Shell& shell) -> Result<void> {
         const auto& config = shell.description.config;
         auto read = updater::config_from_plugin_entry(config.plugins.at("updater"), config.version);
-        if (const auto* error = std::get_if<std::string>(&read)) return *error;
-        *state = std::make_unique<updater::UpdaterPlugin>(std::get<updater::UpdaterConfig>(read),
-                                                          updater::running_application_file());
-        return std::nullopt;
+        if (!read.ok()) return Failure{std::move(read).error()};
+        *state = std::make_unique<updater::UpdaterPlugin>(std::move(read).value(), updater::running_application_file());
+        return {};
     };
     plugin.commands["check"] = [state](PluginCall& call) {
         run_in_background([state, args = call.request.args, respond = call.respond] {
             auto answer = (*state)->check(args);
-            if (const auto* error = std::get_if<updater::Error>(&answer))
-                respond(ipc::Reply::failure(error->message));
+            if (!answer.ok())
+                respond(ipc::Reply::failure(std::move(answer).error()));
             else
-                respond(ipc::Reply::success(std::get<nlohmann::json>(answer)));
+                respond(ipc::Reply::success(std::move(answer).value()));
         });
     };
     plugin.commands["download_and_install"] = [state](PluginCall& call) {
@@ -49,8 +48,9 @@ Plugin make_updater_plugin() {
                 if (!channel) return;
                 run_on_main([shell, id = *channel, event] { shell->run_page_callback(id, event); });
             };
-            if (auto error = (*state)->download_and_install(args, on_event))
-                respond(ipc::Reply::failure(error->message));
+            auto installed = (*state)->download_and_install(args, on_event);
+            if (!installed.ok())
+                respond(ipc::Reply::failure(std::move(installed).error()));
             else
                 respond(ipc::Reply::success(nullptr));
         });

@@ -12,13 +12,15 @@
 #include "temp_folder.h"
 
 using namespace kestovar::commands;
+using kestovar::Failure;
+using kestovar::Result;
 
 namespace {
 
 // Queries that answer only what a test sets.
 MachineQueries no_queries() {
     return {.hardware_query_name = "machine ID",
-            .hardware_id = [] { return HardwareId{.error = "not here"}; },
+            .hardware_id = []() -> Result<std::string> { return Failure{"not here"}; },
             .cpu_brand = [] { return std::optional<std::string>{}; },
             .os_version = [] { return std::optional<std::string>{}; },
             .first_disk_name = [] { return std::optional<std::string>{}; },
@@ -49,7 +51,7 @@ TEST(DeviceId, SipHashOfATextMatchesTheKnownValue) {
 
 TEST(DeviceId, TheHardwareIdWinsAndNothingElseIsAsked) {
     auto queries = no_queries();
-    queries.hardware_id = [] { return HardwareId{.id = "ABC-123"}; };
+    queries.hardware_id = []() -> Result<std::string> { return "ABC-123"; };
     queries.cpu_brand = []() -> std::optional<std::string> {
         ADD_FAILURE() << "asked for the processor";
         return {};
@@ -168,4 +170,37 @@ TEST(DeviceId, LinuxUsesAnAppSpecificIdAndNeverTheMachineId) {
     EXPECT_NE(out.str().find("Combined system info: cpu-Test CPU 3000|12|\"/dev/vda1\"\n"), std::string::npos)
         << out.str();
     EXPECT_TRUE(answer.starts_with("sys-"));
+}
+
+TEST(DeviceId, WhyTheHardwareIdFailedIsInTheProgressLine) {
+    const kestovar::testing::TempFolder temp_folder;
+    const auto& folder = temp_folder.path();
+    std::ofstream(folder / "machine-id") << "not a machine id\n";
+    const auto error_line = [](const MachineQueries& queries) {
+        std::ostringstream out;
+        get_device_unique_id(queries, out);
+        std::istringstream lines(out.str());
+        std::string line;
+        std::getline(lines, line);
+        std::getline(lines, line);
+        return line;
+    };
+    EXPECT_EQ(error_line(linux_machine_queries(folder / "missing", folder, folder)),
+              "[Analytics] Error getting machine ID: cannot read " + (folder / "missing").string() +
+                  ", trying alternative methods");
+    EXPECT_EQ(error_line(linux_machine_queries(folder / "machine-id", folder, folder)),
+              "[Analytics] Error getting machine ID: no machine id in " + (folder / "machine-id").string() +
+                  ", trying alternative methods");
+    const auto none = [] { return std::optional<std::string>{}; };
+    const ProgramRunner not_started = [](const std::string&, const std::vector<std::string>&) {
+        return std::optional<std::string>{};
+    };
+    EXPECT_EQ(error_line(mac_machine_queries(not_started, none, none, none)),
+              "[Analytics] Error getting machine ID: ioreg could not be started, trying alternative methods");
+    const ProgramRunner no_uuid = [](const std::string&, const std::vector<std::string>&) {
+        return std::optional<std::string>{"no uuid"};
+    };
+    EXPECT_EQ(error_line(mac_machine_queries(no_uuid, none, none, none)),
+              "[Analytics] Error getting machine ID: no IOPlatformUUID line found in the ioreg output, trying "
+              "alternative methods");
 }

@@ -13,6 +13,7 @@
 #include "temp_folder.h"
 
 using namespace kestovar::commands;
+using kestovar::Result;
 using kestovar::ipc::command_not_found;
 using kestovar::ipc::Reply;
 using nlohmann::json;
@@ -277,7 +278,7 @@ TEST_F(Dispatcher, DeviceIdAcceptsAnyArgumentObject) {
     CommandSettings settings;
     settings.machine_queries = [] {
         auto queries = linux_machine_queries("/nonexistent", "/nonexistent", "/nonexistent");
-        queries.hardware_id = [] { return HardwareId{.id = "fixed"}; };
+        queries.hardware_id = []() -> Result<std::string> { return "fixed"; };
         return queries;
     };
     testing::internal::CaptureStdout();

@@ -27,10 +27,9 @@ TEST(VersionsDocument, AnswersTheWindowsMemberAsGiven) {
     };
     for (const auto& [text, stable, versions] : cases) {
         const auto parsed = parse_versions_document(text);
-        ASSERT_TRUE(std::holds_alternative<BedrockWindowsVersions>(parsed))
-            << text << ": " << std::get<std::string>(parsed);
-        EXPECT_EQ(std::get<BedrockWindowsVersions>(parsed).stable, stable);
-        EXPECT_EQ(std::get<BedrockWindowsVersions>(parsed).versions, versions);
+        ASSERT_TRUE(parsed.ok()) << text << ": " << parsed.error();
+        EXPECT_EQ(parsed.value().stable, stable);
+        EXPECT_EQ(parsed.value().versions, versions);
     }
 }
 
@@ -65,8 +64,8 @@ TEST(VersionsDocument, FailuresCarryTheReadersTextAndPlace) {
     };
     for (const auto& [text, error] : cases) {
         const auto parsed = parse_versions_document(text);
-        ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << text;
-        EXPECT_EQ(std::get<std::string>(parsed), error) << text;
+        ASSERT_FALSE(parsed.ok()) << text;
+        EXPECT_EQ(parsed.error(), error) << text;
     }
 }
 
@@ -91,8 +90,8 @@ TEST(BodyText, TheContentTypeCharsetDecidesTheDecoding) {
     };
     for (const auto& [body, content_type, text, error] : cases) {
         const auto decoded = decode_body(body, content_type);
-        EXPECT_EQ(decoded.text, text) << content_type.value_or("none");
-        EXPECT_EQ(decoded.error, error) << content_type.value_or("none");
+        EXPECT_EQ(decoded.ok() ? std::optional(decoded.value()) : std::nullopt, text) << content_type.value_or("none");
+        EXPECT_EQ(decoded.ok() ? "" : decoded.error(), error) << content_type.value_or("none");
     }
 }
 
@@ -115,9 +114,9 @@ std::string versions_url(const LocalHttpServer& server) { return server.base_url
 TEST(GameVersions, AnswersTheWindowsRecordWithStableFirst) {
     const auto server = serving({200, document, "application/json"});
     LogCapture log;
-    const auto answer = get_bedrock_windows_versions(versions_url(server));
-    ASSERT_TRUE(answer.versions) << answer.rejection;
-    EXPECT_EQ(answer.versions->dump(), R"({"stable":"1.21.0","versions":["1.20.0","1.21.0"]})");
+    const auto versions = get_bedrock_windows_versions(versions_url(server));
+    ASSERT_TRUE(versions.ok()) << versions.error();
+    EXPECT_EQ(versions.value().dump(), R"({"stable":"1.21.0","versions":["1.20.0","1.21.0"]})");
     EXPECT_EQ(log.text(), "info sending request\ninfo request completed\n");
 }
 
@@ -125,13 +124,13 @@ TEST(GameVersions, AnyStatusGoesOnToTheDocument) {
     {
         const auto server = serving({404, "Not Found", "text/plain"});
         LogCapture log;
-        EXPECT_EQ(get_bedrock_windows_versions(versions_url(server)).rejection,
+        EXPECT_EQ(get_bedrock_windows_versions(versions_url(server)).error(),
                   "Failed to parse Minecraft versions: expected value at line 1 column 1");
         EXPECT_EQ(log.text(), "info sending request\nwarn request completed\n");
     }
     const auto server = serving({500, document, "application/json"});
     LogCapture log;
-    EXPECT_TRUE(get_bedrock_windows_versions(versions_url(server)).versions);
+    EXPECT_TRUE(get_bedrock_windows_versions(versions_url(server)).ok());
     EXPECT_EQ(log.text(), "info sending request\nerror request completed\n");
 }
 
@@ -143,23 +142,25 @@ TEST(GameVersions, FailuresBeforeAnyResponseAreFetchFailures) {
     }
     LogCapture log;
     const auto refused = get_bedrock_windows_versions(refused_url);
-    EXPECT_TRUE(refused.rejection.starts_with("Failed to fetch Minecraft versions: ")) << refused.rejection;
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error().starts_with("Failed to fetch Minecraft versions: ")) << refused.error();
     EXPECT_EQ(log.text(), "info sending request\n");
 
     const auto silent = serving({200, document, "application/json", HttpResponse::Mode::silent});
     const auto started = std::chrono::steady_clock::now();
     const auto timed_out = get_bedrock_windows_versions(versions_url(silent), std::chrono::milliseconds(300));
-    EXPECT_TRUE(timed_out.rejection.starts_with("Failed to fetch Minecraft versions: ")) << timed_out.rejection;
+    ASSERT_FALSE(timed_out.ok());
+    EXPECT_TRUE(timed_out.error().starts_with("Failed to fetch Minecraft versions: ")) << timed_out.error();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
 TEST(GameVersions, BodiesThatCannotBeReadAreReadFailures) {
     {
         const auto cut = serving({200, document, "application/json", HttpResponse::Mode::truncated});
-        EXPECT_TRUE(get_bedrock_windows_versions(versions_url(cut))
-                        .rejection.starts_with("Failed to read Minecraft versions: "));
+        EXPECT_TRUE(
+            get_bedrock_windows_versions(versions_url(cut)).error().starts_with("Failed to read Minecraft versions: "));
     }
     const auto server = serving({200, document, "application/json; charset=klingon"});
-    EXPECT_EQ(get_bedrock_windows_versions(versions_url(server)).rejection,
+    EXPECT_EQ(get_bedrock_windows_versions(versions_url(server)).error(),
               "Failed to read Minecraft versions: could not decode body as klingon");
 }

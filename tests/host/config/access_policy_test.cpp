@@ -12,13 +12,11 @@ namespace {
 namespace fs = std::filesystem;
 using kestovar::Caller;
 using kestovar::Grant;
-using kestovar::Refusal;
 
 const Caller main_page{"main", "main", true};
 
-std::string refusal_of(const kestovar::Judgement& judgement) {
-    const auto* refusal = std::get_if<Refusal>(&judgement);
-    return refusal ? refusal->message : "";
+std::string refusal_of(const kestovar::Result<std::vector<Grant>>& judgement) {
+    return judgement.ok() ? "" : judgement.error();
 }
 
 TEST(AccessPolicy, HoldsTheResolvedCapability) {
@@ -46,7 +44,7 @@ TEST_P(JudgeCall, GivesTheVerdict) {
     const auto& c = GetParam();
     const auto judgement = kestovar::judge_call(kestovar::main_capability_policy(), c.caller, c.key);
     if (c.allowed) {
-        EXPECT_TRUE(std::holds_alternative<std::vector<Grant>>(judgement)) << c.key;
+        EXPECT_TRUE(judgement.ok()) << c.key;
     } else {
         EXPECT_EQ(refusal_of(judgement), std::string("Command ") + c.key + " not allowed by ACL");
     }
@@ -66,13 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AccessPolicy, HostCommandsAreNotJudged) {
     const auto judgement = kestovar::judge_call(kestovar::main_capability_policy(), Caller{}, "get_session_uuid");
-    ASSERT_TRUE(std::holds_alternative<std::vector<Grant>>(judgement));
-    EXPECT_TRUE(std::get<std::vector<Grant>>(judgement).empty());
+    ASSERT_TRUE(judgement.ok());
+    EXPECT_TRUE(judgement.value().empty());
 }
 
 TEST(AccessPolicy, ScopeOneGoesWithOneGrantOfTheWriteKeys) {
     const auto judgement = kestovar::judge_call(kestovar::main_capability_policy(), main_page, "plugin:fs|write_file");
-    const auto& grants = std::get<std::vector<Grant>>(judgement);
+    const auto& grants = judgement.value();
     EXPECT_EQ(grants.size(), 5u);
     EXPECT_EQ(std::count_if(grants.begin(), grants.end(), [](const Grant& g) { return g.scope == 1u; }), 1);
 }
@@ -90,7 +88,7 @@ protected:
 
     bool allowed(const char* key, const fs::path& path) {
         const auto judgement = kestovar::judge_call(kestovar::main_capability_policy(), main_page, key);
-        return scope->allows(path, std::get<std::vector<Grant>>(judgement));
+        return scope->allows(path, judgement.value());
     }
 
     kestovar::testing::TempFolder temp_folder;

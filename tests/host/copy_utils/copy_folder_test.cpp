@@ -22,9 +22,9 @@ TEST_F(CopyFolder, SkipTablesAreAppliedCaseSensitively) {
           "Pack.ZIP", "notes.txt", ".mcattributes", "x.DS_Store", "world_behavior_pack_history.json"}) {
         write_file(source() / name, name);
     }
-    const auto outcome = copy_folder(source(), target(), std::nullopt, std::nullopt, std::nullopt);
-    EXPECT_TRUE(outcome.copied);
-    EXPECT_FALSE(outcome.io_error);
+    const auto copied = copy_folder(source(), target(), std::nullopt, std::nullopt, std::nullopt);
+    ASSERT_TRUE(copied.ok()) << copied.error();
+    EXPECT_TRUE(copied.value());
     EXPECT_EQ(listing(target()), (std::set<std::string>{"Pack.ZIP", "notes.txt"}));
     EXPECT_EQ(read_file(target() / "notes.txt"), "notes.txt");
 }
@@ -35,7 +35,7 @@ TEST_F(CopyFolder, SkippedFolderNamesApplyAtAnyDepthButNotToFiles) {
     write_file(source() / "a/build.txt", "kept");
     write_file(source() / "build", "file named build");
     write_file(source() / "src.zip/inner.txt", "in a folder caught by the pattern");
-    copy_folder(source(), target(), std::nullopt, std::nullopt, std::nullopt);
+    ASSERT_TRUE(copy_folder(source(), target(), std::nullopt, std::nullopt, std::nullopt).ok());
     EXPECT_EQ(listing(target()), (std::set<std::string>{"a/", "a/b/", "a/build.txt", "build"}));
 }
 
@@ -43,12 +43,12 @@ TEST_F(CopyFolder, PathToReplaceWorksOnEachOwnName) {
     write_file(source() / "Content/world/level.dat", "L");
     write_file(source() / "Content/Content_old/x.txt", "X");
     write_file(source() / "Other/Content_old.txt", "O");
-    copy_folder(source(), target(), "Content", std::nullopt, std::nullopt);
+    ASSERT_TRUE(copy_folder(source(), target(), "Content", std::nullopt, std::nullopt).ok());
     EXPECT_EQ(listing(target()),
               (std::set<std::string>{"world/", "world/level.dat", "_old/", "_old/x.txt", "Other/", "Other/_old.txt"}));
 
     fs::remove_all(target());
-    copy_folder(source(), target(), "Content/", std::nullopt, std::nullopt);
+    ASSERT_TRUE(copy_folder(source(), target(), "Content/", std::nullopt, std::nullopt).ok());
     EXPECT_TRUE(fs::exists(target() / "Content/world/level.dat"));
 }
 
@@ -56,7 +56,7 @@ TEST_F(CopyFolder, PackFoldersAreRelocatedAtEveryLevel) {
     write_file(source() / "MyPack BP/manifest.json", "bp");
     write_file(source() / "MyPack BP/MyPack BP.txt", "again");
     write_file(source() / "MyPack RP/pack_icon.png", "rp");
-    copy_folder(source(), target(), std::nullopt, "MyPack BP", "MyPack RP");
+    ASSERT_TRUE(copy_folder(source(), target(), std::nullopt, "MyPack BP", "MyPack RP").ok());
     EXPECT_EQ(read_file(target() / "behavior_packs/MyPack BP/manifest.json"), "bp");
     EXPECT_EQ(read_file(target() / "behavior_packs/MyPack BP/behavior_packs/MyPack BP.txt"), "again");
     EXPECT_EQ(read_file(target() / "resource_packs/MyPack RP/pack_icon.png"), "rp");
@@ -64,7 +64,7 @@ TEST_F(CopyFolder, PackFoldersAreRelocatedAtEveryLevel) {
 
 TEST_F(CopyFolder, AnEmptyPackFolderNameRelocatesEveryName) {
     write_file(source() / "x/y.txt", "y");
-    copy_folder(source(), target(), std::nullopt, "", "x");
+    ASSERT_TRUE(copy_folder(source(), target(), std::nullopt, "", "x").ok());
     EXPECT_EQ(read_file(target() / "behavior_packs/x/behavior_packs/y.txt"), "y");
 }
 
@@ -73,40 +73,40 @@ TEST_F(CopyFolder, APackFolderNameOfDotsKeepsEverythingInsideTheTarget) {
     write_file(source() / "x..y", "a");
     write_file(source() / "sub/z..w", "b");
     for (const char* hostile : {"..", "../..", "/"}) {
-        const auto outcome = copy_folder(source(), target(), std::nullopt, hostile, std::nullopt);
-        EXPECT_TRUE(outcome.copied) << hostile;
+        const auto copied = copy_folder(source(), target(), std::nullopt, hostile, std::nullopt);
+        EXPECT_TRUE(copied.ok() && copied.value()) << hostile;
         for (const auto& name : listing(root_)) {
             EXPECT_TRUE(name.starts_with("source/") || name.starts_with("target/")) << hostile << " wrote " << name;
         }
         fs::remove_all(target());
     }
-    copy_folder(source(), target(), std::nullopt, "..", std::nullopt);
+    ASSERT_TRUE(copy_folder(source(), target(), std::nullopt, "..", std::nullopt).ok());
     EXPECT_EQ(read_file(target() / "xbehavior_packs/..y"), "a");
     EXPECT_EQ(read_file(target() / "sub/zbehavior_packs/..w"), "b");
 }
 
 TEST_F(CopyFolder, AMissingSourceAnswersFalseWithAWarningAndCreatesNothing) {
     LogCapture log;
-    const auto outcome = copy_folder(source(), target(), std::nullopt, std::nullopt, std::nullopt);
-    EXPECT_FALSE(outcome.copied);
-    EXPECT_FALSE(outcome.io_error);
+    const auto copied = copy_folder(source(), target(), std::nullopt, std::nullopt, std::nullopt);
+    ASSERT_TRUE(copied.ok()) << copied.error();
+    EXPECT_FALSE(copied.value());
     EXPECT_FALSE(fs::exists(target()));
     EXPECT_EQ(log.text(), "warn Source path does not exist: " + source().string() + "\n");
 }
 
 TEST_F(CopyFolder, ASourceThatIsAFileEndsWithAnIoError) {
     write_file(source(), "just a file");
-    const auto outcome = copy_folder(source(), target(), std::nullopt, std::nullopt, std::nullopt);
-    ASSERT_TRUE(outcome.io_error);
-    EXPECT_EQ(*outcome.io_error, "Not a directory");
+    const auto copied = copy_folder(source(), target(), std::nullopt, std::nullopt, std::nullopt);
+    ASSERT_FALSE(copied.ok());
+    EXPECT_EQ(copied.error(), "Not a directory");
 }
 
 TEST_F(CopyFolder, AnUnopenableFileEndsTheCopyKeepingWhatWasCopied) {
     write_file(source() / "sub/a.txt", "a");
     fs::create_symlink(root_ / "nowhere", source() / "dangling");
-    const auto outcome = copy_folder(source(), target(), std::nullopt, std::nullopt, std::nullopt);
-    ASSERT_TRUE(outcome.io_error);
-    EXPECT_EQ(*outcome.io_error, "No such file or directory");
+    const auto copied = copy_folder(source(), target(), std::nullopt, std::nullopt, std::nullopt);
+    ASSERT_FALSE(copied.ok());
+    EXPECT_EQ(copied.error(), "No such file or directory");
 }
 
 TEST_F(CopyFolder, LinksInsideAreFollowedALoopEndsAndLinksOutsideBringNothing) {
@@ -118,8 +118,8 @@ TEST_F(CopyFolder, LinksInsideAreFollowedALoopEndsAndLinksOutsideBringNothing) {
     fs::create_symlink(source() / "a/file.txt", source() / "alias.txt");
     fs::create_directory_symlink(source() / "a", source() / "a/loop");
     LogCapture log;
-    const auto outcome = copy_folder(source(), target(), std::nullopt, std::nullopt, std::nullopt);
-    EXPECT_TRUE(outcome.copied);
+    const auto copied = copy_folder(source(), target(), std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_TRUE(copied.ok() && copied.value());
     EXPECT_EQ(listing(target()), (std::set<std::string>{"a/", "a/file.txt", "alias.txt"}));
     EXPECT_EQ(read_file(target() / "alias.txt"), "f");
     const std::string lines = log.text();
@@ -134,8 +134,8 @@ TEST_F(CopyFolder, LinksInsideAreFollowedALoopEndsAndLinksOutsideBringNothing) {
 TEST_F(CopyFolder, ATargetInsideTheSourceIsNotCopiedIntoItself) {
     write_file(source() / "a.txt", "a");
     const fs::path inner = source() / "out";
-    const auto outcome = copy_folder(source(), inner, std::nullopt, std::nullopt, std::nullopt);
-    EXPECT_TRUE(outcome.copied);
+    const auto copied = copy_folder(source(), inner, std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_TRUE(copied.ok() && copied.value());
     EXPECT_EQ(listing(inner), (std::set<std::string>{"a.txt"}));
 }
 
@@ -143,15 +143,15 @@ TEST_F(CopyFolder, AFileThatIsItsOwnTargetKeepsItsContent) {
     write_file(source() / "a.txt", "a");
     write_file(source() / "sub/b.txt", "b");
     write_file(source() / "Content_c.txt", "c");
-    const auto outcome = copy_folder(source(), source(), std::nullopt, std::nullopt, std::nullopt);
-    EXPECT_TRUE(outcome.copied);
-    EXPECT_FALSE(outcome.io_error);
+    const auto copied = copy_folder(source(), source(), std::nullopt, std::nullopt, std::nullopt);
+    ASSERT_TRUE(copied.ok()) << copied.error();
+    EXPECT_TRUE(copied.value());
     EXPECT_EQ(read_file(source() / "a.txt"), "a");
     EXPECT_EQ(read_file(source() / "sub/b.txt"), "b");
 
     // A rewritten name that lands on another file of the source copies over it as asked.
     write_file(source() / "c.txt", "old");
-    copy_folder(source(), source(), "Content_", std::nullopt, std::nullopt);
+    ASSERT_TRUE(copy_folder(source(), source(), "Content_", std::nullopt, std::nullopt).ok());
     EXPECT_EQ(read_file(source() / "c.txt"), "c");
     EXPECT_EQ(read_file(source() / "Content_c.txt"), "c");
 }
@@ -160,7 +160,7 @@ TEST_F(CopyFolder, LargeFilesArriveByteForByte) {
     std::string content(5 << 20, '\0');
     for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>((i * 2654435761u) >> 24);
     write_file(source() / "big.bin", content);
-    copy_folder(source(), target(), std::nullopt, std::nullopt, std::nullopt);
+    ASSERT_TRUE(copy_folder(source(), target(), std::nullopt, std::nullopt, std::nullopt).ok());
     EXPECT_EQ(read_file(target() / "big.bin"), content);
 }
 
@@ -178,9 +178,9 @@ TEST_F(CopyFolder, DeepTreesCopyWholeAndPathsOverTheLimitArePassedOver) {
     ASSERT_EQ(too_far.native().size(), wanted);
     write_file(too_far, "relocated too far");
     LogCapture log;
-    const auto outcome = copy_folder(source(), target(), std::nullopt, "BP", std::nullopt);
-    EXPECT_TRUE(outcome.copied);
-    EXPECT_FALSE(outcome.io_error);
+    const auto copied = copy_folder(source(), target(), std::nullopt, "BP", std::nullopt);
+    ASSERT_TRUE(copied.ok()) << copied.error();
+    EXPECT_TRUE(copied.value());
     for (int i = 0; i < 5; ++i) EXPECT_EQ(read_file(target() / deep / ("f" + std::to_string(i))), std::to_string(i));
     EXPECT_EQ(read_file(target() / "top.txt"), "top");
     EXPECT_NE(

@@ -25,15 +25,14 @@ struct DsnCase {
 class DsnParsing : public ::testing::TestWithParam<DsnCase> {};
 
 TEST_P(DsnParsing, GivesTheEnvelopeEndpointOrRefuses) {
-    std::string error;
-    const auto dsn = cr::parse_dsn(GetParam().text, error);
+    const auto dsn = cr::parse_dsn(GetParam().text);
     if (!GetParam().envelope_url) {
-        EXPECT_FALSE(dsn);
-        EXPECT_FALSE(error.empty());
+        ASSERT_FALSE(dsn.ok());
+        EXPECT_FALSE(dsn.error().empty());
         return;
     }
-    ASSERT_TRUE(dsn) << error;
-    EXPECT_EQ(dsn->envelope_url(), GetParam().envelope_url);
+    ASSERT_TRUE(dsn.ok()) << dsn.error();
+    EXPECT_EQ(dsn.value().envelope_url(), GetParam().envelope_url);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,22 +50,21 @@ TEST(Envelope, RoundTripsItemsWithBinaryPayloads) {
     envelope.header = {{"event_id", "abc"}};
     envelope.add_json_item("event", {{"message", "line\nbreak"}});
     envelope.add_attachment("minidump.dmp", "event.minidump", std::string("\0\n\xff\n", 4));
-    std::string error;
-    const auto parsed = cr::parse_envelope(envelope.serialize(), error);
-    ASSERT_TRUE(parsed) << error;
-    EXPECT_EQ(parsed->header["event_id"], "abc");
-    ASSERT_EQ(parsed->items.size(), 2u);
-    EXPECT_EQ(nlohmann::json::parse(parsed->items[0].payload)["message"], "line\nbreak");
-    EXPECT_EQ(parsed->items[1].payload, std::string("\0\n\xff\n", 4));
-    EXPECT_EQ(parsed->items[1].header["attachment_type"], "event.minidump");
+    const auto parsed = cr::parse_envelope(envelope.serialize());
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    const auto& read = parsed.value();
+    EXPECT_EQ(read.header["event_id"], "abc");
+    ASSERT_EQ(read.items.size(), 2u);
+    EXPECT_EQ(nlohmann::json::parse(read.items[0].payload)["message"], "line\nbreak");
+    EXPECT_EQ(read.items[1].payload, std::string("\0\n\xff\n", 4));
+    EXPECT_EQ(read.items[1].header["attachment_type"], "event.minidump");
 }
 
 TEST(Envelope, ReadsItemsWithoutLength) {
-    std::string error;
-    const auto parsed = cr::parse_envelope("{}\n{\"type\":\"event\"}\n{\"a\":1}\n", error);
-    ASSERT_TRUE(parsed) << error;
-    ASSERT_EQ(parsed->items.size(), 1u);
-    EXPECT_EQ(parsed->items[0].payload, "{\"a\":1}");
+    const auto parsed = cr::parse_envelope("{}\n{\"type\":\"event\"}\n{\"a\":1}\n");
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    ASSERT_EQ(parsed.value().items.size(), 1u);
+    EXPECT_EQ(parsed.value().items[0].payload, "{\"a\":1}");
 }
 
 TEST(Envelope, RefusesMalformedInput) {
@@ -74,9 +72,9 @@ TEST(Envelope, RefusesMalformedInput) {
         "{}\n{\"type\":\"event\",\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}\n{}\n";
     for (const std::string& wire : {std::string("not json\n"), std::string("{}\n[1]\n"),
                                     std::string("{}\n{\"type\":\"event\",\"length\":99}\nshort\n"), deep_header}) {
-        std::string error;
-        EXPECT_FALSE(cr::parse_envelope(wire, error)) << wire.substr(0, 40);
-        EXPECT_FALSE(error.empty());
+        const auto parsed = cr::parse_envelope(wire);
+        ASSERT_FALSE(parsed.ok()) << wire.substr(0, 40);
+        EXPECT_FALSE(parsed.error().empty());
     }
 }
 
@@ -206,15 +204,14 @@ TEST_F(ClientWithService, BridgeForwardsThePageEnvelopeToOurService) {
         "{\"type\":\"event\"}\n"
         "{\"event_id\":\"9f3c\",\"server_name\":\"page\",\"exception\":{\"values\":[{\"type\":\"Error\",\"value\":"
         "\"page boom\"}]}}\n";
-    EXPECT_EQ(cr::accept_page_envelope(client, {{"envelope", page_envelope}}, std::nullopt), std::nullopt);
+    EXPECT_TRUE(cr::accept_page_envelope(client, {{"envelope", page_envelope}}, std::nullopt).ok());
     ASSERT_TRUE(client.flush(5s));
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
-    std::string error;
-    const auto sent = cr::parse_envelope(requests[0].body, error);
-    ASSERT_TRUE(sent) << error;
-    EXPECT_EQ(sent->header["dsn"], options().dsn);
-    const auto event = nlohmann::json::parse(sent->items.at(0).payload);
+    const auto sent = cr::parse_envelope(requests[0].body);
+    ASSERT_TRUE(sent.ok()) << sent.error();
+    EXPECT_EQ(sent.value().header["dsn"], options().dsn);
+    const auto event = nlohmann::json::parse(sent.value().items.at(0).payload);
     EXPECT_FALSE(event.contains("server_name"));
     EXPECT_EQ(event["exception"]["values"][0]["value"], "page boom");
 }
@@ -226,20 +223,19 @@ TEST_F(ClientWithService, BridgePassesOddPageItemsOnWithoutFailing) {
         "{\"type\":5}\n{}\n"
         "{\"type\":\"event\"}\n[1,2]\n"
         "{\"type\":\"event\"}\n\"text\"\n";
-    EXPECT_EQ(cr::accept_page_envelope(client, {{"envelope", page_envelope}}, std::nullopt), std::nullopt);
+    EXPECT_TRUE(cr::accept_page_envelope(client, {{"envelope", page_envelope}}, std::nullopt).ok());
     ASSERT_TRUE(client.flush(5s));
     ASSERT_EQ(server.requests().size(), 1u);
-    std::string error;
-    const auto sent = cr::parse_envelope(server.requests()[0].body, error);
-    ASSERT_TRUE(sent) << error;
-    ASSERT_EQ(sent->items.size(), 3u);
-    EXPECT_EQ(sent->items[1].payload, "[1,2]");
+    const auto sent = cr::parse_envelope(server.requests()[0].body);
+    ASSERT_TRUE(sent.ok()) << sent.error();
+    ASSERT_EQ(sent.value().items.size(), 3u);
+    EXPECT_EQ(sent.value().items[1].payload, "[1,2]");
 }
 
 TEST_F(ClientWithService, BridgeKeepsPageBreadcrumbsForTheNextEvent) {
     cr::Client client(options());
-    EXPECT_EQ(cr::accept_page_breadcrumb(client, {{"breadcrumb", {{"category", "ui.click"}, {"message", "button"}}}}),
-              std::nullopt);
+    EXPECT_TRUE(
+        cr::accept_page_breadcrumb(client, {{"breadcrumb", {{"category", "ui.click"}, {"message", "button"}}}}).ok());
     client.capture_message("after a click", "error");
     ASSERT_TRUE(client.flush(5s));
     const auto event = nlohmann::json::parse(kestovar::testing::items_of_type(bodies(), "event").at(0).payload);
@@ -270,10 +266,11 @@ TEST(Bridge, RefusesBadArgumentsWithTheCommandConvention) {
          "invalid args `breadcrumb` for command `breadcrumb`: invalid type: string \"text\", expected an object"},
     };
     for (const auto& call : calls) {
-        const auto error = std::string(call.command) == "envelope"
-                               ? cr::accept_page_envelope(client, call.args, std::nullopt)
-                               : cr::accept_page_breadcrumb(client, call.args);
-        EXPECT_EQ(error, std::optional<std::string>(call.error)) << call.args.dump();
+        const auto accepted = std::string(call.command) == "envelope"
+                                  ? cr::accept_page_envelope(client, call.args, std::nullopt)
+                                  : cr::accept_page_breadcrumb(client, call.args);
+        ASSERT_FALSE(accepted.ok()) << call.args.dump();
+        EXPECT_EQ(accepted.error(), call.error) << call.args.dump();
     }
 }
 

@@ -36,11 +36,11 @@ int main(int argc, char** argv) {
     if (auto code = cr::run_crash_handler_if_requested(argc, argv, client)) return *code;
 
     auto started = cr::start_crash_reporter(client);
-    if (auto* error = std::get_if<std::string>(&started)) {
-        std::fprintf(stderr, "no crash reporter: %s\n", error->c_str());
+    if (!started.ok()) {
+        std::fprintf(stderr, "no crash reporter: %s\n", started.error().c_str());
         return 3;
     }
-    std::printf("handler %d\n", static_cast<int>(std::get<0>(started)->handler_pid()));
+    std::printf("handler %d\n", static_cast<int>(started.value()->handler_pid()));
     std::fflush(stdout);
 
     const std::string mode = argc > 1 ? argv[1] : "";

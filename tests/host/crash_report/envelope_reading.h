@@ -14,11 +14,10 @@ inline std::vector<crash_report::EnvelopeItem> items_of_type(const std::vector<s
                                                              const std::string& type) {
     std::vector<crash_report::EnvelopeItem> found;
     for (const auto& body : bodies) {
-        std::string error;
-        auto envelope = crash_report::parse_envelope(body, error);
-        EXPECT_TRUE(envelope) << error;
-        if (!envelope) continue;
-        for (auto& item : envelope->items) {
+        auto envelope = crash_report::parse_envelope(body);
+        EXPECT_TRUE(envelope.ok()) << envelope.error();
+        if (!envelope.ok()) continue;
+        for (auto& item : envelope.value().items) {
             if (item.header.value("type", "") == type) found.push_back(item);
         }
     }

@@ -47,10 +47,10 @@ TEST(PageReporter, AnUncaughtPageErrorReachesTheServiceThroughTheBridge) {
     for (const auto& call : recorded["calls"]) {
         if (call["command"] == "plugin:sentry|breadcrumb") {
             breadcrumb_seen |= call["args"]["breadcrumb"].value("category", "") == "console";
-            EXPECT_EQ(cr::accept_page_breadcrumb(client, call["args"]), std::nullopt);
+            EXPECT_TRUE(cr::accept_page_breadcrumb(client, call["args"]).ok());
         } else if (call["command"] == "plugin:sentry|envelope") {
             ++envelopes;
-            EXPECT_EQ(cr::accept_page_envelope(client, call["args"], std::nullopt), std::nullopt);
+            EXPECT_TRUE(cr::accept_page_envelope(client, call["args"], std::nullopt).ok());
         }
     }
     EXPECT_TRUE(breadcrumb_seen);

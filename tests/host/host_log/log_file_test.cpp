@@ -17,11 +17,11 @@ class LogFile : public testing::TempFolderTest {
 protected:
     OpenedLogFile open_at(std::chrono::system_clock::time_point start) {
         auto opened = open_run_log(folder_ / "logs", start);
-        if (auto* failure = std::get_if<LogFileError>(&opened)) {
-            ADD_FAILURE() << failure->message;
+        if (!opened.ok()) {
+            ADD_FAILURE() << opened.error();
             return OpenedLogFile{{}, kestovar::helpers::FileDescriptor(-1)};
         }
-        return std::move(std::get<OpenedLogFile>(opened));
+        return std::move(opened).value();
     }
 
     static void append(const OpenedLogFile& file, const std::string& text) {
@@ -111,15 +111,15 @@ TEST_F(LogFile, MovingAsideNeverReplacesAnEarlierMovedFile) {
 TEST_F(LogFile, AFolderThatCannotBeMadeIsAFailure) {
     std::ofstream(folder_ / "not-a-folder") << "file";
     auto opened = open_run_log(folder_ / "not-a-folder" / "logs", golden_time());
-    ASSERT_TRUE(std::holds_alternative<LogFileError>(opened));
-    EXPECT_NE(std::get<LogFileError>(opened).message.find("cannot create the log folder"), std::string::npos);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_NE(opened.error().find("cannot create the log folder"), std::string::npos);
 }
 
 TEST_F(LogFile, AFileThatCannotBeOpenedIsAFailure) {
     fs::create_directories(logs() / "kestovar-2025-03-05_14-03-07.log");
     auto opened = open_run_log(logs(), golden_time());
-    ASSERT_TRUE(std::holds_alternative<LogFileError>(opened));
-    EXPECT_NE(std::get<LogFileError>(opened).message.find("cannot open the log file"), std::string::npos);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_NE(opened.error().find("cannot open the log file"), std::string::npos);
 }
 
 }  // namespace

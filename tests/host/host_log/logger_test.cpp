@@ -151,8 +151,8 @@ void with_stdout_in(const fs::path& path, Action action) {
 // The process-wide log: one init per test process, so one test covers it.
 TEST_F(ProcessLog, WritesToStandardOutputAndTheRunFileAfterInit) {
     const auto started = init(folder_ / "logs", golden_time());
-    ASSERT_TRUE(std::holds_alternative<fs::path>(started));
-    const fs::path file = std::get<fs::path>(started);
+    ASSERT_TRUE(started.ok());
+    const fs::path file = started.value();
     EXPECT_EQ(file, folder_ / "logs" / "kestovar-2025-03-05_14-03-07.log");
 
     with_stdout_in(folder_ / "stdout.txt", [] {
@@ -177,8 +177,8 @@ TEST_F(ProcessLog, WritesToStandardOutputAndTheRunFileAfterInit) {
 TEST_F(ProcessLog, InitReportsAFolderThatCannotBeMade) {
     std::ofstream(folder_ / "file") << "x";
     const auto started = init(folder_ / "file" / "logs", golden_time());
-    ASSERT_TRUE(std::holds_alternative<LogFileError>(started));
-    EXPECT_FALSE(std::get<LogFileError>(started).message.empty());
+    ASSERT_FALSE(started.ok());
+    EXPECT_FALSE(started.error().empty());
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ class PageLog : public testing::TempFolderTest {
 protected:
     void SetUp() override {
         auto started = init(folder_ / "logs", golden_time());
-        ASSERT_TRUE(std::holds_alternative<fs::path>(started));
-        file_ = std::get<fs::path>(started);
+        ASSERT_TRUE(started.ok());
+        file_ = started.value();
     }
 
     std::vector<std::string> written() const { return lines_of(read_file(file_)); }
@@ -37,7 +37,7 @@ void PrintTo(const PageLevelCase& c, std::ostream* out) { *out << "level " << c.
 class PageLevel : public PageLog, public ::testing::WithParamInterface<PageLevelCase> {};
 
 TEST_P(PageLevel, MapsThePageLevelAndKeepsInfoAndAbove) {
-    EXPECT_EQ(page_log_command(json{{"level", GetParam().page_level}, {"message", "[load] → hello"}}), std::nullopt);
+    EXPECT_TRUE(page_log_command(json{{"level", GetParam().page_level}, {"message", "[load] → hello"}}).ok());
     const auto lines = written();
     if (GetParam().written_as == nullptr) {
         EXPECT_TRUE(lines.empty());
@@ -56,8 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, PageLevel,
 TEST_F(PageLog, AcceptsTheLogBindingsOtherMembers) {
     const json args = {{"level", 3}, {"message", "with extras"},   {"location", "app.js:10:3"}, {"file", "app.js"},
                        {"line", 10}, {"keyValues", json::object()}};
-    EXPECT_EQ(page_log_command(args), std::nullopt);
-    EXPECT_EQ(page_log_command(json{{"level", 3}, {"message", "null location"}, {"location", nullptr}}), std::nullopt);
+    EXPECT_TRUE(page_log_command(args).ok());
+    EXPECT_TRUE(page_log_command(json{{"level", 3}, {"message", "null location"}, {"location", nullptr}}).ok());
     const auto lines = written();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].substr(26), "[\x1b[92mINFO\x1b[0m][KESTOVAR] with extras");
@@ -74,7 +74,9 @@ void PrintTo(const BadArgsCase& c, std::ostream* out) { *out << c.args; }
 class PageLogBadArgs : public PageLog, public ::testing::WithParamInterface<BadArgsCase> {};
 
 TEST_P(PageLogBadArgs, IsRejectedAndLogsNothing) {
-    EXPECT_EQ(page_log_command(json::parse(GetParam().args)), std::optional<std::string>(GetParam().rejection));
+    const auto logged = page_log_command(json::parse(GetParam().args));
+    ASSERT_FALSE(logged.ok());
+    EXPECT_EQ(logged.error(), GetParam().rejection);
     EXPECT_TRUE(written().empty());
 }
 

@@ -16,8 +16,8 @@ class LogCapture {
 public:
     LogCapture() {
         auto started = kestovar::host_log::init(folder_.path(), std::chrono::system_clock::now());
-        if (auto* path = std::get_if<std::filesystem::path>(&started))
-            file_ = *path;
+        if (started.ok())
+            file_ = started.value();
         else
             throw std::runtime_error("the host log did not start");
     }

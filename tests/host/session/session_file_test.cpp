@@ -57,7 +57,8 @@ class SessionFile : public testing::TempFolderTest {};
 
 TEST_F(SessionFile, IsWrittenWithEveryMissingFolder) {
     const fs::path file = session_file_path(folder_ / "not yet" / "app", "abc");
-    EXPECT_EQ(write_session_file(file, "{\n  \"uuid\": \"abc\"\n}"), std::nullopt);
+    const auto written = write_session_file(file, "{\n  \"uuid\": \"abc\"\n}");
+    EXPECT_TRUE(written.ok()) << written.error();
     EXPECT_EQ(read_file(file), "{\n  \"uuid\": \"abc\"\n}");
 }
 
@@ -65,23 +66,24 @@ TEST_F(SessionFile, ReplacesWhatAnEarlierFileHeld) {
     const fs::path file = session_file_path(folder_, "abc");
     fs::create_directories(file.parent_path());
     std::ofstream(file) << std::string(500, 'x');
-    EXPECT_EQ(write_session_file(file, "{}"), std::nullopt);
+    const auto written = write_session_file(file, "{}");
+    EXPECT_TRUE(written.ok()) << written.error();
     EXPECT_EQ(read_file(file), "{}");
 }
 
 TEST_F(SessionFile, AFolderThatCannotBeMadeIsReported) {
     std::ofstream(folder_ / "app") << "a file where the folder should be";
     const auto failure = write_session_file(session_file_path(folder_ / "app", "abc"), "{}");
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_NE(failure->message.find("cannot create the session folder"), std::string::npos) << failure->message;
+    ASSERT_FALSE(failure.ok());
+    EXPECT_NE(failure.error().find("cannot create the session folder"), std::string::npos) << failure.error();
 }
 
 TEST_F(SessionFile, AFileThatCannotBeCreatedIsReported) {
     const fs::path file = session_file_path(folder_, "abc");
     fs::create_directories(file);  // a folder in the file's place
     const auto failure = write_session_file(file, "{}");
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_NE(failure->message.find("cannot create " + file.string()), std::string::npos) << failure->message;
+    ASSERT_FALSE(failure.ok());
+    EXPECT_NE(failure.error().find("cannot create " + file.string()), std::string::npos) << failure.error();
 }
 
 TEST_F(SessionFile, AFullDiskIsReported) {
@@ -89,8 +91,8 @@ TEST_F(SessionFile, AFullDiskIsReported) {
         GTEST_SKIP() << "no /dev/full on this system";
     }
     const auto failure = write_session_file("/dev/full", std::string(1 << 16, 'x'));
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_NE(failure->message.find("cannot write /dev/full"), std::string::npos) << failure->message;
+    ASSERT_FALSE(failure.ok());
+    EXPECT_NE(failure.error().find("cannot write /dev/full"), std::string::npos) << failure.error();
 }
 
 }  // namespace

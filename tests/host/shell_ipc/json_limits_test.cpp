@@ -33,16 +33,16 @@ TEST(JsonLimits, NestingIsCountedOutsideStringsOnly) {
 }
 
 TEST(JsonLimits, OversizedDeepOrBrokenTextIsRefusedBeforeParsing) {
-    EXPECT_EQ(std::get<std::string>(parse_bounded(nested(1'000'000))), "nested deeper than 128 levels");
-    EXPECT_EQ(std::get<std::string>(parse_bounded(nested(max_depth + 1, '{', '}'))), "nested deeper than 128 levels");
+    EXPECT_EQ(parse_bounded(nested(1'000'000)).error(), "nested deeper than 128 levels");
+    EXPECT_EQ(parse_bounded(nested(max_depth + 1, '{', '}')).error(), "nested deeper than 128 levels");
     const std::string big = "{\"path\":\"" + std::string(kestovar::json_limits::max_text_bytes, 'a') + "\"}";
-    EXPECT_EQ(std::get<std::string>(parse_bounded(big)), "larger than 4 MiB");
-    EXPECT_EQ(std::get<std::string>(parse_bounded("{\"a\":")), "not valid JSON");
+    EXPECT_EQ(parse_bounded(big).error(), "larger than 4 MiB");
+    EXPECT_EQ(parse_bounded("{\"a\":").error(), "not valid JSON");
 
     const auto deepest = parse_bounded(nested(max_depth));
-    ASSERT_TRUE(std::holds_alternative<nlohmann::json>(deepest));
+    ASSERT_TRUE(deepest.ok());
     const auto args = parse_bounded(R"({"path":"/home/u/a [b] {c}.zip","options":{"recursive":true}})");
-    EXPECT_EQ(std::get<nlohmann::json>(args)["path"], "/home/u/a [b] {c}.zip");
+    EXPECT_EQ(args.value()["path"], "/home/u/a [b] {c}.zip");
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ class PageFilesExtension : public ::testing::Test {
 protected:
     fs::path install() {
         auto installed = install_page_files_extension(root_ / "KestovarByVeltrane");
-        EXPECT_TRUE(std::holds_alternative<fs::path>(installed)) << std::get<std::string>(installed);
-        return std::get<fs::path>(installed);
+        EXPECT_TRUE(installed.ok()) << installed.error();
+        return installed.ok() ? installed.value() : fs::path();
     }
 
     static std::string read(const fs::path& file) { return kestovar::testing::read_file(file); }

@@ -39,13 +39,13 @@ protected:
     // Runs one command as the shell would for the page of window "main", and waits for its answer.
     ipc::Reply run(const Plugin& plugin, const std::string& command, ipc::Request request) {
         const std::string key = ipc::plugin_key(plugin.name, command);
-        const Judgement judgement = judge_call(*shell_.description.access_policy, Caller{"main", "main", true}, key);
-        const auto* grants = std::get_if<std::vector<Grant>>(&judgement);
-        if (grants == nullptr) return ipc::Reply::failure("refused by the policy: " + key);
+        const auto judgement = judge_call(*shell_.description.access_policy, Caller{"main", "main", true}, key);
+        if (!judgement.ok()) return ipc::Reply::failure("refused by the policy: " + key);
         request.command = key;
         auto answer = std::make_shared<std::promise<ipc::Reply>>();
         std::future<ipc::Reply> future = answer->get_future();
-        PluginCall call{shell_, request, *grants, [answer](ipc::Reply reply) { answer->set_value(std::move(reply)); }};
+        PluginCall call{shell_, request, judgement.value(),
+                        [answer](ipc::Reply reply) { answer->set_value(std::move(reply)); }};
         try {
             plugin.commands.at(command)(call);
         } catch (const std::exception& error) {

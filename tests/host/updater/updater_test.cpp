@@ -58,24 +58,24 @@ TEST(Version, RefusesWhatIsNotAVersion) {
 TEST(PublicKey, TheBuildCarriesOurMinisignKey) {
     const std::string configured = kestovar::build_settings::updater_pubkey;
     EXPECT_EQ(configured.size(), 152u);
-    std::string error;
-    EXPECT_TRUE(up::parse_public_key(configured, error)) << error;
+    const auto key = up::parse_public_key(configured);
+    EXPECT_TRUE(key.ok()) << key.error();
 }
 
 TEST(PublicKey, AGeneratedPairGivesAKeyOfTheConfiguredForm) {
     const auto files = up::generate_key_pair();
     const std::string configured = up::base64_encode(files.public_key_file);
     EXPECT_EQ(configured.size(), 152u);
-    std::string error;
-    EXPECT_TRUE(up::parse_public_key(configured, error)) << error;
+    const auto key = up::parse_public_key(configured);
+    EXPECT_TRUE(key.ok()) << key.error();
     EXPECT_EQ(files.secret_key_file.rfind("untrusted comment: ", 0), 0u);
 }
 
 TEST(PublicKey, RefusesWhatIsNotAMinisignKey) {
     for (const char* text : {"", "%%%", "dGV4dA==" /* "text" */}) {
-        std::string error;
-        EXPECT_FALSE(up::parse_public_key(text, error)) << text;
-        EXPECT_FALSE(error.empty());
+        const auto key = up::parse_public_key(text);
+        ASSERT_FALSE(key.ok()) << text;
+        EXPECT_FALSE(key.error().empty());
     }
 }
 
@@ -102,26 +102,28 @@ TEST(Signature, VerifiesOnlyWhatOurKeySigned) {
          "the trusted comment of the update's signature does not verify"},
     };
     const TestKey ours;
-    std::string error;
-    const auto key = up::parse_public_key(ours.pubkey(), error);
-    ASSERT_TRUE(key) << error;
+    const auto key = up::parse_public_key(ours.pubkey());
+    ASSERT_TRUE(key.ok()) << key.error();
     const std::string data = "package bytes\x01\x02";
     for (const auto& c : cases) {
         TestKey signer = c.other_key ? TestKey() : ours;
         if (c.same_id) std::memcpy(signer.id, ours.id, sizeof ours.id);
         std::string signature = signer.signature_file(data, c.prehashed);
         if (c.tamper_comment) signature.replace(signature.find("file:pkg"), 8, "file:bad");
-        const auto result = up::verify_signature(c.tamper_data ? data + "!" : data, up::base64_encode(signature), *key);
-        EXPECT_EQ(result, c.error ? std::optional<std::string>(c.error) : std::nullopt) << c.name;
+        const auto result =
+            up::verify_signature(c.tamper_data ? data + "!" : data, up::base64_encode(signature), key.value());
+        EXPECT_EQ(result.ok() ? std::nullopt : std::optional<std::string>(result.error()),
+                  c.error ? std::optional<std::string>(c.error) : std::nullopt)
+            << c.name;
     }
 }
 
 TEST(Signature, RefusesMalformedSignatureFiles) {
     const TestKey ours;
-    std::string error;
-    const auto key = up::parse_public_key(ours.pubkey(), error);
+    const auto key = up::parse_public_key(ours.pubkey());
+    ASSERT_TRUE(key.ok()) << key.error();
     for (const char* signature : {"", "not base64 !!", "dW50cnVzdGVkIGNvbW1lbnQ6IHgK" /* one line */}) {
-        EXPECT_TRUE(up::verify_signature("data", signature, *key).has_value()) << signature;
+        EXPECT_FALSE(up::verify_signature("data", signature, key.value()).ok()) << signature;
     }
 }
 
@@ -154,7 +156,7 @@ protected:
              {"pubkey", pubkey},
              {"dangerousInsecureTransportProtocol", true}},
             "1.0.8");
-        auto result = std::get<up::UpdaterConfig>(parsed);
+        auto result = parsed.value();
         result.timeouts.check = 2s;
         result.timeouts.stall = 1s;
         return result;
@@ -189,9 +191,8 @@ TEST_F(UpdateService, NoUpdateWhenTheServiceSaysSoOrOffersNothingNewer) {
     for (const auto& [answer, name] : answers) {
         check_answer = answer;
         const auto result = plugin.check(nlohmann::json::object());
-        ASSERT_TRUE(std::holds_alternative<nlohmann::json>(result))
-            << name << ": " << std::get<up::Error>(result).message;
-        EXPECT_TRUE(std::get<nlohmann::json>(result).is_null()) << name;
+        ASSERT_TRUE(result.ok()) << name << ": " << result.error();
+        EXPECT_TRUE(result.value().is_null()) << name;
     }
     for (const auto& request : server.requests()) EXPECT_EQ(request.target, "/update/linux/1.0.8/x86_64");
 }
@@ -200,21 +201,21 @@ TEST_F(UpdateService, ASignedUpdateIsDownloadedWithProgressAndInstalled) {
     check_answer = {200, answer_for("1.0.9", key.signature_file(package, true)), "application/json"};
     up::UpdaterPlugin plugin(config(key.pubkey()), application);
     const auto checked = plugin.check(nlohmann::json::object());
-    ASSERT_TRUE(std::holds_alternative<nlohmann::json>(checked));
-    const auto update = std::get<nlohmann::json>(checked);
+    ASSERT_TRUE(checked.ok());
+    const auto update = checked.value();
     EXPECT_EQ(update["version"], "1.0.9");
     EXPECT_EQ(update["currentVersion"], "1.0.8");
     EXPECT_EQ(update["date"], "2025-01-02T03:04:05Z");
 
     std::vector<nlohmann::json> events;
     std::size_t beside_while_downloading = 0;  // the package streams into a file beside the application
-    const auto error =
+    const auto done =
         plugin.download_and_install({{"rid", update["rid"]}, {"onEvent", 7}}, [&](const nlohmann::json& event) {
             events.push_back(event);
             if (event["event"] == "Progress")
                 beside_while_downloading = std::max(beside_while_downloading, stray_files());
         });
-    ASSERT_FALSE(error) << error->message;
+    ASSERT_TRUE(done.ok()) << done.error();
     EXPECT_EQ(read(application), package);
     struct stat installed {};
     stat(application.c_str(), &installed);
@@ -288,12 +289,12 @@ TEST_F(UpdateService, RefusedDownloadsInstallNothing) {
         settings.timeouts.stall = c.stall;
         up::UpdaterPlugin plugin(settings, application);
         const auto checked = plugin.check(nlohmann::json::object());
-        ASSERT_TRUE(std::holds_alternative<nlohmann::json>(checked)) << c.name;
+        ASSERT_TRUE(checked.ok()) << c.name;
         const auto started = std::chrono::steady_clock::now();
-        const auto error = plugin.download_and_install({{"rid", std::get<nlohmann::json>(checked)["rid"]}},
-                                                       [](const nlohmann::json&) {});
-        ASSERT_TRUE(error) << c.name;
-        EXPECT_NE(error->message.find(c.error_part), std::string::npos) << c.name << ": " << error->message;
+        const auto installed =
+            plugin.download_and_install({{"rid", checked.value()["rid"]}}, [](const nlohmann::json&) {});
+        ASSERT_FALSE(installed.ok()) << c.name;
+        EXPECT_NE(installed.error().find(c.error_part), std::string::npos) << c.name << ": " << installed.error();
         EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << c.name;
         EXPECT_EQ(read(application), "old application") << c.name;
         EXPECT_EQ(stray_files(), 0u) << c.name;
@@ -306,8 +307,8 @@ TEST_F(UpdateService, ACheckThatGetsNoAnswerTimesOutWithAClearError) {
     up::UpdaterPlugin plugin(config(key.pubkey()), application);
     const auto started = std::chrono::steady_clock::now();
     const auto result = plugin.check(nlohmann::json::object());
-    ASSERT_TRUE(std::holds_alternative<up::Error>(result));
-    EXPECT_NE(std::get<up::Error>(result).message.find("stopped answering"), std::string::npos);
+    ASSERT_FALSE(result.ok());
+    EXPECT_NE(result.error().find("stopped answering"), std::string::npos);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
 }
 
@@ -325,9 +326,8 @@ TEST_F(UpdateService, BadAnswersOfTheServiceAreErrors) {
     for (const auto& [answer, part] : answers) {
         check_answer = answer;
         const auto result = plugin.check(nlohmann::json::object());
-        ASSERT_TRUE(std::holds_alternative<up::Error>(result)) << part;
-        EXPECT_NE(std::get<up::Error>(result).message.find(part), std::string::npos)
-            << std::get<up::Error>(result).message;
+        ASSERT_FALSE(result.ok()) << part;
+        EXPECT_NE(result.error().find(part), std::string::npos) << result.error();
     }
 }
 
@@ -336,8 +336,8 @@ TEST_F(UpdateService, NullNotesAndDateAreAnUpdateWithoutThem) {
                     "application/json"};
     up::UpdaterPlugin plugin(config(key.pubkey()), application);
     const auto result = plugin.check(nlohmann::json::object());
-    ASSERT_TRUE(std::holds_alternative<nlohmann::json>(result)) << std::get<up::Error>(result).message;
-    const auto update = std::get<nlohmann::json>(result);
+    ASSERT_TRUE(result.ok()) << result.error();
+    const auto update = result.value();
     EXPECT_EQ(update["version"], "1.0.9");
     EXPECT_EQ(update["date"], "");
     EXPECT_EQ(update["body"], "");
@@ -346,9 +346,9 @@ TEST_F(UpdateService, NullNotesAndDateAreAnUpdateWithoutThem) {
 TEST_F(UpdateService, DownloadWithoutACheckedUpdateIsRefused) {
     up::UpdaterPlugin plugin(config(key.pubkey()), application);
     for (const auto& args : {nlohmann::json::object(), nlohmann::json{{"rid", 1}}, nlohmann::json{{"rid", "1"}}}) {
-        const auto error = plugin.download_and_install(args, [](const nlohmann::json&) {});
-        ASSERT_TRUE(error) << args.dump();
-        EXPECT_NE(error->message.find("invalid args `rid`"), std::string::npos);
+        const auto installed = plugin.download_and_install(args, [](const nlohmann::json&) {});
+        ASSERT_FALSE(installed.ok()) << args.dump();
+        EXPECT_NE(installed.error().find("invalid args `rid`"), std::string::npos);
     }
     EXPECT_TRUE(server.requests().empty());
 }
@@ -356,8 +356,8 @@ TEST_F(UpdateService, DownloadWithoutACheckedUpdateIsRefused) {
 TEST(UpdaterConfig, ReadsThePluginEntryAndRequiresHttps) {
     const auto entry = up::plugin_entry_for_build("https://service.example", "KEY");
     const auto parsed = up::config_from_plugin_entry(entry, "1.0.8");
-    ASSERT_TRUE(std::holds_alternative<up::UpdaterConfig>(parsed));
-    const auto& config = std::get<up::UpdaterConfig>(parsed);
+    ASSERT_TRUE(parsed.ok());
+    const auto& config = parsed.value();
     EXPECT_EQ(config.endpoints,
               std::vector<std::string>{"https://service.example/update/{{target}}/{{current_version}}/{{arch}}"});
     EXPECT_EQ(config.pubkey, "KEY");
@@ -366,11 +366,11 @@ TEST(UpdaterConfig, ReadsThePluginEntryAndRequiresHttps) {
 
     const auto plain =
         up::config_from_plugin_entry({{"endpoints", {"http://service.example/u"}}, {"pubkey", "KEY"}}, "1.0.8");
-    ASSERT_TRUE(std::holds_alternative<std::string>(plain));
-    EXPECT_EQ(std::get<std::string>(plain), "the updater endpoint http://service.example/u does not use https");
+    ASSERT_FALSE(plain.ok());
+    EXPECT_EQ(plain.error(), "the updater endpoint http://service.example/u does not use https");
     for (const auto& bad : {nlohmann::json::object(), nlohmann::json{{"endpoints", "https://x"}, {"pubkey", "K"}},
                             nlohmann::json{{"endpoints", {"https://x"}}}}) {
-        EXPECT_TRUE(std::holds_alternative<std::string>(up::config_from_plugin_entry(bad, "1.0.8"))) << bad.dump();
+        EXPECT_FALSE(up::config_from_plugin_entry(bad, "1.0.8").ok()) << bad.dump();
     }
 }
 
@@ -378,10 +378,10 @@ TEST(UpdaterConfig, WithoutAProductServiceAddressUpdatesAreOffAndNothingIsAsked)
     const auto entry = up::plugin_entry_for_build("", "KEY");
     EXPECT_EQ(entry["endpoints"], nlohmann::json::array());
     const auto parsed = up::config_from_plugin_entry(entry, "1.0.8");
-    ASSERT_TRUE(std::holds_alternative<up::UpdaterConfig>(parsed));
-    const auto checked = up::check_for_update(std::get<up::UpdaterConfig>(parsed));
-    ASSERT_TRUE(std::holds_alternative<std::optional<up::Update>>(checked));
-    EXPECT_FALSE(std::get<std::optional<up::Update>>(checked).has_value());
+    ASSERT_TRUE(parsed.ok());
+    const auto checked = up::check_for_update(parsed.value());
+    ASSERT_TRUE(checked.ok());
+    EXPECT_FALSE(checked.value().has_value());
 }
 
 TEST(UpdaterConfig, AnUnsignedPackageIsRefusedWhenTheBuildHasNoKey) {
@@ -391,7 +391,7 @@ TEST(UpdaterConfig, AnUnsignedPackageIsRefusedWhenTheBuildHasNoKey) {
     update.url = "https://127.0.0.1:1/never";
     const auto result =
         up::download_verified(config, update, nullptr, std::filesystem::temp_directory_path() / "kestovar");
-    ASSERT_TRUE(std::holds_alternative<up::Error>(result));
+    ASSERT_FALSE(result.ok());
 }
 
 }  // namespace

@@ -340,15 +340,15 @@ TEST_F(Packaging, AFileThatShrinksWhileItIsReadFailsTheRun) {
     write_file(tree() / "a.bin", sample_content(1 << 20, 1));
     const auto plan = [&](const AddEntry& add) {
         add({.name = "a.bin", .source = tree() / "a.bin", .size = 2 << 20});
-        return std::optional<std::string>();
+        return kestovar::Result<void>();
     };
     const int fd = ::open(archive().c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
     ZipWriter writer(fd, dos_timestamp(std::chrono::system_clock::now()));
-    const auto failure = write_entries(plan, writer, {.whole_file_limit = 100000, .piece_bytes = 100000});
+    const auto written = write_entries(plan, writer, {.whole_file_limit = 100000, .piece_bytes = 100000});
     ::close(fd);
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(*failure, "cannot read " + (tree() / "a.bin").string() + ": it changed while it was read");
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error(), "cannot read " + (tree() / "a.bin").string() + ": it changed while it was read");
 }
 
 TEST_F(Packaging, TheExtractionReadsThePackageBack) {
@@ -367,8 +367,8 @@ TEST_F(Packaging, Zip64EndRecordsAppearPastTheClassicEntryCount) {
     const int fd = ::open(archive().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
     ZipWriter writer(fd, dos_timestamp(std::chrono::system_clock::now()));
-    for (int i = 0; i < 70000; ++i) ASSERT_TRUE(writer.add_folder("f" + std::to_string(i)));
-    ASSERT_TRUE(writer.finish());
+    for (int i = 0; i < 70000; ++i) ASSERT_TRUE(writer.add_folder("f" + std::to_string(i)).ok());
+    ASSERT_TRUE(writer.finish().ok());
     ::close(fd);
     EXPECT_EQ(run_python(R"(
 import sys, zipfile
