@@ -1,7 +1,7 @@
 // The page's one log path: a daily UTC file in "logs" of the local application data folder, then
 // the host log; error calls also reach the page's crash-report client. Calls never reject.
 import { captureException as sentryCaptureException } from "@sentry/browser";
-import { events, fs, hasHostBridge, hostLog, HostLogLevel, LOG_EVENT, path, type HostLogLevelCode, type HostLogRecord } from "@/host";
+import { events, fs, hasHostBridge, hostLog, LOG_EVENT, path, type HostLogRecord } from "@/host";
 import { formatMessage } from "./format-log-value";
 
 export type LogLevel = "debug" | "info" | "warn" | "error";
@@ -36,13 +36,6 @@ export interface LogManagerDeps {
 export const DEDUP_WINDOW = 2000;
 const PRUNE_ABOVE = 200;
 const LOGS_FOLDER = "logs";
-
-const HOST_LEVEL: Record<LogLevel, HostLogLevelCode> = {
-  debug: HostLogLevel.Debug,
-  info: HostLogLevel.Info,
-  warn: HostLogLevel.Warn,
-  error: HostLogLevel.Error,
-};
 
 const CONSOLE_OF: Record<LogLevel, (...data: unknown[]) => void> = {
   debug: (...data) => console.debug(...data),
@@ -194,7 +187,7 @@ export function createLogManager(deps: LogManagerDeps = {}): LogManagerApi {
         console.error("[LogManager] Failed to write to log file:", error);
         return false;
       }
-      if (toHost) await hostLog(HOST_LEVEL[level], formatMessage(message, values)).catch(() => undefined);
+      if (toHost) await hostLog(level, formatMessage(message, values)).catch(() => undefined);
       return true;
     });
   }

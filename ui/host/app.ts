@@ -1,15 +1,15 @@
 // Application facts.
-import { invoke } from "./bridge";
+import { viaHost } from "./bridge";
 
 export function getVersion(): Promise<string> {
-  return invoke<string>("plugin:app|version", {});
+  return viaHost((api) => api.app.getVersion());
 }
 
 export function getName(): Promise<string> {
-  return invoke<string>("plugin:app|name", {});
+  return viaHost((api) => api.app.getName());
 }
 
 /** The version of the window shell itself. */
 export function getShellVersion(): Promise<string> {
-  return invoke<string>("plugin:app|shell_version", {});
+  return viaHost((api) => api.app.getShellVersion());
 }

@@ -1,6 +1,6 @@
 // Clipboard plugin.
-import { invoke } from "./bridge";
+import { viaHost } from "./bridge";
 
 export function writeClipboardText(text: string): Promise<void> {
-  return invoke<void>("plugin:clipboard-manager|write_text", { text });
+  return viaHost((api) => api.clipboardManager.writeText(text));
 }

@@ -1,4 +1,5 @@
-// The host's own nine commands. Optional arguments may be left out or given as null.
+// The host's own nine commands. The injected scripts bind the shell's plugins only, so these are sent by
+// key and their argument shapes are written here, once. Optional arguments may be left out or given as null.
 import { invoke } from "./bridge";
 
 export interface BedrockWindowsVersions {

@@ -1,6 +1,6 @@
 // Dialog plugin: the open, save and confirmation dialogs. A picked path is added to the host's
 // file-system scope for the rest of the run.
-import { invoke } from "./bridge";
+import { viaHost } from "./bridge";
 
 export interface DialogFilter {
   name: string;
@@ -34,21 +34,16 @@ export interface ConfirmDialogOptions {
 
 /** The picked path, the picked paths when `multiple`, or null when cancelled. */
 export function open(options: OpenDialogOptions = {}): Promise<string | string[] | null> {
-  return invoke<string | string[] | null>("plugin:dialog|open", { options });
+  return viaHost((api) => api.dialog.open(options));
 }
 
 /** The chosen path, or null when cancelled. */
 export function save(options: SaveDialogOptions = {}): Promise<string | null> {
-  return invoke<string | null>("plugin:dialog|save", { options });
+  return viaHost((api) => api.dialog.save(options));
 }
 
 /** True when the user confirmed. */
 export function confirm(message: string, options: ConfirmDialogOptions = {}): Promise<boolean> {
-  return invoke<boolean>("plugin:dialog|confirm", {
-    message,
-    title: options.title,
-    kind: options.kind,
-    okButtonLabel: options.okLabel,
-    cancelButtonLabel: options.cancelLabel,
-  });
+  const { title, kind, okLabel, cancelLabel } = options;
+  return viaHost((api) => api.dialog.confirm(message, { title, kind, okButtonLabel: okLabel, cancelButtonLabel: cancelLabel }));
 }

@@ -1,6 +1,7 @@
 /**
- * A stand-in for the host window in tests: it installs itself as the page's host globals and answers
- * every host command and every plugin command the page sends, from an in-memory state.
+ * A stand-in for the host window in tests: it installs itself as the page's host bridge, runs the host's
+ * own global scripts on it (./injected-scripts) and answers every host command and every plugin command
+ * the page sends, from an in-memory state.
  *
  *   const bridge = installFakeBridge({ deviceId: "hw-1" });   // in beforeEach
  *   bridge.uninstall();                                        // in afterEach (restores the globals)
@@ -42,10 +43,9 @@
  * arguments as the host does and answer true without touching the in-memory files; give them a handler to
  * simulate more.
  */
-import type { HostInternals, InjectedOsInfo, InvokeArgs, InvokeOptions } from "./bridge";
+import type { HostFacts, HostInternals, InjectedOsInfo, InvokeArgs, InvokeOptions } from "./globals";
+import { runInjectedScripts } from "./injected-scripts";
 import type { DownloadEvent, UpdateMetadata } from "./updater";
-import { CHANNEL_PREFIX } from "./updater";
-import { MAIN_WINDOW_LABEL } from "./window";
 
 export interface RecordedCall {
   command: string;
@@ -70,6 +70,12 @@ export interface FakeBridgeOptions {
   delay?: (call: RecordedCall) => number;
   productServiceUrl?: string;
 }
+
+/** The label the host gives its one window. */
+const WINDOW_LABEL = "main";
+
+/** How the page names the callback that receives download progress. */
+const CHANNEL_PREFIX = "__CHANNEL__:";
 
 export const FAKE_APP_DATA = "/Users/tester/Library/Application Support/KestovarByVeltrane";
 export const FAKE_DOWNLOADS = "/Users/tester/Downloads";
@@ -248,6 +254,9 @@ function copyArgs(args: InvokeArgs): unknown {
   return structuredClone(args);
 }
 
+/** The globals the fake replaces while installed. */
+const HOST_GLOBALS = ["__KESTOVAR_FACTS__", "__KESTOVAR_INTERNALS__", "__KESTOVAR__", "__KESTOVAR_SERVICES__"] as const;
+
 interface Listener {
   event: string;
   target: unknown;
@@ -292,15 +301,14 @@ export class FakeBridge {
   private readonly failures = new Map<string, { text: string; remaining: number }>();
   private readonly handlers = new Map<string, FakeHandler>();
   private readonly builtins: Record<string, FakeHandler>;
-  private readonly callbacks = new Map<number, { fn: (payload: unknown) => void; once: boolean }>();
   private readonly listeners = new Map<number, Listener>();
   private readonly scopeFolders: string[];
   private readonly scopeFiles = new Set<string>();
-  private nextCallbackId = 1;
   private nextEventId = 1;
   private readonly delay: (call: RecordedCall) => number;
   private readonly writesInFlight = new Map<string, Promise<unknown>>();
-  private previousGlobals: { internals: unknown; globals: unknown; services: unknown } | null = null;
+  private previousGlobals: Record<string, unknown> | null = null;
+  private readonly documentListeners: Array<[string, EventListenerOrEventListenerObject]> = [];
   private readonly clock: () => number;
   private readonly productServiceUrl: string | undefined;
 
@@ -324,38 +332,37 @@ export class FakeBridge {
     this.builtins = this.createBuiltins();
   }
 
-  /** The object installed as the page's host internals. */
-  readonly internals: HostInternals = {
-    invoke: (command, args, options) => this.invoke(command, args, options),
-    transformCallback: (fn, once) => {
-      const id = this.nextCallbackId++;
-      this.callbacks.set(id, { fn, once });
-      return id;
-    },
-    runCallback: (id, payload) => this.runCallback(id, payload),
-    convertFileSrc: (path) => `asset://localhost/${encodeURIComponent(path)}`,
-  };
+  /** The page's host internals while installed: the core script's own, sending commands to this fake. */
+  internals!: HostInternals;
 
   install(): this {
     const scope = globalThis as Record<string, unknown>;
-    this.previousGlobals = { internals: scope.__KESTOVAR_INTERNALS__, globals: scope.__KESTOVAR__, services: scope.__KESTOVAR_SERVICES__ };
-    scope.__KESTOVAR_INTERNALS__ = this.internals;
-    scope.__KESTOVAR__ = { os: { ...this.os }, path: { sep: this.sep, delimiter: ":" } };
+    this.previousGlobals = Object.fromEntries(HOST_GLOBALS.map((name) => [name, scope[name]]));
+    const facts: HostFacts = { windowLabel: WINDOW_LABEL, pathSep: this.sep, pathDelimiter: ":", os: { ...this.os } };
+    scope.__KESTOVAR_FACTS__ = facts;
+    // The fake stands in for the host's transport only; the core script builds the rest on it.
+    scope.__KESTOVAR_INTERNALS__ = { invoke: (command: string, args?: InvokeArgs, options?: InvokeOptions) => this.invoke(command, args, options) };
+    delete scope.__KESTOVAR__;
     if (this.productServiceUrl !== undefined) scope.__KESTOVAR_SERVICES__ = { productServiceUrl: this.productServiceUrl };
+    // The scripts' listeners (window drag regions, external links) go to the page's document, and leave it on uninstall.
+    runInjectedScripts(scope, {
+      addEventListener: (type: string, listener: EventListenerOrEventListenerObject) => {
+        this.documentListeners.push([type, listener]);
+        globalThis.document?.addEventListener(type, listener);
+      },
+    });
+    this.internals = scope.__KESTOVAR_INTERNALS__ as HostInternals;
     return this;
   }
 
   uninstall(): void {
     if (!this.previousGlobals) return;
     const scope = globalThis as Record<string, unknown>;
-    const { internals, globals, services } = this.previousGlobals;
-    const restore = (name: string, value: unknown) => {
+    for (const [name, value] of Object.entries(this.previousGlobals)) {
       if (value === undefined) delete scope[name];
       else scope[name] = value;
-    };
-    restore("__KESTOVAR_INTERNALS__", internals);
-    restore("__KESTOVAR__", globals);
-    restore("__KESTOVAR_SERVICES__", services);
+    }
+    for (const [type, listener] of this.documentListeners.splice(0)) globalThis.document?.removeEventListener(type, listener);
     this.previousGlobals = null;
   }
 
@@ -383,11 +390,9 @@ export class FakeBridge {
     this.handlers.set(command, handler);
   }
 
+  /** Calls a page callback as the host does, through the page's internals. */
   runCallback(id: number, payload: unknown): void {
-    const callback = this.callbacks.get(id);
-    if (!callback) return;
-    if (callback.once) this.callbacks.delete(id);
-    callback.fn(payload);
+    this.internals.runCallback(id, payload);
   }
 
   emit(event: string, payload: unknown): void {
@@ -401,7 +406,7 @@ export class FakeBridge {
     return [...this.listeners].map(([eventId, l]) => ({ event: l.event, target: l.target, eventId }));
   }
 
-  private invoke(command: string, args: InvokeArgs, options?: InvokeOptions): Promise<unknown> {
+  private invoke(command: string, args: InvokeArgs = {}, options?: InvokeOptions): Promise<unknown> {
     const call: RecordedCall = { command, args: copyArgs(args), headers: { ...options?.headers } };
     this.calls.push(call);
     const wait = this.delay(call);
@@ -496,7 +501,7 @@ export class FakeBridge {
   private windowCommand(name: string, change?: (args: Record<string, unknown>) => unknown): FakeHandler {
     return (args) => {
       checkArgs(name, args, [["label", "text"]]);
-      if (args.label !== MAIN_WINDOW_LABEL) throw `window not found: ${String(args.label)}`;
+      if (args.label !== WINDOW_LABEL) throw `window not found: ${String(args.label)}`;
       return change ? change(args) ?? null : null;
     };
   }

@@ -13,6 +13,7 @@ afterEach(() => {
 });
 
 const F = `${FAKE_APP_DATA}/f.txt`;
+const RESIZE_EVENT = "kestovar://resize";
 
 describe("wrappers send the exact command keys and arguments", () => {
   const cases: Array<[string, () => Promise<unknown>, string, Record<string, unknown>]> = [
@@ -51,7 +52,7 @@ describe("wrappers send the exact command keys and arguments", () => {
     ["currentWindow.internalToggleMaximize", () => host.currentWindow.internalToggleMaximize(), "plugin:window|internal_toggle_maximize", { label: "main" }],
     ["relaunch", () => host.relaunch(), "plugin:process|restart", {}],
     ["updater.check", () => host.updater.check(), "plugin:updater|check", {}],
-    ["hostLog", () => host.hostLog(host.HostLogLevel.Warn, "m"), "plugin:log|log", { level: 4, message: "m" }],
+    ["hostLog", () => host.hostLog("warn", "m"), "plugin:log|log", { level: 4, message: "m" }],
     ["writeClipboardText", () => host.writeClipboardText("logs"), "plugin:clipboard-manager|write_text", { text: "logs" }],
     ["shellOpen", () => host.shellOpen("https://example.org/", "Safari"), "plugin:shell|open", { path: "https://example.org/", with: "Safari" }],
     ["sendCrashEnvelope", () => host.sendCrashEnvelope("{}\n{}"), "plugin:sentry|envelope", { envelope: "{}\n{}" }],
@@ -144,8 +145,12 @@ describe("injected values and the bridge itself", () => {
     expect(host.hasHostBridge()).toBe(false);
     await expect(host.getSessionUuid()).rejects.toBe(host.NO_BRIDGE_ERROR);
     await expect(host.fs.exists("/x")).rejects.toBe(host.NO_BRIDGE_ERROR);
-    expect(() => host.os.platform()).toThrow();
-    expect(() => host.path.sep()).toThrow();
+    const unreadable: Array<[() => unknown, string]> = [
+      [() => host.os.platform(), "The operating-system values are not injected outside the host window"],
+      [() => host.path.sep(), "The path values are not injected outside the host window"],
+      [() => host.convertFileSrc("/a.png"), host.NO_BRIDGE_ERROR],
+    ];
+    for (const [read, text] of unreadable) expect(read).toThrow(new Error(text));
     expect(bridge.calls).toEqual([]);
   });
 
@@ -176,9 +181,9 @@ describe("events", () => {
   it("onResized listens for the resize event targeted at window main", async () => {
     const handler = vi.fn();
     await host.currentWindow.onResized(handler);
-    expect(bridge.activeListeners()).toEqual([{ event: host.RESIZE_EVENT, target: { kind: "Window", label: "main" }, eventId: 1 }]);
-    bridge.emit(host.RESIZE_EVENT, { width: 1300, height: 900 });
-    expect(handler).toHaveBeenCalledWith({ event: host.RESIZE_EVENT, id: 1, payload: { width: 1300, height: 900 } });
+    expect(bridge.activeListeners()).toEqual([{ event: RESIZE_EVENT, target: { kind: "Window", label: "main" }, eventId: 1 }]);
+    bridge.emit(RESIZE_EVENT, { width: 1300, height: 900 });
+    expect(handler).toHaveBeenCalledWith({ event: RESIZE_EVENT, id: 1, payload: { width: 1300, height: 900 } });
   });
 });
 
@@ -279,7 +284,7 @@ describe("fake bridge", () => {
   it("records shell, clipboard, log and crash-report hand-overs", async () => {
     await host.shellOpen("https://example.org/");
     await host.writeClipboardText("copied");
-    await host.hostLog(host.HostLogLevel.Info, "hello");
+    await host.hostLog("info", "hello");
     await host.sendCrashEnvelope("env");
     await host.openSomething("/x/");
     await host.relaunch();

@@ -1,15 +1,11 @@
 // Log plugin: lines handed to the host log, and the host's log event.
-import { invoke } from "./bridge";
+import { viaHost } from "./bridge";
 
-/** The log plugin's levels; the host log keeps Info and above. */
-export const HostLogLevel = {
-  Trace: 1,
-  Debug: 2,
-  Info: 3,
-  Warn: 4,
-  Error: 5,
-} as const;
-export type HostLogLevelCode = (typeof HostLogLevel)[keyof typeof HostLogLevel];
+/** The log plugin's levels, by name; the host log keeps info and above. */
+export type HostLogLevelName = "trace" | "debug" | "info" | "warn" | "error";
+
+/** The same levels as the host numbers them in its log records: trace 1 to error 5. */
+export type HostLogLevelCode = 1 | 2 | 3 | 4 | 5;
 
 /** The host event that carries host log records ({level, message}) to the page. */
 export const LOG_EVENT = "log://log";
@@ -19,6 +15,6 @@ export interface HostLogRecord {
   message: string;
 }
 
-export function hostLog(level: HostLogLevelCode, message: string): Promise<void> {
-  return invoke<void>("plugin:log|log", { level, message });
+export function hostLog(level: HostLogLevelName, message: string): Promise<void> {
+  return viaHost((api) => api.log[level](message));
 }

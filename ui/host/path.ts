@@ -1,5 +1,5 @@
 // Path plugin: the three folders the page uses, joining, and the injected separator.
-import { injectedPath, invoke } from "./bridge";
+import { hostPart, viaHost } from "./bridge";
 
 /** Folder codes of the host's path service, used by `resolve_directory` and as a file option `baseDir`. */
 export const BaseDirectory = {
@@ -10,7 +10,7 @@ export const BaseDirectory = {
 export type BaseDirectoryCode = (typeof BaseDirectory)[keyof typeof BaseDirectory];
 
 function resolveDirectory(directory: BaseDirectoryCode): Promise<string> {
-  return invoke<string>("plugin:path|resolve_directory", { directory });
+  return viaHost((api) => api.path.resolveDirectory(directory));
 }
 
 /** The per-user application data folder. */
@@ -29,15 +29,17 @@ export function downloadDir(): Promise<string> {
 }
 
 export function join(...paths: string[]): Promise<string> {
-  return invoke<string>("plugin:path|join", { paths });
+  return viaHost((api) => api.path.join(...paths));
 }
+
+const values = () => hostPart("path", "The path values are not injected outside the host window");
 
 /** The platform's path separator; throws outside the host window. */
 export function sep(): string {
-  return injectedPath().sep;
+  return values().sep;
 }
 
 /** The platform's delimiter of path lists; throws outside the host window. */
 export function delimiter(): string {
-  return injectedPath().delimiter;
+  return values().delimiter;
 }

@@ -1,7 +1,7 @@
 // Process plugin.
-import { invoke } from "./bridge";
+import { viaHost } from "./bridge";
 
 /** Restarts the application; the page ends with it. */
 export function relaunch(): Promise<void> {
-  return invoke<void>("plugin:process|restart", {});
+  return viaHost((api) => api.process.relaunch());
 }

@@ -1,6 +1,5 @@
-// Updater plugin. Download progress comes back through a channel: a page callback whose id the
-// host receives as "__CHANNEL__:<id>" and calls once per download event, in order.
-import { invoke, transformCallback } from "./bridge";
+// Updater plugin: the check, and the download and installation of the update it found.
+import { viaHost } from "./bridge";
 
 export interface UpdateMetadata {
   rid: number;
@@ -21,23 +20,16 @@ export interface CheckOptions {
 }
 
 export interface Update extends UpdateMetadata {
-  /** Downloads and installs this update; resolves when the installation has completed. */
+  /** Downloads and installs this update, calling `onEvent` once per download event, in order; resolves when the installation has completed. */
   downloadAndInstall(onEvent?: (event: DownloadEvent) => void): Promise<void>;
-}
-
-export const CHANNEL_PREFIX = "__CHANNEL__:";
-
-function channel(onEvent: (event: DownloadEvent) => void): string {
-  return `${CHANNEL_PREFIX}${transformCallback(onEvent)}`;
 }
 
 /** The available update, or null when the running version is the newest. */
 export async function check(options: CheckOptions = {}): Promise<Update | null> {
-  const metadata = await invoke<UpdateMetadata | null>("plugin:updater|check", { ...options });
+  const metadata = await viaHost((api) => api.updater.check(options));
   if (!metadata) return null;
   return {
     ...metadata,
-    downloadAndInstall: (onEvent = () => {}) =>
-      invoke<void>("plugin:updater|download_and_install", { onEvent: channel(onEvent), rid: metadata.rid }),
+    downloadAndInstall: (onEvent) => viaHost((api) => api.updater.downloadAndInstall(metadata.rid, onEvent)),
   };
 }

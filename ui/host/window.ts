@@ -1,32 +1,29 @@
-// The page's own window. The application has one window, labelled "main".
-import { listen, type HostEvent, type UnlistenFn } from "./event";
-import { invoke } from "./bridge";
-
-export const MAIN_WINDOW_LABEL = "main";
-
-/** The event the host sends to window "main" after each resize, with its new inner size. */
-export const RESIZE_EVENT = "kestovar://resize";
+// The page's own window; the application has one.
+import type { HostEvent, UnlistenFn } from "./event";
+import type { CurrentWindowApi } from "./globals";
+import { viaHost } from "./bridge";
 
 export interface PhysicalSize {
   width: number;
   height: number;
 }
 
-function windowCommand<T>(command: string, extra: Record<string, unknown> = {}): Promise<T> {
-  return invoke<T>(`plugin:window|${command}`, { label: MAIN_WINDOW_LABEL, ...extra });
+function onWindow<T>(use: (window: CurrentWindowApi) => Promise<T>): Promise<T> {
+  return viaHost((api) => use(api.window.getCurrentWindow()));
 }
 
-export const isMaximized = (): Promise<boolean> => windowCommand("is_maximized");
-export const minimize = (): Promise<void> => windowCommand("minimize");
-export const toggleMaximize = (): Promise<void> => windowCommand("toggle_maximize");
-export const isFullscreen = (): Promise<boolean> => windowCommand("is_fullscreen");
-export const setFullscreen = (value: boolean): Promise<void> => windowCommand("set_fullscreen", { value });
-export const close = (): Promise<void> => windowCommand("close");
-export const isFocused = (): Promise<boolean> => windowCommand("is_focused");
-export const show = (): Promise<void> => windowCommand("show");
-export const startDragging = (): Promise<void> => windowCommand("start_dragging");
-export const internalToggleMaximize = (): Promise<void> => windowCommand("internal_toggle_maximize");
+export const isMaximized = (): Promise<boolean> => onWindow((w) => w.isMaximized());
+export const minimize = (): Promise<void> => onWindow((w) => w.minimize());
+export const toggleMaximize = (): Promise<void> => onWindow((w) => w.toggleMaximize());
+export const isFullscreen = (): Promise<boolean> => onWindow((w) => w.isFullscreen());
+export const setFullscreen = (value: boolean): Promise<void> => onWindow((w) => w.setFullscreen(value));
+export const close = (): Promise<void> => onWindow((w) => w.close());
+export const isFocused = (): Promise<boolean> => onWindow((w) => w.isFocused());
+export const show = (): Promise<void> => onWindow((w) => w.show());
+export const startDragging = (): Promise<void> => onWindow((w) => w.startDragging());
+export const internalToggleMaximize = (): Promise<void> => onWindow((w) => w.internalToggleMaximize());
 
+/** The window's new inner size after each resize. */
 export function onResized(handler: (event: HostEvent<PhysicalSize>) => void): Promise<UnlistenFn> {
-  return listen<PhysicalSize>(RESIZE_EVENT, handler, { target: { kind: "Window", label: MAIN_WINDOW_LABEL } });
+  return onWindow((w) => w.onResized(handler));
 }

@@ -1,6 +1,6 @@
 // Core bindings of the window shell: the host bridge, events, windows and paths.
 (function () {
-  if (window.__KESTOVAR_INTERNALS__) return;
+  if (window.__KESTOVAR__) return;
   const facts = window.__KESTOVAR_FACTS__ || {};
   const callbacks = new Map();
   let nextCallbackId = 1;
@@ -64,7 +64,7 @@
   let previousSent = Promise.resolve();
 
   // Every command is one POST to our own scheme: JSON arguments, or raw bytes with metadata in headers.
-  async function invoke(command, args, options) {
+  async function hostInvoke(command, args, options) {
     const headers = Object.assign({}, options && options.headers);
     let body;
     let ahead = null;
@@ -130,13 +130,20 @@
     return scheme + "://localhost/" + encodeURIComponent(filePath);
   }
 
+  // A stand-in for the host (the page's tests) may have put its own command sender in place; the callbacks,
+  // addresses and API here are these scripts' own either way.
+  const standIn = window.__KESTOVAR_INTERNALS__;
+  const invoke = (standIn && standIn.invoke) || hostInvoke;
   window.__KESTOVAR_INTERNALS__ = { invoke, transformCallback, unregisterCallback, runCallback, convertFileSrc };
 
   async function listen(event, handler, options) {
     const target = (options && options.target) || { kind: "Any" };
     const handlerId = transformCallback(handler);
     const eventId = await invoke("plugin:event|listen", { event, target, handler: handlerId });
+    let listening = true;
     return async () => {
+      if (!listening) return;
+      listening = false;
       unregisterCallback(handlerId);
       await invoke("plugin:event|unlisten", { event, eventId });
     };
@@ -174,6 +181,7 @@
     show: () => windowCommand("show"),
     close: () => windowCommand("close"),
     startDragging: () => windowCommand("start_dragging"),
+    internalToggleMaximize: () => windowCommand("internal_toggle_maximize"),
     onResized: (handler) => listen("kestovar://resize", handler, { target: { kind: "Window", label } }),
   };
 
@@ -210,7 +218,7 @@
   document.addEventListener("mousedown", (event) => {
     if (event.button !== 0 || !isDragRegion(event.target)) return;
     event.preventDefault();
-    const command = event.detail === 2 ? "internal_toggle_maximize" : "start_dragging";
-    invoke("plugin:window|" + command, { label }).catch(() => {});
+    const moved = event.detail === 2 ? currentWindow.internalToggleMaximize() : currentWindow.startDragging();
+    moved.catch(() => {});
   });
 })();

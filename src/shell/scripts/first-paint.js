@@ -1,8 +1,8 @@
 // Reports the page's first paint to the host log, so that start-up can be measured without automation.
 (function () {
-  const internals = window.__KESTOVAR_INTERNALS__;
+  const log = window.__KESTOVAR__ && window.__KESTOVAR__.log;
   const started = (window.__KESTOVAR_FACTS__ || {}).processStart;
-  if (!internals || !started || typeof PerformanceObserver !== "function") return;
+  if (!log || !started || typeof PerformanceObserver !== "function") return;
   const observer = new PerformanceObserver((entries) => {
     const paint = entries.getEntriesByName("first-contentful-paint")[0];
     if (!paint) return;
@@ -11,7 +11,7 @@
     const message =
       `[startup] first paint ${Math.round(paintedAt - started)} ms after the process started ` +
       `(navigation began at ${Math.round(performance.timeOrigin - started)} ms); painted at ${Math.round(paintedAt)}`;
-    internals.invoke("plugin:log|log", { level: 3, message }).catch(() => {});
+    log.info(message).catch(() => {});
   });
   observer.observe({ type: "paint", buffered: true });
 })();

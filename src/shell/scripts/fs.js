@@ -14,7 +14,10 @@
     mkdir: (path, options) => call("mkdir", { path, options }),
     create: (path, options) => call("create", { path, options }),
     readFile: async (path, options) => new Uint8Array(await call("read_file", { path, options })),
-    readTextFile: async (path, options) => new TextDecoder().decode(await call("read_text_file", { path, options })),
+    readTextFile: async (path, options) => {
+      const answer = await call("read_text_file", { path, options });
+      return typeof answer === "string" ? answer : new TextDecoder().decode(answer);
+    },
     writeFile: (path, data, options) => withBody("write_file", path, data, options),
     writeTextFile: (path, text, options) => withBody("write_text_file", path, new TextEncoder().encode(text), options),
     remove: (path, options) => call("remove", { path, options }),

@@ -2,14 +2,13 @@
 (function () {
   const k = window.__KESTOVAR__;
   if (!k) return;
-  const invoke = k.core.invoke;
-  k.shell = { open: (path, openWith) => invoke("plugin:shell|open", { path, with: openWith }) };
+  k.shell = { open: (path, openWith) => k.core.invoke("plugin:shell|open", { path, with: openWith }) };
   const external = /^(https?:\/\/|mailto:|tel:)/i;
   document.addEventListener("click", (event) => {
     if (event.defaultPrevented || event.button !== 0) return;
     const link = event.target && event.target.closest ? event.target.closest("a") : null;
     if (!link || link.target !== "_blank" || !external.test(link.href)) return;
     event.preventDefault();
-    invoke("plugin:shell|open", { path: link.href }).catch(() => {});
+    k.shell.open(link.href).catch(() => {});
   });
 })();

@@ -1,4 +1,5 @@
-// Updater plugin bindings.
+// Updater plugin bindings. Download progress comes back through a channel: a page callback the host names
+// "__CHANNEL__:<id>" and calls once per download event, in order.
 (function () {
   const k = window.__KESTOVAR__;
   if (!k) return;
@@ -6,8 +7,8 @@
   k.updater = {
     check: (options) => invoke("plugin:updater|check", options || {}),
     downloadAndInstall: (rid, onEvent, options) => {
-      const onEventId = k.core.transformCallback(onEvent || (() => {}));
-      return invoke("plugin:updater|download_and_install", Object.assign({ rid, onEvent: onEventId }, options));
+      const channel = "__CHANNEL__:" + k.core.transformCallback(onEvent || (() => {}));
+      return invoke("plugin:updater|download_and_install", Object.assign({ rid, onEvent: channel }, options));
     },
   };
 })();

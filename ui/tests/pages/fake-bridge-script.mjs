@@ -2,6 +2,7 @@
 import { build } from "rolldown";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { rawImports } from "../raw-imports.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 let bundled;
@@ -10,6 +11,7 @@ async function bundle() {
   const result = await build({
     input: path.join(here, "fake-bridge-entry.ts"),
     platform: "browser",
+    plugins: [rawImports],
     write: false,
     output: { format: "iife" },
   });

@@ -6,6 +6,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { build } from "rolldown";
+import { rawImports } from "../../raw-imports.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiRoot = path.resolve(here, "../../..");
@@ -28,6 +29,7 @@ export async function buildHarness(entry) {
   await build({
     input: path.join(here, entry),
     platform: "browser",
+    plugins: [rawImports],
     resolve: { alias: { "@": uiRoot, "next/dynamic": path.join(here, "next-dynamic.tsx"), "next/navigation": path.join(here, "next-navigation.ts") } },
     transform: { jsx: "react-jsx", define: { "process.env.NODE_ENV": '"production"' } },
     logLevel: "silent",

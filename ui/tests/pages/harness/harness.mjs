@@ -7,6 +7,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { rolldown } from "rolldown";
 import { pageDefines } from "../../bundle-defines.mjs";
+import { rawImports } from "../../raw-imports.mjs";
 import { launchChromium } from "../browser.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -20,6 +21,7 @@ export async function bundleHarness(entry = path.join(here, "entry.ts"), define 
   const build = await rolldown({
     input: entry,
     platform: "browser",
+    plugins: [rawImports],
     // Client-component markers mean nothing outside Next.
     onLog: (level, log, handler) => log.code !== "MODULE_LEVEL_DIRECTIVE" && handler(level, log),
     tsconfig: path.join(ui, "tsconfig.json"),

@@ -3,6 +3,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { rolldown } from "rolldown";
 import { pageDefines } from "../../bundle-defines.mjs";
+import { rawImports } from "../../raw-imports.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiDir = path.resolve(here, "../../..");
@@ -13,6 +14,7 @@ const options = (input) => ({
   resolve: { alias: { "@": uiDir }, tsconfigFilename: path.join(uiDir, "tsconfig.json") },
   transform: { define: pageDefines() },
   plugins: [
+    rawImports,
     {
       name: "harness-worker",
       resolveId(source) {

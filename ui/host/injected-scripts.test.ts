@@ -1,0 +1,91 @@
+// @vitest-environment jsdom
+// The fake host runs the scripts the host injects, and their page behaviour: window drag regions and
+// links to the outside world.
+import { readdirSync, readFileSync } from "node:fs";
+import path from "node:path";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { type FakeBridge, installFakeBridge } from "./fake-bridge";
+import { INJECTED_SCRIPTS } from "./injected-scripts";
+
+const root = path.resolve(__dirname, "../..");
+const scriptsDir = path.join(root, "src/shell/scripts");
+
+/** "file:member" entries of a list in a CMake file, as the host build embeds them. */
+function cmakeScripts(file: string, list: RegExp): Array<[string, string]> {
+  const entries = readFileSync(path.join(root, file), "utf8").match(list)?.[1] ?? "";
+  return entries.split(/\s+/).filter(Boolean).map((entry) => entry.split(":") as [string, string]);
+}
+
+const hostScripts = cmakeScripts("config/CMakeLists.txt", /set\(SHELL_SCRIPTS ([^)]*)\)/);
+const shellOwnScripts = cmakeScripts("src/shell/CMakeLists.txt", /-DSCRIPTS=(\S+)/);
+
+let bridge: FakeBridge;
+
+beforeEach(() => {
+  document.body.innerHTML = `
+    <div data-kestovar-drag-region id="bar"><button id="control">x</button></div>
+    <a id="web" target="_blank" href="https://example.org/help">help</a>
+    <a id="file" target="_blank" href="file:///etc/passwd">file</a>
+    <a id="same" href="https://example.org/">same window</a>`;
+  bridge = installFakeBridge();
+});
+
+afterEach(() => bridge.uninstall());
+
+describe("the fake host's scripts", () => {
+  it("are the host's global scripts, file for file and in its injection order", () => {
+    expect(INJECTED_SCRIPTS.map(([name]) => name)).toEqual(hostScripts.map(([file]) => file));
+    for (const [name, source] of INJECTED_SCRIPTS) expect(source, name).toBe(readFileSync(path.join(scriptsDir, `${name}.js`), "utf8"));
+  });
+
+  it("leave out only the shell's own scripts, which the page does not build on", () => {
+    const files = readdirSync(scriptsDir).map((file) => file.replace(/\.js$/, ""));
+    const left = files.filter((file) => !INJECTED_SCRIPTS.some(([name]) => name === file));
+    expect(left.sort()).toEqual(shellOwnScripts.map(([file]) => file).sort());
+  });
+
+  it("give the page each member the host's scripts attach, and the core script's own internals", () => {
+    const api = (globalThis as Record<string, unknown>).__KESTOVAR__ as Record<string, unknown>;
+    for (const [, member] of hostScripts) expect(api[member], member).toBeTypeOf("object");
+    const internals = (globalThis as Record<string, unknown>).__KESTOVAR_INTERNALS__;
+    expect(internals).toBe(bridge.internals);
+    expect(Object.keys(bridge.internals).sort()).toEqual(["convertFileSrc", "invoke", "runCallback", "transformCallback", "unregisterCallback"]);
+  });
+});
+
+/** Whether the scripts took the event over; jsdom does not follow the links either way. */
+function press(id: string, type: "mousedown" | "click", init: MouseEventInit): boolean {
+  let taken = false;
+  const afterScripts = (event: Event) => {
+    taken = event.defaultPrevented;
+    event.preventDefault();
+  };
+  window.addEventListener(type, afterScripts, { once: true });
+  document.getElementById(id)!.dispatchEvent(new MouseEvent(type, { bubbles: true, cancelable: true, ...init }));
+  return taken;
+}
+
+describe("the scripts' document listeners", () => {
+  const cases: Array<[string, string, "mousedown" | "click", MouseEventInit, Array<{ command: string; args: unknown }>]> = [
+    ["a press on a drag region moves the window", "bar", "mousedown", { button: 0, detail: 1 }, [{ command: "plugin:window|start_dragging", args: { label: "main" } }]],
+    ["a double press toggles maximise", "bar", "mousedown", { button: 0, detail: 2 }, [{ command: "plugin:window|internal_toggle_maximize", args: { label: "main" } }]],
+    ["a press on a control inside the region does not", "control", "mousedown", { button: 0, detail: 1 }, []],
+    ["a secondary press does not", "bar", "mousedown", { button: 2, detail: 1 }, []],
+    ["a web link for a new window opens with the desktop's handler", "web", "click", { button: 0 }, [{ command: "plugin:shell|open", args: { path: "https://example.org/help" } }]],
+    ["a file link for a new window is left alone", "file", "click", { button: 0 }, []],
+    ["a link in the same window is left alone", "same", "click", { button: 0 }, []],
+  ];
+
+  it.each(cases)("%s", (_name, id, type, init, sent) => {
+    const taken = press(id, type, init);
+    expect(bridge.calls.map(({ command, args }) => ({ command, args: JSON.parse(JSON.stringify(args)) }))).toEqual(sent);
+    expect(taken).toBe(sent.length > 0);
+  });
+
+  it("leave the document when the fake host is uninstalled", () => {
+    bridge.uninstall();
+    press("bar", "mousedown", { button: 0, detail: 1 });
+    press("web", "click", { button: 0 });
+    expect(bridge.calls).toEqual([]);
+  });
+});
