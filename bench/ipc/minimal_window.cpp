@@ -1,60 +1,44 @@
 // The start-up benchmark's anchor: the least a GTK window with a WebKit view does before its page paints. One
-// window, one web view, one small page from a custom scheme, and the same first-paint report the application's
-// page gives, written to standard output.
+// window, one web view, one small page from a custom scheme, and the application's own first-paint reporter,
+// whose line goes to the web process's console output.
+#include "process_start.h"
+
 #include <gtk/gtk.h>
-#include <time.h>
-#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 
 namespace {
 
-double epoch_ms(clockid_t clock) {
-    timespec now{};
-    clock_gettime(clock, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-// The process start from /proc, as the application reads it: field 22 of its stat line, in clock ticks since boot.
-double process_start_epoch_ms() {
-    std::ifstream stat("/proc/self/stat");
-    std::string line;
-    std::getline(stat, line);
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
-    std::string field;
-    for (int number = 3; number < 22; ++number) fields >> field;
-    unsigned long long ticks = 0;
-    fields >> ticks;
-    const double since_start = epoch_ms(CLOCK_BOOTTIME) - ticks * 1e3 / sysconf(_SC_CLK_TCK);
-    return epoch_ms(CLOCK_REALTIME) - since_start;
-}
-
 constexpr const char* page =
     "<!DOCTYPE html><html><head><title>Start-up</title></head>"
     "<body><h1>Start-up</h1><p>The least a page can paint.</p></body></html>";
 
-std::string report_script(double started) {
-    return "new PerformanceObserver((entries) => {"
-           "  const paint = entries.getEntriesByName('first-contentful-paint')[0];"
-           "  if (!paint) return;"
-           "  const paintedAt = performance.timeOrigin + paint.startTime;"
-           "  console.log(`[startup] first paint ${Math.round(paintedAt - " +
-           std::to_string(started) +
-           ")} ms after the process started (navigation began at ${Math.round(performance.timeOrigin - " +
-           std::to_string(started) +
-           ")} ms); painted at ${Math.round(paintedAt)}`);"
-           "}).observe({ type: 'paint', buffered: true });";
+// The application's own first-paint reporter, given the two globals it reads; its log line goes to the console.
+std::string report_script(double started, const std::string& reporter) {
+    return "window.__KESTOVAR_FACTS__ = { processStart: " + std::to_string(started) +
+           " };\nwindow.__KESTOVAR__ = { log: { info: async (message) => console.log(message) } };\n" + reporter;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double started = process_start_epoch_ms();
-    gtk_init(&argc, &argv);
+    const auto started = kestovar::shell::process_start_epoch_ms();
+    if (argc != 2 || !started) {
+        std::cerr << "usage: " << argv[0] << " <first-paint.js>  (on Linux, where /proc tells the start)\n";
+        return 2;
+    }
+    std::ifstream reporter_file(argv[1]);
+    std::stringstream reporter;
+    if (!(reporter << reporter_file.rdbuf())) {
+        std::cerr << "cannot read " << argv[1] << "\n";
+        return 2;
+    }
+    gtk_init(nullptr, nullptr);
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
@@ -70,7 +54,7 @@ int main(int argc, char** argv) {
         nullptr, nullptr);
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     WebKitUserScript* script =
-        webkit_user_script_new(report_script(started).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        webkit_user_script_new(report_script(*started, reporter.str()).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);

@@ -1,6 +1,7 @@
 // Starts the real application several times, without automation, and prints the time from process start to
 // the page's first paint, as the page reports it to the host log (see src/shell/scripts/first-paint.js). Beside
-// it, in turns, the anchor: a minimal GTK window whose web view paints one small page (minimal_window.cpp).
+// it, in turns, the anchor: a minimal GTK window whose web view paints one small page (minimal_window.cpp), with
+// the same reporter.
 // Usage: node bench/ipc/startup.mjs [runs, default 7]   (needs a display: run it under scripts/with-display.sh)
 import { execFileSync, spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
@@ -18,15 +19,17 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 function buildAnchor(folder) {
   const output = path.join(folder, "minimal_window");
   const flags = execFileSync("pkg-config", ["--cflags", "--libs", "webkit2gtk-4.1"], { encoding: "utf8" }).trim().split(/\s+/);
-  execFileSync("g++", ["-std=c++20", "-O2", path.join(here, "minimal_window.cpp"), "-o", output, ...flags], { stdio: "inherit" });
-  return output;
+  const shell = path.join(repoRoot, "src", "shell");
+  const sources = [path.join(here, "minimal_window.cpp"), path.join(shell, "process_start.cpp")];
+  execFileSync("g++", ["-std=c++20", "-O2", `-I${shell}`, ...sources, "-o", output, ...flags], { stdio: "inherit" });
+  return { program: output, args: [path.join(shell, "scripts", "first-paint.js")] };
 }
 
 // One start: resolves with the page's report once its first paint is printed, then ends the run.
-function startOnce(program, dataHome) {
+function startOnce({ program, args = [] }, dataHome) {
   return new Promise((resolve, reject) => {
     const spawned = Date.now();
-    const app = spawn(program, [], { env: { ...process.env, XDG_DATA_HOME: dataHome }, stdio: ["ignore", "pipe", "pipe"] });
+    const app = spawn(program, args, { env: { ...process.env, XDG_DATA_HOME: dataHome }, stdio: ["ignore", "pipe", "pipe"] });
     const timer = setTimeout(() => {
       app.kill("SIGKILL");
       reject(new Error(`${program}: no first paint within 60 s`));
@@ -55,13 +58,14 @@ try {
   const anchor = buildAnchor(work);
   const dataHome = path.join(work, "data");
   // The first start of a new user writes its folders; neither first start is counted.
-  await startOnce(binary, dataHome);
+  const application = { program: binary };
+  await startOnce(application, dataHome);
   await startOnce(anchor, dataHome);
   const ours = [];
   const floor = [];
   for (let run = 0; run < runs; run++) {
-    const order = run % 2 === 0 ? [[binary, ours], [anchor, floor]] : [[anchor, floor], [binary, ours]];
-    for (const [program, results] of order) results.push(await startOnce(program, dataHome));
+    const order = run % 2 === 0 ? [[application, ours], [anchor, floor]] : [[anchor, floor], [application, ours]];
+    for (const [started, results] of order) results.push(await startOnce(started, dataHome));
   }
   const line = (label, results, key) =>
     console.log(`${label.padEnd(48)} median ${String(median(results.map((r) => r[key]))).padStart(5)} ms   runs: ${results.map((r) => r[key]).join(" ")}`);
