@@ -39,7 +39,7 @@ struct CommandHost {
 struct CommandSettings {
     std::string launcher = default_launcher;
     std::string game_versions_url;  // empty: the build setting
-    std::chrono::milliseconds game_versions_timeout = game_versions_timeout;
+    std::chrono::milliseconds game_versions_timeout = default_game_versions_timeout;
     std::function<MachineQueries()> machine_queries = &this_machine_queries;
 };
 

@@ -10,12 +10,12 @@
 namespace kestovar::commands {
 
 // A stalled network must not hold the page's first start for long.
-inline constexpr std::chrono::milliseconds game_versions_timeout{15000};
+inline constexpr std::chrono::milliseconds default_game_versions_timeout{15000};
 
 // One GET of the game-versions document at `url` through the process-wide HTTP client;
 // answers its `windows` member as {"stable", "versions"}, or fails with one of the
 // "Failed to fetch/read/parse Minecraft versions: " texts.
 Result<nlohmann::json> get_bedrock_windows_versions(const std::string& url,
-                                                    std::chrono::milliseconds timeout = game_versions_timeout);
+                                                    std::chrono::milliseconds timeout = default_game_versions_timeout);
 
 }  // namespace kestovar::commands

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "command_key.h"
 #include "local_http_server.h"
@@ -272,6 +273,19 @@ TEST_F(Dispatcher, GameVersionsRejectWithTheCommandsText) {
     result = call(make({.game_versions_url = good.base_url()}), "get_bedrock_windows_versions", json::object());
     EXPECT_TRUE(result->ok);
     EXPECT_EQ(result->value, (json{{"stable", "1"}, {"versions", {"1"}}}));
+}
+
+// The defaults once read themselves: the versions request then gave up after a millisecond or so.
+TEST_F(Dispatcher, GameVersionsWaitForASlowDocumentAsLongAsTheBuildSays) {
+    EXPECT_EQ(CommandSettings{}.game_versions_timeout, default_game_versions_timeout);
+    using kestovar::testing::HttpResponse;
+    const kestovar::testing::LocalHttpServer slow([](const auto&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return HttpResponse{200, R"({"windows":{"stable":"1","versions":["1"]}})", "application/json"};
+    });
+    const auto result =
+        call(make({.game_versions_url = slow.base_url()}), "get_bedrock_windows_versions", json::object());
+    EXPECT_TRUE(result->ok) << result->error;
 }
 
 TEST_F(Dispatcher, DeviceIdAcceptsAnyArgumentObject) {
