@@ -1,6 +1,7 @@
 #include "zip_writer.h"
 
 #include "entry_names.h"
+#include "file_io.h"
 #include "text.h"
 #include "zip_format.h"
 
@@ -11,7 +12,6 @@
 #include <array>
 #include <cerrno>
 #include <ctime>
-#include <system_error>
 
 namespace kestovar::zip_utils {
 namespace {
@@ -147,7 +147,7 @@ void ZipWriter::patch(std::uint64_t at, std::span<const std::uint8_t> bytes) {
     }
     // Already in the file (a header is never split by a flush, which only follows whole records).
     if (::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(at)) != static_cast<ssize_t>(bytes.size()))
-        state_ = Failure{std::error_code(errno, std::generic_category()).message()};
+        state_ = Failure{helpers::errno_text(errno)};
 }
 
 void ZipWriter::write_central_entry(const CentralEntry& entry) {
@@ -244,17 +244,9 @@ void ZipWriter::flush() {
 }
 
 void ZipWriter::write_out(std::span<const std::uint8_t> bytes) {
-    const std::uint8_t* data = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t put = ::write(fd_, data, left);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            state_ = Failure{std::error_code(errno, std::generic_category()).message()};
-            return;
-        }
-        data += put;
-        left -= static_cast<size_t>(put);
+    if (!helpers::write_all(fd_, bytes.data(), bytes.size())) {
+        state_ = Failure{helpers::errno_text(errno)};
+        return;
     }
     offset_ += bytes.size();
     // Start writing back as we go, so that the final sync waits for the tail alone.
