@@ -68,7 +68,9 @@ test("on a text field, Ctrl+Y redoes what Ctrl+Z undid", async () => {
   await app.execute("window.next.router.push('/project/skin-pack/')");
   await app.waitFor(`return location.pathname === '/project/skin-pack/' && Boolean(document.querySelector(${JSON.stringify(FIELD)}))`);
   const id = await elementId(app, FIELD);
-  await app.request("POST", `/element/${id}/clear`, {});
+  await click(app, FIELD);
+  // Typing replaces the whole selected text, as it would for a person.
+  await field("field.select();");
   await app.request("POST", `/element/${id}/value`, { text: "hello world" });
   await app.waitFor(`return document.querySelector(${JSON.stringify(FIELD)}).value === 'hello world'`);
   xdotool("key", "ctrl+z");

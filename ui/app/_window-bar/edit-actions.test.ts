@@ -93,6 +93,7 @@ describe("the Edit menu", () => {
     openMenu(0, 0);
     await pasteText(editTargetBeforeMenu());
     expect(field.value).toBe("worldhello ");
+    menu.remove();
     expect(returnFocus(null)).toBe(true);
     expect(document.activeElement).toBe(field);
     expect(field.selectionStart).toBe(5);
@@ -104,15 +105,18 @@ describe("the focus when a bar menu closes", () => {
     ["stays for the menu to give to its trigger, when it was opened from there", "trigger", false, null],
     ["goes back to the text field it came from", "field", true, "field"],
     ["goes nowhere when it came from no field", "body", true, "body"],
+    ["stays on a dialog that an entry opened", "field", true, "dialog"],
   ])("%s", (_case, before, placedHere, after) => {
-    document.body.innerHTML = '<input id="field"><button id="trigger">Edit</button><div id="menu" tabindex="-1"></div>';
+    document.body.innerHTML =
+      '<input id="field"><button id="trigger">Edit</button><div id="menu" tabindex="-1"></div><div id="dialog" tabindex="-1"></div>';
     const element = (id: string) => (id === "body" ? document.body : document.getElementById(id)!);
     (document.activeElement as HTMLElement | null)?.blur();
     if (before !== "body") element(before).focus();
     rememberFocus();
     element("menu").focus();
-    expect(returnFocus(element("trigger"))).toBe(placedHere);
     element("menu").remove();
+    if (after === "dialog") element("dialog").focus();
+    expect(returnFocus(element("trigger"))).toBe(placedHere);
     if (after) expect(document.activeElement).toBe(element(after));
   });
 });

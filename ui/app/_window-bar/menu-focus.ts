@@ -26,11 +26,13 @@ function isEditableElement(element: Element): element is HTMLElement {
  * Called as the menu closes. Answers whether the focus was placed here: back on the field it came from,
  * or left nowhere when it came from no field, so that a trigger opened by the pointer is not left
  * highlighted. A menu opened from its focused trigger (the keyboard) lets the trigger have it back.
+ * Focus that something else took meanwhile (a dialog an entry opened, a click elsewhere) stays there.
  */
 export function returnFocus(trigger: Element | null): boolean {
   const focused = opened?.focused ?? null;
   opened = null;
   if (focused !== null && focused === trigger) return false;
-  if (focused !== null && focused.isConnected && isEditableElement(focused)) focused.focus({ preventScroll: true });
+  const unclaimed = document.activeElement === null || document.activeElement === document.body;
+  if (unclaimed && focused !== null && focused.isConnected && isEditableElement(focused)) focused.focus({ preventScroll: true });
   return true;
 }
