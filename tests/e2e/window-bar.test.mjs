@@ -75,7 +75,9 @@ test("a double click on the bar toggles maximise every time, and restores", asyn
     const wanted = !maximised;
     await waitUntil(async () => (await invoke("plugin:window|is_maximized")) === wanted);
     maximised = wanted;
+    if (maximised) await app.waitFor("return window.innerWidth === screen.width");
   }
+  await saveScreenshot(app, "bar-double-click-maximised");
   await invoke("plugin:window|unmaximize");
   await waitUntil(async () => !(await invoke("plugin:window|is_maximized")));
 });
