@@ -6,7 +6,7 @@ import { after, before, test } from "node:test";
 import { launchApp } from "./driver.mjs";
 import { saveScreenshot } from "./screenshots.mjs";
 import { startLocalServer } from "../../ui/tests/local-server.mjs";
-import { click, elementId, windowId, xdotool } from "./window-tools.mjs";
+import { click, elementId, waitUntil, windowId, xdotool } from "./window-tools.mjs";
 
 let versions;
 let app;
@@ -57,6 +57,15 @@ test("Ctrl+, and Ctrl+I open their dialog and close it at the second press", asy
   assert.equal(await dialogCount(), 0);
 });
 
+/** Replaces the field's text by typing, as a person would after selecting it all. */
+async function typeIntoField(text) {
+  await click(app, FIELD);
+  await field("field.select();");
+  await app.request("POST", `/element/${await elementId(app, FIELD)}/value`, { text });
+  await app.waitFor(`return document.querySelector(${JSON.stringify(FIELD)}).value === ${JSON.stringify(text)}`);
+}
+const fieldShows = (text) => app.waitFor(`return document.querySelector(${JSON.stringify(FIELD)}).value === ${JSON.stringify(text)}`);
+
 test("on a text field, Ctrl+Y redoes what Ctrl+Z undid", async () => {
   // Whatever a failed test before left open.
   for (let i = 0; i < 3 && (await dialogCount()) > 0; i++) xdotool("key", "Escape");
@@ -67,34 +76,35 @@ test("on a text field, Ctrl+Y redoes what Ctrl+Z undid", async () => {
   await app.waitFor("return location.pathname === '/project/art/'", 20000);
   await app.execute("window.next.router.push('/project/skin-pack/')");
   await app.waitFor(`return location.pathname === '/project/skin-pack/' && Boolean(document.querySelector(${JSON.stringify(FIELD)}))`);
-  const id = await elementId(app, FIELD);
-  await click(app, FIELD);
-  // Typing replaces the whole selected text, as it would for a person.
-  await field("field.select();");
-  await app.request("POST", `/element/${id}/value`, { text: "hello world" });
-  await app.waitFor(`return document.querySelector(${JSON.stringify(FIELD)}).value === 'hello world'`);
+  await typeIntoField("hello world");
   xdotool("key", "ctrl+z");
   await app.waitFor(`return document.querySelector(${JSON.stringify(FIELD)}).value !== 'hello world'`);
   xdotool("key", "ctrl+y");
-  await app.waitFor(`return document.querySelector(${JSON.stringify(FIELD)}).value === 'hello world'`);
+  await fieldShows("hello world");
 });
 
-test("Edit › Copy, Cut and Paste act on the text field and its selection, which keeps the focus", async () => {
-  await field("field.focus(); field.setSelectionRange(0, 5);");
-  await chooseEdit("Copy");
-  assert.equal(await clipboard(), "hello");
-  assert.equal(await field("return document.activeElement === field"), true);
+test("Copy, Cut and Paste act on the text field and its selection, from the Edit menu and the keys alike", async () => {
+  for (const [way, act] of [
+    ["the Edit menu", (entry) => chooseEdit(entry)],
+    ["the keys", (_entry, keys) => xdotool("key", keys)],
+  ]) {
+    await typeIntoField("hello world");
+    await field("field.setSelectionRange(0, 5);");
+    await act("Copy", "ctrl+c");
+    await waitUntil(async () => (await clipboard()) === "hello");
+    assert.equal(await field("return document.activeElement === field"), true, way);
 
-  await field("field.setSelectionRange(6, 11);");
-  await chooseEdit("Cut");
-  await app.waitFor(`return document.querySelector(${JSON.stringify(FIELD)}).value === 'hello '`);
-  assert.equal(await clipboard(), "world");
+    await field("field.setSelectionRange(6, 11);");
+    await act("Cut", "ctrl+x");
+    await fieldShows("hello ");
+    await waitUntil(async () => (await clipboard()) === "world");
 
-  await field("field.setSelectionRange(0, 0);");
-  await chooseEdit("Paste");
-  await app.waitFor(`return document.querySelector(${JSON.stringify(FIELD)}).value === 'worldhello '`);
-  assert.deepEqual(await field("return [document.activeElement === field, field.selectionStart]"), [true, 5]);
-  await saveScreenshot(app, "keys-edit-paste");
+    await field("field.setSelectionRange(0, 0);");
+    await act("Paste", "ctrl+v");
+    await fieldShows("worldhello ");
+    assert.deepEqual(await field("return [document.activeElement === field, field.selectionStart]"), [true, 5], way);
+    await saveScreenshot(app, `keys-edit-paste-by-${way.split(" ").pop()}`);
+  }
 });
 
 test("a menu closed with Escape leaves its trigger unhighlighted", async () => {
