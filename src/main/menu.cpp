@@ -29,18 +29,19 @@ constexpr std::array<std::string_view, 11> forwarded_ids = {"quit",
 struct EditItem {
     const char* id;
     const char* text;
-    const char* accelerator;
-    const char* command;  // a WebKit editing command
+    std::array<const char*, 3> accelerators;  // ends with nullptr
+    const char* command;                      // a WebKit editing command
 };
 
 // Application accelerators take keys before the web view, so the Edit items act on the page themselves.
+// Redo also takes Ctrl+Y, the key the page's own Edit menu shows for it.
 constexpr std::array<EditItem, 6> edit_items = {{
-    {"undo", "Undo", "<Primary>z", WEBKIT_EDITING_COMMAND_UNDO},
-    {"redo", "Redo", "<Primary><Shift>z", WEBKIT_EDITING_COMMAND_REDO},
-    {"copy", "Copy", "<Primary>c", WEBKIT_EDITING_COMMAND_COPY},
-    {"paste", "Paste", "<Primary>v", WEBKIT_EDITING_COMMAND_PASTE},
-    {"cut", "Cut", "<Primary>x", WEBKIT_EDITING_COMMAND_CUT},
-    {"select_all", "Select All", "<Primary>a", WEBKIT_EDITING_COMMAND_SELECT_ALL},
+    {"undo", "Undo", {"<Primary>z", nullptr, nullptr}, WEBKIT_EDITING_COMMAND_UNDO},
+    {"redo", "Redo", {"<Primary><Shift>z", "<Primary>y", nullptr}, WEBKIT_EDITING_COMMAND_REDO},
+    {"copy", "Copy", {"<Primary>c", nullptr, nullptr}, WEBKIT_EDITING_COMMAND_COPY},
+    {"paste", "Paste", {"<Primary>v", nullptr, nullptr}, WEBKIT_EDITING_COMMAND_PASTE},
+    {"cut", "Cut", {"<Primary>x", nullptr, nullptr}, WEBKIT_EDITING_COMMAND_CUT},
+    {"select_all", "Select All", {"<Primary>a", nullptr, nullptr}, WEBKIT_EDITING_COMMAND_SELECT_ALL},
 }};
 
 struct ActionContext {
@@ -57,7 +58,8 @@ void run_action(GSimpleAction*, GVariant*, gpointer data) {
         handle_menu_event(*context->shell, context->id);
 }
 
-void add_action(GtkApplication* application, Shell& shell, const char* id, const char* accelerator,
+// `accelerators` ends with nullptr; nullptr itself: none.
+void add_action(GtkApplication* application, Shell& shell, const char* id, const char* const* accelerators,
                 const char* editing_command) {
     GSimpleAction* action = g_simple_action_new(id, nullptr);
     auto* context = new ActionContext{&shell, id, editing_command};
@@ -66,9 +68,8 @@ void add_action(GtkApplication* application, Shell& shell, const char* id, const
         [](gpointer data, GClosure*) { delete static_cast<ActionContext*>(data); }, GConnectFlags{});
     g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(action));
     g_object_unref(action);
-    if (accelerator == nullptr) return;
+    if (accelerators == nullptr || accelerators[0] == nullptr) return;
     const std::string name = std::string("app.") + id;
-    const char* accelerators[] = {accelerator, nullptr};
     gtk_application_set_accels_for_action(application, name.c_str(), accelerators);
 }
 
@@ -86,7 +87,8 @@ GMenu* submenu(GtkApplication* application, Shell& shell, std::initializer_list<
             section = g_menu_new();
             continue;
         }
-        add_action(application, shell, item.id, item.accelerator, nullptr);
+        const std::array<const char*, 2> accelerators = {item.accelerator, nullptr};
+        add_action(application, shell, item.id, accelerators.data(), nullptr);
         g_menu_append(section, item.text, (std::string("app.") + item.id).c_str());
     }
     close_section();
@@ -96,7 +98,7 @@ GMenu* submenu(GtkApplication* application, Shell& shell, std::initializer_list<
 GMenu* edit_menu(GtkApplication* application, Shell& shell) {
     GMenu* menu = g_menu_new();
     for (const EditItem& item : edit_items) {
-        add_action(application, shell, item.id, item.accelerator, item.command);
+        add_action(application, shell, item.id, item.accelerators.data(), item.command);
         g_menu_append(menu, item.text, (std::string("app.") + item.id).c_str());
     }
     return menu;

@@ -48,6 +48,11 @@ void GtkMainWindow::start_dragging() {
     if (window == nullptr) return;
     GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
     GdkDevice* pointer = gdk_seat_get_pointer(seat);
+    // The page asks once the pointer has moved; a button released meanwhile would leave the window
+    // manager's move waiting for a release that never comes.
+    GdkModifierType buttons = static_cast<GdkModifierType>(0);
+    gdk_window_get_device_position(window, pointer, nullptr, nullptr, &buttons);
+    if ((buttons & GDK_BUTTON1_MASK) == 0) return;
     gint x = 0;
     gint y = 0;
     gdk_device_get_position(pointer, nullptr, &x, &y);

@@ -131,7 +131,7 @@ test("the shortcut opens the dialog; every tab is shown in English and Spanish; 
       },
     );
     assert.deepEqual([...readFileSync(defaultPartnerArt.path).subarray(0, 3)], [0xff, 0xd8, 0xff]);
-    // The native menu's accelerator takes Ctrl+, before the page and only opens the dialog; Escape closes it.
+    // Escape closes the dialog as well as a second Ctrl+, does.
     pressInWindow("Escape");
     await app.waitFor("return !document.querySelector('[role=\"dialog\"]')");
   } finally {

@@ -1,30 +1,16 @@
 // The window bar, the home page and the project frame in the real window under openbox: one menu row,
 // native accelerators, dragging, the window controls; screenshots of the pages for a person to look at.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { after, before, test } from "node:test";
 import { launchApp } from "./driver.mjs";
 import { saveScreenshot } from "./screenshots.mjs";
+import { click as clickIn, waitUntil, windowId, xdotool } from "./window-tools.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 let app;
 
-async function elementId(selector) {
-  const found = await app.request("POST", "/element", { using: "css selector", value: selector });
-  return Object.values(found)[0];
-}
-const click = async (selector) => app.request("POST", `/element/${await elementId(selector)}/click`, {});
-const xdotool = (...args) => execFileSync("xdotool", args).toString().trim();
-const windowId = () => xdotool("search", "--name", "^Kestovar By Veltrane$").split("\n").pop();
+const click = (selector) => clickIn(app, selector);
 const invoke = async (command) => (await app.invoke(command, { label: "main" })).value;
-
-async function waitUntil(check, timeoutMs = 10000) {
-  const end = Date.now() + timeoutMs;
-  while (!(await check())) {
-    if (Date.now() > end) throw new Error("timed out");
-    await sleep(100);
-  }
-}
 
 before(async () => {
   app = await launchApp();
@@ -76,6 +62,24 @@ test("dragging the bar moves the window", async () => {
     const now = await app.request("GET", "/window/rect");
     return now.x !== before.x || now.y !== before.y;
   });
+});
+
+test("a double click on the bar toggles maximise every time, and restores", async () => {
+  const id = windowId();
+  xdotool("windowactivate", "--sync", id);
+  let maximised = await invoke("plugin:window|is_maximized");
+  // Each double click at its own point of the strip, so that no press counts into the one before.
+  for (const x of ["600", "680", "760"]) {
+    xdotool("mousemove", "--window", id, x, "20");
+    xdotool("click", "--repeat", "2", "--delay", "80", "1");
+    const wanted = !maximised;
+    await waitUntil(async () => (await invoke("plugin:window|is_maximized")) === wanted);
+    maximised = wanted;
+    if (maximised) await app.waitFor("return window.innerWidth === screen.width");
+  }
+  await saveScreenshot(app, "bar-double-click-maximised");
+  await invoke("plugin:window|unmaximize");
+  await waitUntil(async () => !(await invoke("plugin:window|is_maximized")));
 });
 
 test("the controls maximise, restore and minimise the window; full screen answers too", async () => {

@@ -211,14 +211,33 @@
   };
 
   // Drag regions: a primary press directly on an element marked data-kestovar-drag-region (not on
-  // the buttons and menus inside it) moves the window, a double press toggles maximise.
+  // the buttons and menus inside it) moves the window once the pointer moves with the button held, and a
+  // double press toggles maximise. The move waits for that motion: the window manager's move grabs the
+  // pointer, and a grab taken at the first press would take the second press of a double click.
+  const DRAG_THRESHOLD_PX = 4;
+  let pressedAt = null;
   function isDragRegion(element) {
     return Boolean(element && element.nodeType === 1 && element.hasAttribute("data-kestovar-drag-region"));
   }
   document.addEventListener("mousedown", (event) => {
+    pressedAt = null;
     if (event.button !== 0 || !isDragRegion(event.target)) return;
     event.preventDefault();
-    const moved = event.detail === 2 ? currentWindow.internalToggleMaximize() : currentWindow.startDragging();
-    moved.catch(() => {});
+    if (event.detail === 2) currentWindow.internalToggleMaximize().catch(() => {});
+    else pressedAt = { x: event.screenX, y: event.screenY };
+  });
+  document.addEventListener("mousemove", (event) => {
+    if (pressedAt === null) return;
+    if ((event.buttons & 1) === 0) {
+      pressedAt = null;
+      return;
+    }
+    const distance = Math.max(Math.abs(event.screenX - pressedAt.x), Math.abs(event.screenY - pressedAt.y));
+    if (distance < DRAG_THRESHOLD_PX) return;
+    pressedAt = null;
+    currentWindow.startDragging().catch(() => {});
+  });
+  document.addEventListener("mouseup", () => {
+    pressedAt = null;
   });
 })();

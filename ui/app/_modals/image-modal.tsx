@@ -1,7 +1,7 @@
 "use client";
 import { useEffect, useRef, useState, type PointerEvent } from "react";
 import { cn, Modal } from "@/kit";
-import { initialView, isTopmostDialog, stepPage, zoomOrigin } from "./image-viewer-state";
+import { initialView, stepPage, zoomOrigin } from "./image-viewer-state";
 
 export interface ImageModalProps {
   isOpen: boolean;
@@ -12,7 +12,6 @@ export interface ImageModalProps {
 
 /** The image viewer: zoom by a press, page markers and arrow keys through the list. */
 export function ImageModal({ isOpen, imageSrc, optionalImageList, onClose }: ImageModalProps) {
-  const contentRef = useRef<HTMLDivElement>(null);
   const imageRef = useRef<HTMLImageElement>(null);
   const [view, setView] = useState(() => initialView(imageSrc, optionalImageList));
   const [zoomed, setZoomed] = useState(false);
@@ -24,9 +23,9 @@ export function ImageModal({ isOpen, imageSrc, optionalImageList, onClose }: Ima
   const showPage = (page: number) => setView({ page, shown: list[page] });
 
   useEffect(() => {
+    // Read from the whole document, also under a dialog opened above the viewer: the arrows still page,
+    // and Escape closes the viewer together with that dialog.
     const onKeyDown = (event: KeyboardEvent) => {
-      // A dialog opened above the viewer takes the keys.
-      if (!isTopmostDialog(contentRef.current)) return;
       if (event.key === "Escape") {
         setZoomed(false);
         onClose();
@@ -48,7 +47,6 @@ export function ImageModal({ isOpen, imageSrc, optionalImageList, onClose }: Ima
 
   return (
     <Modal
-      ref={contentRef}
       isOpen={isOpen}
       onClose={onClose}
       title=" "

@@ -17,10 +17,3 @@ export function zoomOrigin(pointer: { x: number; y: number }, image: DOMRectRead
     y: Math.min(((pointer.y - image.top) / image.height) * 100, 80),
   };
 }
-
-/** Whether an element is inside the topmost open dialog, so the viewer's document-wide keys act only then. */
-export function isTopmostDialog(content: Element | null): boolean {
-  if (!content) return false;
-  const dialogs = document.querySelectorAll('[role="dialog"], [role="alertdialog"]');
-  return dialogs.length > 0 && dialogs[dialogs.length - 1] === content;
-}

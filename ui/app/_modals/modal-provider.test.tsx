@@ -90,7 +90,7 @@ describe("ModalProvider", () => {
     expect(modals.isDeleteProjectModalOpen).toBe(false);
   });
 
-  it("keeps the image viewer's keys for the topmost layer", async () => {
+  it("pages the image viewer under a second dialog; Escape then closes both", async () => {
     await renderLayer();
     await run(() => modals.openImageModal("b.png", ["a.png", "b.png", "c.png"]));
     const image = () => document.querySelector('img[alt="Zoomed"]')!.getAttribute("src");
@@ -100,11 +100,11 @@ describe("ModalProvider", () => {
     expect(image()).toBe("c.png");
     await run(() => modals.openConfirmModal({ description: "above" }));
     press(document.activeElement ?? document.body, "ArrowLeft");
-    expect(image()).toBe("c.png");
+    expect(image()).toBe("b.png");
     press(document.activeElement ?? document.body, "Escape");
     await settle();
     expect(modals.isConfirmModalOpen).toBe(false);
-    expect(modals.isImageModalOpen).toBe(true);
+    expect(modals.isImageModalOpen).toBe(false);
   });
 
   it("shows an image outside its list on marker 1, and no markers without a list", async () => {

@@ -2,6 +2,7 @@
 import { toast } from "sonner";
 import { fs, hasHostBridge, openSomething, path } from "@/host";
 import { isUuid, PackType, useAppStore } from "@/store";
+import { leaveProjectOnPurpose } from "../_workspace/leaving-project";
 
 const store = () => useAppStore.getState();
 
@@ -65,6 +66,7 @@ export async function resetProject(replaceRoute: (route: string) => void): Promi
   const { t, resetArtFiles } = store();
   toast.loading(t("settings.resettingProject"), { id: RESETTING_TOAST_ID });
   await resetArtFiles().catch(() => false);
+  leaveProjectOnPurpose();
   store().resetSession();
   toast.dismiss(RESETTING_TOAST_ID);
   toast.success(t("settings.projectReset"), { id: RESET_TOAST_ID });

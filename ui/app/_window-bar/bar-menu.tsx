@@ -1,14 +1,16 @@
 "use client";
-import { forwardRef, type ComponentPropsWithoutRef, type ElementRef, type ReactNode } from "react";
+import { forwardRef, useRef, type ComponentPropsWithoutRef, type ElementRef, type ReactNode } from "react";
 import * as DropdownMenu from "@radix-ui/react-dropdown-menu";
 import { Button, cn } from "@/kit";
+import { rememberFocus, returnFocus } from "./menu-focus";
 
 /** One of the bar's menus: a ghost button that opens its entries. */
 export function BarMenu({ trigger, size, children }: { trigger: ReactNode; size?: "icon"; children: ReactNode }) {
+  const triggerRef = useRef<HTMLButtonElement>(null);
   return (
-    <DropdownMenu.Root modal={false}>
+    <DropdownMenu.Root modal={false} onOpenChange={(open) => open && rememberFocus()}>
       <DropdownMenu.Trigger asChild>
-        <Button variant="ghost" size={size} className={size ? undefined : "h-8 px-3"}>
+        <Button ref={triggerRef} variant="ghost" size={size} className={size ? undefined : "h-8 px-3"}>
           {trigger}
         </Button>
       </DropdownMenu.Trigger>
@@ -16,6 +18,7 @@ export function BarMenu({ trigger, size, children }: { trigger: ReactNode; size?
         <DropdownMenu.Content
           sideOffset={4}
           align="start"
+          onCloseAutoFocus={(event) => returnFocus(triggerRef.current) && event.preventDefault()}
           className="z-50 min-w-[8rem] overflow-hidden border bg-nearly-black p-1 text-white shadow-md data-[state=open]:animate-in data-[state=closed]:animate-out data-[state=closed]:fade-out-0 data-[state=open]:fade-in-0 data-[state=closed]:zoom-out-95 data-[state=open]:zoom-in-95"
         >
           {children}

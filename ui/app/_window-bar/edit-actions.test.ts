@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { copySelection, cutSelection, pasteText, selectAll } from "./edit-actions";
+import { editTargetBeforeMenu, rememberFocus, returnFocus } from "./menu-focus";
 
 let clipboard: string;
 
@@ -72,5 +73,50 @@ describe("the Edit menu", () => {
     expect(clipboard).toBe("");
     selectAll();
     expect(window.getSelection()!.toString()).toBe("ab");
+  });
+
+  it("acts on the field and selection kept as the menu opened, after the menu took the focus", async () => {
+    document.body.innerHTML = '<input id="field" value="hello world"><div id="menu" tabindex="-1"></div>';
+    const field = document.getElementById("field") as HTMLInputElement;
+    const menu = document.getElementById("menu")!;
+    const openMenu = (start: number, end: number) => {
+      field.focus();
+      field.setSelectionRange(start, end);
+      rememberFocus();
+      menu.focus();
+    };
+    openMenu(6, 11);
+    await copySelection(editTargetBeforeMenu());
+    expect(clipboard).toBe("world");
+    await cutSelection(editTargetBeforeMenu());
+    expect(field.value).toBe("hello ");
+    openMenu(0, 0);
+    await pasteText(editTargetBeforeMenu());
+    expect(field.value).toBe("worldhello ");
+    menu.remove();
+    expect(returnFocus(null)).toBe(true);
+    expect(document.activeElement).toBe(field);
+    expect(field.selectionStart).toBe(5);
+  });
+});
+
+describe("the focus when a bar menu closes", () => {
+  it.each([
+    ["stays for the menu to give to its trigger, when it was opened from there", "trigger", false, null],
+    ["goes back to the text field it came from", "field", true, "field"],
+    ["goes nowhere when it came from no field", "body", true, "body"],
+    ["stays on a dialog that an entry opened", "field", true, "dialog"],
+  ])("%s", (_case, before, placedHere, after) => {
+    document.body.innerHTML =
+      '<input id="field"><button id="trigger">Edit</button><div id="menu" tabindex="-1"></div><div id="dialog" tabindex="-1"></div>';
+    const element = (id: string) => (id === "body" ? document.body : document.getElementById(id)!);
+    (document.activeElement as HTMLElement | null)?.blur();
+    if (before !== "body") element(before).focus();
+    rememberFocus();
+    element("menu").focus();
+    element("menu").remove();
+    if (after === "dialog") element("dialog").focus();
+    expect(returnFocus(element("trigger"))).toBe(placedHere);
+    if (after) expect(document.activeElement).toBe(element(after));
   });
 });

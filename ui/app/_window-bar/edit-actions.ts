@@ -3,6 +3,15 @@
 
 type TextField = HTMLInputElement | HTMLTextAreaElement;
 
+/** What an entry acts on: a text field and its selection, or else the page's selection. */
+export interface EditTarget {
+  field: TextField | null;
+  start: number;
+  end: number;
+  range: Range | null;
+  text: string;
+}
+
 function focusedTextField(): TextField | null {
   const active = document.activeElement;
   if (active instanceof HTMLTextAreaElement) return active;
@@ -10,57 +19,56 @@ function focusedTextField(): TextField | null {
   return null;
 }
 
-function editableRange(): Range | null {
+/** The focused text field and its selection, or else the page's selection and a copy of its first range. */
+export function currentEditTarget(): EditTarget {
+  const field = focusedTextField();
+  if (field) {
+    const [start, end] = [field.selectionStart ?? 0, field.selectionEnd ?? 0];
+    return { field, start, end, range: null, text: field.value.slice(start, end) };
+  }
   const selection = window.getSelection();
-  if (!selection || selection.rangeCount === 0) return null;
-  const range = selection.getRangeAt(0);
+  const range = selection && selection.rangeCount > 0 ? selection.getRangeAt(0).cloneRange() : null;
+  return { field: null, start: 0, end: 0, range, text: selection?.toString() ?? "" };
+}
+
+function isEditable(range: Range): boolean {
   const container = range.commonAncestorContainer;
   const element = container instanceof Element ? container : container.parentElement;
-  return element?.closest("[contenteditable]:not([contenteditable='false'])") ? range : null;
+  return Boolean(element?.closest("[contenteditable]:not([contenteditable='false'])"));
 }
 
 /** Replaces the field's selection and tells the page's components, as typing would. */
-function replaceInField(field: TextField, text: string): void {
-  field.setRangeText(text, field.selectionStart ?? 0, field.selectionEnd ?? 0, "end");
-  field.dispatchEvent(new Event("input", { bubbles: true }));
+function replaceInField(target: EditTarget & { field: TextField }, text: string): void {
+  target.field.setRangeText(text, target.start, target.end, "end");
+  target.field.dispatchEvent(new Event("input", { bubbles: true }));
 }
 
-function selectedText(): string {
-  const field = focusedTextField();
-  if (field) return field.value.slice(field.selectionStart ?? 0, field.selectionEnd ?? 0);
-  return window.getSelection()?.toString() ?? "";
-}
-
-export async function copySelection(): Promise<void> {
+export async function copySelection(target = currentEditTarget()): Promise<void> {
   try {
-    await navigator.clipboard.writeText(selectedText());
+    await navigator.clipboard.writeText(target.text);
   } catch (error) {
     console.error("Failed to copy:", error);
   }
 }
 
-export async function cutSelection(): Promise<void> {
+export async function cutSelection(target = currentEditTarget()): Promise<void> {
   try {
-    const field = focusedTextField();
-    const range = field ? null : editableRange();
-    await navigator.clipboard.writeText(selectedText());
-    if (field) replaceInField(field, "");
-    else range?.deleteContents();
+    await navigator.clipboard.writeText(target.text);
+    if (target.field) replaceInField({ ...target, field: target.field }, "");
+    else if (target.range && isEditable(target.range)) target.range.deleteContents();
   } catch (error) {
     console.error("Failed to cut:", error);
   }
 }
 
-export async function pasteText(): Promise<void> {
+export async function pasteText(target = currentEditTarget()): Promise<void> {
   try {
-    const field = focusedTextField();
-    const range = field ? null : editableRange();
     const text = await navigator.clipboard.readText();
-    if (field) {
-      replaceInField(field, text);
-    } else if (range) {
-      range.deleteContents();
-      range.insertNode(document.createTextNode(text));
+    if (target.field) {
+      replaceInField({ ...target, field: target.field }, text);
+    } else if (target.range && isEditable(target.range)) {
+      target.range.deleteContents();
+      target.range.insertNode(document.createTextNode(text));
     }
   } catch (error) {
     console.error("Failed to paste:", error);

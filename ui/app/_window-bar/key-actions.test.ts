@@ -76,12 +76,14 @@ describe("handleShortcutKey", () => {
     expect(pushed).toEqual([]);
   });
 
-  it("toggles the settings and import dialogs closed when they are open", async () => {
+  it("toggles the settings and import dialogs closed when they are open, from the keys and the native menu", async () => {
     modals.isSettingsModalOpen = true;
     modals.isImportModalOpen = true;
     await handleShortcutKey(key(","), context);
     await handleShortcutKey(key("i"), context);
-    expect(modals.calls).toEqual(["closeSettings", "closeImport"]);
+    await handleMenuAction("settings", context);
+    await handleMenuAction("import_file", context);
+    expect(modals.calls).toEqual(["closeSettings", "closeImport", "closeSettings", "closeImport"]);
   });
 
   it.each([

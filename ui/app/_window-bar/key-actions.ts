@@ -34,6 +34,17 @@ export interface BarActionContext {
 
 const isDevBuild = () => process.env.NEXT_PUBLIC_DEV === "true";
 
+// The native accelerators take Ctrl+, and Ctrl+I before the page, so the menu ids toggle as the keys do.
+function toggleSettings(modals: BarKeyModals): void {
+  if (modals.isSettingsModalOpen) modals.closeSettingsModal();
+  else modals.openSettingsModal();
+}
+
+function toggleImport(modals: BarKeyModals): void {
+  if (modals.isImportModalOpen) modals.closeImportModal();
+  else modals.openImportModal("NORMAL");
+}
+
 type KeyFields = Pick<KeyboardEvent, "key" | "metaKey" | "ctrlKey" | "shiftKey" | "preventDefault">;
 
 /** Runs the shortcut of a key press with Cmd or Ctrl held; answers when its action has finished. */
@@ -47,15 +58,13 @@ export async function handleShortcutKey(event: KeyFields, context: BarActionCont
     await closeWithPrompt();
   } else if (event.key === ",") {
     event.preventDefault();
-    if (modals.isSettingsModalOpen) modals.closeSettingsModal();
-    else modals.openSettingsModal();
+    toggleSettings(modals);
   } else if (isI && event.shiftKey) {
     event.preventDefault();
     await openProjectOutputFolder();
   } else if (isI) {
     event.preventDefault();
-    if (modals.isImportModalOpen) modals.closeImportModal();
-    else modals.openImportModal("NORMAL");
+    toggleImport(modals);
   } else if (event.key === "s" && isDevBuild()) {
     event.preventDefault();
     await useAppStore.getState().saveAllData();
@@ -75,7 +84,7 @@ export async function handleMenuAction(id: string, context: BarActionContext): P
   const hasProject = () => useAppStore.getState().project !== null;
   switch (id) {
     case "import_file":
-      modals.openImportModal("NORMAL");
+      toggleImport(modals);
       return;
     case "save_file":
       if (isDevBuild()) await useAppStore.getState().saveAllData();
@@ -99,7 +108,7 @@ export async function handleMenuAction(id: string, context: BarActionContext): P
       await openExternalUrl(DISCORD_URL);
       return;
     case "settings":
-      modals.openSettingsModal();
+      toggleSettings(modals);
       return;
     case "quit":
       void closeWithPrompt();

@@ -9,6 +9,7 @@ import { useModals } from "../_modals";
 import { BarMenu, BarMenuItem, BarMenuSeparator } from "./bar-menu";
 import { copySelection, cutSelection, pasteText, redo, selectAll, undo } from "./edit-actions";
 import { DISCORD_URL, REPORT_BUG_URL } from "./external-links";
+import { editTargetBeforeMenu } from "./menu-focus";
 import { handleMenuAction, handleShortcutKey, type BarActionContext } from "./key-actions";
 import { endWithEffect } from "./host-subscription";
 import { getPlatformType, windowBarStyle } from "./platform";
@@ -95,9 +96,9 @@ export default function WindowBar() {
             <BarMenuItem hint="Ctrl+Z" onSelect={undo}>{t("windowBar.edit.undo")}</BarMenuItem>
             <BarMenuItem hint="Ctrl+Y" onSelect={redo}>{t("windowBar.edit.redo")}</BarMenuItem>
             <BarMenuSeparator />
-            <BarMenuItem hint="Ctrl+C" onSelect={() => void copySelection()}>{t("windowBar.edit.copy")}</BarMenuItem>
-            <BarMenuItem hint="Ctrl+X" onSelect={() => void cutSelection()}>{t("windowBar.edit.cut")}</BarMenuItem>
-            <BarMenuItem hint="Ctrl+V" onSelect={() => void pasteText()}>{t("windowBar.edit.paste")}</BarMenuItem>
+            <BarMenuItem hint="Ctrl+C" onSelect={() => void copySelection(editTargetBeforeMenu())}>{t("windowBar.edit.copy")}</BarMenuItem>
+            <BarMenuItem hint="Ctrl+X" onSelect={() => void cutSelection(editTargetBeforeMenu())}>{t("windowBar.edit.cut")}</BarMenuItem>
+            <BarMenuItem hint="Ctrl+V" onSelect={() => void pasteText(editTargetBeforeMenu())}>{t("windowBar.edit.paste")}</BarMenuItem>
             <BarMenuItem hint="Ctrl+A" onSelect={selectAll}>{t("windowBar.edit.selectAll")}</BarMenuItem>
           </BarMenu>
           <BarMenu trigger={t("windowBar.help.help")}>

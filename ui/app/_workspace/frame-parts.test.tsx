@@ -10,6 +10,7 @@ import { cleanUp, render, settle } from "@/tests/dom/render";
 const replace = vi.fn();
 vi.mock("next/navigation", () => ({ useRouter: () => ({ push: vi.fn(), replace }) }));
 const { ProjectValidator } = await import("./project-validator");
+const { resetProject } = await import("../_settings/maintenance");
 const { StatusFooter } = await import("./status-footer");
 
 let bridge: FakeBridge | null = null;
@@ -47,6 +48,28 @@ describe("ProjectValidator", () => {
     );
     expect(container.textContent).toBe("page");
     expect(replace).not.toHaveBeenCalled();
+  });
+
+  it("lets the settings' reset return home without its error; without a project later it warns again", async () => {
+    bridge = installFakeBridge({ sessionUuid: "0b9f5a52-2d8e-4f4b-9a51-8d1e3f6c7a20" });
+    useAppStore.setState({ project: project({ packType: "skin" as never, skinPack: {} as never }) });
+    const page = await render(
+      <ProjectValidator>
+        <p>page</p>
+      </ProjectValidator>,
+    );
+    await act(() => resetProject(replace));
+    expect(useAppStore.getState().project).toBeNull();
+    expect(page.container.textContent).toBe("");
+    expect(replace).toHaveBeenCalledWith("/");
+    expect(toast.error).not.toHaveBeenCalled();
+    await page.unmount();
+    await render(
+      <ProjectValidator>
+        <p>page</p>
+      </ProjectValidator>,
+    );
+    expect(toast.error).toHaveBeenCalledExactlyOnceWith("pack.errors.noPack", { id: "not-editing-pack", closeButton: true });
   });
 });
 

@@ -3,6 +3,7 @@ import { useEffect, type ReactNode } from "react";
 import { useRouter } from "next/navigation";
 import { toast } from "sonner";
 import { AppRoutes, useAppStore } from "@/store";
+import { isLeavingProjectOnPurpose, mountGuard } from "./leaving-project";
 
 /** Renders the project page only while a project with a part is open; otherwise sends the user home. */
 export function ProjectValidator({ children }: { children: ReactNode }) {
@@ -10,11 +11,15 @@ export function ProjectValidator({ children }: { children: ReactNode }) {
   const project = useAppStore((state) => state.project);
   const editing = useAppStore((state) => state.isEditing());
 
+  useEffect(mountGuard, []);
+
   useEffect(() => {
     if (project && editing) return;
-    const { t, addError } = useAppStore.getState();
-    toast.error(t("pack.errors.noPack"), { id: "not-editing-pack", closeButton: true });
-    addError("[ProjectValidator] [useEffect] → No project found to edit");
+    if (!isLeavingProjectOnPurpose()) {
+      const { t, addError } = useAppStore.getState();
+      toast.error(t("pack.errors.noPack"), { id: "not-editing-pack", closeButton: true });
+      addError("[ProjectValidator] [useEffect] → No project found to edit");
+    }
     router.replace(AppRoutes.HOME);
   }, [project, editing, router]);
 

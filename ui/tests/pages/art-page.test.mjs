@@ -2,11 +2,14 @@
 // open: slots, uploads and refusals as toasts, favourites, reordering by drag, the preview, the
 // panorama, the tips and the drop zone.
 import assert from "node:assert/strict";
+import path from "node:path";
 import { after, before, describe, test } from "node:test";
+import { fileURLToPath } from "node:url";
 import { startBrowser } from "./app-page.mjs";
 import { dropFiles, inputOf, openArtPage, png, psdBytes, toastTexts } from "./art-page-support.mjs";
 
 let browser;
+const shots = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../test-results/art-page");
 
 before(async () => {
   browser = await startBrowser();
@@ -167,21 +170,40 @@ describe("screenshots", () => {
     await page.close();
   });
 
-  test("a click on a tile's image opens the preview on it; the arrow keys page through all screenshots", async () => {
+  /** Three screenshots v0 to v2 on a new art page, the preview opened by a click on the tile `index`. */
+  async function previewOf(index) {
     const page = await artPage();
     await page.setInputFiles(inputOf("[data-add-cell] button"), [0, 1, 2].map((i) => png(`v${i}.png`, 1920, 1080)));
     await page.waitForFunction(() => document.querySelectorAll("[data-tile]").length === 3);
     const sources = await tileSources(page);
-    await page.locator('[data-tile="1"] img').click();
+    await page.locator(`[data-tile="${index}"] img`).click();
     const zoomed = page.locator('img[alt="Zoomed"]');
     await zoomed.waitFor();
+    return { page, sources, zoomed };
+  }
+  const previewShows = (page, source) => page.waitForFunction((src) => document.querySelector('img[alt="Zoomed"]')?.src === src, source);
+
+  test("a click on a tile's image opens the preview on it; the arrow keys page through all screenshots", async () => {
+    const { page, sources, zoomed } = await previewOf(1);
     assert.equal(await zoomed.getAttribute("src"), sources[1]);
     await page.keyboard.press("ArrowRight");
-    await page.waitForFunction((src) => document.querySelector('img[alt="Zoomed"]')?.src === src, sources[2]);
+    await previewShows(page, sources[2]);
     await page.keyboard.press("Escape");
     await zoomed.waitFor({ state: "detached" });
     // A short click is no drag: nothing moved.
     assert.deepEqual((await arts(page)).marketingArts.map((art) => art.name), ["v0.jpg", "v1.jpg", "v2.jpg"]);
+    await page.close();
+  });
+
+  test("the preview under a second dialog still pages with the arrow keys; Escape then closes both", async () => {
+    const { page, sources } = await previewOf(0);
+    await page.keyboard.press("Control+,");
+    await page.waitForFunction(() => document.querySelectorAll('[role="dialog"]').length === 2);
+    await page.keyboard.press("ArrowRight");
+    await previewShows(page, sources[1]);
+    await page.screenshot({ path: path.join(shots, "preview-under-settings.png") });
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => document.querySelectorAll('[role="dialog"]').length === 0);
     await page.close();
   });
 });
