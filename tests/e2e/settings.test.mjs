@@ -70,7 +70,8 @@ const pressInWindow = (keys) => {
   xdotool("key", keys);
 };
 
-const AUTHORS = `return [...document.querySelectorAll('[role="dialog"] button[aria-label^="Remove "]')].map((button) => button.getAttribute("aria-label"))`;
+// The authors' tags: the label of each one's remove button, in the page's language.
+const AUTHORS = `return [...document.querySelectorAll('[role="dialog"] button[aria-roledescription]')].map((button) => button.getAttribute("aria-label"))`;
 const PARTNER_ART_SHOWN = "return Boolean(document.querySelector('[role=\"dialog\"] img[alt=\"Key Art\"]')?.naturalWidth)";
 
 async function showTabs(app, ui, language, tabs) {
@@ -148,7 +149,7 @@ test("the shortcut opens the dialog; every tab is shown in English and Spanish; 
     await app.waitFor("return Boolean(document.querySelector('[role=\"dialog\"] [role=\"tablist\"]'))");
     await ui.tab(1);
     await app.waitFor(PARTNER_ART_SHOWN);
-    assert.deepEqual(await app.execute(AUTHORS), ["Remove Ann option", "Remove Bo option"]);
+    assert.deepEqual(await app.execute(AUTHORS), ["Quitar la opción Ann", "Quitar la opción Bo"]);
     assert.equal(await app.execute("return document.querySelector('[data-slide=\"settings-author-mode\"] > [aria-selected=\"true\"]')?.textContent"), "Combinar");
     await sleep(600); // the dialog and the sliding block come to rest
     await saveScreenshot(app, "settings-restarted-project-es");

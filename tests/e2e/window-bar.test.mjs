@@ -31,7 +31,7 @@ test("the window shows one menu row, the page's own bar", async () => {
 
 test("a native accelerator reaches its page action", async () => {
   await click('[data-tile="skin"] button');
-  await app.waitFor("return document.querySelector('h1')?.textContent === 'Selected Pack Type: Skin Pack'");
+  await app.waitFor("return document.querySelector('h1')?.textContent === 'Selected Pack Type: Skin'");
   await sleep(1700);
   await saveScreenshot(app, "bar-home-skin-chosen");
   await click("button.w-32");

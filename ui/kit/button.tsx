@@ -1,4 +1,4 @@
-import { forwardRef, type ButtonHTMLAttributes } from "react";
+import { Children, forwardRef, type ButtonHTMLAttributes, type ReactNode } from "react";
 import { cva, type VariantProps } from "class-variance-authority";
 import { cn } from "./cn";
 
@@ -13,7 +13,7 @@ export const buttonVariants = cva(
         outline: "border-2 border-primary text-primary hover:bg-primary hover:text-primary-foreground",
         ghost: "hover:bg-accent hover:text-accent-foreground",
         link: "text-primary underline-offset-4 hover:underline",
-        pack: "bg-white !border-thin border-black hover:bg-white/90 transition-colors text-gray-900",
+        pack: "bg-white border-thin border-black hover:bg-white/90 transition-colors text-gray-900",
         raspberry: "bg-raspberry hover:bg-raspberry/80 active:bg-raspberry/90",
         "night-skye": "bg-night-skye hover:bg-h-night-skye/90 font-bold border-nearly-black",
         destructive: "bg-destructive hover:bg-destructive/80 active:bg-destructive/90",
@@ -32,7 +32,37 @@ export const buttonVariants = cva(
 
 export interface ButtonProps extends ButtonHTMLAttributes<HTMLButtonElement>, VariantProps<typeof buttonVariants> {}
 
-export const Button = forwardRef<HTMLButtonElement, ButtonProps>(({ className, variant, size, ...props }, ref) => (
-  <button ref={ref} className={cn(buttonVariants({ variant, size }), className)} {...props} />
+/**
+ * Each run of text becomes one label that ends in an ellipsis when the button is too narrow: the
+ * button is a flex box, whose bare text would be cut at both ends without one.
+ */
+function withLabels(children: ReactNode): ReactNode {
+  const shown: ReactNode[] = [];
+  let text = "";
+  const endLabel = () => {
+    if (text === "") return;
+    shown.push(
+      <span key={`label-${shown.length}`} className="min-w-0 truncate">
+        {text}
+      </span>,
+    );
+    text = "";
+  };
+  for (const child of Children.toArray(children)) {
+    if (typeof child === "string" || typeof child === "number") {
+      text += child;
+    } else {
+      endLabel();
+      shown.push(child);
+    }
+  }
+  endLabel();
+  return shown;
+}
+
+export const Button = forwardRef<HTMLButtonElement, ButtonProps>(({ className, variant, size, children, ...props }, ref) => (
+  <button ref={ref} className={cn(buttonVariants({ variant, size }), className)} {...props}>
+    {withLabels(children)}
+  </button>
 ));
 Button.displayName = "Button";

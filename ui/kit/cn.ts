@@ -1,7 +1,31 @@
 import { clsx, type ClassValue } from "clsx";
-import { twMerge } from "tailwind-merge";
+import { extendTailwindMerge } from "tailwind-merge";
+import { THEME_ANIMATIONS, THEME_BORDER_WIDTHS, THEME_RADII, themeColourNames } from "./theme-tokens";
+
+const borderWidths = Object.keys(THEME_BORDER_WIDTHS);
+const borderWidthGroup = (prefix: string) => [{ [prefix]: borderWidths }];
+
+// Without the theme's sizes "border-thin" would count as a border colour and be dropped by the next one.
+const mergeClasses = extendTailwindMerge({
+  extend: {
+    theme: {
+      color: themeColourNames(),
+      radius: Object.keys(THEME_RADII),
+      animate: Object.keys(THEME_ANIMATIONS),
+    },
+    classGroups: {
+      "border-w": borderWidthGroup("border"),
+      "border-w-x": borderWidthGroup("border-x"),
+      "border-w-y": borderWidthGroup("border-y"),
+      "border-w-t": borderWidthGroup("border-t"),
+      "border-w-r": borderWidthGroup("border-r"),
+      "border-w-b": borderWidthGroup("border-b"),
+      "border-w-l": borderWidthGroup("border-l"),
+    },
+  },
+});
 
 /** Joins classes; of two classes of one group the later wins, so a caller's classes override the kit's. */
 export function cn(...inputs: ClassValue[]): string {
-  return twMerge(clsx(inputs));
+  return mergeClasses(clsx(inputs));
 }

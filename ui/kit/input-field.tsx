@@ -28,7 +28,7 @@ export const InputField = forwardRef<HTMLInputElement, InputFieldProps>(
 
     const message = error || success;
     return (
-      <div className="relative w-full space-y-1.5">
+      <div className="w-full space-y-1.5">
         {label && (
           <label htmlFor={id} className="text-sm font-medium text-foreground/90">
             {label}
@@ -53,12 +53,8 @@ export const InputField = forwardRef<HTMLInputElement, InputFieldProps>(
           </button>
         </div>
         {message && (
-          <div
-            className={cn(
-              "absolute left-0 right-0 top-7 z-[999999] rounded-b-xl p-2 text-sm",
-              error ? "bg-[#B02441]" : "bg-green-300",
-            )}
-          >
+          // In the flow below the field, so it pushes what follows down instead of covering it.
+          <div className={cn("rounded-b-xl p-2 text-sm", error ? "bg-[#B02441]" : "bg-green-300")}>
             {message}
           </div>
         )}

@@ -53,7 +53,7 @@ export const SelectInput = forwardRef<HTMLInputElement, SelectInputProps>(
           onChange={(event) => edit(event.target.value)}
           onFocus={() => setOpen(true)}
           onBlur={() => setTimeout(() => setOpen(false), CLOSE_DELAY_MS)}
-          className={cn("!border-thin border-nearly-black bg-artic-skye h-9 xl:!h-10", disabled && "bg-warm-gray", danger && "pr-9")}
+          className={cn("border-thin border-nearly-black bg-artic-skye h-9 xl:!h-10", disabled && "bg-warm-gray", danger && "pr-9")}
         />
         {danger && (
           <TriangleAlert className="pointer-events-none absolute right-3 top-1/2 h-4 w-4 -translate-y-1/2 text-yellow-500" />

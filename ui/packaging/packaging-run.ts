@@ -152,8 +152,8 @@ export function createPackagingRun(set: AppSet, get: AppGet, uuidSource: UuidSou
       return;
     }
     if (current && current.problems.length > 0) {
-      // What the forced run passed over is missing from the package: it is not a finished one.
-      set({ outputZipFile: undefined });
+      // The archive is written, so the run ends on the success screen like any other; the toast says
+      // what the forced run passed over is missing from it.
       toast.warning(t("pack.unfinishedPackageSaved"), { id: "packaged-successfully", closeButton: true, description: t("pack.unfinishedPackageDescription") });
       return;
     }

@@ -64,7 +64,7 @@ export function HomePage() {
           <Button
             variant="raspberry"
             disabled={!packType}
-            className={cn(barButton, "truncate transition-all duration-150 disabled:bg-inactive-gray", packType ? "w-32" : "w-72")}
+            className={cn(barButton, "transition-all duration-150 disabled:bg-inactive-gray disabled:opacity-100", packType ? "w-32" : "w-72")}
             onClick={start}
           >
             {packType ? t("home.start") : t("home.selectPackTypeToBegin")}

@@ -31,7 +31,7 @@ export function PackTypeTile({ name, packType, color, frames }: PackTypeTileProp
     <div className="flex flex-col" data-tile={packType} data-active={isActive} data-part={isPartOfCombination}>
       <div
         className={cn(
-          "relative z-10 -mb-1 flex h-[5vh] items-center justify-center !border-thin border-nearly-black bg-artic-skye text-sm font-bold text-white",
+          "relative z-10 -mb-1 flex h-[5vh] items-center justify-center border-thin border-nearly-black bg-artic-skye text-sm font-bold text-white",
           isActive && "bg-raspberry",
           !canCombine && "bg-slate-600/50",
         )}
@@ -42,7 +42,7 @@ export function PackTypeTile({ name, packType, color, frames }: PackTypeTileProp
         variant="pack"
         disabled={!canCombine}
         className={cn(
-          "relative aspect-square h-auto w-full overflow-hidden p-0 !border-thin border-nearly-black transition-all duration-100 disabled:cursor-not-allowed disabled:opacity-50",
+          "relative aspect-square h-auto w-full overflow-hidden p-0 border-thin border-nearly-black transition-all duration-100 disabled:cursor-not-allowed disabled:opacity-50",
           (isActive || isPartOfCombination) && color,
         )}
         onPointerEnter={animation.onPointerEnter}

@@ -30,6 +30,9 @@ const icons: ToasterProps["icons"] = {
   ),
 };
 
+/** Just below the window bar, over the page's heading, where no control sits. */
+const PLACE: Pick<ToasterProps, "position" | "offset"> = { position: "top-center", offset: { top: "3rem" } };
+
 /** The toast host; toasts with a fixed id replace the earlier toast of that id. */
 export function Toaster(props: ToasterProps) {
   const { theme = "system" } = useTheme();
@@ -37,7 +40,10 @@ export function Toaster(props: ToasterProps) {
     <Sonner
       theme={theme as ToasterProps["theme"]}
       className="toaster group"
+      // The library sets a system font of its own; toasts speak in the application's.
+      style={{ fontFamily: "inherit" }}
       icons={icons}
+      {...PLACE}
       toastOptions={{
         classNames: {
           toast:

@@ -26,7 +26,7 @@ export function AuthorsCard() {
         value={authors}
         onValueChange={changeProjectAuthors}
         placeholder={t("settings.addAuthor")}
-        className="max-w-sm !border-thin border-nearly-black bg-h-night-skye"
+        className="max-w-sm border-thin border-nearly-black bg-h-night-skye"
       />
       <SlidingTabs
         slideId="settings-author-mode"

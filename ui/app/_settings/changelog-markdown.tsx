@@ -28,7 +28,7 @@ function ReleaseEntry({ entry, runningVersion }: { entry: ChangelogEntry; runnin
   const tag = String(entry.tag_name ?? "");
   const running = runningVersion !== "" && normalizeReleaseTag(tag) === runningVersion;
   return (
-    <article className="flex flex-col gap-2 !border-thin border-nearly-black bg-h-night-skye p-4">
+    <article className="flex flex-col gap-2 border-thin border-nearly-black bg-h-night-skye p-4">
       <div className="flex items-center justify-between gap-4">
         <h3 className="text-xl font-bold">{String(entry.name ?? "")}</h3>
         <span

@@ -13,7 +13,7 @@ export interface DeleteDaysSelectProps {
   className?: string;
 }
 
-export const daySelectClasses = "h-10 !border-thin border-nearly-black bg-night-skye text-white";
+export const daySelectClasses = "h-10 border-thin border-nearly-black bg-night-skye text-white";
 
 /**
  * The presets and "Custom" with its number field. A custom number takes effect once it is finished
@@ -58,7 +58,7 @@ export function DeleteDaysSelect({ value, onChange, disabled, className }: Delet
         <SelectTrigger className={daySelectClasses} aria-label={t("settings.deleteOldProjectsEvery")}>
           <SelectValue />
         </SelectTrigger>
-        <SelectContent className="!border-thin border-nearly-black bg-night-skye text-white">
+        <SelectContent className="border-thin border-nearly-black bg-night-skye text-white">
           {DAY_PRESETS.map((days) => (
             <SelectItem key={days} value={String(days)}>
               {dayLabel(days, t)}
@@ -87,7 +87,7 @@ export function DeleteDaysSelect({ value, onChange, disabled, className }: Delet
               if (event.key === "Enter") commit();
             }}
             onBlur={commit}
-            className="mt-2 h-10 !border-thin border-nearly-black bg-h-night-skye text-white"
+            className="mt-2 h-10 border-thin border-nearly-black bg-h-night-skye text-white"
           />
           {refused && (
             <p role="alert" className="mt-1 text-sm text-red-300">

@@ -41,7 +41,7 @@ export function GeneralSettings() {
             <SelectTrigger className={`${daySelectClasses} w-48`} aria-label={t("Select Language")}>
               <SelectValue />
             </SelectTrigger>
-            <SelectContent className="!border-thin border-nearly-black bg-night-skye text-white">
+            <SelectContent className="border-thin border-nearly-black bg-night-skye text-white">
               {AVAILABLE_LANGUAGES.map((code) => (
                 <SelectItem key={code} value={code}>
                   {LANGUAGE_LABELS[code]}

@@ -43,7 +43,7 @@ export function PartnerArtCard() {
       {art ? (
         <div className="flex w-full max-w-[270px] flex-col gap-2">
           <img src={art.url_blob_path} alt="Key Art" draggable={false} className="aspect-video max-h-[150px] w-full max-w-[270px] object-cover" />
-          <Button variant="night-skye" className="w-full !border-thin border-nearly-black hover:bg-red-600 active:bg-red-800" onClick={() => void deleteDefaultPartnerArt()}>
+          <Button variant="night-skye" className="w-full border-thin border-nearly-black hover:bg-red-600 active:bg-red-800" onClick={() => void deleteDefaultPartnerArt()}>
             {t("settings.deleteImage")}
           </Button>
         </div>

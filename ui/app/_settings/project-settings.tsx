@@ -81,7 +81,7 @@ export function ProjectSettings() {
   return (
     <div className="flex flex-col gap-4">
       {project && <ProjectCard project={project} />}
-      <section className="grid gap-6 !border-thin border-nearly-black bg-night-skye p-4 text-white shadow-lg grid-cols-2">
+      <section className="grid gap-6 border-thin border-nearly-black bg-night-skye p-4 text-white shadow-lg grid-cols-2">
         <PartnerArtCard />
         <AuthorsCard />
       </section>

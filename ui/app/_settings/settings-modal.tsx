@@ -41,7 +41,7 @@ export function SettingsModal() {
       size="xl"
       showCloseButton={false}
       closeOnClickOutside
-      className="gap-0 !border-container border-nearly-black bg-night-skye p-0 text-white"
+      className="gap-0 border-container border-nearly-black bg-night-skye p-0 text-white"
     >
       <div className="flex items-stretch">
         <SlidingTabs
@@ -62,7 +62,7 @@ export function SettingsModal() {
       </div>
       <div className="h-[60dvh] p-4">
         {/* Keyed by the tab, so each tab is shown from its top. */}
-        <div key={tab} role="tabpanel" className="h-full overflow-y-auto !border-thin border-nearly-black bg-artic-skye">
+        <div key={tab} role="tabpanel" className="h-full overflow-y-auto border-thin border-nearly-black bg-artic-skye">
           <Body />
         </div>
       </div>

@@ -27,7 +27,7 @@ export function SlidingTabs<T extends string | number>({
   className?: string;
 }) {
   return (
-    <div role="tablist" data-slide={slideId} className={cn("flex !border-thin border-nearly-black bg-night-skye", className)}>
+    <div role="tablist" data-slide={slideId} className={cn("flex border-thin border-nearly-black bg-night-skye", className)}>
       {tabs.map((tab, index) => {
         const selected = tab.value === active;
         return (
@@ -39,7 +39,7 @@ export function SlidingTabs<T extends string | number>({
             onClick={() => onChange(tab.value)}
             className={cn(
               "relative flex-1 px-3 py-2 font-bold text-white focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-inset focus-visible:ring-white",
-              index > 0 && index < tabs.length - 1 && "!border-x-thin border-nearly-black",
+              index > 0 && index < tabs.length - 1 && "border-x-thin border-nearly-black",
             )}
           >
             {selected && <motion.span layoutId={slideId} transition={SLIDE} className="absolute inset-0 bg-raspberry" />}

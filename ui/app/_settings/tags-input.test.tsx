@@ -1,10 +1,17 @@
 // @vitest-environment jsdom
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { act } from "react";
+import { useAppStore } from "@/store";
 import { cleanUp, click, press, render, type } from "@/tests/dom/render";
 import { TagsInput } from "./tags-input";
 import { pastedNames, withoutTag, withPasted, withTag } from "./tags-input-rules";
 
+beforeAll(async () => {
+  await act(() => useAppStore.getState().changeLanguage("en", false));
+});
+afterAll(async () => {
+  await act(() => useAppStore.getState().changeLanguage("en", false));
+});
 afterEach(cleanUp);
 
 describe("list rules", () => {
@@ -184,5 +191,15 @@ describe("TagsInput keys", () => {
     expect(document.querySelector<HTMLButtonElement>('button[aria-label="Remove Ann option"]')!.disabled).toBe(true);
     press(input(), "Backspace");
     expect(single.onValueChange).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ["es", "Quitar la opción Ann", "botón para quitar la opción"],
+    ["fr", "Retirer l'option Ann", "bouton pour retirer l'option"],
+  ])("names the remove button in the page's language (%s)", async (language, label, description) => {
+    await act(() => useAppStore.getState().changeLanguage(language, false));
+    await render(field(["Ann"]).element);
+    const remove = document.querySelector<HTMLButtonElement>("button[aria-roledescription]")!;
+    expect([remove.getAttribute("aria-label"), remove.textContent, remove.getAttribute("aria-roledescription")]).toEqual([label, label, description]);
   });
 });

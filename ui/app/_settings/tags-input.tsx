@@ -2,6 +2,7 @@
 import { forwardRef, useState, type ClipboardEvent, type HTMLAttributes, type KeyboardEvent } from "react";
 import { X } from "lucide-react";
 import { Badge, cn, Input } from "@/kit";
+import { useAppStore } from "@/store";
 import { tagKeyOutcome, withoutTag, withPasted, withTag } from "./tags-input-rules";
 
 export interface TagsInputProps extends Omit<HTMLAttributes<HTMLDivElement>, "dir" | "onChange" | "defaultValue"> {
@@ -16,6 +17,8 @@ export interface TagsInputProps extends Omit<HTMLAttributes<HTMLDivElement>, "di
 /** A list of names as tags followed by a field that adds to it: Enter adds, paste splits, keys walk the tags. */
 export const TagsInput = forwardRef<HTMLDivElement, TagsInputProps>(
   ({ value, onValueChange, placeholder, maxItems = Infinity, minItems = 0, className, dir = "ltr", ...props }, ref) => {
+    const t = useAppStore((state) => state.t);
+    useAppStore((state) => state.messages);
     const [activeIndex, setActiveIndex] = useState(-1);
     const [inputValue, setInputValue] = useState("");
     const inputDisabled = value.length >= maxItems;
@@ -77,14 +80,14 @@ export const TagsInput = forwardRef<HTMLDivElement, TagsInputProps>(
             <span>{item}</span>
             <button
               type="button"
-              aria-label={`Remove ${item} option`}
-              aria-roledescription="button to remove option"
+              aria-label={t("settings.removeAuthor", { name: item })}
+              aria-roledescription={t("settings.removeAuthorButton")}
               disabled={removeDisabled}
               onMouseDown={(event) => event.preventDefault()}
               onClick={() => remove(item)}
               className="disabled:cursor-not-allowed"
             >
-              <span className="sr-only">Remove {item} option</span>
+              <span className="sr-only">{t("settings.removeAuthor", { name: item })}</span>
               <X className="h-4 w-4 hover:stroke-red-500" />
             </button>
           </Badge>

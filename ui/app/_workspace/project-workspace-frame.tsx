@@ -8,7 +8,7 @@ import { stepActionFor } from "./step-actions";
 import { StepProgressBar } from "./step-progress-bar";
 
 const sideButtonClass =
-  "z-50 h-96 w-14 p-0 text-white !border-thin border-nearly-black transition-colors duration-150 hover:bg-raspberry disabled:opacity-50";
+  "z-50 h-96 w-14 p-0 text-white border-thin border-nearly-black transition-colors duration-150 hover:bg-raspberry disabled:opacity-50";
 
 /** The frame of every project step: back and forward on both sides, the page between, the step bar below. */
 export function ProjectWorkspaceFrame({ children }: { children: ReactNode }) {
@@ -54,7 +54,7 @@ export function ProjectWorkspaceFrame({ children }: { children: ReactNode }) {
             {action ? (
               <Button
                 variant="night-skye"
-                className="h-9 w-[20em] max-w-56 p-0 font-medium text-white !border-thin border-nearly-black hover:bg-raspberry"
+                className="h-9 w-[20em] max-w-56 p-0 font-medium text-white border-thin border-nearly-black hover:bg-raspberry"
                 disabled={!packType || action.shouldDisable(packType)}
                 onClick={() => void runAction()}
               >

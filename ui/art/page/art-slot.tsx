@@ -64,7 +64,7 @@ export function ArtSlot({ type, art, className }: ArtSlotProps) {
               </div>
             )}
           </div>
-          <Button variant="night-skye" className="w-full !border-thin text-white" disabled={uploading} onClick={() => document.getElementById(zoneId)?.click()}>
+          <Button variant="night-skye" className="w-full border-thin text-white" disabled={uploading} onClick={() => document.getElementById(zoneId)?.click()}>
             {t(`project.views.art.${texts.select}`)}
           </Button>
         </>

@@ -105,7 +105,7 @@ export function PanoramaView({ className }: { className?: string }) {
           </div>
           <Button
             variant="night-skye"
-            className="w-full !border-thin text-white"
+            className="w-full border-thin text-white"
             disabled={uploading}
             onClick={() => document.getElementById("panorama-dropzone")?.click()}
           >

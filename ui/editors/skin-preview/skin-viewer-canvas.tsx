@@ -4,6 +4,7 @@ import { useEffect, useRef, useState } from "react";
 import { SkinViewer } from "skinview3d";
 import { useAppStore, type Skin } from "@/store";
 import { skinImageAddress } from "../skin-image";
+import { keepWholeModelInView } from "./framing";
 import { makeBaseLayerSeeThrough } from "./poses";
 
 export const PREVIEW_BACKGROUND = "#24326A";
@@ -68,7 +69,9 @@ export default function SkinViewerCanvas({ width, setSkinViewer }: SkinViewerCan
   }, [skin.model, skin.price, saveProject, addError]);
 
   useEffect(() => {
-    viewer?.setSize(...viewerSize(width));
+    if (!viewer) return;
+    viewer.setSize(...viewerSize(width));
+    keepWholeModelInView(viewer);
   }, [viewer, width]);
 
   return (

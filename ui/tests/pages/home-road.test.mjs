@@ -17,15 +17,15 @@ const ROUTE = { art: "/project/art/", skin: "/project/skin-pack/", world: "/proj
 
 // Tiles chosen in order; the heading's pack type; the steps after the home step.
 const ROADS = [
-  [["skin"], "Skin Pack", ["art", "skin", "package"]],
+  [["skin"], "Skin", ["art", "skin", "package"]],
   [["world"], "World", ["art", "world", "package"]],
   [["dynamic_world"], "Dynamic World", ["art", "dynamic", "package"]],
   [["texture"], "Texture Pack", ["art", "texture", "package"]],
   [["add_on"], "Add-on", ["art", "addon", "package"]],
   [["mashup"], "Mashup", ["art", "skin", "world", "texture", "package"]],
-  [["world", "skin"], "World + Skin Pack", ["art", "skin", "world", "package"]],
-  [["dynamic_world", "skin"], "Dynamic World + Skin Pack", ["art", "skin", "dynamic", "package"]],
-  [["texture", "skin"], "Texture + Skin Pack", ["art", "skin", "texture", "package"]],
+  [["world", "skin"], "World + Skin", ["art", "skin", "world", "package"]],
+  [["dynamic_world", "skin"], "Dynamic World + Skin", ["art", "skin", "dynamic", "package"]],
+  [["texture", "skin"], "Texture + Skin", ["art", "skin", "texture", "package"]],
   [["world", "texture"], "World + Texture Pack", ["art", "world", "texture", "package"]],
   [["dynamic_world", "texture"], "Dynamic World + Texture Pack", ["art", "dynamic", "texture", "package"]],
   [["world", "skin", "texture"], "Mashup", ["art", "skin", "world", "texture", "package"]],

@@ -104,10 +104,10 @@ describe("a skin image that cannot be written", () => {
     assert.ok(!result.toasts.some((t) => t.id === "packaged-successfully"));
   });
 
-  test("is passed over by a forced run, which says the package is unfinished", async () => {
+  test("is passed over by a forced run, which says the package is unfinished and ends as a finished run", async () => {
     const result = await run("skin", { forced: true, before: `kv.failWritesEndingWith("custom_Mage.png");` });
     assert.equal(result.packagePack.length, 1);
-    assert.equal(result.flags.outputZipFile, undefined);
+    assert.equal(result.flags.outputZipFile, "/Users/tester/Downloads/package.zip");
     assert.ok(result.toasts.some((t) => t.id === "packaged-successfully" && t.type === "warning" && t.title === "Unfinished package saved"));
     assert.ok(result.logs.some((line) => line.startsWith("[WARN]") && line.includes("custom_Mage.png")));
   });
@@ -191,4 +191,20 @@ describe("runs that end early", () => {
     assert.ok(!result.paths.includes("Content/world_template/world_icon.jpeg"));
     assert.ok(result.toasts.some((t) => t.title === "Unfinished package saved"));
   });
+
+  // The package page shows its success screen once no run is on, no error is raised and the archive is set.
+  for (const [label, favourites] of [
+    ["fewer than five favourite marketing arts", 2],
+    ["no favourite marketing art", 0],
+  ]) {
+    test(`a forced run with ${label} ends like every finished run: the archive is set, no flag holds the page`, async () => {
+      const result = await run("world", {
+        forced: true,
+        before: `const s = kv.state.store; const arts = s.getState().project.arts; s.setState({ project: { ...s.getState().project, arts: { ...arts, marketingArts: arts.marketingArts.map((art, i) => ({ ...art, favorite: i < ${favourites} })) } } });`,
+      });
+      assert.equal(result.packagePack.length, 1);
+      assert.deepEqual(result.flags, { packaging: false, packagingError: false, packagingRunning: false, outputZipFile: "/Users/tester/Downloads/package.zip" });
+      assert.ok(result.toasts.some((t) => t.id === "packaged-successfully" && t.type === "warning" && t.title === "Unfinished package saved"));
+    });
+  }
 });

@@ -59,9 +59,12 @@ async function showGeneratedSkin(model = "default") {
   await page.waitForFunction(() => harness.viewer()?.playerObject.skin.map != null);
 }
 
-/** Pixels of the last drawn frame that differ from the background. */
-function drawnPixels() {
-  return page.evaluate(() => {
+/**
+ * Pixels of the last drawn frame that differ from the background; with `edge` only those on its
+ * outermost two rows and columns, where a part would be cut by the canvas edge.
+ */
+function modelPixels({ edge = false } = {}) {
+  return page.evaluate((edge) => {
     const viewer = harness.viewer();
     viewer.render();
     const copy = document.createElement("canvas");
@@ -69,14 +72,21 @@ function drawnPixels() {
     copy.height = viewer.canvas.height;
     const g = copy.getContext("2d");
     g.drawImage(viewer.canvas, 0, 0);
-    const data = g.getImageData(0, 0, copy.width, copy.height).data;
+    const { width, height } = copy;
+    const data = g.getImageData(0, 0, width, height).data;
     let count = 0;
-    for (let i = 0; i < data.length; i += 4) {
-      if (Math.abs(data[i] - 0x24) + Math.abs(data[i + 1] - 0x32) + Math.abs(data[i + 2] - 0x6a) > 24) count++;
+    for (let y = 0; y < height; y++) {
+      for (let x = 0; x < width; x++) {
+        if (edge && x > 1 && x < width - 2 && y > 1 && y < height - 2) continue;
+        const i = (y * width + x) * 4;
+        if (Math.abs(data[i] - 0x24) + Math.abs(data[i + 1] - 0x32) + Math.abs(data[i + 2] - 0x6a) > 24) count++;
+      }
     }
     return count;
-  });
+  }, edge);
 }
+const drawnPixels = () => modelPixels();
+const edgePixels = () => modelPixels({ edge: true });
 
 const parts = () =>
   page.evaluate(() => {
@@ -140,6 +150,27 @@ test("T-pose raises the arms and turns the camera back to face the model", async
   await shoot("t-pose");
   await toggle({ tpose: false });
   assert.deepEqual((await parts()).arms, [0, 0]);
+});
+
+test("in every pose the whole model stays inside the canvas at the default zoom", async () => {
+  const poses = [
+    ["standing", []],
+    ["T-pose", [{ tpose: true }]],
+    ["exploded", [{ exposed: true }]],
+    ["T-pose, then exploded", [{ tpose: true }, { exposed: true }]],
+    ["T-pose without the body layer", [{ tpose: true }, { bodyLayer: false }]],
+  ];
+  for (const [width, height] of [[1280, 800], [1024, 768], [1920, 1080], [1280, 1024]]) {
+    await page.setViewportSize({ width, height });
+    for (const [pose, steps] of poses) {
+      await showGeneratedSkin();
+      for (const step of steps) await toggle(step);
+      const where = `${pose} at ${width} × ${height}`;
+      assert.ok((await drawnPixels()) > 2000, `${where}: the model is drawn`);
+      assert.equal(await edgePixels(), 0, `${where}: the model reaches the canvas edge`);
+      if (width === 1280 && height === 800) await shoot(`whole-${pose.replaceAll(/[^a-z]+/gi, "-").toLowerCase()}`);
+    }
+  }
 });
 
 test("the exploded view spreads the parts and zooms out; back again keeps the zoom", async () => {
