@@ -6,7 +6,7 @@ import { Button, cn } from "@/kit";
 /** The box the application's prompts draw inside a borderless `Modal`: heading, round close button, content. */
 export function DialogBox({ title, onClose, className, children }: { title: string; onClose: () => void; className?: string; children: ReactNode }) {
   return (
-    <div className={cn("flex flex-col gap-4 !border-thin border-raspberry bg-artic-skye p-6 text-white", className)}>
+    <div className={cn("flex flex-col gap-4 border-thin border-raspberry bg-artic-skye p-6 text-white", className)}>
       <div className="flex items-start justify-between gap-4">
         <h2 className="text-2xl font-bold">{title}</h2>
         <Button variant="ghost" size="icon" className="shrink-0 rounded-full hover:bg-raspberry hover:text-white" onClick={onClose}>

@@ -52,7 +52,7 @@ export function ImageModal({ isOpen, imageSrc, optionalImageList, onClose }: Ima
       title=" "
       size="xl"
       showCloseButton={false}
-      className="h-[85vh] w-[70vw] max-w-[70vw] !border-container border-nearly-black bg-night-skye 2xl:h-[90vh]"
+      className="h-[85vh] w-[70vw] max-w-[70vw] border-container border-nearly-black bg-night-skye 2xl:h-[90vh]"
     >
       <div className="flex min-h-0 flex-col items-center justify-center gap-4">
         <div className="flex aspect-video max-h-full w-full items-center justify-center overflow-hidden border-thin border-nearly-black" onPointerMove={followPointer}>
