@@ -151,7 +151,7 @@ rmSync(bigRead);
 }
 
 if (section("dir")) {
-console.log("\nread_dir of 100,000 entries (target: within 5x a plain listing)");
+console.log("\nread_dir of 100,000 entries, expanded into entry objects (target: within 2x a plain listing)");
 const folder = path.join(work, "many");
 mkdirSync(folder);
 for (let i = 0; i < 100000; i++) writeFileSync(path.join(folder, `entry-${i}.json`), "");

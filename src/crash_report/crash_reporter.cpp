@@ -4,10 +4,10 @@
 #include "process_snapshot.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -272,23 +272,25 @@ Result<std::unique_ptr<CrashReporter>> start_crash_reporter(const Client& client
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) {
         return Failure{std::string("cannot create the crash reporter's socket: ") + std::strerror(errno)};
     }
-    // Everything the child needs is prepared before fork: between fork and exec only async-signal-safe calls.
     std::vector<std::string> arguments = {"kestovar-crash-handler", std::string(crash_handler_argument),
                                           std::to_string(sockets[1]), client.session_id(), client.session_started()};
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
 
-    const pid_t child = fork();
-    if (child == 0) {
-        fcntl(sockets[1], F_SETFD, 0);
-        execv("/proc/self/exe", argv.data());
-        _exit(127);
-    }
+    // Spawned rather than forked: a fork copies the page tables of every library loaded by now, and start-up
+    // waits for that. The handler's end of the socket is the one descriptor it inherits (a dup2 onto itself
+    // clears its close-on-exec flag).
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, sockets[1], sockets[1]);
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     close(sockets[1]);
-    if (child < 0) {
+    if (spawned != 0) {
         close(sockets[0]);
-        return Failure{std::string("cannot start the crash-handling process: ") + std::strerror(errno)};
+        return Failure{std::string("cannot start the crash-handling process: ") + std::strerror(spawned)};
     }
     prctl(PR_SET_PTRACER, child, 0, 0, 0);  // lets the child trace us where Yama restricts ptrace; harmless elsewhere
     // Start-up goes on while the handling process loads (as long as this one did): a crash message waits in the

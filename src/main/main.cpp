@@ -5,6 +5,7 @@
 #include "fatal_error.h"
 #include "run_settings.h"
 #include "shell.h"
+#include "startup_steps.h"
 
 #include <pthread.h>
 
@@ -54,6 +55,8 @@ kestovar::AppDescription build_description_on_context_thread(crash_report::Clien
 }  // namespace
 
 int main(int argc, char** argv) {
+    using kestovar::shell::mark_startup_step;
+    mark_startup_step("main");
     const kestovar::app::RunSettings settings = kestovar::app::read_run_settings();
 
     // The crash-report client comes first: the crash-handling process is this executable again and
@@ -63,7 +66,9 @@ int main(int argc, char** argv) {
     static crash_report::Client client(options);
     crash_report::install_fatal_error_handler(client);
     if (auto code = crash_report::run_crash_handler_if_requested(argc, argv, client)) return *code;
+    mark_startup_step("crash-report client");
     static auto reporter = crash_report::start_crash_reporter(client);  // without it the host runs on
+    mark_startup_step("crash reporter");
 
     kestovar::shell::ShellOptions shell_options;
     for (int i = 0; i < argc; ++i) {
@@ -71,14 +76,18 @@ int main(int argc, char** argv) {
         if (i > 0 && std::strcmp(argv[i], "--automation") == 0) shell_options.automation = true;
     }
     kestovar::shell::ShellBuilder builder = kestovar::app::get_app_builder({}, client, settings);
+    mark_startup_step("builder");
 
     if (!gtk_init_check(&argc, &argv))
         crash_report::exit_with_fatal_error(&client, "the application cannot run: no display");
+    mark_startup_step("gtk");
     kestovar::AppDescription description = build_description_on_context_thread(client);
     description.config.plugins["updater"] = kestovar::app::updater_entry_for_run(settings);
     const std::string identifier = description.config.identifier;
+    mark_startup_step("description");
     static kestovar::shell::Shell shell(std::move(description), kestovar::shell::resolve_folders(identifier),
                                         std::move(shell_options), std::move(builder));
+    mark_startup_step("shell");
     const auto ran = kestovar::shell::run(shell);
     if (!ran.ok()) crash_report::exit_with_fatal_error(&client, "the application cannot run: " + ran.error());
     // The shell ends the process from its event loop; background work may still hold the shell.

@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::string_view ipc_prefix = "/__kestovar_ipc/";
 constexpr const char* plain_text = "text/plain; charset=utf-8";
+constexpr const char* listing_content_type = "application/vnd.kestovar.listing+json";
 
 // A body sent with its command (the page sends small ones so) may not be larger than this.
 constexpr std::size_t max_sent_body_bytes = std::size_t{64} << 20;
@@ -59,16 +60,18 @@ Caller caller_of(WebKitURISchemeRequest* request, const Shell& shell) {
     return caller;
 }
 
-// A JSON answer; a large one goes to the page as a file of its text.
-void finish_with_json(WebKitURISchemeRequest* request, WebKitWebView* view, std::string text) {
+// A JSON answer; a large one goes to the page as a file of its text. A compact listing is marked as one, so
+// that the page's bridge expands it.
+void finish_with_json(WebKitURISchemeRequest* request, WebKitWebView* view, std::string text, bool listing) {
     if (view != nullptr && text.size() > json_answers_by_file_above) {
         if (const auto token = send_text_to_page(view, text)) {
-            finish_request(request, 200, page_file_content_type,
-                           nlohmann::json{{"file", *token}, {"json", true}}.dump());
+            nlohmann::json named = {{"file", *token}, {"json", true}};
+            if (listing) named["listing"] = true;
+            finish_request(request, 200, page_file_content_type, named.dump());
             return;
         }
     }
-    finish_request(request, 200, "application/json", std::move(text));
+    finish_request(request, 200, listing ? listing_content_type : "application/json", std::move(text));
 }
 
 ipc::Responder responder_for(WebKitURISchemeRequest* request) {
@@ -87,7 +90,8 @@ ipc::Responder responder_for(WebKitURISchemeRequest* request) {
             } else if (reply.bytes) {
                 finish_request(request, 200, "application/octet-stream", std::move(*reply.bytes));
             } else {
-                finish_with_json(request, view, reply.json ? std::move(*reply.json) : reply.value.dump());
+                finish_with_json(request, view, reply.json ? std::move(*reply.json) : reply.value.dump(),
+                                 reply.listing);
             }
             g_object_unref(request);
         });

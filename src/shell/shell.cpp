@@ -5,6 +5,7 @@
 #include "gtk_main_window.h"
 #include "page_files.h"
 #include "process_start.h"
+#include "startup_steps.h"
 
 #include <sys/utsname.h>
 
@@ -214,7 +215,7 @@ void load_page(Shell& shell) {
         const auto now =
             std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
         shell.log("info", "[startup] the page's load began " + std::to_string(std::lround(now - *started)) +
-                              " ms after the process started");
+                              " ms after the process started (" + startup_steps_text(*started) + ")");
     }
 }
 
@@ -293,7 +294,9 @@ Result<int> run(Shell& shell) {
         if (auto set_up = plugin.setup(shell); !set_up.ok())
             return Failure{"plugin " + plugin.name + " failed to set up: " + set_up.error()};
     }
+    mark_startup_step("plugins");
     create_main_window(shell);
+    mark_startup_step("window");
     load_page(shell);
     for (const auto& hook : shell.setup_hooks) {
         if (auto set_up = hook(shell); !set_up.ok()) return Failure{"the setup hook failed: " + set_up.error()};

@@ -24,16 +24,19 @@ using kestovar::helpers::FileDescriptor;
 
 // Deflate looks back at most this far, so a piece carries the bytes before it as its dictionary.
 constexpr size_t deflate_window = 32 << 10;
-// Files in flight per worker: small files are many, and a worker must never wait behind a large one.
-constexpr size_t jobs_per_worker = 64;
+// Hand-offs in flight per worker: enough that a worker never waits behind a large one.
+constexpr size_t jobs_per_worker = 4;
 
-// One file, or one piece of a large file.
+using Entries = std::shared_ptr<const std::vector<PlannedEntry>>;
+
+// One hand-off to a worker: a batch of entries whose files are compressed whole (folders
+// pass through it), or one piece of a large file.
 struct Job {
-    size_t entry = 0;
-    std::uint64_t offset = 0;
-    std::uint64_t length = 0;  // the size found by the walk, or the piece's
-    bool whole = true;
-    bool last = true;  // the piece that ends the entry's Deflate stream
+    Entries entries;
+    std::uint64_t length = 0;  // the bytes read: the batch's files together, or the piece's
+    bool piece = false;
+    std::uint64_t offset = 0;  // a piece's first byte in its file
+    bool last = true;          // a piece that ends the entry's Deflate stream
 };
 
 struct Compressed {
@@ -42,21 +45,8 @@ struct Compressed {
     std::uint64_t size = 0;
 };
 
-void add_jobs(size_t index, const PlannedEntry& entry, const DeflateSettings& settings, std::deque<Job>& jobs) {
-    if (entry.folder) return;
-    if (entry.size <= settings.whole_file_limit) {
-        jobs.push_back({.entry = index, .length = entry.size});
-        return;
-    }
-    for (std::uint64_t offset = 0; offset < entry.size; offset += settings.piece_bytes) {
-        const std::uint64_t length = std::min<std::uint64_t>(settings.piece_bytes, entry.size - offset);
-        jobs.push_back({.entry = index,
-                        .offset = offset,
-                        .length = length,
-                        .whole = false,
-                        .last = offset + length == entry.size});
-    }
-}
+// A batch's files in its order (folders get nothing), or the one piece.
+using JobResult = Result<std::vector<Compressed>>;
 
 // The whole file: the entry's size and CRC must describe exactly the bytes compressed.
 Result<void> read_whole(const std::filesystem::path& path, std::uint64_t size_hint, std::vector<std::uint8_t>& bytes) {
@@ -95,9 +85,26 @@ public:
     Compressors(const Compressors&) = delete;
     Compressors& operator=(const Compressors&) = delete;
 
-    Result<Compressed> compress(const PlannedEntry& entry, const Job& job) {
+    JobResult compress(const Job& job) {
         if (!whole_ || !pieces_ready_) return Failure{"cannot start the Deflate compressor"};
-        return job.whole ? compress_whole(entry) : compress_piece(entry, job);
+        std::vector<Compressed> done;
+        if (job.piece) {
+            auto piece = compress_piece(job.entries->front(), job);
+            if (!piece.ok()) return Failure{std::move(piece).error()};
+            done.push_back(std::move(piece).value());
+            return done;
+        }
+        done.reserve(job.entries->size());
+        for (const PlannedEntry& entry : *job.entries) {
+            if (entry.folder) {
+                done.emplace_back();
+                continue;
+            }
+            auto file = compress_whole(entry);
+            if (!file.ok()) return Failure{std::move(file).error()};
+            done.push_back(std::move(file).value());
+        }
+        return done;
     }
 
 private:
@@ -151,10 +158,11 @@ private:
     std::vector<std::uint8_t> input_;
 };
 
-// The walk, the compression and the writing overlap: the walk adds entries and their
-// jobs, workers take jobs as the window allows, and the writer takes results in order.
-// The deques are only touched under the lock; their elements never move. Each thread is
-// woken only for what it waits on, so that small files do not cost a wake-up of all.
+// The walk, the compression and the writing overlap. The walk gathers entries into batches
+// and hands each batch over whole, so that one lock and one wake-up serve many small files;
+// it never waits for the workers, only the bytes read are held to the window. Workers take
+// jobs as the window allows and the writer takes results in order. The deques are only
+// touched under the lock; their elements never move.
 class Pipeline {
 public:
     explicit Pipeline(const DeflateSettings& settings) : settings_(settings) {}
@@ -177,19 +185,53 @@ private:
     static constexpr size_t no_index = static_cast<size_t>(-1);
 
     void walk(const EntrySource& source) {
-        auto walked = source([this](PlannedEntry entry) {
-            const std::lock_guard lock(mutex_);
-            if (stopping_) return;
-            plan_.push_back(std::move(entry));
-            add_jobs(plan_.size() - 1, plan_.back(), settings_, jobs_);
-            results_.resize(jobs_.size());
-            dispatch_ahead();
-            if (awaited_entry_ < plan_.size()) writer_ready_.notify_one();
+        std::vector<PlannedEntry> batch;
+        std::uint64_t batch_bytes = 0;
+        const auto hand_over_batch = [&] {
+            if (batch.empty()) return;
+            hand_over({Job{.entries = std::make_shared<const std::vector<PlannedEntry>>(std::move(batch)),
+                           .length = batch_bytes}});
+            batch = {};
+            batch_bytes = 0;
+        };
+        auto walked = source([&](PlannedEntry entry) {
+            if (!entry.folder && entry.size > settings_.whole_file_limit) {
+                hand_over_batch();
+                hand_over(pieces_of(std::move(entry)));
+                return;
+            }
+            batch_bytes += entry.size;
+            batch.push_back(std::move(entry));
+            if (batch.size() >= settings_.batch_entries || batch_bytes >= settings_.batch_bytes) hand_over_batch();
         });
+        hand_over_batch();
         const std::lock_guard lock(mutex_);
         walked_ = std::move(walked);
         walk_done_ = true;
         writer_ready_.notify_one();
+    }
+
+    std::vector<Job> pieces_of(PlannedEntry entry) const {
+        const std::uint64_t size = entry.size;
+        const auto entries = std::make_shared<const std::vector<PlannedEntry>>(1, std::move(entry));
+        std::vector<Job> pieces;
+        for (std::uint64_t offset = 0; offset < size; offset += settings_.piece_bytes) {
+            const std::uint64_t length = std::min<std::uint64_t>(settings_.piece_bytes, size - offset);
+            pieces.push_back({.entries = entries,
+                              .length = length,
+                              .piece = true,
+                              .offset = offset,
+                              .last = offset + length == size});
+        }
+        return pieces;
+    }
+
+    void hand_over(std::vector<Job> jobs) {
+        const std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        for (Job& job : jobs) jobs_.push_back(std::move(job));
+        results_.resize(jobs_.size());
+        dispatch_ahead();
     }
 
     void stop() {
@@ -208,10 +250,9 @@ private:
             if (stopping_) return;
             const size_t index = queue_.front();
             queue_.pop_front();
-            const Job job = jobs_[index];
-            const PlannedEntry* entry = &plan_[job.entry];
+            const Job& job = jobs_[index];
             lock.unlock();
-            Result<Compressed> result = compressors.compress(*entry, job);
+            JobResult result = compressors.compress(job);
             lock.lock();
             results_[index] = std::move(result);
             if (index == awaited_result_) writer_ready_.notify_one();
@@ -237,27 +278,19 @@ private:
             work_ready_.notify_all();
     }
 
-    // The entry at `index` once the walk has given it; nothing when the walk ended before.
-    std::optional<PlannedEntry> entry_at(size_t index) {
-        std::unique_lock lock(mutex_);
-        awaited_entry_ = index;
-        writer_ready_.wait(lock, [&] { return index < plan_.size() || walk_done_; });
-        awaited_entry_ = no_index;
-        if (index >= plan_.size()) return std::nullopt;
-        return plan_[index];
-    }
-
     struct Taken {
-        Result<Compressed> result;
-        bool last = true;
+        const Job& job;
+        JobResult result;
     };
 
-    Taken take_result(size_t index) {
+    // The job at `index` with its result; nothing when the walk ended before it.
+    std::optional<Taken> take_result(size_t index) {
         std::unique_lock lock(mutex_);
         awaited_result_ = index;
-        writer_ready_.wait(lock, [&] { return results_[index].has_value(); });
+        writer_ready_.wait(lock, [&] { return index < jobs_.size() ? results_[index].has_value() : walk_done_; });
         awaited_result_ = no_index;
-        Taken taken{std::move(*results_[index]), jobs_[index].last};
+        if (index >= jobs_.size()) return std::nullopt;
+        Taken taken{jobs_[index], std::move(*results_[index])};
         results_[index].reset();
         --jobs_in_flight_;
         bytes_in_flight_ -= jobs_[index].length;
@@ -266,46 +299,45 @@ private:
     }
 
     Result<void> write_in_order(ZipWriter& writer) {
-        size_t next_result = 0;
-        for (size_t i = 0;; ++i) {
-            const auto entry = entry_at(i);
-            if (!entry) return {};
-            if (entry->folder) {
-                if (auto added = writer.add_folder(entry->name); !added.ok()) return added;
-                continue;
-            }
-            if (entry->size <= settings_.whole_file_limit) {
-                const Taken taken = take_result(next_result++);
-                if (!taken.result.ok()) return Failure{taken.result.error()};
-                const Compressed& file = taken.result.value();
-                if (auto added = writer.add_file(entry->name, file.crc, file.size, file.data); !added.ok())
-                    return added;
-                continue;
-            }
-            if (auto begun = writer.begin_file(entry->name); !begun.ok()) return begun;
-            std::uint32_t crc = 0;
-            std::uint64_t size = 0;
-            for (bool last = false; !last;) {
-                const Taken taken = take_result(next_result++);
-                if (!taken.result.ok()) return Failure{taken.result.error()};
-                const Compressed& piece = taken.result.value();
-                last = taken.last;
+        std::uint32_t crc = 0;
+        std::uint64_t size = 0;
+        for (size_t index = 0;; ++index) {
+            const std::optional<Taken> taken = take_result(index);
+            if (!taken) return {};
+            if (!taken->result.ok()) return Failure{taken->result.error()};
+            const std::vector<Compressed>& done = taken->result.value();
+            const Job& job = taken->job;
+            if (job.piece) {
+                const Compressed& piece = done.front();
+                if (job.offset == 0) {
+                    if (auto begun = writer.begin_file(job.entries->front().name); !begun.ok()) return begun;
+                    crc = 0;
+                    size = 0;
+                }
                 crc = static_cast<std::uint32_t>(crc32_combine(crc, piece.crc, static_cast<z_off_t>(piece.size)));
                 size += piece.size;
                 if (auto appended = writer.append(piece.data); !appended.ok()) return appended;
+                if (job.last) {
+                    if (auto ended = writer.end_file(crc, size); !ended.ok()) return ended;
+                }
+                continue;
             }
-            if (auto ended = writer.end_file(crc, size); !ended.ok()) return ended;
+            for (size_t i = 0; i < job.entries->size(); ++i) {
+                const PlannedEntry& entry = (*job.entries)[i];
+                const auto added = entry.folder ? writer.add_folder(entry.name)
+                                                : writer.add_file(entry.name, done[i].crc, done[i].size, done[i].data);
+                if (!added.ok()) return added;
+            }
         }
     }
 
     const DeflateSettings& settings_;
     std::mutex mutex_;
     std::condition_variable work_ready_;
-    // What the writer waits on arrived: its entry from the walk (or the walk's end), or its result.
+    // What the writer waits on arrived: its job's result, or the walk's end.
     std::condition_variable writer_ready_;
-    std::deque<PlannedEntry> plan_;
     std::deque<Job> jobs_;
-    std::deque<std::optional<Result<Compressed>>> results_;
+    std::deque<std::optional<JobResult>> results_;
     std::deque<size_t> queue_;
     bool walk_done_ = false;
     Result<void> walked_;
@@ -313,7 +345,6 @@ private:
     size_t max_jobs_ = 0;
     size_t jobs_in_flight_ = 0;
     std::uint64_t bytes_in_flight_ = 0;
-    size_t awaited_entry_ = no_index;
     size_t awaited_result_ = no_index;
     bool stopping_ = false;
 };

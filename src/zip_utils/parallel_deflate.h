@@ -18,6 +18,10 @@ struct DeflateSettings {
     // all workers at once, so that no file is held whole.
     std::size_t whole_file_limit = std::size_t{4} << 20;
     std::size_t piece_bytes = std::size_t{1} << 20;
+    // Smaller files pass to the workers in batches of consecutive entries, up to this many
+    // entries or until the batch holds this many bytes.
+    std::size_t batch_entries = 64;
+    std::size_t batch_bytes = std::size_t{1} << 20;
 };
 
 // Hands the archive's entries, in order, to `add`; fails with the error that stopped it.

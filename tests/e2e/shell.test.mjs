@@ -73,7 +73,7 @@ describe("one run", () => {
     assert.doesNotMatch(text, /page debug line/);
   });
 
-  test("the start-up is reported in the host log: the page's load and its first paint, timed from process start", async () => {
+  test("the start-up is reported in the host log: each host step, the page's load and its first paint, timed from process start", async () => {
     const logs = path.join(app.dataHome, "KestovarByVeltrane", "logs");
     const file = readdirSync(logs).find((name) => name.startsWith("kestovar-"));
     let text = "";
@@ -81,10 +81,17 @@ describe("one run", () => {
       await sleep(100);
       text = readFileSync(path.join(logs, file), "utf8");
     }
-    const load = /\[startup\] the page's load began (\d+) ms after the process started\n/.exec(text);
+    const load = /\[startup\] the page's load began (\d+) ms after the process started \(([^)]*)\)\n/.exec(text);
     const paint = /\[startup\] first paint (\d+) ms after the process started \(navigation began at (\d+) ms\); painted at (\d+)\n/.exec(text);
     assert.ok(load && paint, text);
     assert.ok(Number(load[1]) <= Number(paint[2]) && Number(paint[2]) <= Number(paint[1]), text);
+    const steps = load[2].split(", ").map((step) => /^(.+) (\d+) ms$/.exec(step));
+    assert.deepEqual(
+      steps.map((step) => step[1]),
+      ["main", "crash-report client", "crash reporter", "builder", "gtk", "description", "shell", "plugins", "window"],
+    );
+    const times = [...steps.map((step) => Number(step[2])), Number(load[1])];
+    assert.ok(times.every((at, index) => index === 0 || times[index - 1] <= at), load[0]);
     assert.ok(Math.abs(Number(paint[3]) - Date.now()) < 600000, "painted at carries the wall-clock time");
   });
 

@@ -3,9 +3,10 @@
 // links to the outside world.
 import { readdirSync, readFileSync } from "node:fs";
 import path from "node:path";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { type FakeBridge, installFakeBridge } from "./fake-bridge";
 import { INJECTED_SCRIPTS } from "./injected-scripts";
+import coreScript from "../../src/shell/scripts/core.js?raw";
 
 const root = path.resolve(__dirname, "../..");
 const scriptsDir = path.join(root, "src/shell/scripts");
@@ -87,5 +88,34 @@ describe("the scripts' document listeners", () => {
     press("bar", "mousedown", { button: 0, detail: 1 });
     press("web", "click", { button: 0 });
     expect(bridge.calls).toEqual([]);
+  });
+});
+
+describe("the core script's own command sender", () => {
+  const compact = { names: ["a folder", "b.json", "c-link", "d-pipe"], types: "dfl-" };
+  const expanded = [
+    { name: "a folder", isDirectory: true, isFile: false, isSymlink: false },
+    { name: "b.json", isDirectory: false, isFile: true, isSymlink: false },
+    { name: "c-link", isDirectory: false, isFile: false, isSymlink: true },
+    { name: "d-pipe", isDirectory: false, isFile: false, isSymlink: false },
+  ];
+  const answer = (contentType: string, body: unknown) => new Response(JSON.stringify(body), { headers: { "Content-Type": contentType } });
+
+  afterEach(() => vi.unstubAllGlobals());
+
+  it.each<[string, () => Response, unknown]>([
+    ["a compact listing in the answer becomes one entry per name", () => answer("application/vnd.kestovar.listing+json", compact), expanded],
+    ["a compact listing sent as a file of its text too", () => answer("application/vnd.kestovar.file+json", { file: "t1", json: true, listing: true }), expanded],
+    ["an empty listing becomes no entries", () => answer("application/vnd.kestovar.listing+json", { names: [], types: "" }), []],
+    ["other JSON sent as a file stays as it is", () => answer("application/vnd.kestovar.file+json", { file: "t1", json: true }), compact],
+    ["other JSON in the answer stays as it is", () => answer("application/json", compact), compact],
+  ])("%s", async (_name, respond, expected) => {
+    vi.stubGlobal("fetch", vi.fn(async () => respond()));
+    const page: Record<string, unknown> = {
+      __KESTOVAR_FILES__: { takeJson: (_token: string, done: (value: unknown) => void) => done(compact) },
+    };
+    new Function("window", "document", coreScript)(page, { addEventListener() {} });
+    const internals = page.__KESTOVAR_INTERNALS__ as { invoke: (command: string, args: unknown) => Promise<unknown> };
+    expect(await internals.invoke("plugin:fs|read_dir", { path: "/x" })).toEqual(expected);
   });
 });

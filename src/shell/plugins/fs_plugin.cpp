@@ -198,13 +198,33 @@ void append_json_string(std::string& out, std::string_view text) {
     out += '"';
 }
 
-// The listing as the page's readDir answers it, written out directly: for 100,000 entries, building a JSON
-// value of them first costs more than listing them.
+// The kind of one entry in a compact listing, as the page's bindings read it back.
+char kind_code(unsigned char type) {
+    switch (type) {
+        case DT_DIR:
+            return 'd';
+        case DT_REG:
+            return 'f';
+        case DT_LNK:
+            return 'l';
+        default:
+            return '-';
+    }
+}
+
+// The listing in its compact form, {"names": [...], "types": "<one kind code per name>"}, sorted by name and
+// written out directly: for 100,000 entries an object per entry costs more to carry than listing them.
 std::string list_folder(const Shell& shell, const fs::path& path) {
     DIR* folder = ::opendir(path.c_str());
     if (folder == nullptr) fail_with_errno(errno, path.string());
     const std::unique_ptr<DIR, int (*)(DIR*)> closing(folder, ::closedir);
-    std::vector<std::pair<std::string, unsigned char>> entries;
+    std::string names;  // every name, one after the other; the entries point into it once it is whole
+    struct Entry {
+        std::size_t at;
+        std::size_t length;
+        char kind;
+    };
+    std::vector<Entry> entries;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(folder);
@@ -223,31 +243,26 @@ std::string list_folder(const Shell& shell, const fs::path& path) {
                 continue;  // removed meanwhile
             type = IFTODT(info.st_mode);
         }
-        entries.emplace_back(name, type);
+        entries.push_back({names.size(), name.size(), kind_code(type)});
+        names += name;
     }
     if (errno != 0) fail_with_errno(errno, path.string());
-    std::sort(entries.begin(), entries.end());
-    const auto kind = [](unsigned char type) -> std::string_view {
-        switch (type) {
-            case DT_DIR:
-                return R"(,"isDirectory":true,"isFile":false,"isSymlink":false})";
-            case DT_REG:
-                return R"(,"isDirectory":false,"isFile":true,"isSymlink":false})";
-            case DT_LNK:
-                return R"(,"isDirectory":false,"isFile":false,"isSymlink":true})";
-            default:
-                return R"(,"isDirectory":false,"isFile":false,"isSymlink":false})";
-        }
+    const auto name_of = [&names](const Entry& entry) {
+        return std::string_view(names).substr(entry.at, entry.length);
     };
-    std::string listing = "[";
-    listing.reserve(entries.size() * 80);
-    for (const auto& [name, type] : entries) {
-        if (listing.size() > 1) listing += ',';
-        listing += R"({"name":)";
-        append_json_string(listing, name);
-        listing += kind(type);
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) { return name_of(a) < name_of(b); });
+    std::string listing = R"({"names":[)";
+    listing.reserve(names.size() + entries.size() * 4 + 32);
+    std::string kinds;
+    kinds.reserve(entries.size());
+    for (const Entry& entry : entries) {
+        if (!kinds.empty()) listing += ',';
+        append_json_string(listing, name_of(entry));
+        kinds += entry.kind;
     }
-    listing += ']';
+    listing += R"(],"types":")";
+    listing += kinds;
+    listing += R"("})";
     return listing;
 }
 
@@ -344,7 +359,7 @@ Plugin make_fs_plugin() {
         });
     commands["read_dir"] =
         in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
-            return ipc::Reply::json_text(list_folder(shell, path_argument(shell, request, grants, "read_dir")));
+            return ipc::Reply::listing_text(list_folder(shell, path_argument(shell, request, grants, "read_dir")));
         });
     commands["stat"] =
         in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {

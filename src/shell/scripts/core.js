@@ -59,6 +59,17 @@
     return new Promise((resolve, reject) => files.takeJson(token, resolve, (error) => reject(String(error))));
   }
 
+  // A folder listing arrives compact, its names and one kind code per name; the page sees an entry per name.
+  function expandListing(listing) {
+    const { names, types } = listing;
+    const entries = new Array(names.length);
+    for (let i = 0; i < names.length; i++) {
+      const kind = types[i];
+      entries[i] = { name: names[i], isDirectory: kind === "d", isFile: kind === "f", isSymlink: kind === "l" };
+    }
+    return entries;
+  }
+
   // Commands leave in the order they were called, also when an earlier one's body is still being sent ahead:
   // the host runs the writes of one path in the order they arrive.
   let previousSent = Promise.resolve();
@@ -102,8 +113,11 @@
     if (type.startsWith("application/octet-stream")) return await response.arrayBuffer();
     if (type.startsWith("application/vnd.kestovar.file+json")) {
       const answer = await response.json();
-      return answer.json ? await takeJson(answer.file) : await takeFile(answer.file);
+      if (!answer.json) return await takeFile(answer.file);
+      const value = await takeJson(answer.file);
+      return answer.listing ? expandListing(value) : value;
     }
+    if (type.startsWith("application/vnd.kestovar.listing+json")) return expandListing(await response.json());
     const text = await response.text();
     return text === "" ? null : JSON.parse(text);
   }

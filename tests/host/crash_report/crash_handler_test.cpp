@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -97,6 +98,17 @@ protected:
         }
         return {};
     }
+
+    // The one minidump the service got from a run that ended in SIGSEGV; nothing when there is not exactly one.
+    std::optional<kestovar::testing::Minidump> segfault_dump(const ProgramRun& run) const {
+        EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGSEGV) << "status " << run.status;
+        const auto attachments = wait_for_items("attachment");
+        EXPECT_EQ(attachments.size(), 1u);
+        if (attachments.size() != 1) return std::nullopt;
+        auto dump = kestovar::testing::MinidumpReader(attachments[0].payload).read();
+        EXPECT_EQ(dump.exception_code, static_cast<std::uint32_t>(SIGSEGV));
+        return dump;
+    }
 };
 
 TEST_F(CrashHandling, ASegmentationFaultReachesTheServiceWithAReadableMinidump) {
@@ -153,17 +165,23 @@ TEST_F(CrashHandling, ASegmentationFaultReachesTheServiceWithAReadableMinidump) 
     EXPECT_TRUE(process_gone(handler, 10s));
 }
 
+TEST_F(CrashHandling, ACrashBeforeTheHandlerHasLoadedIsStillReported) {
+    const ProgramRun run = run_program({"segv-at-start"}, dsn());
+    const auto dump = segfault_dump(run);
+    ASSERT_TRUE(dump);
+    EXPECT_NE(dump->crash_rip, 0u);
+    const auto events = kestovar::testing::items_of_type(bodies(), "event");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(events[0].payload)["exception"]["values"][0]["type"], "SIGSEGV");
+}
+
 TEST_F(CrashHandling, AStackOverflowOnAnotherThreadThanTheMainOneIsCaptured) {
     const ProgramRun run = run_program({"overflow"}, dsn());
-    ASSERT_TRUE(WIFSIGNALED(run.status)) << "status " << run.status;
-    EXPECT_EQ(WTERMSIG(run.status), SIGSEGV);
-    const auto attachments = wait_for_items("attachment");
-    ASSERT_EQ(attachments.size(), 1u);
-    const auto dump = kestovar::testing::MinidumpReader(attachments[0].payload).read();
-    EXPECT_EQ(dump.exception_code, static_cast<std::uint32_t>(SIGSEGV));
-    ASSERT_GE(dump.threads.size(), 2u);
-    EXPECT_EQ(dump.threads[0].id, dump.exception_thread);
-    EXPECT_NE(dump.exception_thread, static_cast<std::uint32_t>(handler_pid(run.output)));
+    const auto dump = segfault_dump(run);
+    ASSERT_TRUE(dump);
+    ASSERT_GE(dump->threads.size(), 2u);
+    EXPECT_EQ(dump->threads[0].id, dump->exception_thread);
+    EXPECT_NE(dump->exception_thread, static_cast<std::uint32_t>(handler_pid(run.output)));
 }
 
 TEST_F(CrashHandling, TheHandlerEndsWhenTheHostEndsNormally) {

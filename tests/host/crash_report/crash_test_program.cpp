@@ -1,5 +1,5 @@
 // A small program that uses the crash reporter the way the host does; the crash tests run it.
-//   crash_test_program segv|overflow|exit|fatal     (KESTOVAR_TEST_DSN names the test's service)
+//   crash_test_program segv|segv-at-start|overflow|exit|fatal     (KESTOVAR_TEST_DSN names the test's service)
 #include "client.h"
 #include "crash_reporter.h"
 #include "fatal_error.h"
@@ -36,6 +36,9 @@ int main(int argc, char** argv) {
     if (auto code = cr::run_crash_handler_if_requested(argc, argv, client)) return *code;
 
     auto started = cr::start_crash_reporter(client);
+    const std::string mode = argc > 1 ? argv[1] : "";
+    // Before the handling process can have loaded: the crash waits for it.
+    if (mode == "segv-at-start") crash_here(nullptr);
     if (!started.ok()) {
         std::fprintf(stderr, "no crash reporter: %s\n", started.error().c_str());
         return 3;
@@ -43,7 +46,6 @@ int main(int argc, char** argv) {
     std::printf("handler %d\n", static_cast<int>(started.value()->handler_pid()));
     std::fflush(stdout);
 
-    const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "exit") std::_Exit(0);  // as the window shell ends the process: no destructors
     if (mode == "fatal") cr::exit_with_fatal_error(&client, "unable to run the application: test failure");
     if (mode == "segv") {

@@ -242,25 +242,24 @@ TEST_F(FsPluginTest, RemovingAFolderNeverFollowsItsLinks) {
     EXPECT_EQ(read(app_data() / "shared" / "keep.txt"), "keep");
 }
 
-TEST_F(FsPluginTest, ReadDirAnswersEachEntryWithItsKind) {
+TEST_F(FsPluginTest, ReadDirAnswersTheSortedNamesAndOneKindCodeEach) {
     write(app_data() / "Projects" / "b.json", "{}");
     fs::create_directories(app_data() / "Projects" / "a-folder");
     fs::create_symlink(app_data() / "Projects" / "b.json", app_data() / "Projects" / "c-link");
+    ASSERT_EQ(::mkfifo((app_data() / "Projects" / "d-pipe").c_str(), 0600), 0);
     write(app_data() / "Projects" / "quote \" and \\ and ü.txt", "");
     write(app_data() / "Projects" / "tab\there.txt", "");
     const ipc::Reply reply = call("read_dir", {{"path", (app_data() / "Projects").string()}});
     ASSERT_TRUE(reply.ok) << describe(reply);
     ASSERT_TRUE(reply.json);
-    const json expected = json::array({
-        {{"name", "a-folder"}, {"isDirectory", true}, {"isFile", false}, {"isSymlink", false}},
-        {{"name", "b.json"}, {"isDirectory", false}, {"isFile", true}, {"isSymlink", false}},
-        {{"name", "c-link"}, {"isDirectory", false}, {"isFile", false}, {"isSymlink", true}},
-        {{"name", "quote \" and \\ and ü.txt"}, {"isDirectory", false}, {"isFile", true}, {"isSymlink", false}},
-        {{"name", "tab\there.txt"}, {"isDirectory", false}, {"isFile", true}, {"isSymlink", false}},
-    });
+    EXPECT_TRUE(reply.listing);
+    const json expected = {
+        {"names", {"a-folder", "b.json", "c-link", "d-pipe", "quote \" and \\ and ü.txt", "tab\there.txt"}},
+        {"types", "dfl-ff"},
+    };
     EXPECT_EQ(json::parse(*reply.json), expected);
     EXPECT_EQ(json::parse(call("read_dir", {{"path", (app_data() / "Projects" / "a-folder").string()}}).json.value()),
-              json::array());
+              json({{"names", json::array()}, {"types", ""}}));
     EXPECT_EQ(call("read_dir", {{"path", (app_data() / "Projects" / "b.json").string()}}).error,
               "Not a directory (os error 20): " + (app_data() / "Projects" / "b.json").string());
 }

@@ -336,6 +336,84 @@ TEST_F(Packaging, ParallelCompressionKeepsTheWalkOrderAndEveryByte) {
     }
 }
 
+// Small files travel to the workers in batches; wherever a batch ends, the archive is the same.
+TEST_F(Packaging, BatchesOfSmallFilesWriteTheSameArchiveWhereverTheyEnd) {
+    struct Planned {
+        std::string name;  // a folder ends in "/"
+        std::size_t size = 0;
+    };
+    struct Case {
+        std::string what;
+        std::vector<Planned> plan;
+        DeflateSettings batches;
+    };
+    const auto small = [](int count) {
+        std::vector<Planned> files;
+        for (int i = 0; i < count; ++i) files.push_back({"f" + std::to_string(i), 100 + 37 * std::size_t(i)});
+        return files;
+    };
+    const std::vector<Case> cases = {
+        {"a batch boundary at the last file", small(6), {.batch_entries = 3}},
+        {"one file past a boundary", small(7), {.batch_entries = 3}},
+        {"a large file between small ones",
+         {{"a", 500}, {"b", 800}, {"large", 50000}, {"c", 300}, {"d", 0}},
+         {.batch_entries = 4}},
+        {"a large file first and last", {{"large1", 40000}, {"a", 10}, {"large2", 30001}}, {.batch_entries = 2}},
+        {"the byte limit closes a batch", {{"a", 20000}, {"b", 20000}, {"c", 20000}}, {.batch_bytes = 30000}},
+        {"folders inside and at the end of a batch",
+         {{"d/", 0}, {"d/a", 700}, {"e/", 0}, {"e/f/", 0}},
+         {.batch_entries = 3}},
+        {"an empty tree", {}, {.batch_entries = 3}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(tree());
+        fs::create_directories(tree());
+        std::vector<std::string> expected_names;
+        for (const Planned& planned : c.plan) {
+            expected_names.push_back(planned.name);
+            if (planned.name.ends_with('/'))
+                fs::create_directories(tree() / planned.name);
+            else
+                write_file(tree() / planned.name, sample_content(planned.size, static_cast<unsigned>(planned.size)));
+        }
+        const auto source = [&](const AddEntry& add) {
+            for (const Planned& planned : c.plan) {
+                const bool folder = planned.name.ends_with('/');
+                add({.name = folder ? planned.name.substr(0, planned.name.size() - 1) : planned.name,
+                     .folder = folder,
+                     .source = tree() / planned.name,
+                     .size = planned.size});
+            }
+            return kestovar::Result<void>();
+        };
+        const auto archive_with = [&](DeflateSettings settings, const fs::path& zip) {
+            settings.whole_file_limit = 30000;
+            settings.piece_bytes = 7000;
+            const int fd = ::open(zip.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+            EXPECT_GE(fd, 0);
+            ZipWriter writer(fd, DosTimestamp{});
+            const auto written = write_entries(source, writer, settings);
+            EXPECT_TRUE(written.ok()) << c.what << ": " << written.error();
+            EXPECT_TRUE(writer.finish().ok()) << c.what;
+            ::close(fd);
+            return read_file(zip);
+        };
+        DeflateSettings one_at_a_time{.threads = 1, .batch_entries = 1};
+        const std::string expected = archive_with(one_at_a_time, root_ / "one-at-a-time.zip");
+        DeflateSettings batched = c.batches;
+        batched.threads = 4;
+        EXPECT_TRUE(archive_with(batched, archive()) == expected) << c.what;
+        const auto report = inspect();
+        EXPECT_TRUE(report["bad"].is_null()) << c.what;
+        EXPECT_EQ(names(report), expected_names) << c.what;
+        for (const auto& entry : report["entries"]) {
+            const std::string name = entry["name"];
+            if (name.ends_with('/')) continue;
+            EXPECT_TRUE(entry["content"].get<std::string>() == hex(read_file(tree() / name))) << c.what << name;
+        }
+    }
+}
+
 TEST_F(Packaging, AFileThatShrinksWhileItIsReadFailsTheRun) {
     write_file(tree() / "a.bin", sample_content(1 << 20, 1));
     const auto plan = [&](const AddEntry& add) {

@@ -1,0 +1,59 @@
+// What the start-up benchmarks share: the anchor window, and one start of a program read from its output.
+import { execFileSync, spawn } from "node:child_process";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const shell = path.resolve(here, "../../src/shell");
+
+/** Compiles the anchor, minimal_window.cpp, into `folder` (g++, pkg-config webkit2gtk-4.1); gives how to start it. */
+export function buildAnchor(folder) {
+  const output = path.join(folder, "minimal_window");
+  const flags = execFileSync("pkg-config", ["--cflags", "--libs", "webkit2gtk-4.1"], { encoding: "utf8" }).trim().split(/\s+/);
+  const sources = [path.join(here, "minimal_window.cpp"), path.join(shell, "process_start.cpp")];
+  execFileSync("g++", ["-std=c++20", "-O2", `-I${shell}`, ...sources, "-o", output, ...flags], { stdio: "inherit" });
+  return { program: output, args: [path.join(shell, "scripts", "first-paint.js")] };
+}
+
+/**
+ * Starts `program` with `dataHome` as its XDG_DATA_HOME and reads its output until `read(output)` gives a
+ * result; then ends it and resolves with that result (fails after 60 s without one).
+ */
+export function startUntil({ program, args = [] }, dataHome, read) {
+  return new Promise((resolve, reject) => {
+    const app = spawn(program, args, { env: { ...process.env, XDG_DATA_HOME: dataHome }, stdio: ["ignore", "pipe", "pipe"] });
+    const timer = setTimeout(() => {
+      app.kill("SIGKILL");
+      reject(new Error(`${program}: nothing awaited in its output within 60 s`));
+    }, 60000);
+    let output = "";
+    const take = (chunk) => {
+      output += chunk;
+      const result = read(output);
+      if (result === null) return;
+      clearTimeout(timer);
+      app.stdout.off("data", take);
+      app.stderr.off("data", take);
+      app.kill("SIGTERM");
+      app.once("exit", () => resolve(result));
+    };
+    app.stdout.on("data", take);
+    app.stderr.on("data", take);
+    app.once("error", reject);
+  });
+}
+
+/**
+ * Starts ours and the anchor `runs` times each through `startOnce(started)`, taking turns and alternating which
+ * goes first, after one uncounted start of each (the first start of a new user writes its folders).
+ */
+export async function startInTurns(ours, anchor, runs, startOnce) {
+  await startOnce(ours);
+  await startOnce(anchor);
+  const results = { ours: [], anchor: [] };
+  for (let run = 0; run < runs; run++) {
+    const order = run % 2 === 0 ? [[ours, results.ours], [anchor, results.anchor]] : [[anchor, results.anchor], [ours, results.ours]];
+    for (const [started, list] of order) list.push(await startOnce(started));
+  }
+  return results;
+}
