@@ -1,7 +1,8 @@
 // Where the time between the page's navigation and its first frame goes, in the real window: the document
-// and the scripts fetched from the embedded files (resource timing), the end of parsing (DOMContentLoaded),
-// and the first contentful paint, all from the start of navigation. The rest after the last script is the
-// scripts' run: parsing, hydration, the theme wrapper's mount and the first render. Driven through
+// fetched from the embedded files, the end of its parsing (DOMContentLoaded), the load event (every script
+// fetched and run: WebKitGTK gives no resource timing for the application's own scheme) and the first
+// contentful paint, all from the start of navigation. What follows the load event is the rest of hydration,
+// the theme wrapper's mount and the first render. Driven through
 // WebKitWebDriver, so the times carry the automation's own small cost; the start-up benchmark has none.
 // Usage: node bench/ipc/startup-phases.mjs [runs, default 5]   (under scripts/with-display.sh)
 import { loadavg } from "node:os";
@@ -17,18 +18,13 @@ async function phasesOnce() {
     return await app.execute(`
       const navigation = performance.getEntriesByType("navigation")[0];
       const paint = performance.getEntriesByName("first-contentful-paint")[0];
-      const painted = paint ? paint.startTime : NaN;
-      const scripts = performance.getEntriesByType("resource").filter((entry) => new URL(entry.name).pathname.endsWith(".js"));
-      const early = scripts.filter((entry) => entry.startTime < painted);
       return {
         document: navigation.responseEnd,
-        firstScript: Math.min(...early.map((entry) => entry.startTime)),
-        lastScript: Math.max(...early.map((entry) => entry.responseEnd)),
-        scriptFetch: early.reduce((total, entry) => total + entry.duration, 0),
-        scripts: early.length,
         parsed: navigation.domContentLoadedEventStart,
-        paint: painted,
-        later: scripts.length - early.length,
+        scriptsRun: navigation.loadEventStart,
+        paint: paint ? paint.startTime : null,
+        scripts: [...document.scripts].filter((script) => script.src).length,
+        twice: document.scripts.length - new Set([...document.scripts].map((script) => script.src || script.textContent)).size,
       };
     `);
   } finally {
@@ -39,16 +35,14 @@ async function phasesOnce() {
 const results = [];
 for (let run = 0; run < runs; run++) results.push(await phasesOnce());
 const row = (label, key, unit = "ms") => {
-  const values = results.map((result) => Math.round(result[key]));
+  const values = results.map((result) => result[key]).filter((value) => value !== null).map(Math.round);
   console.log(`${label.padEnd(60)} median ${String(median(values)).padStart(5)} ${unit}   runs: ${values.join(" ")}`);
 };
 console.log(`start-up phases of the page, ${runs} runs with automation, times from the start of navigation`);
 console.log(`load average ${loadavg().map((l) => l.toFixed(2)).join(" ")}`);
-row("document fetched", "document");
-row("first script requested", "firstScript");
-row("last script before the first paint fetched", "lastScript");
-row("scripts before the first paint (count)", "scripts", "");
-row("their fetch times, added up (they overlap)", "scriptFetch");
+row("document fetched from the embedded files", "document");
 row("document parsed (DOMContentLoaded)", "parsed");
+row("every script fetched and run (load event)", "scriptsRun");
 row("first contentful paint", "paint");
-row("scripts fetched after the first paint (count)", "later", "");
+row("script elements with a source once the home page shows", "scripts", "");
+row("script elements repeating another (count)", "twice", "");
