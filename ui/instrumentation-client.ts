@@ -1,7 +1,7 @@
 // Runs once at page start, before the first render.
-import { setUpCrashReporting, startNavigationTrace } from "@/app/_errors/crash-client";
+import { setUpCrashReporting, startNavigationTrace } from "@/app/_errors/crash-setup";
 
-setUpCrashReporting();
+void setUpCrashReporting();
 
 export function onRouterTransitionStart(href: string, navigationType: string): void {
   startNavigationTrace(href, navigationType);

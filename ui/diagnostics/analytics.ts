@@ -1,9 +1,8 @@
 // Analytics events to the product web service. Never fails towards its caller: every failure is
 // logged and handed to the crash-report client, and the event is lost.
-import { captureException } from "@sentry/browser";
-import { isAxiosError } from "axios";
 import { v4 as uuidv4 } from "uuid";
 import { app, getDeviceUniqueId, os } from "@/host";
+import { crashSdk } from "./crash-sdk";
 import { LogManager } from "./log-manager";
 import { productApiClient, productServiceIsOn } from "./product-service";
 
@@ -56,12 +55,15 @@ export async function trackAnalytic(name: string, value: AnalyticsValue): Promis
     try {
       await productApiClient.post("/analytics", { name, value, nativeId, appVersion });
     } catch (error) {
+      const { isAxiosError } = await import("axios");
       void LogManager.error(failure, isAxiosError(error) ? error.response?.data : undefined);
       throw error;
     }
   } catch (error) {
     void LogManager.error(failure, error);
-    captureException(error, { extra: { name, value } });
+    await crashSdk()
+      .then((sentry) => sentry.captureException(error, { extra: { name, value } }))
+      .catch(() => undefined);
   }
 }
 

@@ -1,7 +1,7 @@
 // The page's one log path: a daily UTC file in "logs" of the local application data folder, then
 // the host log; error calls also reach the page's crash-report client. Calls never reject.
-import { captureException as sentryCaptureException } from "@sentry/browser";
 import { events, fs, hasHostBridge, hostLog, LOG_EVENT, path, type HostLogRecord } from "@/host";
+import { crashSdk } from "./crash-sdk";
 import { formatMessage } from "./format-log-value";
 
 export type LogLevel = "debug" | "info" | "warn" | "error";
@@ -11,7 +11,9 @@ export interface CrashContext {
   tags: Record<string, string>;
 }
 
-export type CaptureException = (error: unknown, context: CrashContext) => void;
+export type CaptureException = (error: unknown, context: CrashContext) => void | Promise<void>;
+
+const sentryCaptureException: CaptureException = (error, context) => crashSdk().then((sentry) => void sentry.captureException(error, context));
 
 export interface ElapsedTime {
   hours: number;
@@ -108,7 +110,7 @@ function echoHostRecord(record: HostLogRecord): void {
 }
 
 export function createLogManager(deps: LogManagerDeps = {}): LogManagerApi {
-  const capture: CaptureException = deps.captureException ?? ((error, context) => void sentryCaptureException(error, context));
+  const capture: CaptureException = deps.captureException ?? sentryCaptureException;
   const inProgress = new Set<string>();
   const lastLogs = new Map<string, number>();
   let consoleAttached = false;
@@ -224,14 +226,18 @@ export function createLogManager(deps: LogManagerDeps = {}): LogManagerApi {
   async function error(message: string, ...values: unknown[]): Promise<void> {
     const reported = values.find((value) => value instanceof Error) ?? new Error(message);
     const others = values.filter((value) => !(value instanceof Error));
+    const captureFailed = async (failure: unknown) => {
+      console.error("[LogManager] Failed to send error to Sentry:", failure);
+      await writeLogLine("error", "[LogManager] Failed to send error to Sentry", [failure]);
+    };
     try {
-      capture(reported, {
+      const sent = capture(reported, {
         extra: { logMessage: message, logContext: logContext(others) },
         tags: { errorType: (reported as Error).name, errorSource: errorSource(message) },
       });
+      sent?.catch(captureFailed);
     } catch (failure) {
-      console.error("[LogManager] Failed to send error to Sentry:", failure);
-      await writeLogLine("error", "[LogManager] Failed to send error to Sentry", [failure]);
+      await captureFailed(failure);
     }
     await log("error", `error-${message}`, message, values);
   }

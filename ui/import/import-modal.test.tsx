@@ -5,7 +5,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import { ModalProvider, useModals, type ModalsApi } from "@/app/_modals";
 import { FAKE_APP_DATA, FAKE_DOWNLOADS, installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
 import { TooltipProvider } from "@/kit";
-import { useAppStore, type ImportKind } from "@/store";
+import { loadStoreCode, useAppStore, type ImportKind } from "@/store";
 import { freshImportState } from "@/store/import-state";
 import { cleanUp, click, press, render, settle } from "@/tests/dom/render";
 import { LAYOUT_CASES, lang, manifest, zipOf, type FileTree } from "./fixtures/layouts";
@@ -87,6 +87,8 @@ async function openDialog(kind: ImportKind = "NORMAL") {
 }
 
 beforeAll(async () => {
+  // The dialog is shown with the store's import code loaded, as its slot loads it.
+  await loadStoreCode(useAppStore);
   await act(() => useAppStore.getState().changeLanguage("en", false));
 });
 beforeEach(async () => {

@@ -1,26 +1,87 @@
-import { create } from "zustand";
+import { create, type StoreApi, type UseBoundStore } from "zustand";
 import { createI18nSlice } from "@/i18n";
 import type { AppState } from "./app-state";
 import { createProjectArtSlice } from "./art-slice";
-import { createImportSlice } from "./import-slice";
-import { createPackagingSlice } from "./packaging-slice";
+import type { ImportSlice } from "./import-slice";
+import { freshImportState } from "./import-state";
+import { lazySlice } from "./lazy-slice";
+import type { PackagingSlice } from "./packaging-slice";
 import { createProjectSlice } from "./project-slice";
 import { createSessionSlice } from "./session-slice";
 import { createSettingsSlice } from "./settings-slice";
 import { createSkinEditorSlice } from "./skin-editor-slice";
 
+const importSlice = {
+  load: () => import("./import-slice").then((slice) => slice.createImportSlice),
+  fields: { importState: freshImportState(), importedZipFile: null, initialAnalyzeResult: null, finishingUnzipping: false, importProgress: null },
+  actions: {
+    openFileOrFolder: true,
+    analyzePackFile: true,
+    importPack: true,
+    finishImportPackFile: true,
+    cloneFolderProject: true,
+    unzipProject: true,
+    fixArts: true,
+    finishUnzipping: true,
+    importProject: true,
+    setImportFlag: true,
+    setImportFlags: true,
+    setImportStatus: true,
+    setImportValue: true,
+    resetImport: true,
+    getImportState: true,
+    importSkinPack: true,
+    importWorldPack: true,
+    importDynamicWorldPack: true,
+    importBehaviorPack: true,
+    importResourcePack: true,
+    importWorldResourcePack: true,
+    importTexturePack: true,
+  },
+} as const;
+
+const packagingSlice = {
+  load: () => import("./packaging-slice").then((slice) => slice.createPackagingSlice),
+  fields: { packagingRunning: false },
+  actions: {
+    packageProject: true,
+    handlePackaging: true,
+    packagePack: true,
+    getOutputFolder: true,
+    finishPackaging: true,
+    clearOutFolders: true,
+    fixProjectMetadata: true,
+  },
+} as const;
+
+type AppStore = UseBoundStore<StoreApi<AppState>>;
+const codeLoaders = new WeakMap<AppStore, () => Promise<void>>();
+
 /** A new application store; the page has one (`useAppStore`), tests make their own. */
-export function createAppStore() {
-  return create<AppState>()((set, get) => ({
-    ...createSessionSlice(set, get),
-    ...createProjectSlice(set, get),
-    ...createPackagingSlice(set, get),
-    ...createProjectArtSlice(set, get),
-    ...createSettingsSlice(set, get),
-    ...createSkinEditorSlice(set, get),
-    ...createImportSlice(set, get),
-    ...createI18nSlice(set, get),
-  }));
+export function createAppStore(): AppStore {
+  let loaders: Array<() => Promise<void>> = [];
+  const store = create<AppState>()((set, get) => {
+    const imports = lazySlice<ImportSlice>(set, get, { ...importSlice, fields: { ...importSlice.fields, importState: freshImportState() } });
+    const packaging = lazySlice<PackagingSlice>(set, get, packagingSlice);
+    loaders = [imports.load, packaging.load];
+    return {
+      ...createSessionSlice(set, get),
+      ...createProjectSlice(set, get),
+      ...packaging.members,
+      ...createProjectArtSlice(set, get),
+      ...createSettingsSlice(set, get),
+      ...createSkinEditorSlice(set, get),
+      ...imports.members,
+      ...createI18nSlice(set, get),
+    };
+  });
+  codeLoaders.set(store, () => Promise.all(loaders.map((load) => load())).then(() => undefined));
+  return store;
+}
+
+/** Loads the code of the store's lazily loaded slices (import, packaging) and puts their actions in place. */
+export function loadStoreCode(store: AppStore): Promise<void> {
+  return codeLoaders.get(store)?.() ?? Promise.resolve();
 }
 
 export const useAppStore = createAppStore();

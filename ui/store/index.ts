@@ -1,5 +1,5 @@
 export * from "./model";
-export { useAppStore, createAppStore } from "./app-store";
+export { useAppStore, createAppStore, loadStoreCode } from "./app-store";
 export type { AppState } from "./app-state";
 export { useStepsStore, stepIndexOfRoute, findStepIndex } from "./steps-store";
 export { tipsStore, TIPS_STORAGE_KEY } from "./tips-store";

@@ -14,7 +14,6 @@ import {
 } from "@sentry/browser";
 import { sendCrashBreadcrumb, sendCrashEnvelope } from "@/host";
 import { enrichEvent } from "./crash-enrichment";
-import { installGlobalErrorListeners } from "./global-listeners";
 
 type TransportOptions = Parameters<typeof createTransport>[0];
 
@@ -91,29 +90,18 @@ export function createPageCrashClient(dsn: string | undefined): PageCrashClient 
   return { client, scope };
 }
 
-interface EnrichableClient {
-  addEventProcessor(processor: (event: Event) => PromiseLike<Event>): void;
-}
-
-interface CrashReporterInterface {
-  getClient?: () => EnrichableClient | undefined;
-}
-
 interface SentryWindow {
-  Sentry?: CrashReporterInterface;
+  Sentry?: unknown;
 }
 
 let page: PageCrashClient | null = null;
 
-/** Sets up error handling and crash reporting once, before the first render. */
-export function setUpCrashReporting(dsn = process.env.NEXT_PUBLIC_SENTRY_DSN || undefined): PageCrashClient {
+/** Starts the page's own client once and publishes its interface as the window's `Sentry`. */
+export function startPageCrashClient(dsn = process.env.NEXT_PUBLIC_SENTRY_DSN || undefined): PageCrashClient {
   if (page) return page;
-  installGlobalErrorListeners();
-  const scope = window as unknown as SentryWindow;
-  scope.Sentry?.getClient?.()?.addEventProcessor((event: Event) => enrichEvent(event));
   page = createPageCrashClient(dsn);
   const { client, scope: pageScope } = page;
-  scope.Sentry = {
+  (window as unknown as SentryWindow).Sentry = {
     getClient: () => client,
     captureException: (error: unknown, hint?: Parameters<Scope["captureException"]>[1]) => pageScope.captureException(error, hint),
     captureMessage: (message: string) => pageScope.captureMessage(message),
@@ -121,7 +109,7 @@ export function setUpCrashReporting(dsn = process.env.NEXT_PUBLIC_SENTRY_DSN || 
     addBreadcrumb: (breadcrumb: Breadcrumb) => bridgeBreadcrumb(breadcrumb),
     setTag: (key: string, value: string) => pageScope.setTag(key, value),
     setContext: (name: string, context: Record<string, unknown> | null) => pageScope.setContext(name, context),
-  } as CrashReporterInterface;
+  };
   return page;
 }
 

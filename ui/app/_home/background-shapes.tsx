@@ -1,7 +1,6 @@
 "use client";
-import { useEffect } from "react";
-import { motion, useAnimationControls } from "framer-motion";
-import { cn } from "@/kit";
+import { useEffect, useRef } from "react";
+import { cn } from "@/kit/cn";
 
 interface Shape {
   shown: "wide" | "narrow" | "always";
@@ -34,31 +33,49 @@ const SHAPES: Shape[] = [
 
 const SHOWN_CLASS = { wide: "hidden 2xl:block", narrow: "block 2xl:hidden", always: "block" } as const;
 
-function DriftingShape({ shape, animated }: { shape: Shape; animated: boolean }) {
-  const controls = useAnimationControls();
+/** Out to (x, y) and back in one period, each half eased in and out, for as long as the layout is animated. */
+function useDrift(shape: Shape, animated: boolean) {
+  const element = useRef<HTMLDivElement & SVGSVGElement>(null);
+  const stoppedAt = useRef<string | null>(null);
   useEffect(() => {
-    if (animated) {
-      void controls.start({
-        x: [0, shape.x, 0],
-        y: [0, shape.y, 0],
-        transition: { duration: shape.period, ease: "easeInOut", repeat: Infinity },
-      });
-    } else {
-      void controls.start({ x: 0, y: 0 });
+    const target = element.current;
+    if (!target?.animate) return;
+    if (!animated) {
+      // Back to rest from wherever the drift left the shape.
+      const from = stoppedAt.current;
+      stoppedAt.current = null;
+      if (from && from !== "none") target.animate([{ translate: from }, { translate: "0px 0px" }], { duration: 300, easing: "ease-out" });
+      return;
     }
-  }, [animated, controls, shape]);
+    const drift = target.animate(
+      [
+        { translate: "0px 0px", easing: "ease-in-out" },
+        { translate: `${shape.x}px ${shape.y}px`, easing: "ease-in-out" },
+        { translate: "0px 0px" },
+      ],
+      { duration: shape.period * 1000, iterations: Infinity },
+    );
+    return () => {
+      stoppedAt.current = getComputedStyle(target).translate;
+      drift.cancel();
+    };
+  }, [animated, shape]);
+  return element;
+}
 
+function DriftingShape({ shape, animated }: { shape: Shape; animated: boolean }) {
+  const element = useDrift(shape, animated);
   const style: React.CSSProperties = { ...shape.place, width: shape.width, height: shape.height, rotate: shape.turn ? `${shape.turn}deg` : undefined };
   if (shape.kind === "triangle") {
     return (
-      <motion.svg animate={controls} viewBox="0 0 120 100" className={cn("absolute", SHOWN_CLASS[shape.shown])} style={style}>
+      <svg ref={element} viewBox="0 0 120 100" className={cn("absolute", SHOWN_CLASS[shape.shown])} style={style}>
         <path d="M60 3L117 97H3L60 3Z" fill={shape.fill} stroke="black" strokeWidth={6} strokeLinejoin="round" />
-      </motion.svg>
+      </svg>
     );
   }
   return (
-    <motion.div
-      animate={controls}
+    <div
+      ref={element}
       className={cn("absolute border-[6px] border-black", shape.kind === "circle" && "rounded-full", SHOWN_CLASS[shape.shown])}
       style={{ ...style, background: shape.fill }}
     />

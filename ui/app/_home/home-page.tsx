@@ -1,12 +1,13 @@
 "use client";
 import { useEffect } from "react";
 import { useRouter } from "next/navigation";
-import { AnimatePresence, motion } from "framer-motion";
-import { Button, cn } from "@/kit";
+import { Button } from "@/kit/button";
+import { cn } from "@/kit/cn";
 import { PackType, useAppStore } from "@/store";
 import { useModals } from "../_modals";
 import { BackgroundShapes } from "./background-shapes";
 import { PackTypeTile } from "./pack-type-tile";
+import { SwappingHeading } from "./swapping-heading";
 import { TILES } from "./tile-rules";
 
 const barButton =
@@ -39,18 +40,7 @@ export function HomePage() {
       <BackgroundShapes animated={animatedLayout} />
       <div className="relative z-10 flex w-full max-w-2xl flex-col px-4">
         <div className="mb-10 flex min-h-20 items-center justify-center">
-          <AnimatePresence mode="wait">
-            <motion.h1
-              key={packType ?? "default"}
-              initial={{ opacity: 0, scale: 0.96 }}
-              animate={{ opacity: 1, scale: 1 }}
-              exit={{ opacity: 0, scale: 0.96 }}
-              transition={{ duration: 0.2, ease: "easeOut" }}
-              className="text-center text-4xl font-bold uppercase text-white"
-            >
-              {heading}
-            </motion.h1>
-          </AnimatePresence>
+          <SwappingHeading id={packType ?? "default"} text={heading} className="text-center text-4xl font-bold uppercase text-white" />
         </div>
         <div className="grid grid-cols-3 gap-4">
           {TILES.map((tile) => (

@@ -1,5 +1,6 @@
 "use client";
-import { Button, cn } from "@/kit";
+import { Button } from "@/kit/button";
+import { cn } from "@/kit/cn";
 import { useAppStore, type PackType } from "@/store";
 import { useModals } from "../_modals";
 import { tileFlags } from "./tile-rules";

@@ -31,7 +31,9 @@ const buttonNamed = (text: string) => [...document.querySelectorAll("button")].f
 
 beforeAll(async () => {
   await act(() => useAppStore.getState().changeLanguage("en", false));
-});
+  // The dialogs load when first opened; here they are loaded as after their first use.
+  await Promise.all([import("./confirm-modal"), import("./delete-project-modal"), import("./image-modal")]);
+}, 60_000);
 beforeEach(() => useAppStore.setState({ project: null, packaging: false }));
 afterEach(async () => {
   await cleanUp();

@@ -1,16 +1,18 @@
 "use client";
 import { lazy, Suspense, useCallback, useMemo, useState, type ReactNode } from "react";
-import type { ImportKind } from "@/store";
-import { ConfirmModal } from "./confirm-modal";
-import { DeleteProjectModal } from "./delete-project-modal";
+import { loadStoreCode, useAppStore, type ImportKind } from "@/store";
 import { dismissNamedToasts } from "./dismiss-named-toasts";
-import { ImageModal } from "./image-modal";
 import { INITIAL_MODAL_STATE, updateModal, type ConfirmModalFields, type ModalState } from "./modal-state";
 import { PointerEventsGuard } from "./pointer-events-guard";
 import { ModalContext, type ModalsApi } from "./use-modals";
 
-const ImportModalSlot = lazy(() => import("./import-modal-slot"));
+// The import dialog drives the store's import actions, whose code loads with it.
+const ImportModalSlot = lazy(() => Promise.all([import("./import-modal-slot"), loadStoreCode(useAppStore)]).then(([slot]) => slot));
 const SettingsModalSlot = lazy(() => import("./settings-modal-slot"));
+// Dialogs and the kit's dialog primitives load when a dialog first opens, not with the first frame.
+const ConfirmModal = lazy(() => import("./confirm-modal").then((module) => ({ default: module.ConfirmModal })));
+const DeleteProjectModal = lazy(() => import("./delete-project-modal").then((module) => ({ default: module.DeleteProjectModal })));
+const ImageModal = lazy(() => import("./image-modal").then((module) => ({ default: module.ImageModal })));
 
 /** Holds every application dialog's state and renders the open dialogs before its children. */
 export function ModalProvider({ children }: { children: ReactNode }) {
@@ -59,33 +61,38 @@ export function ModalProvider({ children }: { children: ReactNode }) {
   return (
     <ModalContext.Provider value={api}>
       <PointerEventsGuard />
+      {/* One boundary per dialog: a dialog that loads never hides one already open. */}
+      <Suspense fallback={null}>{state.import.isOpen && <ImportModalSlot importType={state.import.type} />}</Suspense>
+      <Suspense fallback={null}>{state.settings.isOpen && <SettingsModalSlot />}</Suspense>
       <Suspense fallback={null}>
-        {state.import.isOpen && <ImportModalSlot importType={state.import.type} />}
-        {state.settings.isOpen && <SettingsModalSlot />}
+        {image.isOpen && (
+          <ImageModal
+            isOpen={image.isOpen}
+            imageSrc={image.imageSrc}
+            optionalImageList={image.optionalImageList}
+            onClose={members.closeImageModal}
+          />
+        )}
       </Suspense>
-      {image.isOpen && (
-        <ImageModal
-          isOpen={image.isOpen}
-          imageSrc={image.imageSrc}
-          optionalImageList={image.optionalImageList}
-          onClose={members.closeImageModal}
-        />
-      )}
-      {deleteProject.isOpen && (
-        <DeleteProjectModal continueFunction={deleteProject.continueFunction} onClose={members.closeDeleteProjectModal} />
-      )}
-      {confirmModal.isOpen && (
-        <ConfirmModal
-          isOpen={confirmModal.isOpen}
-          title={confirmModal.title}
-          description={confirmModal.description}
-          confirmText={confirmModal.confirmText}
-          closeText={confirmModal.closeText}
-          onConfirm={confirmModal.onConfirm}
-          onCancel={confirmModal.onCancel}
-          onClose={members.closeConfirmModal}
-        />
-      )}
+      <Suspense fallback={null}>
+        {deleteProject.isOpen && (
+          <DeleteProjectModal continueFunction={deleteProject.continueFunction} onClose={members.closeDeleteProjectModal} />
+        )}
+      </Suspense>
+      <Suspense fallback={null}>
+        {confirmModal.isOpen && (
+          <ConfirmModal
+            isOpen={confirmModal.isOpen}
+            title={confirmModal.title}
+            description={confirmModal.description}
+            confirmText={confirmModal.confirmText}
+            closeText={confirmModal.closeText}
+            onConfirm={confirmModal.onConfirm}
+            onCancel={confirmModal.onCancel}
+            onClose={members.closeConfirmModal}
+          />
+        )}
+      </Suspense>
       {children}
     </ModalContext.Provider>
   );

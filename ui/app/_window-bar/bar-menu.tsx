@@ -1,58 +1,83 @@
 "use client";
-import { forwardRef, useRef, type ComponentPropsWithoutRef, type ElementRef, type ReactNode } from "react";
-import * as DropdownMenu from "@radix-ui/react-dropdown-menu";
-import { Button, cn } from "@/kit";
-import { rememberFocus, returnFocus } from "./menu-focus";
+import { forwardRef, useEffect, useState, useSyncExternalStore, type ComponentPropsWithoutRef, type ElementRef } from "react";
+import { Button } from "@/kit/button";
+import { rememberFocus } from "./menu-focus";
+import type { BarMenuProps } from "./menu-primitives";
 
-/** One of the bar's menus: a ghost button that opens its entries. */
-export function BarMenu({ trigger, size, children }: { trigger: ReactNode; size?: "icon"; children: ReactNode }) {
-  const triggerRef = useRef<HTMLButtonElement>(null);
-  return (
-    <DropdownMenu.Root modal={false} onOpenChange={(open) => open && rememberFocus()}>
-      <DropdownMenu.Trigger asChild>
-        <Button ref={triggerRef} variant="ghost" size={size} className={size ? undefined : "h-8 px-3"}>
-          {trigger}
-        </Button>
-      </DropdownMenu.Trigger>
-      <DropdownMenu.Portal>
-        <DropdownMenu.Content
-          sideOffset={4}
-          align="start"
-          onCloseAutoFocus={(event) => returnFocus(triggerRef.current) && event.preventDefault()}
-          className="z-50 min-w-[8rem] overflow-hidden border bg-nearly-black p-1 text-white shadow-md data-[state=open]:animate-in data-[state=closed]:animate-out data-[state=closed]:fade-out-0 data-[state=open]:fade-in-0 data-[state=closed]:zoom-out-95 data-[state=open]:zoom-in-95"
-        >
-          {children}
-        </DropdownMenu.Content>
-      </DropdownMenu.Portal>
-    </DropdownMenu.Root>
+// The menus' primitives are not needed for the first frame: they load once it has been painted, or at the
+// first press of a menu, and then take the plain triggers' places.
+type MenuPrimitives = typeof import("./menu-primitives");
+
+let primitives: MenuPrimitives | null = null;
+let loading: Promise<void> | null = null;
+const listeners = new Set<() => void>();
+
+function loadMenus(): Promise<void> {
+  loading ??= import("./menu-primitives").then((module) => {
+    primitives = module;
+    for (const listener of listeners) listener();
+  });
+  return loading;
+}
+
+function useMenuPrimitives(): MenuPrimitives | null {
+  return useSyncExternalStore(
+    (listener) => {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+    () => primitives,
+    () => null,
   );
 }
 
-export const BarMenuItem = forwardRef<
-  ElementRef<typeof DropdownMenu.Item>,
-  ComponentPropsWithoutRef<typeof DropdownMenu.Item> & { hint?: string }
->(({ className, hint, children, asChild, ...props }, ref) => (
-  <DropdownMenu.Item
-    ref={ref}
-    asChild={asChild}
-    className={cn(
-      "relative flex cursor-default select-none items-center justify-between gap-4 px-2 py-1.5 text-sm outline-none transition-colors focus:bg-raspberry data-[disabled]:pointer-events-none data-[disabled]:opacity-50",
-      className,
-    )}
-    {...props}
-  >
-    {asChild ? (
-      children
-    ) : (
-      <>
-        <span>{children}</span>
-        {hint && <span className="text-xs text-muted-foreground">{hint}</span>}
-      </>
-    )}
-  </DropdownMenu.Item>
-));
+/** One of the bar's menus: a ghost button that opens its entries. */
+export function BarMenu({ trigger, size, children }: Omit<BarMenuProps, "defaultOpen">) {
+  const menus = useMenuPrimitives();
+  const [pressed, setPressed] = useState(false);
+  useEffect(() => {
+    // After the first frame: two animation frames, the second one after a paint.
+    const frame = requestAnimationFrame(() => requestAnimationFrame(() => void loadMenus()));
+    return () => cancelAnimationFrame(frame);
+  }, []);
+  if (menus) {
+    return (
+      <menus.BarMenu trigger={trigger} size={size} defaultOpen={pressed}>
+        {children}
+      </menus.BarMenu>
+    );
+  }
+  const press = () => {
+    // Before the press moves the focus: the Edit entries act on the field the user was in.
+    rememberFocus();
+    setPressed(true);
+    void loadMenus();
+  };
+  return (
+    <Button
+      variant="ghost"
+      size={size}
+      className={size ? undefined : "h-8 px-3"}
+      aria-haspopup="menu"
+      aria-expanded={false}
+      onPointerDown={press}
+      onKeyDown={(event) => ["Enter", " ", "ArrowDown"].includes(event.key) && press()}
+    >
+      {trigger}
+    </Button>
+  );
+}
+
+type ItemProps = ComponentPropsWithoutRef<MenuPrimitives["BarMenuItem"]>;
+
+/** An entry; entries render only in an open menu, so the primitives are there by then. */
+export const BarMenuItem = forwardRef<ElementRef<MenuPrimitives["BarMenuItem"]>, ItemProps>((props, ref) => {
+  const menus = useMenuPrimitives();
+  return menus ? <menus.BarMenuItem ref={ref} {...props} /> : null;
+});
 BarMenuItem.displayName = "BarMenuItem";
 
 export function BarMenuSeparator() {
-  return <DropdownMenu.Separator className="my-1 h-px bg-muted" />;
+  const menus = useMenuPrimitives();
+  return menus ? <menus.BarMenuSeparator /> : null;
 }

@@ -3,7 +3,7 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import { useRouter } from "next/navigation";
 import { Menu, RefreshCw } from "lucide-react";
 import { events, hasHostBridge } from "@/host";
-import { Button } from "@/kit";
+import { Button } from "@/kit/button";
 import { useAppStore } from "@/store";
 import { useModals } from "../_modals";
 import { BarMenu, BarMenuItem, BarMenuSeparator } from "./bar-menu";

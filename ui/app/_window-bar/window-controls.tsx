@@ -1,7 +1,7 @@
 "use client";
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type HTMLAttributes, type ReactNode } from "react";
 import { currentWindow, os } from "@/host";
-import { cn } from "@/kit";
+import { cn } from "@/kit/cn";
 import { endWithEffect } from "./host-subscription";
 import type { WindowBarStyle } from "./platform";
 

@@ -1,6 +1,6 @@
 // Shared set-up of the store's tests: a fresh store on the fake host bridge.
 import { FAKE_APP_DATA, installFakeBridge, type FakeBridge, type FakeBridgeOptions } from "@/host/fake-bridge";
-import { createAppStore } from "@/store/app-store";
+import { createAppStore, loadStoreCode } from "@/store/app-store";
 import { useStepsStore } from "@/store/steps-store";
 
 export const SESSION_UUID = "0b9f5a52-2d8e-4f4b-9a51-8d1e3f6c7a20";
@@ -20,6 +20,7 @@ export async function storeWithSession(options: FakeBridgeOptions = {}): Promise
   const bridge = installFakeBridge({ sessionUuid: SESSION_UUID, ...options });
   bridge.fs.writeFile(sessionPath(), JSON.stringify(HOST_SESSION, null, 4));
   const store = createAppStore();
+  await loadStoreCode(store);
   await store.getState().loadSession();
   return { bridge, store };
 }
