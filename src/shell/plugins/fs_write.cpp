@@ -2,14 +2,15 @@
 
 #include "file_io.h"
 #include "fs_files.h"
+#include "part_names.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -55,10 +56,8 @@ void write_all(int fd, const ipc::RequestBody& body, bool appending, const std::
 // A name beside the target that no other write picks: hidden, short enough for any file system.
 std::string temporary_name_for(const std::string& target) {
     static std::atomic<unsigned> counter{0};
-    static const unsigned seed = std::random_device{}();
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%08x%04x.part", seed, counter++ & 0xffff);
-    return "." + target.substr(0, 200) + suffix;
+    static const std::uint64_t seed = std::random_device{}();
+    return helpers::part_name_beside(target, seed << 16 | (counter++ & 0xffff));
 }
 
 // The new content, written in full beside the target in the target's folder; removed again unless it was put
@@ -69,9 +68,12 @@ public:
         for (int attempt = 0;; ++attempt) {
             name_ = temporary_name_for(place.name);
             file_.reset(::openat(folder_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-            if (file_.valid()) return;
+            if (file_.valid()) break;
             if (errno != EEXIST || attempt == 100) fail_with_errno(errno, shown);
         }
+        // Held until the file is in place or gone: the start-up clean-up takes only part files nobody holds.
+        lock_.reset(::fcntl(file_.get(), F_DUPFD_CLOEXEC, 0));
+        if (lock_.valid()) ::flock(lock_.get(), LOCK_EX);
     }
     ~FileBeside() {
         file_.reset();
@@ -103,6 +105,7 @@ private:
     int folder_;
     std::string name_;
     helpers::FileDescriptor file_;
+    helpers::FileDescriptor lock_;  // shares the file's lock, which closing `file_` must not end
     bool placed_ = false;
 };
 
