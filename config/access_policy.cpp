@@ -288,18 +288,26 @@ std::filesystem::path resolved_for_check(const std::filesystem::path& path) {
 namespace {
 
 // A pattern against a path already resolved, as its components; an empty list is a path that names no place.
-bool matches_resolved(std::string_view pattern, const std::vector<std::string>& path, const ScopeFolders& folders) {
-    if (path.empty()) return false;
+// The folder the pattern's variable stands for, resolved, when it matches.
+std::optional<std::filesystem::path> matching_base(std::string_view pattern, const std::vector<std::string>& path,
+                                                   const ScopeFolders& folders) {
+    if (path.empty()) return std::nullopt;
     std::string rest;
     const auto base = expand_variable(pattern, folders, rest);
-    if (!base || base->empty()) return false;
+    if (!base || base->empty()) return std::nullopt;
+    std::filesystem::path resolved_base = resolved_for_check(*base);
     std::vector<PatternPart> wanted;
-    for (auto& part : components(resolved_for_check(*base))) wanted.push_back({std::move(part), true});
+    for (auto& part : components(resolved_base)) wanted.push_back({std::move(part), true});
     for (auto& part : components(std::filesystem::path(rest).lexically_normal())) {
-        if (part == "..") return false;  // a pattern never climbs out of its folder
+        if (part == "..") return std::nullopt;  // a pattern never climbs out of its folder
         if (part != ".") wanted.push_back({std::move(part), false});
     }
-    return components_match(wanted, 0, path, 0);
+    if (!components_match(wanted, 0, path, 0)) return std::nullopt;
+    return resolved_base;
+}
+
+bool matches_resolved(std::string_view pattern, const std::vector<std::string>& path, const ScopeFolders& folders) {
+    return matching_base(pattern, path, folders).has_value();
 }
 
 }  // namespace
@@ -318,21 +326,28 @@ void RuntimeScope::add_folder(const std::filesystem::path& path, bool recursive)
     entries_.emplace_back(resolved_for_check(path), recursive ? Reach::subtree : Reach::children);
 }
 
-bool RuntimeScope::allows(const std::filesystem::path& resolved) const {
-    if (resolved.empty()) return false;
+bool RuntimeScope::allows(const std::filesystem::path& resolved) const { return !folder_allowing(resolved).empty(); }
+
+std::filesystem::path RuntimeScope::folder_allowing(const std::filesystem::path& resolved) const {
+    if (resolved.empty()) return {};
     const std::lock_guard lock(mutex_);
     for (const auto& [entry, reach] : entries_) {
-        if (resolved == entry) return true;
-        if (reach == Reach::children && resolved.parent_path() == entry) return true;
-        if (reach == Reach::subtree && is_within(resolved, entry)) return true;
+        if (resolved == entry) return reach == Reach::itself ? entry.parent_path() : entry;
+        if (reach == Reach::children && resolved.parent_path() == entry) return entry;
+        if (reach == Reach::subtree && is_within(resolved, entry)) return entry;
     }
-    return false;
+    return {};
 }
 
 FsScope::FsScope(const AccessList& policy, ScopeFolders folders, const RuntimeScope& picked)
     : policy_(policy), folders_(std::move(folders)), picked_(picked) {}
 
 bool FsScope::allows(const std::filesystem::path& path, const std::vector<Grant>& grants) const {
+    return !folder_allowing(path, grants).empty();
+}
+
+std::filesystem::path FsScope::folder_allowing(const std::filesystem::path& path,
+                                               const std::vector<Grant>& grants) const {
     std::vector<const Scope*> scopes;
     if (const auto global = policy_.global_scopes.find("fs"); global != policy_.global_scopes.end())
         scopes.push_back(&global->second);
@@ -345,12 +360,12 @@ bool FsScope::allows(const std::filesystem::path& path, const std::vector<Grant>
     const std::vector<std::string> parts = components(resolved);
     for (const Scope* scope : scopes)
         for (const auto& pattern : scope->deny)
-            if (matches_resolved(pattern, parts, folders_)) return false;
-    if (picked_.allows(resolved)) return true;
+            if (matches_resolved(pattern, parts, folders_)) return {};
+    if (auto picked = picked_.folder_allowing(resolved); !picked.empty()) return picked;
     for (const Scope* scope : scopes)
         for (const auto& pattern : scope->allow)
-            if (matches_resolved(pattern, parts, folders_)) return true;
-    return false;
+            if (auto base = matching_base(pattern, parts, folders_)) return std::move(*base);
+    return {};
 }
 
 AssetScope::AssetScope(std::vector<std::string> patterns, ScopeFolders folders, const RuntimeScope& picked)

@@ -70,6 +70,8 @@ public:
     void add_file(const std::filesystem::path& path);
     void add_folder(const std::filesystem::path& path, bool recursive);
     bool allows(const std::filesystem::path& resolved) const;
+    // The picked folder that lets `resolved` in (for a picked file, the folder it lies in); empty when none does.
+    std::filesystem::path folder_allowing(const std::filesystem::path& resolved) const;
 
 private:
     enum class Reach { itself, children, subtree };
@@ -84,6 +86,10 @@ public:
     FsScope(const AccessList& policy, ScopeFolders folders, const RuntimeScope& picked);
 
     bool allows(const std::filesystem::path& path, const std::vector<Grant>& grants) const;
+    // The folder of the scope that lets `path` in, its links resolved: the folder a pattern's variable stands
+    // for, or the picked folder (for a picked file, the folder it lies in). Empty when the path is refused.
+    // A change to the path is made beneath this folder, so that a link put in meanwhile cannot lead it out.
+    std::filesystem::path folder_allowing(const std::filesystem::path& path, const std::vector<Grant>& grants) const;
     const ScopeFolders& folders() const { return folders_; }
 
 private:

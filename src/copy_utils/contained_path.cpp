@@ -3,6 +3,8 @@
 #include "file_io.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,14 +59,17 @@ int open_root(const std::filesystem::path& root, bool create, std::error_code& e
     return fd;
 }
 
-int open_folder_below(int base, std::span<const std::string> components, bool create, std::error_code& error) {
+namespace {
+
+// The folder, one component after the other, each opened without following a link.
+int walk_below(int base, std::span<const std::string> components, bool create, mode_t mode, std::error_code& error) {
     FileDescriptor folder;
     for (const auto& component : components) {
         const int from = folder.valid() ? folder.get() : base;
         constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
         int next = ::openat(from, component.c_str(), flags);
         if (next < 0 && errno == ENOENT && create) {
-            if (::mkdirat(from, component.c_str(), 0777) != 0 && errno != EEXIST) {
+            if (::mkdirat(from, component.c_str(), mode) != 0 && errno != EEXIST) {
                 error = last_error();
                 return -1;
             }
@@ -77,6 +82,35 @@ int open_folder_below(int base, std::span<const std::string> components, bool cr
         folder.reset(next);
     }
     return folder.valid() ? folder.release() : ::dup(base);
+}
+
+}  // namespace
+
+int open_folder_below(int base, std::span<const std::string> components, bool create, std::error_code& error) {
+    return walk_below(base, components, create, 0777, error);
+}
+
+int open_folder_beneath(int base, std::span<const std::string> components, bool create, std::error_code& error,
+                        mode_t mode) {
+    std::string relative;
+    for (const auto& component : components) {
+        if (component.empty() || component == "." || component == ".." || component.find('/') != std::string::npos) {
+            error = std::make_error_code(std::errc::invalid_argument);
+            return -1;
+        }
+        relative += relative.empty() ? component : "/" + component;
+    }
+    if (relative.empty()) return ::fcntl(base, F_DUPFD_CLOEXEC, 0);
+    open_how how{};
+    how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+    const long fd = ::syscall(SYS_openat2, base, relative.c_str(), &how, sizeof how);
+    if (fd >= 0) return static_cast<int>(fd);
+    // Without openat2 (older kernels, or a sandbox that forbids it), and to make missing folders: the walk.
+    if (errno == ENOSYS || errno == EPERM || (errno == ENOENT && create))
+        return walk_below(base, components, create, mode, error);
+    error = last_error();
+    return -1;
 }
 
 std::filesystem::path ContainedPath::full() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -36,6 +38,12 @@ int open_root(const std::filesystem::path& root, bool create, std::error_code& e
 // Opens the folder `components` below the open folder `base`, creating the missing
 // ones when asked and never following a link. -1 with `error` set when it cannot.
 int open_folder_below(int base, std::span<const std::string> components, bool create, std::error_code& error);
+
+// As open_folder_below, in one step where the kernel has openat2 (RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS): no
+// component may be a link, and none may lead above `base`. Missing folders are made with `mode` when asked.
+// A link on the way fails with ELOOP (or EXDEV).
+int open_folder_beneath(int base, std::span<const std::string> components, bool create, std::error_code& error,
+                        mode_t mode = 0777);
 
 // Opens the folder `path`, creating it and the missing folders on the way when asked;
 // links are followed for the root only. -1 with `error` set when it cannot.

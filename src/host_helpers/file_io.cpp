@@ -1,8 +1,12 @@
 #include "file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <memory>
+#include <string_view>
 #include <system_error>
 
 namespace kestovar::helpers {
@@ -47,6 +51,30 @@ bool read_exactly(int fd, std::uint64_t offset, void* data, std::size_t size) {
         filled += static_cast<std::size_t>(got);
     }
     return true;
+}
+
+std::optional<std::vector<FolderEntry>> folder_entries(int folder) {
+    const int listed = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (listed < 0) return std::nullopt;
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::fdopendir(listed), ::closedir);
+    if (!listing) {
+        const int error = errno;
+        ::close(listed);
+        errno = error;
+        return std::nullopt;
+    }
+    std::vector<FolderEntry> entries;
+    for (errno = 0; const dirent* entry = ::readdir(listing.get()); errno = 0) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        bool is_folder = entry->d_type == DT_DIR;
+        struct stat info {};
+        if (entry->d_type == DT_UNKNOWN && ::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0)
+            is_folder = S_ISDIR(info.st_mode);
+        entries.push_back({std::string(name), is_folder});
+    }
+    if (errno != 0) return std::nullopt;
+    return entries;
 }
 
 }  // namespace kestovar::helpers

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace kestovar::helpers {
 
@@ -46,5 +47,14 @@ std::optional<std::string> read_file(const std::filesystem::path& path);
 
 // Reads `size` bytes at `offset`; false when the file ends before or a read fails.
 bool read_exactly(int fd, std::uint64_t offset, void* data, std::size_t size);
+
+struct FolderEntry {
+    std::string name;
+    bool is_folder = false;  // a link is never taken for a folder
+};
+
+// The entries of the open folder `folder`, "." and ".." left out, read whole; nothing, with errno set, when it
+// cannot be read.
+std::optional<std::vector<FolderEntry>> folder_entries(int folder);
 
 }  // namespace kestovar::helpers

@@ -45,7 +45,7 @@ void Logger::write(Level level, std::string_view target, std::string_view messag
     // Stamped under the lock, so that the file's lines stay in time order.
     const std::string line = format_line(level, message, std::chrono::system_clock::now());
     write_to_console(console_fd_, line);
-    helpers::write_all(file_.get(), line.data(), line.size());
+    if (file_.valid()) helpers::write_all(file_.get(), line.data(), line.size());
 }
 
 Result<std::filesystem::path> init(const std::filesystem::path& log_folder,
@@ -60,6 +60,12 @@ Result<std::filesystem::path> init(const std::filesystem::path& log_folder,
     const std::lock_guard lock(global_mutex);
     global_logger = std::move(logger);
     return file.path;
+}
+
+void init_console_only() {
+    auto logger = std::make_shared<Logger>(STDOUT_FILENO, helpers::FileDescriptor());
+    const std::lock_guard lock(global_mutex);
+    global_logger = std::move(logger);
 }
 
 void log(Level level, std::string_view target, std::string_view message) {

@@ -29,10 +29,13 @@ private:
 };
 
 // Starts the host log of this run: standard output and "kestovar-<start>.log" in the log folder.
-// Records logged before it are not written. Gives the file's path, or why the log cannot start
-// (which stops start-up).
+// Records logged before it are not written. Gives the file's path, or why the file cannot be opened
+// (nothing is started then).
 Result<std::filesystem::path> init(const std::filesystem::path& log_folder,
                                    std::chrono::system_clock::time_point start);
+
+// Starts the host log of this run on standard output alone, for a run whose log file cannot be opened.
+void init_console_only();
 
 void log(Level level, std::string_view target, std::string_view message);
 

@@ -1,9 +1,28 @@
 #include "setup_hook.h"
 
 #include "global_session.h"
+#include "host_log.h"
+#include "leftovers.h"
 #include "menu.h"
 
 namespace kestovar::app {
+namespace {
+
+// What runs that ended during a save or an import left; once this run's session is held (reading the uuid
+// waits for its file), so that nothing of this run is taken for a leftover.
+void remove_leftovers_in_background(const std::filesystem::path& app_data,
+                                    std::chrono::system_clock::time_point start) {
+    kestovar::session::run_detached([app_data, start] {
+        (void)kestovar::session::current_session_uuid();
+        const auto removed = kestovar::session::remove_leftovers(app_data, start);
+        if (removed.part_files + removed.cut_off_imports == 0) return;
+        kestovar::host_log::info("Removed what earlier runs left: " + std::to_string(removed.part_files) +
+                                 " part files of saves, " + std::to_string(removed.cut_off_imports) +
+                                 " projects of imports cut off");
+    });
+}
+
+}  // namespace
 
 Result<void> setup_hook(kestovar::shell::Shell& shell, const std::function<void(const std::string&)>& report_failure) {
     if (shell.folders.app_data.empty()) return Failure{"the application data folder cannot be resolved"};
@@ -15,8 +34,9 @@ Result<void> setup_hook(kestovar::shell::Shell& shell, const std::function<void(
     gtk_widget_set_size_request(empty_title_bar, -1, 0);
     gtk_window_set_titlebar(GTK_WINDOW(shell.window), empty_title_bar);
     // The Session is stored before the page can ask for it; its file is written in the background.
-    kestovar::session::initialize_global(std::chrono::system_clock::now(), kestovar::session::run_detached,
-                                         report_failure);
+    const auto start = std::chrono::system_clock::now();
+    kestovar::session::initialize_global(start, kestovar::session::run_detached, report_failure);
+    remove_leftovers_in_background(shell.folders.app_data, start);
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "global_session.h"
 
 #include "host_log.h"
+#include "leftovers.h"
 
 #include <system_error>
 #include <thread>
@@ -71,6 +72,8 @@ bool start_session(SessionSlot& slot, const std::filesystem::path& app_data_fold
         run_in_background([&slot, file, text = std::move(*text), report] {
             if (auto written = write_session_file(file, text); !written.ok()) {
                 report("Failed to write the session file: " + written.error());
+            } else {
+                hold_session_folder(file.parent_path());  // before the page can learn the uuid
             }
             slot.mark_written();
         });

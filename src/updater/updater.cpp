@@ -3,6 +3,7 @@
 #include "file_io.h"
 #include "http_client.h"
 #include "minisign.h"
+#include "progress_pacer.h"
 #include "version.h"
 
 #include <fcntl.h>
@@ -27,14 +28,21 @@ struct Transfer {
     std::uint64_t received = 0;
     int write_error = 0;
     const DownloadListener* listener = nullptr;
+    std::optional<ProgressPacer> pacer;
     bool started = false;
     bool too_large = false;
 };
 
+bool listening(const Transfer& transfer) { return transfer.listener && *transfer.listener; }
+
 void announce_start(Transfer& transfer, std::optional<std::uint64_t> content_length) {
-    if (transfer.started || !transfer.listener || !*transfer.listener) return;
+    if (transfer.started || !listening(transfer)) return;
     transfer.started = true;
     (*transfer.listener)({DownloadEvent::Kind::started, content_length, 0});
+}
+
+void announce_progress(Transfer& transfer, std::optional<std::uint64_t> bytes) {
+    if (bytes && listening(transfer)) (*transfer.listener)({DownloadEvent::Kind::progress, std::nullopt, *bytes});
 }
 
 bool receive(Transfer& transfer, std::string_view piece, const http::TransferState& state) {
@@ -51,8 +59,7 @@ bool receive(Transfer& transfer, std::string_view piece, const http::TransferSta
     }
     transfer.received += length;
     announce_start(transfer, state.content_length());
-    if (transfer.listener && *transfer.listener)
-        (*transfer.listener)({DownloadEvent::Kind::progress, std::nullopt, length});
+    if (transfer.pacer) announce_progress(transfer, transfer.pacer->add(length, ProgressPacer::Clock::now()));
     return true;
 }
 
@@ -72,6 +79,7 @@ Result<Response> http_get(const std::string& url, const Timeouts& timeouts, bool
     Transfer transfer;
     transfer.listener = listener;
     transfer.file = file;
+    if (file >= 0) transfer.pacer.emplace(timeouts.progress_interval);
     http::Request request{.url = url,
                           .protocols = allow_insecure ? "https,http" : "https",
                           .max_redirects = 5,
@@ -107,6 +115,7 @@ Result<Response> http_get(const std::string& url, const Timeouts& timeouts, bool
     if (outcome.timed_out) return Failure{"the update server stopped answering (" + url + ")"};
     if (outcome.failure) return Failure{std::string("the request to ") + url + " failed: " + *outcome.failure};
     announce_start(transfer, outcome.content_length);
+    if (transfer.pacer) announce_progress(transfer, transfer.pacer->rest());
     return Response{outcome.status, std::move(transfer.body)};
 }
 

@@ -23,6 +23,8 @@ struct Timeouts {
     std::chrono::milliseconds stall{30'000};
     long min_bytes_per_second = 1024;
     std::chrono::milliseconds download{30 * 60'000};
+    // Progress goes to the listener at most once per this, whatever the download's speed.
+    std::chrono::milliseconds progress_interval{250};
 };
 
 struct UpdaterConfig {
@@ -99,8 +101,9 @@ public:
 
     // {}: null, or {rid, version, currentVersion, date, body}.
     Result<nlohmann::json> check(const nlohmann::json& args);
-    // {rid, onEvent}: downloads, verifies and installs the update the check gave, sending each progress event as
-    // {event: "Started", data: {contentLength}}, {event: "Progress", data: {chunkLength}}, {event: "Finished"}.
+    // {rid, onEvent}: downloads, verifies and installs the update the check gave, sending its events as
+    // {event: "Started", data: {contentLength}}, {event: "Progress", data: {chunkLength}}, {event: "Finished"};
+    // progress at most once per `progress_interval`, each with the bytes received since the one before.
     Result<void> download_and_install(const nlohmann::json& args,
                                       const std::function<void(const nlohmann::json&)>& on_event);
 

@@ -2,7 +2,7 @@
 // reach the crash-report service, played here by a server on 127.0.0.1.
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
-import { readFileSync, writeFileSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import { appBinary, freshDataHome, launchApp } from "./driver.mjs";
@@ -105,11 +105,11 @@ test("a crash of the host reaches the service with a readable minidump", async (
 test("a fatal start-up error ends the host with 101 and reports one event", async () => {
   const server = await crashService();
   try {
-    // The application data folder cannot exist below a plain file, so the host log cannot start.
-    const dataHome = freshDataHome();
-    writeFileSync(path.join(dataHome, "KestovarByVeltrane"), "not a folder");
+    // Without a display there is no window to run in.
+    const env = { ...process.env, XDG_DATA_HOME: freshDataHome(), KESTOVAR_SENTRY_DSN: dsnFor(server), DISPLAY: "" };
+    delete env.WAYLAND_DISPLAY;
     // Started without waiting synchronously: the service below must keep answering meanwhile.
-    const child = spawn(appBinary, [], { env: { ...process.env, XDG_DATA_HOME: dataHome, KESTOVAR_SENTRY_DSN: dsnFor(server) } });
+    const child = spawn(appBinary, [], { env });
     let stderr = "";
     child.stderr.on("data", (chunk) => (stderr += chunk));
     const status = await new Promise((resolve) => child.on("exit", resolve));

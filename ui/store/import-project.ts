@@ -5,6 +5,7 @@ import { fetchServiceUUIDs, type InitialAnalyzeResult } from "@/import";
 import type { AppGet } from "./app-state";
 import { getPackTypeFromAnalysis } from "./model/pack-type";
 import { CreationType, type AnalysisArt, type Art, type PackAnalysis, type Project, type ProjectArts, type ProjectPaths } from "./model/types";
+import { markImportStarted } from "./import-marker";
 import { projectFolder } from "./paths";
 import { useStepsStore } from "./steps-store";
 
@@ -49,11 +50,13 @@ export function processArts(analysis: PackAnalysis): ProjectArts {
   };
 }
 
-/** The project's folder and its work tree "out", created when missing. */
-async function projectPaths(uuid: string, fileOrFolderPath: string): Promise<ProjectPaths> {
+/** The project's folder and its work tree "out", created when missing; a new project's folder is marked first. */
+async function projectPaths(uuid: string, fileOrFolderPath: string, importMark?: string): Promise<ProjectPaths> {
   const basePath = await projectFolder(uuid);
   const outPath = await hostPath.join(basePath, "out");
-  for (const folder of [basePath, outPath]) if (!(await fs.exists(folder))) await fs.mkdir(folder, { recursive: true });
+  if (!(await fs.exists(basePath))) await fs.mkdir(basePath, { recursive: true });
+  if (importMark !== undefined) await markImportStarted(basePath, importMark);
+  if (!(await fs.exists(outPath))) await fs.mkdir(outPath, { recursive: true });
   return { basePath, outPath, fileOrFolderPath };
 }
 
@@ -80,7 +83,7 @@ export async function createDefaultProject(
     const common = { packType, ...parts, arts, packAnalysis: analysis, creationType: CreationType.IMPORT, initialAnalyzeResult };
     if (!open) {
       const uuid = await newProjectUuid();
-      const paths = await projectPaths(uuid, analysis.fileOrFolderPath);
+      const paths = await projectPaths(uuid, analysis.fileOrFolderPath, get().sessionUUID);
       useStepsStore.getState().setCurrentStep(1);
       return { uuid, dateCreated: now, dateUpdated: now, ...common, paths };
     }

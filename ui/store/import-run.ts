@@ -3,6 +3,7 @@ import { toast } from "sonner";
 import { LogManager } from "@/diagnostics";
 import type { ImporterResult, InitialAnalyzeResult } from "@/import";
 import type { AppGet, AppSet } from "./app-state";
+import { markImportEnded } from "./import-marker";
 import { ImportStatus, type ImportStatuses } from "./import-state";
 import type { ImportedParts, ImportResult, ImportStep } from "./import-types";
 import type { AddonPack, ImportKind, PackAnalysis, Project, WorldPack } from "./model/types";
@@ -219,6 +220,15 @@ export function createImportRun(get: AppGet, set: AppSet) {
     return null;
   };
 
+  /** The run has ended: a project it made and opened is no longer an import under way. */
+  const endMarkOfNewProject = async (openBefore: string | undefined) => {
+    const project = get().project;
+    if (!project || project.uuid === openBefore || !project.paths.basePath) return;
+    await markImportEnded(project.paths.basePath).catch((error: unknown) =>
+      get().addWarn("[importing] [importPack] → Couldn't remove the import's mark | ", error),
+    );
+  };
+
   const runImport = async (kind: ImportKind, analysis: PackAnalysis, initial: InitialAnalyzeResult): Promise<string | null> => {
     const parts = await readParts(analysis, kind);
     get().setImportStatus("marketingArts", ImportStatus.IMPORTED);
@@ -237,6 +247,15 @@ export function createImportRun(get: AppGet, set: AppSet) {
     const message = await fillWorkTree(analysis, kind);
     get().setImportedOrEditedProject(true);
     return message;
+  };
+
+  const runMarkedImport = async (kind: ImportKind, analysis: PackAnalysis, initial: InitialAnalyzeResult): Promise<string | null> => {
+    const openBefore = get().project?.uuid;
+    try {
+      return await runImport(kind, analysis, initial);
+    } finally {
+      await endMarkOfNewProject(openBefore);
+    }
   };
 
   return async function importPack(
@@ -263,7 +282,7 @@ export function createImportRun(get: AppGet, set: AppSet) {
     // The run may place a texture pack elsewhere; the analysis shown by the dialog stays as it was.
     const analysis: PackAnalysis = { ...found, arts: { ...found.arts } };
     try {
-      return finish(await runImport(kind, analysis, initial));
+      return finish(await runMarkedImport(kind, analysis, initial));
     } catch (error) {
       if (error instanceof RunFailure) return finish(error.messageKey);
       get().addError("[importing] [importPack] → The import stopped | ", error);

@@ -2,6 +2,7 @@
 
 #include "embedded_files.h"
 #include "fs_files.h"
+#include "fs_place.h"
 #include "fs_write.h"
 #include "json_limits.h"
 #include "path_plugin.h"
@@ -103,17 +104,15 @@ WriteOptions parse_write_options(const std::string& header, const std::string& c
 
 // One write as the page asked it, checked: the file it lands in (links resolved) and the bytes.
 struct PlannedWrite {
-    fs::path target;
-    std::string shown;  // the path as the page gave it, for messages
+    PlaceInScope place;
     WriteOptions options;
     ipc::RequestBody body;
 };
 
 // `checked` passed the scope as where its links lead; the write goes there.
-PlannedWrite planned_write(const fs::path& checked, WriteOptions options, ipc::RequestBody body) {
-    fs::path target = resolved_for_check(checked);
-    if (target.empty()) throw FsFailure(forbidden_path_message(checked));
-    return {std::move(target), checked.string(), options, std::move(body)};
+PlannedWrite planned_write(const Shell& shell, const std::vector<Grant>& grants, const fs::path& checked,
+                           WriteOptions options, ipc::RequestBody body) {
+    return {place_in_scope(shell.fs_scope, grants, checked, true), options, std::move(body)};
 }
 
 PlannedWrite write_from_body(const Shell& shell, ipc::Request& request, const std::vector<Grant>& grants,
@@ -127,7 +126,7 @@ PlannedWrite write_from_body(const Shell& shell, ipc::Request& request, const st
     const WriteOptions options =
         parse_write_options(options_header != request.headers.end() ? options_header->second : std::string(), command);
     const fs::path path = checked_path(shell, grants, percent_decode(header->second), options.base_dir);
-    return planned_write(path, options, std::move(*request.body));
+    return planned_write(shell, grants, path, options, std::move(*request.body));
 }
 
 // Writes of one file, in the order the page sent them: the plan is made when the command arrives,
@@ -136,9 +135,9 @@ PluginCommand in_path_order(std::shared_ptr<OrderedByPath> order,
                             std::function<PlannedWrite(const Shell&, ipc::Request&, const std::vector<Grant>&)> plan) {
     return [order = std::move(order), plan = std::move(plan)](PluginCall& call) {
         auto write = std::make_shared<PlannedWrite>(plan(call.shell, call.request, call.grants));
-        order->post(write->target, [write, respond = call.respond] {
+        order->post(write->place.resolved, [write, respond = call.respond] {
             try {
-                write_file_bytes(write->target, write->body, write->options, write->shown);
+                write_file_bytes(open_place(write->place), write->body, write->options, write->place.shown);
                 respond(ipc::Reply::success(nullptr));
             } catch (const std::exception& error) {
                 respond(ipc::Reply::failure(error.what()));
@@ -148,32 +147,56 @@ PluginCommand in_path_order(std::shared_ptr<OrderedByPath> order,
 }
 
 // Creates a folder; with `recursive`, its missing parents too, and an existing folder is no error.
-void make_folder(const fs::path& path, mode_t mode, bool recursive) {
-    if (::mkdir(path.c_str(), mode) == 0) return;
+void make_folder(const PlaceInScope& place, mode_t mode, bool recursive) {
+    const OpenedPlace opened = open_place(place, recursive, mode);
+    if (::mkdirat(opened.folder.get(), opened.name.c_str(), mode) == 0) return;
     const int error = errno;
-    if (recursive && error == EEXIST && fs::is_directory(path)) return;
-    if (recursive && error == ENOENT && path.has_relative_path() && path.parent_path() != path) {
-        make_folder(path.parent_path(), mode, true);
-        if (::mkdir(path.c_str(), mode) == 0 || (errno == EEXIST && fs::is_directory(path))) return;
-        fail_with_errno(errno, path.string());
-    }
-    fail_with_errno(error, path.string());
+    struct stat info {};
+    if (recursive && error == EEXIST && ::fstatat(opened.folder.get(), opened.name.c_str(), &info, 0) == 0 &&
+        S_ISDIR(info.st_mode))
+        return;
+    fail_with_errno(error, place.shown);
 }
 
-void remove_entry(const fs::path& path, bool recursive) {
+// Removes the folder `name` of `parent` with all it holds; links inside are removed, never followed.
+void remove_tree(int parent, const std::string& name, const std::string& shown) {
+    const helpers::FileDescriptor folder(
+        ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.valid()) fail_with_errno(errno, shown);
+    const int fd = folder.get();
+    const auto entries = helpers::folder_entries(fd);  // read whole before anything is removed
+    if (!entries) fail_with_errno(errno, shown);
+    for (const auto& [entry_name, is_folder] : *entries) {
+        if (is_folder)
+            remove_tree(fd, entry_name, shown);
+        else if (::unlinkat(fd, entry_name.c_str(), 0) != 0 && errno != ENOENT)
+            fail_with_errno(errno, shown);
+    }
+    if (::unlinkat(parent, name.c_str(), AT_REMOVEDIR) != 0) fail_with_errno(errno, shown);
+}
+
+void remove_entry(const PlaceInScope& place, bool recursive) {
+    const OpenedPlace opened = open_place(place);
+    const int folder = opened.folder.get();
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) fail_with_errno(errno, path.string());
+    if (::fstatat(folder, opened.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) fail_with_errno(errno, place.shown);
     if (!S_ISDIR(info.st_mode)) {
-        if (::unlink(path.c_str()) != 0) fail_with_errno(errno, path.string());
+        if (::unlinkat(folder, opened.name.c_str(), 0) != 0) fail_with_errno(errno, place.shown);
         return;
     }
     if (!recursive) {
-        if (::rmdir(path.c_str()) != 0) fail_with_errno(errno, path.string());
+        if (::unlinkat(folder, opened.name.c_str(), AT_REMOVEDIR) != 0) fail_with_errno(errno, place.shown);
         return;
     }
-    std::error_code error;
-    fs::remove_all(path, error);  // links inside are removed, never followed
-    if (error) fail_with_errno(error.value(), path.string());
+    remove_tree(folder, opened.name, place.shown);
+}
+
+void rename_entry(PlaceInScope from, PlaceInScope to) {
+    from.shown = to.shown = from.shown + " -> " + to.shown;
+    const OpenedPlace old_place = open_place(from);
+    const OpenedPlace new_place = open_place(to);
+    if (::renameat(old_place.folder.get(), old_place.name.c_str(), new_place.folder.get(), new_place.name.c_str()) != 0)
+        fail_with_errno(errno, from.shown);
 }
 
 // `text` (valid UTF-8) as a JSON string; the runs between escapes are copied whole.
@@ -315,7 +338,8 @@ Plugin make_fs_plugin() {
             const json options = options_of(request.args);
             const ipc::Arguments args("mkdir", options);
             const auto mode = args.optional<unsigned>("mode").value_or(0777) & 07777;
-            make_folder(path, static_cast<mode_t>(mode), args.optional<bool>("recursive").value_or(false));
+            make_folder(place_in_scope(shell.fs_scope, grants, path, false), static_cast<mode_t>(mode),
+                        args.optional<bool>("recursive").value_or(false));
             return ipc::Reply::success(nullptr);
         });
     auto write_order =
@@ -324,7 +348,8 @@ Plugin make_fs_plugin() {
         in_path_order(write_order, [](const Shell& shell, ipc::Request& request, const std::vector<Grant>& grants) {
             // Creates or empties the file. No command reads or writes through an open file, so no
             // resource id is handed out: the answer is null.
-            return planned_write(path_argument(shell, request, grants, "create"), WriteOptions{}, ipc::RequestBody{});
+            return planned_write(shell, grants, path_argument(shell, request, grants, "create"), WriteOptions{},
+                                 ipc::RequestBody{});
         });
     commands["read_file"] =
         in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
@@ -343,18 +368,19 @@ Plugin make_fs_plugin() {
         in_path_order(write_order, [](const Shell& shell, ipc::Request& request, const std::vector<Grant>& grants) {
             return write_from_body(shell, request, grants, "write_text_file");
         });
-    commands["remove"] =
-        in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
-            const fs::path path = path_argument(shell, request, grants, "remove");
-            remove_entry(
-                path, ipc::Arguments("remove", options_of(request.args)).optional<bool>("recursive").value_or(false));
-            return ipc::Reply::success(nullptr);
-        });
+    commands["remove"] = in_background([](const Shell& shell, const ipc::Request& request,
+                                          const std::vector<Grant>& grants) {
+        const fs::path path = path_argument(shell, request, grants, "remove");
+        remove_entry(place_in_scope(shell.fs_scope, grants, path, false),
+                     ipc::Arguments("remove", options_of(request.args)).optional<bool>("recursive").value_or(false));
+        return ipc::Reply::success(nullptr);
+    });
     commands["rename"] =
         in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
             const fs::path from = path_argument(shell, request, grants, "rename", "oldPath", "oldPathBaseDir");
             const fs::path to = path_argument(shell, request, grants, "rename", "newPath", "newPathBaseDir");
-            if (::rename(from.c_str(), to.c_str()) != 0) fail_with_errno(errno, from.string() + " -> " + to.string());
+            rename_entry(place_in_scope(shell.fs_scope, grants, from, false),
+                         place_in_scope(shell.fs_scope, grants, to, false));
             return ipc::Reply::success(nullptr);
         });
     commands["read_dir"] =

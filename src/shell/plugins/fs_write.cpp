@@ -2,14 +2,15 @@
 
 #include "file_io.h"
 #include "fs_files.h"
+#include "part_names.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -53,28 +54,30 @@ void write_all(int fd, const ipc::RequestBody& body, bool appending, const std::
 }
 
 // A name beside the target that no other write picks: hidden, short enough for any file system.
-fs::path temporary_name_for(const fs::path& target) {
+std::string temporary_name_for(const std::string& target) {
     static std::atomic<unsigned> counter{0};
-    static const unsigned seed = std::random_device{}();
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%08x%04x.part", seed, counter++ & 0xffff);
-    return target.parent_path() / ("." + target.filename().string().substr(0, 200) + suffix);
+    static const std::uint64_t seed = std::random_device{}();
+    return helpers::part_name_beside(target, seed << 16 | (counter++ & 0xffff));
 }
 
-// The new content, written in full beside the target; removed again unless it was put in place.
+// The new content, written in full beside the target in the target's folder; removed again unless it was put
+// in place.
 class FileBeside {
 public:
-    FileBeside(const fs::path& target, mode_t mode, const std::string& shown) {
+    FileBeside(const OpenedPlace& place, mode_t mode, const std::string& shown) : folder_(place.folder.get()) {
         for (int attempt = 0;; ++attempt) {
-            path_ = temporary_name_for(target);
-            file_.reset(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-            if (file_.valid()) return;
+            name_ = temporary_name_for(place.name);
+            file_.reset(::openat(folder_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+            if (file_.valid()) break;
             if (errno != EEXIST || attempt == 100) fail_with_errno(errno, shown);
         }
+        // Held until the file is in place or gone: the start-up clean-up takes only part files nobody holds.
+        lock_.reset(::fcntl(file_.get(), F_DUPFD_CLOEXEC, 0));
+        if (lock_.valid()) ::flock(lock_.get(), LOCK_EX);
     }
     ~FileBeside() {
         file_.reset();
-        if (!placed_) ::unlink(path_.c_str());
+        if (!placed_) ::unlinkat(folder_, name_.c_str(), 0);
     }
     FileBeside(const FileBeside&) = delete;
     FileBeside& operator=(const FileBeside&) = delete;
@@ -88,10 +91,10 @@ public:
     }
 
     // Over the target (rename never follows a link there), or beside nothing when it must be new.
-    void put_in_place(const fs::path& target, bool must_be_new, const std::string& shown) {
+    void put_in_place(const std::string& target, bool must_be_new, const std::string& shown) {
         if (must_be_new) {
-            if (::link(path_.c_str(), target.c_str()) != 0) fail_with_errno(errno, shown);
-        } else if (::rename(path_.c_str(), target.c_str()) != 0) {
+            if (::linkat(folder_, name_.c_str(), folder_, target.c_str(), 0) != 0) fail_with_errno(errno, shown);
+        } else if (::renameat(folder_, name_.c_str(), folder_, target.c_str()) != 0) {
             fail_with_errno(errno, shown);
         } else {
             placed_ = true;
@@ -99,15 +102,17 @@ public:
     }
 
 private:
-    fs::path path_;
+    int folder_;
+    std::string name_;
     helpers::FileDescriptor file_;
+    helpers::FileDescriptor lock_;  // shares the file's lock, which closing `file_` must not end
     bool placed_ = false;
 };
 
-void replace_whole_file(const fs::path& target, const ipc::RequestBody& body, const WriteOptions& options,
+void replace_whole_file(const OpenedPlace& target, const ipc::RequestBody& body, const WriteOptions& options,
                         const std::string& shown) {
     struct stat existing {};
-    const bool exists = ::lstat(target.c_str(), &existing) == 0;
+    const bool exists = ::fstatat(target.folder.get(), target.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
     if (!exists && errno != ENOENT) fail_with_errno(errno, shown);
     if (exists && S_ISDIR(existing.st_mode)) fail_with_errno(EISDIR, shown);
     if (exists && options.create_new) fail_with_errno(EEXIST, shown);
@@ -117,17 +122,17 @@ void replace_whole_file(const fs::path& target, const ipc::RequestBody& body, co
     if (exists && S_ISREG(existing.st_mode)) keep_mode = existing.st_mode & 07777;
     FileBeside file(target, options.mode, shown);
     file.fill(body, keep_mode, shown);
-    file.put_in_place(target, options.create_new, shown);
+    file.put_in_place(target.name, options.create_new, shown);
 }
 
-void append_to_file(const fs::path& target, const ipc::RequestBody& body, const WriteOptions& options,
+void append_to_file(const OpenedPlace& target, const ipc::RequestBody& body, const WriteOptions& options,
                     const std::string& shown) {
     int flags = O_WRONLY | O_APPEND | O_NOFOLLOW;
     if (options.create_new)
         flags |= O_CREAT | O_EXCL;
     else if (options.create)
         flags |= O_CREAT;
-    helpers::FileDescriptor file(::open(target.c_str(), flags | O_CLOEXEC, options.mode));
+    helpers::FileDescriptor file(::openat(target.folder.get(), target.name.c_str(), flags | O_CLOEXEC, options.mode));
     if (!file.valid()) fail_with_errno(errno, shown);
     write_all(file.get(), body, true, shown);
     close_reporting(file, shown);
@@ -135,7 +140,7 @@ void append_to_file(const fs::path& target, const ipc::RequestBody& body, const 
 
 }  // namespace
 
-void write_file_bytes(const fs::path& target, const ipc::RequestBody& body, const WriteOptions& options,
+void write_file_bytes(const OpenedPlace& target, const ipc::RequestBody& body, const WriteOptions& options,
                       const std::string& shown) {
     if (options.append)
         append_to_file(target, body, options, shown);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fs_place.h"
 #include "request.h"
 
 #include <sys/types.h>
@@ -24,11 +25,11 @@ struct WriteOptions {
     std::optional<int> base_dir;
 };
 
-// Writes `body`, piece after piece, to `target`, whose links are already resolved. A whole file is written beside the
-// target and renamed over it, so a reader, a crash or a power cut sees the old file or the new one,
-// never a part; an append adds to the file itself. The final component is never followed if it is a
+// Writes `body`, piece after piece, to the entry `target.name` of the opened folder `target.folder`. A whole file
+// is written beside the target and renamed over it, so a reader, a crash or a power cut sees the old file or the
+// new one, never a part; an append adds to the file itself. The final component is never followed if it is a
 // link. Failures name `shown`, the path as the page gave it.
-void write_file_bytes(const std::filesystem::path& target, const ipc::RequestBody& body, const WriteOptions& options,
+void write_file_bytes(const OpenedPlace& target, const ipc::RequestBody& body, const WriteOptions& options,
                       const std::string& shown);
 
 // Runs the jobs posted for one key one after another, in the order they were posted; jobs of

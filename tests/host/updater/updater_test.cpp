@@ -1,6 +1,7 @@
 #include "build_settings.h"
 #include "local_http_server.h"
 #include "minisign.h"
+#include "progress_pacer.h"
 #include "temp_folder.h"
 #include "test_signer.h"
 #include "updater.h"
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include <filesystem>
@@ -233,6 +235,66 @@ TEST_F(UpdateService, ASignedUpdateIsDownloadedWithProgressAndInstalled) {
         received += events[i]["data"]["chunkLength"].get<std::uint64_t>();
     }
     EXPECT_EQ(received, package.size());
+}
+
+struct PacedChunk {
+    int at_ms;  // when the chunk arrives
+    std::uint64_t bytes;
+    std::optional<std::uint64_t> reported;  // what goes to the page at once
+};
+
+TEST(ProgressPacer, ReportsTheFirstChunkAtOnceThenSumsPerInterval) {
+    const PacedChunk chunks[] = {
+        {0, 10, 10},
+        {1, 20, std::nullopt},
+        {100, 30, std::nullopt},
+        {249, 5, std::nullopt},
+        {250, 1, 56},
+        {251, 7, std::nullopt},
+        {900, 3, 10},
+        {901, 4, std::nullopt},
+    };
+    up::ProgressPacer pacer(250ms);
+    const auto start = up::ProgressPacer::Clock::time_point{};
+    for (const auto& chunk : chunks)
+        EXPECT_EQ(pacer.add(chunk.bytes, start + std::chrono::milliseconds(chunk.at_ms)), chunk.reported)
+            << "at " << chunk.at_ms << " ms";
+    EXPECT_EQ(pacer.rest(), 4u);
+    EXPECT_EQ(pacer.rest(), std::nullopt);
+}
+
+// However fast the bytes come, the page gets a few progress events a second, and they still add up to the package.
+TEST_F(UpdateService, AFastDownloadSendsAFewProgressEventsASecond) {
+    package = std::string(32 << 20, 'x') + "new application";
+    download_answer = {200, package};
+    check_answer = {200, answer_for("1.0.9", key.signature_file(package, true)), "application/json"};
+    auto settings = config(key.pubkey());
+    settings.timeouts.stall = 30s;  // a busy disk may hold a write back for a while; no stall is tested here
+    up::UpdaterPlugin plugin(settings, application);
+    const auto checked = plugin.check(nlohmann::json::object());
+    ASSERT_TRUE(checked.ok()) << checked.error();
+    std::size_t progress_events = 0;
+    std::uint64_t received = 0;
+    std::optional<std::chrono::steady_clock::time_point> first, last;
+    const auto done = plugin.download_and_install({{"rid", checked.value()["rid"]}, {"onEvent", 7}},
+                                                  [&](const nlohmann::json& event) {
+                                                      if (event["event"] != "Progress") return;
+                                                      const auto now = std::chrono::steady_clock::now();
+                                                      if (!first) first = now;
+                                                      last = now;
+                                                      ++progress_events;
+                                                      received += event["data"]["chunkLength"].get<std::uint64_t>();
+                                                  });
+    ASSERT_TRUE(done.ok()) << done.error();
+    EXPECT_EQ(received, package.size());
+    EXPECT_EQ(read(application), package);
+    ASSERT_TRUE(first && last);
+    const auto spread = std::chrono::duration_cast<std::chrono::milliseconds>(*last - *first);
+    // The first chunk and the rest at the end come outside the pacing.
+    const auto allowed = 2 + static_cast<std::size_t>(spread / settings.timeouts.progress_interval);
+    std::printf("[ figure ] %zu progress events for %zu MiB over %lld ms (at most %zu allowed)\n", progress_events,
+                package.size() >> 20, static_cast<long long>(spread.count()), allowed);
+    EXPECT_LE(progress_events, allowed);
 }
 
 TEST_F(UpdateService, RefusedDownloadsInstallNothing) {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kestovar::session {
+
+// The file an import keeps in the folder of the project it creates, from its start to its end; it holds the
+// uuid of the session that runs the import.
+inline constexpr std::string_view import_marker_name = ".import-running";
+
+// Locks this run's session folder for as long as the process runs (until the next call): a start of another
+// instance meanwhile sees the session in use and leaves its imports alone.
+bool hold_session_folder(const std::filesystem::path& session_folder);
+
+struct LeftoversRemoved {
+    std::size_t part_files = 0;
+    std::size_t cut_off_imports = 0;
+};
+
+// Removes what runs that ended during their work left in the data folder, and only what is older than `since`
+// (this run's start): the part files of saves that no writer holds, in the data folder and in each folder of
+// "Sessions" and "Projects"; and the folder of each project whose import marker names a session that no
+// running instance holds.
+LeftoversRemoved remove_leftovers(const std::filesystem::path& app_data_folder,
+                                  std::chrono::system_clock::time_point since);
+
+}  // namespace kestovar::session
