@@ -142,7 +142,7 @@ async function importSource(sourcePath: string, kind: ImportKind = "NORMAL", isF
   const name = sourcePath.split("/").pop()!;
   const source = isFolder
     ? { folder: await readDirRecursive(sourcePath), folderPath: sourcePath, isFolder: true as const }
-    : { file: { name, bytes: await fs.readFile(sourcePath) }, filePath: sourcePath, isFolder: false as const };
+    : { file: { name }, filePath: sourcePath, isFolder: false as const };
   await store.getState().analyzePackFile(source, kind);
   const result = await store.getState().importPack(kind);
   return { error: result.error, project: withoutFiles(store.getState().project), toasts: [...shownToasts] };
