@@ -6,7 +6,7 @@ import { fs, path as hostPath } from "@/host";
 import { readDirRecursive } from "@/import/folder-listing";
 import { createAppStore } from "@/store/app-store";
 import type { ImportKind, PackText, PackType, Project } from "@/store/model/types";
-import { completeArts, completeProject, masksLoaded } from "./packaging-projects";
+import { completeArts, completeProject, masksLoaded, placeKeptArchives } from "./packaging-projects";
 import { shownToasts } from "./toast-record";
 
 interface FrameWatch {
@@ -39,6 +39,10 @@ async function openWindowRun(packType: PackType, options: Parameters<typeof comp
   const record = { ...(await completeProject(packType, options)), uuid: crypto.randomUUID() };
   const store = await freshStore();
   const out = await workTreeOf(record);
+  await placeKeptArchives(record, await hostPath.join(await hostPath.appDataDir(), "Projects", record.uuid), async (path, bytes) => {
+    await fs.mkdir(path.slice(0, path.lastIndexOf("/")), { recursive: true });
+    await fs.writeFile(path, bytes);
+  });
   if (record.texturePack?.filePath) {
     const folder = await hostPath.join(out, record.texturePack.filePath, "textures", "blocks");
     await fs.mkdir(folder, { recursive: true });
