@@ -178,15 +178,12 @@ async function completeImported() {
   return withoutFiles(store.getState().project);
 }
 
-/** Replaces the open project's kept archives with ones fetched from `urls` (world, behaviour, resource pack). */
-async function keepArchives(urls: Record<"world" | "behaviorPack" | "resourcePack", string>) {
+/** Replaces the open project's kept archives with the archives at these paths (world, behaviour, resource pack). */
+async function keepArchives(paths: Record<"world" | "behaviorPack" | "resourcePack", string>) {
   const project = state.store!.getState().project!;
   const pack = project.worldPack ?? project.dynamicWorldPack!;
-  for (const [member, url] of Object.entries(urls) as [keyof typeof urls, string][]) {
-    // Held in memory, as the import keeps a part's own archive.
-    const bytes = await (await fetch(url)).arrayBuffer();
-    pack[member]!.file = new File([bytes], "pack.zip", { type: "application/zip" });
-  }
+  // On disk, as the import keeps a part's archive: the host extracts them, no byte passes the page.
+  for (const [member, archivePath] of Object.entries(paths) as [keyof typeof paths, string][]) pack[member]!.file = { archivePath, entriesBelow: "", leftOut: [] };
   return true;
 }
 
