@@ -44,6 +44,42 @@ TEST_F(Extraction, AnEntryNeverWritesMoreThanItDeclaresInAnyMethod) {
     }
 }
 
+TEST_F(Extraction, ADeflateStreamReadInPiecesIsDecodedAsOneStream) {
+    // Stored blocks whose last piece, read on its own, is a complete stream of other bytes: the
+    // reader takes its input a mebibyte at a time (the first piece 64 bytes longer).
+    const auto block = [](bool final, const std::string& payload) {
+        const auto length = static_cast<std::uint16_t>(payload.size());
+        std::string out = {static_cast<char>(final ? 1 : 0), static_cast<char>(length & 0xff),
+                           static_cast<char>(length >> 8), static_cast<char>(~length & 0xff),
+                           static_cast<char>((~length >> 8) & 0xff)};
+        return out + payload;
+    };
+    const size_t last_piece = (2 << 20) + 64;
+    std::string data;
+    std::string content;
+    for (unsigned i = 0; i < 32; ++i) {
+        const std::string payload = noise(65000, i + 1);
+        data += block(false, payload);
+        content += payload;
+    }
+    const std::string decoy = block(true, std::string(100, 'd'));
+    const std::string straddling = noise(last_piece - data.size() - 5, 99) + decoy;
+    data += block(false, straddling);
+    content += straddling;
+    const std::string tail = noise(1000, 100);
+    data += block(true, tail);
+    content += tail;
+    ASSERT_EQ(data.size() - tail.size() - 5 - decoy.size(), last_piece);
+    write_raw_zip(
+        archive(),
+        {RawEntry{.name = "pieces.bin", .method = 8, .data = data, .crc = crc32_of(content), .size = content.size()}});
+    ASSERT_TRUE(extract());
+    EXPECT_EQ(errors_.str(), "");
+    const std::string written = read_file(target() / "pieces.bin");
+    EXPECT_EQ(written.size(), content.size());
+    EXPECT_TRUE(written == content);
+}
+
 TEST_F(Extraction, AnEntryShorterThanDeclaredKeepsItsBytesAndIsReported) {
     RawEntry short_entry = deflate_entry("short.bin", "only this");
     short_entry.size = 1000;
