@@ -3,7 +3,7 @@
 // it leaves, with the longest gap between two animation frames of the page while it runs.
 import { execFileSync } from "node:child_process";
 import { randomBytes } from "node:crypto";
-import { mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, renameSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { launchApp } from "../tests/e2e/driver.mjs";
@@ -41,7 +41,14 @@ try {
   await app.request("POST", "/timeouts", { script: 900000 });
   await injectHarness(app);
   const { value: opened } = await app.evaluate("return await kv.openWindowRun('world');");
-  await app.evaluate("return await kv.keepArchives(args[0]);", { world: path.join(work, "world.zip"), behaviorPack: path.join(work, "bp.zip"), resourcePack: path.join(work, "rp.zip") });
+  // The parts keep their archives in the project folder, as an import leaves them.
+  const kept = path.join(app.dataHome, "KestovarByVeltrane", "Projects", opened.uuid, "kept-archives");
+  mkdirSync(kept, { recursive: true });
+  const keptArchive = (part) => {
+    renameSync(path.join(work, `${part}.zip`), path.join(kept, `${part}.zip`));
+    return path.join(kept, `${part}.zip`);
+  };
+  await app.evaluate("return await kv.keepArchives(args[0]);", { world: keptArchive("world"), behaviorPack: keptArchive("bp"), resourcePack: keptArchive("rp") });
   const archive = path.join(work, "package.zip");
   await app.execute("kv.watchFrames(); return kv.startPackaging();");
   await answerSaveDialog(archive);
