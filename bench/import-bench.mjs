@@ -1,6 +1,8 @@
-// Imports a generated world of about 500 MB through the import dialog of the real window and prints the
-// total time against unzip of the same archive, the longest gap between the page's animation frames
-// and the peak resident memory of the web process. Run under a display: bench/run_import_bench.sh.
+// Imports generated content through the import dialog of the real window, each beside unzip of the same
+// archive in the same run: a world of about 500 MB (until its project page shows), 30,000 small files, and
+// packs of 50,000 and 200,000 entries (to show the time growing with the entries). Prints each time against
+// unzip's, the longest gap between the page's animation frames and the peak resident memory of the web
+// process. Run under a display: bench/run_import_bench.sh.
 import { execFileSync, spawnSync } from "node:child_process";
 import { randomBytes } from "node:crypto";
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
@@ -10,8 +12,12 @@ import { launchApp } from "../tests/e2e/driver.mjs";
 import { pickSourceInChooser } from "../tests/e2e/chooser.mjs";
 import { clickButton, openImportDialog, waitForText } from "../tests/e2e/import-dialog.mjs";
 
-const TOTAL_BYTES = Number(process.env.KESTOVAR_BENCH_WORLD_MB ?? 500) * 1024 * 1024;
+const WORLD_BYTES = Number(process.env.KESTOVAR_BENCH_WORLD_MB ?? 500) * 1024 * 1024;
 const FILE_BYTES = 4 * 1024 * 1024;
+const ROWS = (process.env.KESTOVAR_BENCH_ROWS ?? "world,small,entries").split(",");
+
+const manifest = (type) =>
+  JSON.stringify({ format_version: 2, header: { name: "pack.name", description: "pack.description", version: [1, 0, 0] }, modules: [{ type, version: [1, 0, 0] }] });
 
 function generateWorld(folder) {
   mkdirSync(path.join(folder, "db"), { recursive: true });
@@ -19,13 +25,23 @@ function generateWorld(folder) {
   writeFileSync(path.join(folder, "levelname.txt"), "Bench World");
   writeFileSync(path.join(folder, "level.dat"), randomBytes(4096));
   writeFileSync(path.join(folder, "texts", "en_US.lang"), "pack.name=Bench World\npack.description=A large world\n");
-  writeFileSync(
-    path.join(folder, "manifest.json"),
-    JSON.stringify({ format_version: 2, header: { name: "pack.name", description: "pack.description", version: [1, 0, 0] }, modules: [{ type: "world_template", version: [1, 0, 0] }] }),
-  );
+  writeFileSync(path.join(folder, "manifest.json"), manifest("world_template"));
   // World data is already compressed by the game: random bytes stand for it.
-  for (let written = 0, index = 0; written < TOTAL_BYTES; written += FILE_BYTES, index++) {
+  for (let written = 0, index = 0; written < WORLD_BYTES; written += FILE_BYTES, index++) {
     writeFileSync(path.join(folder, "db", `${String(index).padStart(6, "0")}.ldb`), randomBytes(FILE_BYTES));
+  }
+}
+
+/** A resource pack of `count` files in folders of 500, each `size` bytes of text. */
+function generatePack(folder, count, size) {
+  mkdirSync(path.join(folder, "texts"), { recursive: true });
+  writeFileSync(path.join(folder, "manifest.json"), manifest("resources"));
+  writeFileSync(path.join(folder, "texts", "en_US.lang"), "pack.name=Bench Pack\npack.description=Many files\n");
+  const line = "{\"format_version\":\"1.10.0\",\"minecraft:client_entity\":{\"description\":{\"identifier\":\"bench:x\"}}}\n";
+  for (let i = 0; i < count; i++) {
+    const sub = path.join(folder, "entity", `set${Math.floor(i / 500)}`);
+    if (i % 500 === 0) mkdirSync(sub, { recursive: true });
+    writeFileSync(path.join(sub, `e${i}.json`), line.repeat(Math.max(1, Math.ceil(size / line.length))).slice(0, size));
   }
 }
 
@@ -52,22 +68,20 @@ function webProcesses(group) {
 
 const peakMegabytes = (pid) => Number(/VmHWM:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, "utf8"))[1]) / 1024;
 
-const work = mkdtempSync(path.join(tmpdir(), "kestovar-import-bench-"));
-try {
-  const worldFolder = path.join(work, "world");
-  generateWorld(worldFolder);
-  const archive = path.join(work, "BenchWorld.mcworld");
-  execFileSync("zip", ["-q", "-r", "-1", archive, "."], { cwd: worldFolder });
-  rmSync(worldFolder, { recursive: true });
-  const archiveMb = statSync(archive).size / 1024 / 1024;
-  const unzipTimes = [0, 1].map((run) => {
-    const target = path.join(work, `unzip-${run}`);
-    const time = seconds(() => spawnSync("unzip", ["-q", "-o", archive, "-d", target], { stdio: "ignore" }));
-    rmSync(target, { recursive: true });
-    return time;
-  });
-  const unzipSeconds = Math.min(...unzipTimes);
+/** The best of two unzip runs of the archive. */
+function unzipSeconds(work, archive) {
+  return Math.min(
+    ...[0, 1].map((run) => {
+      const target = path.join(work, `unzip-${run}`);
+      const time = seconds(() => spawnSync("unzip", ["-q", "-o", archive, "-d", target], { stdio: "ignore" }));
+      rmSync(target, { recursive: true });
+      return time;
+    }),
+  );
+}
 
+/** Imports the archive in a fresh application until the project page shows; the figures of the run. */
+async function importThroughTheWindow(archive) {
   const app = await launchApp();
   try {
     await openImportDialog(app);
@@ -79,19 +93,57 @@ try {
     await pickSourceInChooser("Open File", archive);
     const start = Date.now();
     await waitForText(app, "Analysis Results", 600000);
+    const analysed = (Date.now() - start) / 1000;
     await clickButton(app, "Import", { inDialog: true });
-    await app.waitFor("return !document.querySelector('[role=dialog]')", 600000);
-    const totalSeconds = (Date.now() - start) / 1000;
-    const frameGap = await app.execute("return window.__frameGap");
-    const peaks = webProcesses(app.processGroup).map(peakMegabytes);
-    console.log(`world archive: ${archiveMb.toFixed(0)} MB`);
-    console.log(`unzip: ${unzipSeconds.toFixed(2)} s (best of ${unzipTimes.length})`);
-    console.log(`import through the dialog: ${totalSeconds.toFixed(2)} s, ${(totalSeconds / unzipSeconds).toFixed(2)} x unzip (target under 3 x)`);
-    console.log(`longest gap between animation frames: ${frameGap.toFixed(0)} ms (target under 200 ms)`);
-    console.log(`peak resident memory of the web process: ${Math.max(...peaks).toFixed(0)} MB (target under 1536 MB)`);
+    await app.waitFor("return !document.querySelector('[role=dialog]') && location.pathname.startsWith('/project')", 600000);
+    return {
+      seconds: (Date.now() - start) / 1000,
+      analysed,
+      frameGap: await app.execute("return window.__frameGap"),
+      peak: Math.max(...webProcesses(app.processGroup).map(peakMegabytes)),
+    };
   } finally {
     await app.close();
   }
+}
+
+async function row(work, label, archive, target) {
+  const unzip = unzipSeconds(work, archive);
+  const run = await importThroughTheWindow(archive);
+  const ratio = run.seconds / unzip;
+  console.log(
+    `${label}: ${(statSync(archive).size / 1024 / 1024).toFixed(0)} MB archive; unzip ${unzip.toFixed(2)} s; ` +
+      `import ${run.seconds.toFixed(2)} s (analysis ${run.analysed.toFixed(2)} s), ${ratio.toFixed(2)} x unzip (target under ${target} x); ` +
+      `longest frame gap ${run.frameGap.toFixed(0)} ms; web process peak ${run.peak.toFixed(0)} MB`,
+  );
+  return run;
+}
+
+function archiveOf(work, name, generate, level) {
+  const folder = path.join(work, name);
+  generate(folder);
+  const archive = path.join(work, `${name}.${name === "world" ? "mcworld" : "mcpack"}`);
+  execFileSync("zip", ["-q", "-r", `-${level}`, archive, "."], { cwd: folder, maxBuffer: 1 << 26 });
+  rmSync(folder, { recursive: true });
+  return archive;
+}
+
+const work = mkdtempSync(path.join(tmpdir(), "kestovar-import-bench-"));
+try {
+  console.log(`load average at the start: ${readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ")}`);
+  if (ROWS.includes("world")) await row(work, "world", archiveOf(work, "world", generateWorld, 1), 1.5);
+  if (ROWS.includes("small")) await row(work, "30,000 small files", archiveOf(work, "small", (f) => generatePack(f, 30000, 2048), 6), 3);
+  if (ROWS.includes("entries")) {
+    const runs = [];
+    for (const count of [50000, 200000]) {
+      const archive = archiveOf(work, `entries${count}`, (f) => generatePack(f, count, 64), 6);
+      runs.push([count, await row(work, `${count.toLocaleString("en")} entries`, archive, 3)]);
+      rmSync(archive);
+    }
+    const [[fewer, a], [more, b]] = runs;
+    console.log(`time per 1,000 entries: ${((a.seconds / fewer) * 1000).toFixed(3)} s at ${fewer}, ${((b.seconds / more) * 1000).toFixed(3)} s at ${more} (linear: about equal)`);
+  }
+  console.log(`load average at the end: ${readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ")}`);
 } finally {
   rmSync(work, { recursive: true, force: true });
 }

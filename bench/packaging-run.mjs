@@ -3,8 +3,7 @@
 // it leaves, with the longest gap between two animation frames of the page while it runs.
 import { execFileSync } from "node:child_process";
 import { randomBytes } from "node:crypto";
-import { createReadStream, mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from "node:fs";
-import { createServer } from "node:http";
+import { mkdirSync, mkdtempSync, renameSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { launchApp } from "../tests/e2e/driver.mjs";
@@ -17,7 +16,7 @@ const PACK_FILES = 20_000;
 const work = mkdtempSync(path.join(tmpdir(), "kestovar-run-bench-"));
 const seconds = (ms) => `${(ms / 1000).toFixed(2)} s`;
 
-/** Writes the world's content and zips each part as the import keeps it (stored, no compression). */
+/** Writes the world's content and zips each part (stored, no compression); the parts keep these archives. */
 function generate() {
   const world = path.join(work, "world");
   mkdirSync(path.join(world, "db"), { recursive: true });
@@ -33,28 +32,23 @@ function generate() {
   for (const part of ["world", "bp", "rp"]) execFileSync("zip", ["-0", "-r", "-q", path.join(work, `${part}.zip`), "."], { cwd: path.join(work, part) });
 }
 
-/** Serves the three archives to the page on 127.0.0.1. */
-async function serveArchives() {
-  const server = createServer((request, response) => {
-    const file = path.join(work, path.basename(request.url));
-    response.writeHead(200, { "Access-Control-Allow-Origin": "*", "Content-Type": "application/zip", "Content-Length": statSync(file).size });
-    createReadStream(file).pipe(response);
-  });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return { url: `http://127.0.0.1:${server.address().port}`, close: () => new Promise((resolve) => server.close(resolve)) };
-}
-
 const at = (times, text) => times.find(([, message]) => message.includes(text))?.[0];
 
 generate();
-const server = await serveArchives();
 const app = await launchApp();
 try {
   await app.waitFor("return Boolean(document.querySelector('h1'))", 30000);
   await app.request("POST", "/timeouts", { script: 900000 });
   await injectHarness(app);
   const { value: opened } = await app.evaluate("return await kv.openWindowRun('world');");
-  await app.evaluate("return await kv.keepArchives(args[0]);", { world: `${server.url}/world.zip`, behaviorPack: `${server.url}/bp.zip`, resourcePack: `${server.url}/rp.zip` });
+  // The parts keep their archives in the project folder, as an import leaves them.
+  const kept = path.join(app.dataHome, "KestovarByVeltrane", "Projects", opened.uuid, "kept-archives");
+  mkdirSync(kept, { recursive: true });
+  const keptArchive = (part) => {
+    renameSync(path.join(work, `${part}.zip`), path.join(kept, `${part}.zip`));
+    return path.join(kept, `${part}.zip`);
+  };
+  await app.evaluate("return await kv.keepArchives(args[0]);", { world: keptArchive("world"), behaviorPack: keptArchive("bp"), resourcePack: keptArchive("rp") });
   const archive = path.join(work, "package.zip");
   await app.execute("kv.watchFrames(); return kv.startPackaging();");
   await answerSaveDialog(archive);
@@ -86,6 +80,5 @@ try {
   console.log(`longest gap between animation frames: ${frames.longest.toFixed(0)} ms over ${frames.frames} frames (target at most 200 ms)`);
 } finally {
   await app.close();
-  await server.close();
   rmSync(work, { recursive: true, force: true });
 }

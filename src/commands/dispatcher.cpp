@@ -4,7 +4,9 @@
 
 #include <iostream>
 
+#include "archive_copy.h"
 #include "copy_folder.h"
+#include "file_range.h"
 #include "package_archive.h"
 #include "zip_extract.h"
 
@@ -78,12 +80,33 @@ CommandHandler decompress_command(std::string name, bool addon, PathCheck path_a
         zip_utils::ExtractOptions options;
         options.delete_file = arguments.required<bool>("deleteFile");
         options.path_to_replace = arguments.optional<std::string>("pathToReplace");
+        options.entries_below = arguments.optional<std::string>("entriesBelow");
+        options.left_out = arguments.optional<std::vector<std::string>>("leftOut").value_or(std::vector<std::string>{});
         if (addon) {
             options.relocate = true;
             options.bp_folder_name = arguments.optional<std::string>("bpFolderName");
             options.rp_folder_name = arguments.optional<std::string>("rpFolderName");
         }
         return Reply::success(zip_utils::extract_archive(file_path, target, options, std::cerr));
+    });
+}
+
+CommandHandler read_file_range_command(PathCheck path_allowed) {
+    return with_arguments("read_file_range", [path_allowed = std::move(path_allowed)](const Arguments& arguments) {
+        auto bytes = read_file_range(arguments.path("path", path_allowed), arguments.required<std::uint64_t>("offset"),
+                                     arguments.required<std::uint64_t>("length"));
+        if (!bytes.ok()) return Reply::failure(std::move(bytes).error());
+        return Reply::binary(std::move(bytes).value());
+    });
+}
+
+CommandHandler keep_archive_copy_command(PathCheck path_allowed) {
+    return with_arguments("keep_archive_copy", [path_allowed = std::move(path_allowed)](const Arguments& arguments) {
+        const auto from = arguments.path("filePath", path_allowed);
+        const auto to = arguments.path("targetPath", path_allowed);
+        const auto copied = zip_utils::copy_archive(from, to);
+        if (!copied.ok()) std::cerr << "Error keeping a copy of " << from << ": " << copied.error() << std::endl;
+        return Reply::success(copied.ok());
     });
 }
 
@@ -114,6 +137,8 @@ CommandDispatcher::CommandDispatcher(CommandHost host, CommandSettings settings)
         {"decompress_zip_file", Execution::in_order, decompress_command("decompress_zip_file", false, path_allowed)},
         {"decompress_addon_zip_file", Execution::in_order,
          decompress_command("decompress_addon_zip_file", true, path_allowed)},
+        {"read_file_range", Execution::background, read_file_range_command(path_allowed)},
+        {"keep_archive_copy", Execution::in_order, keep_archive_copy_command(path_allowed)},
         {"get_device_unique_id", Execution::background,
          [machine_queries](const nlohmann::json&) {
              return Reply::success(get_device_unique_id(machine_queries(), std::cout));

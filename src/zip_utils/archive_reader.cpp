@@ -1,5 +1,6 @@
 #include "archive_reader.h"
 
+#include "archive_limits.h"
 #include "file_io.h"
 #include "zip_format.h"
 
@@ -43,6 +44,7 @@ bool read_at(int fd, std::uint64_t offset, size_t size, std::string& bytes) {
 struct DirectoryPlace {
     std::uint64_t offset = 0;
     std::uint64_t size = 0;
+    std::uint64_t entries = 0;
 };
 
 // The last end record whose comment fits in the file.
@@ -53,16 +55,23 @@ std::optional<size_t> find_end_record(std::string_view tail) {
     return std::nullopt;
 }
 
-std::optional<DirectoryPlace> find_directory(int fd, std::uint64_t file_size) {
-    if (file_size < end_size) return std::nullopt;
+// A field of the classic end record either says the same as the Zip64 one or is saturated,
+// leaving the value to it.
+bool agrees(std::uint64_t classic, std::uint64_t saturated, std::uint64_t zip64) {
+    return classic == saturated || classic == zip64;
+}
+
+Result<DirectoryPlace> find_directory(int fd, std::uint64_t file_size) {
+    if (file_size < end_size) return Failure{refusal::not_an_archive};
     const size_t tail_size = static_cast<size_t>(std::min<std::uint64_t>(file_size, end_size + max_comment));
     const std::uint64_t tail_start = file_size - tail_size;
     std::string tail;
-    if (!read_at(fd, tail_start, tail_size, tail)) return std::nullopt;
+    if (!read_at(fd, tail_start, tail_size, tail)) return Failure{refusal::not_an_archive};
     const auto end_at = find_end_record(tail);
-    if (!end_at) return std::nullopt;
+    if (!end_at) return Failure{refusal::not_an_archive};
     const std::uint64_t end_offset = tail_start + *end_at;
-    DirectoryPlace place{.offset = u32(tail, *end_at + 16), .size = u32(tail, *end_at + 12)};
+    DirectoryPlace place{
+        .offset = u32(tail, *end_at + 16), .size = u32(tail, *end_at + 12), .entries = u16(tail, *end_at + 10)};
     std::uint64_t directory_limit = end_offset;
 
     if (end_offset >= locator_size) {
@@ -73,13 +82,24 @@ std::optional<DirectoryPlace> find_directory(int fd, std::uint64_t file_size) {
             std::string zip64_end;
             if (zip64_offset > end_offset - locator_size || !read_at(fd, zip64_offset, zip64_end_size, zip64_end) ||
                 u32(zip64_end, 0) != zip64_end_signature) {
-                return std::nullopt;
+                return Failure{refusal::damaged_directory};
             }
-            place = {.offset = u64(zip64_end, 48), .size = u64(zip64_end, 40)};
+            const DirectoryPlace zip64{
+                .offset = u64(zip64_end, 48), .size = u64(zip64_end, 40), .entries = u64(zip64_end, 32)};
+            // Readers that take the classic record would see other entries than those that take this one.
+            if (!agrees(place.offset, max32, zip64.offset) || !agrees(place.size, max32, zip64.size) ||
+                !agrees(place.entries, max16, zip64.entries)) {
+                return Failure{refusal::end_records_disagree};
+            }
+            place = zip64;
             directory_limit = zip64_offset;
         }
     }
-    if (place.offset > directory_limit || place.size > directory_limit - place.offset) return std::nullopt;
+    if (place.offset > directory_limit || place.size > directory_limit - place.offset) {
+        return Failure{refusal::damaged_directory};
+    }
+    if (place.entries > max_entries) return Failure{refusal::too_many_entries};
+    if (place.size > max_directory_bytes) return Failure{refusal::directory_too_large};
     return place;
 }
 
@@ -170,18 +190,20 @@ bool ArchiveEntry::utf8() const { return (flags & flag_utf8) != 0; }
 
 bool ArchiveEntry::is_unix_link() const { return made_on == system_unix && S_ISLNK(external_attributes >> 16); }
 
-std::optional<CentralDirectory> read_central_directory(int fd) {
+Result<CentralDirectory> read_central_directory(int fd) {
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return Failure{refusal::not_an_archive};
     CentralDirectory directory{.file_size = static_cast<std::uint64_t>(info.st_size)};
     const auto place = find_directory(fd, directory.file_size);
-    if (!place) return std::nullopt;
-    DirectoryStream stream(fd, *place);
+    if (!place.ok()) return Failure{place.error()};
+    directory.directory_offset = place.value().offset;
+    DirectoryStream stream(fd, place.value());
     while (!stream.at_end()) {
         auto entry = read_entry(stream);
-        if (!entry) return std::nullopt;
+        if (!entry || directory.entries.size() == place.value().entries) return Failure{refusal::damaged_directory};
         directory.entries.push_back(std::move(*entry));
     }
+    if (directory.entries.size() != place.value().entries) return Failure{refusal::damaged_directory};
     return directory;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,11 +30,12 @@ struct ArchiveEntry {
 struct CentralDirectory {
     std::vector<ArchiveEntry> entries;
     std::uint64_t file_size = 0;
+    std::uint64_t directory_offset = 0;  // where the entries' data ends
 };
 
-// Reads the end records and the central directory of the archive open on `fd`.
-// Nothing when the file is no ZIP archive or its directory does not parse. Entry data
-// is not looked at here.
-std::optional<CentralDirectory> read_central_directory(int fd);
+// Reads the end records and the central directory of the archive open on `fd`. Fails,
+// saying why, when the file is no ZIP archive, its directory does not parse, its end
+// records disagree, or it lists more entries than allowed. Entry data is not looked at here.
+Result<CentralDirectory> read_central_directory(int fd);
 
 }  // namespace kestovar::zip_utils

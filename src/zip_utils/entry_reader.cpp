@@ -77,7 +77,9 @@ public:
 
     std::optional<DecodeStep> step(const std::uint8_t* in, size_t in_size, bool input_ends, std::uint8_t* out,
                                    size_t out_size, ReadError& error) override {
-        if (!tried_whole_ && input_ends && declared_size_ <= whole_inflate_limit) {
+        // Only data read whole from its start: the last piece of a longer stream may also parse as a
+        // stream of its own, and decode to other bytes.
+        if (!tried_whole_ && input_ends && !stream_ready_ && declared_size_ <= whole_inflate_limit) {
             tried_whole_ = true;
             const auto whole = inflate_whole(in, in_size, out, out_size, error);
             if (whole || error.kind != ReadError::Kind::corrupt) return whole;

@@ -10,8 +10,14 @@
 
 namespace kestovar::zip_utils {
 
+bool EntrySelection::takes(const std::string& name) const {
+    if (below && !name.starts_with(*below)) return false;
+    return std::none_of(left_out.begin(), left_out.end(),
+                        [&](const std::string& text) { return name.find(text) != std::string::npos; });
+}
+
 EntryWork plan_entry(const ArchiveEntry& entry, const app::copy_utils::RewriteRules& rules,
-                     const app::copy_utils::ContainedPath& root, std::string& report) {
+                     const app::copy_utils::ContainedPath& root, std::string& report, const EntrySelection& selection) {
     EntryWork work{.entry = &entry};
     if (entry.stored_name.find('\0') != std::string::npos) {
         report += "Skipping entry " + printable_name(entry.stored_name) + ": its name holds a NUL byte\n";
@@ -19,7 +25,7 @@ EntryWork plan_entry(const ArchiveEntry& entry, const app::copy_utils::RewriteRu
     }
     const DecodedName decoded = decode_entry_name(entry.stored_name, entry.utf8(), entry.unicode_path);
     work.name = decoded.text;
-    if (app::copy_utils::is_macos_leftover(work.name)) return work;
+    if (app::copy_utils::is_macos_leftover(work.name) || !selection.takes(work.name)) return work;
     if (decoded.repaired) {
         report += "Entry name " + printable_name(entry.stored_name) + " is not valid UTF-8; extracting it as " +
                   printable_name(work.name) + "\n";

@@ -19,11 +19,21 @@ struct EntryWork {
     bool folder = false;
 };
 
+// The entries an extraction takes: those whose decoded names begin with `below` and hold
+// none of the texts of `left_out`.
+struct EntrySelection {
+    std::optional<std::string> below;
+    std::vector<std::string> left_out;
+
+    bool takes(const std::string& name) const;
+};
+
 // Decides where an entry goes, or that it is passed over (with a line in `report`
 // where the reason is worth telling): NUL in the name, macOS leftovers, a name leading
 // outside, a path over the system's limit, a link.
 EntryWork plan_entry(const ArchiveEntry& entry, const app::copy_utils::RewriteRules& rules,
-                     const app::copy_utils::ContainedPath& root, std::string& report);
+                     const app::copy_utils::ContainedPath& root, std::string& report,
+                     const EntrySelection& selection = {});
 
 // Whether two entries meet on disk (the same file twice, or a file where another
 // needs a folder): their order then decides the result, so they must run in order.

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <ostream>
+#include <unordered_set>
 
+#include "archive_limits.h"
 #include "archive_reader.h"
 #include "entry_names.h"
 #include "entry_reader.h"
@@ -40,8 +43,9 @@ struct Worker {
 };
 
 // Streams the entry into its file. An entry that lies about its size, or needs more
-// memory than allowed, leaves no file; other faults keep what was written.
-void extract_file(EntryReader& reader, const ContainedPath& path, Worker& worker, std::string& report) {
+// memory than allowed, leaves no file; other faults keep what was written. Answers
+// whether the entry held more than it declared.
+bool extract_file(EntryReader& reader, const ContainedPath& path, Worker& worker, std::string& report) {
     const auto created = worker.folders.create_file(path);
     if (created.parent_error) {
         report += "Error creating parent directory " + path.parent().full().string() + ": " +
@@ -50,7 +54,7 @@ void extract_file(EntryReader& reader, const ContainedPath& path, Worker& worker
     const int fd = created.fd;
     if (fd < 0) {
         report += "Error creating file " + path.full().string() + ": " + created.error.message() + "\n";
-        return;
+        return false;
     }
     std::optional<ReadError> failure;
     for (;;) {
@@ -67,22 +71,24 @@ void extract_file(EntryReader& reader, const ContainedPath& path, Worker& worker
         }
     }
     if (::close(fd) != 0 && !failure) failure = ReadError{.text = kestovar::helpers::errno_text(errno)};
-    if (!failure) return;
+    if (!failure) return false;
     if (failure->kind != ReadError::Kind::corrupt) {
         worker.folders.remove_file(path);
         failure->text += "; the file was removed";
     }
     report += "Error copying file " + path.full().string() + ": " + failure->text + "\n";
+    return failure->kind == ReadError::Kind::over_declared_size;
 }
 
-void extract_entry(int fd, const CentralDirectory& directory, const EntryWork& work, Worker& worker,
+// Answers whether the entry held more than it declared.
+bool extract_entry(int fd, const CentralDirectory& directory, const EntryWork& work, Worker& worker,
                    std::string& report) {
-    if (!work.path) return;
+    if (!work.path) return false;
     if (work.folder) {
         if (const auto error = app::copy_utils::create_folders(*work.path)) {
             report += "Error creating directory " + work.path->full().string() + ": " + error.message() + "\n";
         }
-        return;
+        return false;
     }
     std::unique_lock<std::mutex> large_decoder;
     if (worker.large_decoder != nullptr && needs_large_decoder(*work.entry)) {
@@ -93,9 +99,61 @@ void extract_entry(int fd, const CentralDirectory& directory, const EntryWork& w
     if (!opened.reader) {
         if (!opened.refusal.empty())
             report += "Skipping entry " + printable_name(work.name) + ": " + opened.refusal + "\n";
-        return;
+        return false;
     }
-    extract_file(*opened.reader, *work.path, worker, report);
+    return extract_file(*opened.reader, *work.path, worker, report);
+}
+
+// What an extraction that stops half-way takes back: the folders it made and the files
+// it wrote into folders that were there before.
+class Undo {
+public:
+    // Notes, before anything is written, which folders on the entries' way do not exist yet.
+    explicit Undo(const std::vector<EntryWork>& works) : written_(works.size()) {
+        std::unordered_set<std::string> seen;
+        for (const auto& work : works) {
+            if (!work.path) continue;
+            fs::path place = work.path->root;
+            if (seen.insert(place.string()).second && !exists(place)) {
+                new_folders_.push_back(place);
+                continue;
+            }
+            const size_t folders = work.folder ? work.path->components.size() : work.path->components.size() - 1;
+            for (size_t i = 0; i < folders; ++i) {
+                place /= work.path->components[i];
+                if (!seen.insert(place.string()).second) continue;
+                if (!exists(place)) {
+                    new_folders_.push_back(place);
+                    break;
+                }
+            }
+        }
+    }
+
+    void wrote(size_t i) { written_[i] = 1; }
+
+    void take_back(const std::vector<EntryWork>& works) const {
+        std::error_code error;
+        for (size_t i = 0; i < works.size(); ++i) {
+            if (written_[i] != 0) fs::remove(works[i].path->full(), error);
+        }
+        for (const auto& folder : new_folders_) fs::remove_all(folder, error);
+    }
+
+private:
+    static bool exists(const fs::path& place) {
+        std::error_code error;
+        return fs::symlink_status(place, error).type() != fs::file_type::not_found;
+    }
+
+    std::vector<fs::path> new_folders_;
+    std::vector<char> written_;  // one per entry, set from the worker threads
+};
+
+void refuse(const fs::path& archive, const std::string& why, std::ostream& errors) {
+    const std::string line = "Not extracting " + archive.string() + ": " + why;
+    errors << line << '\n';
+    kestovar::host_log::error(line, log_target);
 }
 
 unsigned extraction_threads(const std::vector<EntryWork>& works) {
@@ -154,8 +212,12 @@ bool extract_archive(const fs::path& archive_path, const fs::path& target, const
     {
         const kestovar::helpers::FileDescriptor archive(::open(archive_path.c_str(), O_RDONLY | O_CLOEXEC));
         if (!archive.valid()) return false;
-        const auto directory = read_central_directory(archive.get());
-        if (!directory) return false;
+        auto directory = read_central_directory(archive.get());
+        Result<void> checked = directory.ok() ? check_archive_limits(directory.value()) : Failure{directory.error()};
+        if (!checked.ok()) {
+            refuse(archive_path, checked.error(), errors);
+            return false;
+        }
 
         const app::copy_utils::RewriteRules rules{.path_to_replace = options.path_to_replace,
                                                   .bp_folder_name = options.bp_folder_name,
@@ -163,23 +225,26 @@ bool extract_archive(const fs::path& archive_path, const fs::path& target, const
                                                   .relocate = options.relocate};
         const ContainedPath root{.root = target};
         std::vector<EntryWork> works;
-        std::vector<std::string> reports(directory->entries.size());
-        works.reserve(directory->entries.size());
-        for (size_t i = 0; i < directory->entries.size(); ++i) {
-            works.push_back(plan_entry(directory->entries[i], rules, root, reports[i]));
+        std::vector<std::string> reports(directory.value().entries.size());
+        works.reserve(directory.value().entries.size());
+        const EntrySelection selection{.below = options.entries_below, .left_out = options.left_out};
+        for (size_t i = 0; i < directory.value().entries.size(); ++i) {
+            works.push_back(plan_entry(directory.value().entries[i], rules, root, reports[i], selection));
         }
 
         const SpaceNeed need = space_needed(works);
         if (const auto room = check_free_space(target, need); !room.ok()) {
-            const std::string line = "Not extracting " + archive_path.string() + ": " + room.error();
-            errors << line << '\n';
-            kestovar::host_log::error(line, log_target);
+            refuse(archive_path, room.error(), errors);
             return false;
         }
 
         Progress progress(archive_path, works.size(), need.bytes);
+        Undo undo(works);
+        std::atomic<bool> lied = false;
         const auto extract = [&](size_t i, Worker& worker) {
-            extract_entry(archive.get(), *directory, works[i], worker, reports[i]);
+            if (lied.load(std::memory_order_relaxed) || !works[i].path) return;
+            if (!works[i].folder) undo.wrote(i);
+            if (extract_entry(archive.get(), directory.value(), works[i], worker, reports[i])) lied = true;
         };
         const auto done = [&](size_t i) {
             errors << reports[i];
@@ -199,6 +264,14 @@ bool extract_archive(const fs::path& archive_path, const fs::path& target, const
             }
         }
         progress.finish();
+        if (lied) {
+            undo.take_back(works);
+            const std::string line = "Stopped extracting " + archive_path.string() +
+                                     ": an entry held more than it declared; everything extracted was removed";
+            errors << line << '\n';
+            kestovar::host_log::error(line, log_target);
+            return false;
+        }
     }
 
     if (options.delete_file) {

@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kestovar::zip_utils {
 
@@ -14,11 +15,17 @@ struct ExtractOptions {
     bool relocate = false;
     std::optional<std::string> bp_folder_name;
     std::optional<std::string> rp_folder_name;
+    // Only the entries whose names begin with this text, and none holding a text of `left_out`.
+    std::optional<std::string> entries_below;
+    std::vector<std::string> left_out;
 };
 
-// Extracts every readable entry of `archive` below `target`. Answers false only when
-// the archive cannot be opened or read as a ZIP archive; problems with single entries
-// go to `errors` and the rest extracts. Nothing is ever written outside `target`.
+// Extracts every readable entry of `archive` below `target`. Answers false, writing
+// nothing, when the archive cannot be opened or read as a ZIP archive, passes the limits
+// of archive_limits.h, or would not fit; and false when an entry holds more than it
+// declares, which stops the extraction and removes what it wrote. Other problems with
+// single entries go to `errors` and the rest extracts. Nothing is ever written outside
+// `target`.
 bool extract_archive(const std::filesystem::path& archive, const std::filesystem::path& target,
                      const ExtractOptions& options, std::ostream& errors);
 

@@ -10,18 +10,27 @@ import { repoRoot } from "./driver.mjs";
 const uiDir = path.join(repoRoot, "ui");
 const { rolldown } = createRequire(path.join(uiDir, "package.json"))("rolldown");
 
-/** { LAYOUT_CASES, zipOf, entryOrders, manifest, lang, solidPng, zipWithRawNames } */
-export async function loadImportFixtures() {
+async function loadFixtureModule(name) {
   const build = await rolldown({
-    input: path.join(uiDir, "import/fixtures/layouts.ts"),
+    input: path.join(uiDir, `import/fixtures/${name}.ts`),
     platform: "node",
     resolve: { alias: { "@": uiDir } },
   });
   const { output } = await build.generate({ format: "esm" });
   await build.close();
-  const file = path.join(mkdtempSync(path.join(tmpdir(), "kestovar-fixtures-")), "layouts.mjs");
+  const file = path.join(mkdtempSync(path.join(tmpdir(), "kestovar-fixtures-")), `${name}.mjs`);
   writeFileSync(file, output[0].code);
   return import(pathToFileURL(file).href);
+}
+
+/** { LAYOUT_CASES, zipOf, entryOrders, manifest, lang, solidPng, zipWithRawNames } */
+export function loadImportFixtures() {
+  return loadFixtureModule("layouts");
+}
+
+/** { HOSTILE_ARCHIVES, rawZip, stored, deflated, zerosEntry, ... }: the archives built to hurt. */
+export function loadHostileArchives() {
+  return loadFixtureModule("hostile-archives");
 }
 
 /** Writes a generated source below `folder`: an archive file, or the tree as a folder; answers its path. */

@@ -1,5 +1,5 @@
 // libFuzzer target: one input is one archive file, read as the extraction reads it
-// (central directory, names, every entry decoded), without writing anything.
+// (central directory, its limits, names, every entry decoded), without writing anything.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "archive_limits.h"
 #include "archive_reader.h"
 #include "entry_names.h"
 #include "entry_reader.h"
@@ -35,11 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const int fd = archive_file(data, size);
     if (fd < 0) return 0;
     std::uint64_t decoded = 0;
-    if (const auto directory = read_central_directory(fd)) {
-        for (const ArchiveEntry& entry : directory->entries) {
+    const auto directory = read_central_directory(fd);
+    if (directory.ok() && check_archive_limits(directory.value()).ok()) {
+        for (const ArchiveEntry& entry : directory.value().entries) {
             const DecodedName name = decode_entry_name(entry.stored_name, entry.utf8(), entry.unicode_path);
             (void)printable_name(name.text);
-            const auto opened = open_entry(fd, *directory, entry);
+            const auto opened = open_entry(fd, directory.value(), entry);
             if (!opened.reader) continue;
             std::array<std::uint8_t, 1 << 16> buffer{};
             ReadError error;

@@ -1,4 +1,4 @@
-// The host's own nine commands. The injected scripts bind the shell's plugins only, so these are sent by
+// The host's own commands. The injected scripts bind the shell's plugins only, so these are sent by
 // key and their argument shapes are written here, once. Optional arguments may be left out or given as null.
 import { invoke } from "./bridge";
 
@@ -27,6 +27,21 @@ export interface DecompressZipArgs {
   fileTargetPath: string;
   deleteFile: boolean;
   pathToReplace?: string | null;
+  /** Only the entries whose names begin with this text... */
+  entriesBelow?: string | null;
+  /** ...and hold none of these texts. */
+  leftOut?: string[] | null;
+}
+
+export interface FileRangeArgs {
+  path: string;
+  offset: number;
+  length: number;
+}
+
+export interface KeepArchiveCopyArgs {
+  filePath: string;
+  targetPath: string;
 }
 
 export interface DecompressAddonZipArgs extends DecompressZipArgs {
@@ -73,4 +88,14 @@ export function decompressZipFile(args: DecompressZipArgs): Promise<boolean> {
 
 export function decompressAddonZipFile(args: DecompressAddonZipArgs): Promise<boolean> {
   return invoke<boolean>("decompress_addon_zip_file", { ...args });
+}
+
+/** Up to `length` bytes of the file from `offset`; fewer where the file ends. */
+export async function readFileRange(args: FileRangeArgs): Promise<Uint8Array> {
+  return new Uint8Array(await invoke<ArrayBuffer>("read_file_range", { ...args }));
+}
+
+/** Copies an archive that reads within the limits to `targetPath`, whole or not at all; true when done. */
+export function keepArchiveCopy(args: KeepArchiveCopyArgs): Promise<boolean> {
+  return invoke<boolean>("keep_archive_copy", { ...args });
 }

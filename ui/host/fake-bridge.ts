@@ -41,7 +41,7 @@
  * downloadEvents (sent through the progress channel), installed, dialogAnswers ({open, save, confirm}).
  * copy_folder_command, decompress_zip_file, decompress_addon_zip_file and package_pack check their
  * arguments as the host does and answer true without touching the in-memory files; give them a handler to
- * simulate more.
+ * simulate more. read_file_range answers the bytes of an in-memory file; keep_archive_copy copies one.
  */
 import type { HostFacts, HostInternals, InjectedOsInfo, InvokeArgs, InvokeOptions } from "./globals";
 import { runInjectedScripts } from "./injected-scripts";
@@ -749,8 +749,34 @@ export class FakeBridge {
             ["fileTargetPath", "text"],
             ["deleteFile", "bool"],
             ["pathToReplace", "optionalText"],
+            ["entriesBelow", "optionalText"],
+            ["leftOut", "optionalTextList"],
           ],
           () => true,
+        ),
+        hostCommand(
+          "read_file_range",
+          [
+            ["path", "text"],
+            ["offset", "number"],
+            ["length", "number"],
+          ],
+          (args) => {
+            const bytes = fs.readBytes(args.path as string);
+            const from = args.offset as number;
+            return bytes.slice(from, from + (args.length as number)).buffer;
+          },
+        ),
+        hostCommand(
+          "keep_archive_copy",
+          [
+            ["filePath", "text"],
+            ["targetPath", "text"],
+          ],
+          (args) => {
+            fs.writeFile(args.targetPath as string, fs.readBytes(args.filePath as string));
+            return true;
+          },
         ),
         hostCommand(
           "decompress_addon_zip_file",

@@ -16,8 +16,9 @@
  *   openSomething(path)  getBedrockWindowsVersions()  packagePack({path, finalFilePath, excludedFolders?, excludedFiles?})
  *   getSessionUuid()  getDeviceUniqueId()  bringToFront()
  *   copyFolderCommand({sourcePath, targetPath, pathToReplace?, bpFolderName?, rpFolderName?})
- *   decompressZipFile({filePath, fileTargetPath, deleteFile, pathToReplace?})
+ *   decompressZipFile({filePath, fileTargetPath, deleteFile, pathToReplace?, entriesBelow?, leftOut?})
  *   decompressAddonZipFile({..., bpFolderName?, rpFolderName?})
+ *   readFileRange({path, offset, length})  keepArchiveCopy({filePath, targetPath})
  *
  * Plugins, as namespaces, and the script each calls
  *   fs.*              fs.js       stat answers its times as Date objects

@@ -9,7 +9,7 @@ import { buildEntryList, defaultPackName } from "./entry-names";
 import { entryOrders, LAYOUT_CASES, lang, manifest, zipOf, type FileTree } from "./fixtures/layouts";
 import { checkForBehaviorPack, checkForDynamicWorld, checkForResourcePack } from "./manifest-checks";
 import { getImportTargetFolder } from "./target-folder";
-import { ZipArchive } from "./zip-archive";
+import { memorySource, openArchive } from "./open-archive";
 
 let bridge: FakeBridge | null = null;
 afterEach(() => {
@@ -19,7 +19,7 @@ afterEach(() => {
 });
 
 async function analyzeArchive(files: FileTree, sourcePath = "/d/Pack.zip", order?: string[]) {
-  const archive = await ZipArchive.load(await zipOf(files, order));
+  const archive = await openArchive(sourcePath, memorySource(await zipOf(files, order)));
   return analyzeSource({ names: archive.names, archive, sourcePath, isFolder: false });
 }
 
@@ -83,8 +83,9 @@ describe("the entry list", () => {
 describe("the manifest checks", () => {
   it("tell the module types apart and give false for what cannot be read, with an error line", async () => {
     const errors = vi.spyOn(LogManager, "error");
-    const archive = await ZipArchive.load(
-      await zipOf({ "bp/manifest.json": manifest("data"), "rp/manifest.json": manifest("resources"), "bad/manifest.json": "{not json", "none/manifest.json": "{}" }, undefined, { folders: true }),
+    const archive = await openArchive(
+      "/d/a.zip",
+      memorySource(await zipOf({ "bp/manifest.json": manifest("data"), "rp/manifest.json": manifest("resources"), "bad/manifest.json": "{not json", "none/manifest.json": "{}" }, undefined, { folders: true })),
     );
     const check = (fn: typeof checkForBehaviorPack, name: string) => fn(archive, name, "/d/a.zip");
     expect([await check(checkForBehaviorPack, "bp/manifest.json"), await check(checkForResourcePack, "bp/manifest.json")]).toEqual([true, false]);

@@ -1,21 +1,21 @@
-// An imported archive held in memory while it is analysed and its parts are read.
-
-/** Progress of a long archive step, from 0 to 100. */
-export type ArchiveProgress = (percent: number) => void;
+// An imported archive while it is analysed and its parts are read: its list of entries and the few small
+// texts the analysis parses. Its content stays on disk; the host moves it.
+import type { KeptArchive } from "@/store/model/types";
+import type { ArchiveRefused } from "./archive-limits";
 
 export interface ImportArchive {
-  /** Entry names in the archive's order; folder entries are included and end with "/". */
+  /** Entry names in the archive's order, each once; folder entries are included and end with "/". */
   readonly names: readonly string[];
-  /** The text of a file entry, decoded as UTF-8; null when the archive has no file entry of that name. */
-  readText(name: string): Promise<string | null>;
   /**
-   * The file entries whose names begin with `partPath` and contain none of the `leftOut` texts,
-   * under their names without `partPath`, as an archive "pack.zip" of stored entries.
+   * The text of a file entry, decoded as UTF-8; null when the archive has no file entry of that name.
+   * A text larger than the cap, or an entry holding more than it declares, rejects and marks the
+   * archive refused.
    */
-  packFile(partPath: string, leftOut: readonly string[], onProgress?: ArchiveProgress): Promise<File>;
+  readText(name: string): Promise<string | null>;
+  /** Set once a read found the archive unsafe; the analysis then fails with it. */
+  readonly refusal: ArchiveRefused | null;
+  /** The part's kept archive: the entries below `partPath` without those holding a `leftOut` text. */
+  keptArchive(partPath: string, leftOut: readonly string[]): KeptArchive;
   /** Lets the archive go; it cannot be read afterwards. */
   close(): void;
 }
-
-export const PACK_FILE_NAME = "pack.zip";
-export const PACK_FILE_TYPE = "application/zip";

@@ -8,6 +8,7 @@ import { TooltipProvider } from "@/kit";
 import { loadStoreCode, useAppStore, type ImportKind } from "@/store";
 import { freshImportState } from "@/store/import-state";
 import { cleanUp, click, press, render, settle } from "@/tests/dom/render";
+import { disagreeingEndRecords } from "./fixtures/hostile-archives";
 import { LAYOUT_CASES, lang, manifest, zipOf, type FileTree } from "./fixtures/layouts";
 import { configureUuidService } from "./uuid-service";
 
@@ -238,8 +239,10 @@ describe("the import dialog", () => {
   it("shows the step while the source is read, with the buttons held", async () => {
     await source("World.zip", WORLD);
     let release = () => {};
-    const read = bridge["builtins" as never]["plugin:fs|read_file"] as (args: Record<string, unknown>) => unknown;
-    bridge.handle("plugin:fs|read_file", (args) => new Promise((resolve) => (release = () => resolve(read(args)))));
+    const read = bridge["builtins" as never]["plugin:fs|stat"] as (args: Record<string, unknown>) => unknown;
+    let held = false;
+    // The first look at the chosen file is held; the reading after it goes on.
+    bridge.handle("plugin:fs|stat", (args) => (held ? read(args) : ((held = true), new Promise((resolve) => (release = () => resolve(read(args)))))));
     await openDialog();
     await run(() => void click(button("Open File")));
     expect(text()).toContain("Reading the selected source…");
@@ -256,6 +259,20 @@ describe("the import dialog", () => {
     const before = toast.getHistory().length;
     await choose("Open File");
     expect(toastTitles(before)[0]).toMatch(/^The selected file is not an archive that can be imported/);
+    expect(button("Open File").disabled).toBe(false);
+    await source("World.zip", WORLD);
+    await choose("Open File");
+    expect(rows()).toEqual(["worldPack", "arts"]);
+  });
+
+  it("says why an archive built to hurt is refused, and stays usable", async () => {
+    bridge.fs.writeFile(`${FAKE_DOWNLOADS}/Two.mcpack`, disagreeingEndRecords());
+    bridge.dialogAnswers.open = `${FAKE_DOWNLOADS}/Two.mcpack`;
+    await openDialog();
+    await choose("Open File");
+    // The source's error toast, whose text the last refusal set.
+    const shown = toast.getHistory().find((t) => t.id === "import-source-error");
+    expect(shown && "title" in shown ? shown.title : null).toBe("The archive cannot be imported: its two end records list different entries.");
     expect(button("Open File").disabled).toBe(false);
     await source("World.zip", WORLD);
     await choose("Open File");

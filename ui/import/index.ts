@@ -4,24 +4,26 @@
  *   analyzeSource({names, archive, sourcePath, isFolder})   both passes -> {packAnalysis, initialAnalyzeResult, refused}
  *   analyzeInitialLayout / analyzePackLayout / finishAnalysis  the passes one by one
  *   getImportTargetFolder(project, kind, "extract" | "copy")   the sub-folder of "out" for the content
- *   openImportArchive(bytes)                                 an archive read in the archive worker
+ *   openImportArchive(path)                                  an archive on disk: its entries and small texts, checked
+ *   openArchive(path, source) / memorySource(bytes)          the same from any byte source
  *   importWorldPack / importDynamicWorldPack / importBehaviorPack / importResourcePack / importSkinPack
  *                                                            (paths, {archive, prefix, sourcePath}) -> ImporterResult
  *   readTextFiles(archive, names, prefix, sourcePath)        language files -> PackText[]
- *   getPackFile(archive, partPath, leftOut)                  the part's own "pack.zip"
+ *   getPackFile(archive, partPath, leftOut)                  the part's kept archive (entries the host extracts)
  *   unsanitizedPath(path, sourcePath, prefix, archive?)      the name of a recorded path in the source
  *   getUUIDs(count)                                          at least `count` UUIDs (the service's, else made here)
  */
 export type { InitialAnalyzeResult } from "./analysis-types";
 export type { AnalysedPackFolder, AnalysisArt, AnalysisArts, AnalysisIcon, PackAnalysis } from "@/store/model/types";
-export type { ImportArchive, ArchiveProgress } from "./archive";
+export type { ImportArchive } from "./archive";
+export { ArchiveRefused, MAX_TEXT_BYTES, type RefusalReason } from "./archive-limits";
 export { analyzeSource, folderEntryNames, holdsOwnResourcePack, isImportable, type SourceAnalysis } from "./analyze";
 export { analyzeInitialLayout, isWorldFile } from "./initial-layout";
 export { analyzePackLayout, finishAnalysis, newPackAnalysis } from "./pack-layout";
 export { checkForBehaviorPack, checkForDynamicWorld, checkForResourcePack } from "./manifest-checks";
 export { getImportTargetFolder, type ImportTransfer } from "./target-folder";
 export { buildEntryList, defaultPackName, isMacLeftover, lastSegment, leavesItsFolder } from "./entry-names";
-export { openImportArchive } from "./open-archive";
+export { memorySource, openArchive, openImportArchive } from "./open-archive";
 export { readDirRecursive } from "./folder-listing";
 export { readSourceText, unsanitizedPath } from "./source-files";
 export { getDefaultLangIndex, parseLangFile, readSkinTextFiles, readTextFiles } from "./text-files";

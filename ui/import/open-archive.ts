@@ -1,88 +1,87 @@
-// Opens an imported archive: in the archive worker when the platform has workers, so the page stays
-// responsive while large archives are read; otherwise on this thread.
-import type { ArchiveProgress, ImportArchive } from "./archive";
-import { startZipWorker } from "./start-zip-worker";
-import type { ZipAnswer, ZipRequest } from "./zip-worker-protocol";
+// Opens an imported archive where it lies on disk: the page reads its list of entries and small texts a
+// range at a time through the host, checked against the limits before anything is inflated.
+import { fs, readFileRange } from "@/host";
+import type { KeptArchive } from "@/store/model/types";
+import type { ImportArchive } from "./archive";
+import { ArchiveRefused, MAX_TEXT_BYTES } from "./archive-limits";
+import { lastSegment } from "./entry-names";
+import { checkArchiveLimits, readZipDirectory, readZipEntry, type ByteSource, type ZipDirectory, type ZipEntry } from "./zip-reader";
 
-type Pending = { resolve: (answer: ZipAnswer) => void; reject: (error: Error) => void; onProgress?: ArchiveProgress };
-type RequestBody = ZipRequest extends infer R ? (R extends ZipRequest ? Omit<R, "id"> : never) : never;
-
-class ZipWorkerClient {
-  private worker: Worker | null = null;
-  private readonly pending = new Map<number, Pending>();
-  private nextId = 1;
-
-  request(body: RequestBody, transfer: Transferable[] = [], onProgress?: ArchiveProgress): Promise<ZipAnswer> {
-    const worker = this.started();
-    const id = this.nextId++;
-    return new Promise((resolve, reject) => {
-      this.pending.set(id, { resolve, reject, onProgress });
-      worker.postMessage({ ...body, id } as ZipRequest, transfer);
-    });
-  }
-
-  private started(): Worker {
-    if (this.worker) return this.worker;
-    const worker = startZipWorker();
-    worker.onmessage = (event: MessageEvent<ZipAnswer>) => this.receive(event.data);
-    worker.onerror = (event) => this.stop(new Error(`The archive worker stopped: ${event.message}`));
-    this.worker = worker;
-    return worker;
-  }
-
-  private receive(answer: ZipAnswer): void {
-    const waiting = this.pending.get(answer.id);
-    if (!waiting) return;
-    if (answer.kind === "progress") {
-      waiting.onProgress?.(answer.percent);
-      return;
-    }
-    this.pending.delete(answer.id);
-    if (answer.kind === "failed") waiting.reject(new Error(answer.message));
-    else waiting.resolve(answer);
-  }
-
-  /** A worker that failed is dropped with everything it held; the next request starts a new one. */
-  private stop(error: Error): void {
-    this.worker?.terminate();
-    this.worker = null;
-    for (const waiting of this.pending.values()) waiting.reject(error);
-    this.pending.clear();
-  }
+/** The file at `path` on disk, read through the host's range reads. */
+export async function hostFileSource(path: string): Promise<ByteSource> {
+  const { size } = await fs.stat(path);
+  return { size, read: (offset, length) => readFileRange({ path, offset, length }) };
 }
 
-const client = new ZipWorkerClient();
+/** Bytes in memory as a source (tests, and content that never was on disk). */
+export function memorySource(bytes: Uint8Array): ByteSource {
+  return { size: bytes.length, read: async (offset, length) => bytes.subarray(offset, offset + length) };
+}
 
-class WorkerArchive implements ImportArchive {
+const PARSED_TEXT_NAMES = ["manifest.json", "skins.json", "languages.json", "world_behavior_packs.json", "world_resource_packs.json"];
+
+/** Whether the analysis or a part reader parses an entry of this name. */
+function isParsedText(name: string): boolean {
+  const own = lastSegment(name).toLowerCase();
+  return own.endsWith(".lang") || PARSED_TEXT_NAMES.includes(own);
+}
+
+class SourceArchive implements ImportArchive {
+  readonly names: string[] = [];
+  refusal: ArchiveRefused | null = null;
+  /** The last entry of each name: the one the host's extraction leaves on disk. */
+  private readonly entries = new Map<string, ZipEntry>();
+  private open = true;
+
   constructor(
-    private readonly handle: number,
-    readonly names: readonly string[],
-  ) {}
-
-  async readText(name: string): Promise<string | null> {
-    const answer = await client.request({ kind: "read", archive: this.handle, name });
-    return answer.kind === "text" ? answer.text : null;
+    private readonly path: string,
+    private readonly source: ByteSource,
+    private readonly directory: ZipDirectory,
+  ) {
+    for (const entry of directory.entries) {
+      // The host never extracts links or names holding NUL; the analysis must not count on them.
+      if (entry.isLink || entry.hasNul) continue;
+      if (!this.entries.has(entry.name)) this.names.push(entry.name);
+      this.entries.set(entry.name, entry);
+    }
   }
 
-  async packFile(partPath: string, leftOut: readonly string[], onProgress?: ArchiveProgress): Promise<File> {
-    const answer = await client.request({ kind: "pack", archive: this.handle, partPath, leftOut: [...leftOut] }, [], onProgress);
-    if (answer.kind !== "packed") throw new Error("The archive worker gave no part archive");
-    return answer.file;
+  async readText(name: string): Promise<string | null> {
+    const entry = this.entries.get(name);
+    if (!this.open || !entry || name.endsWith("/")) return null;
+    try {
+      if (entry.size > MAX_TEXT_BYTES) throw new ArchiveRefused("text_too_large");
+      return new TextDecoder().decode(await readZipEntry(this.source, this.directory, entry));
+    } catch (error) {
+      if (error instanceof ArchiveRefused) this.refusal ??= error;
+      throw error;
+    }
+  }
+
+  keptArchive(partPath: string, leftOut: readonly string[]): KeptArchive {
+    return { archivePath: this.path, entriesBelow: partPath, leftOut: [...leftOut] };
   }
 
   close(): void {
-    void client.request({ kind: "close", archive: this.handle }).catch(() => undefined);
+    this.open = false;
+    this.entries.clear();
+    this.names.length = 0;
   }
 }
 
 /**
- * Reads the bytes as a ZIP archive; rejects with the reader's error when they are not one.
- * The bytes are handed over to the worker: the caller's array is empty afterwards.
+ * Reads the archive's list of entries from `source` (the file at `path`); rejects with `ArchiveRefused`
+ * when it is no archive, its records disagree or overlap, it passes a limit, or a text the analysis would
+ * parse is larger than the cap.
  */
-export async function openImportArchive(bytes: Uint8Array): Promise<ImportArchive> {
-  // The ZIP reader is loaded only here, so the page's own code never carries it.
-  if (typeof Worker === "undefined") return (await import("./zip-archive")).ZipArchive.load(bytes);
-  const answer = await client.request({ kind: "open", bytes }, [bytes.buffer as ArrayBuffer]);
-  if (answer.kind !== "opened") throw new Error("The archive worker did not open the archive");
-  return new WorkerArchive(answer.archive, answer.names);
+export async function openArchive(path: string, source: ByteSource): Promise<ImportArchive> {
+  const directory = await readZipDirectory(source);
+  checkArchiveLimits(directory);
+  if (directory.entries.some((entry) => entry.size > MAX_TEXT_BYTES && isParsedText(entry.name))) throw new ArchiveRefused("text_too_large");
+  return new SourceArchive(path, source, directory);
+}
+
+/** Opens the archive file at `path` on disk. */
+export async function openImportArchive(path: string): Promise<ImportArchive> {
+  return openArchive(path, await hostFileSource(path));
 }

@@ -1,7 +1,7 @@
 // The part readers: turn the paths the analysis recorded into the parts of a project.
 import { LogManager } from "@/diagnostics";
-import type { AnalysedPackFolder, ImportType, Manifest, PackAnalysis, PackPart, SkinPack } from "@/store/model/types";
-import type { ArchiveProgress, ImportArchive } from "./archive";
+import type { AnalysedPackFolder, ImportType, KeptArchive, Manifest, PackAnalysis, PackPart, SkinPack } from "@/store/model/types";
+import type { ImportArchive } from "./archive";
 import { containingFolder } from "./entry-names";
 import { extractBehaviorManifest, extractManifest, extractResourceManifest, extractSkinPackManifest, type PartUuids } from "./manifests";
 import { extractSkinsJSON } from "./skins-json";
@@ -15,13 +15,11 @@ export interface ImporterResult<T = PackPart | SkinPack> {
   error_message: string;
 }
 
-/** Where a reader reads: the archive in memory (null for a folder), the source's path and the prefix. */
+/** Where a reader reads: the opened archive (null for a folder), the source's path and the prefix. */
 export interface ReaderSource {
   archive: ImportArchive | null;
   prefix: string | null;
   sourcePath: string;
-  /** Progress of building the part's own archive. */
-  onProgress?: ArchiveProgress;
 }
 
 type WorldPaths = PackAnalysis["worldPackFilePaths"];
@@ -35,11 +33,11 @@ const DYNAMIC_WORLD_LEFT_OUT = ["db/"];
 const asFolder = (path: string) => (path === "" || path.endsWith("/") ? path : `${path}/`);
 
 /**
- * The part's own archive: the source's file entries below the part folder, without those holding
- * a left-out text, named relative to the part folder.
+ * The part's own archive: the source's entries below the part folder, without those holding a left-out
+ * text, which the host extracts named relative to the part folder. Nothing is read here.
  */
-export function getPackFile(archive: ImportArchive, partPath: string, leftOut: readonly string[], onProgress?: ArchiveProgress): Promise<File> {
-  return archive.packFile(asFolder(partPath), leftOut, onProgress);
+export function getPackFile(archive: ImportArchive, partPath: string, leftOut: readonly string[]): KeptArchive {
+  return archive.keptArchive(asFolder(partPath), leftOut);
 }
 
 const success = <T>(response: T): ImporterResult<T> => ({ response, error: false, error_message: "" });
@@ -66,12 +64,14 @@ async function readPart(
   const uuids = await getUUIDs(2);
   const manifest = await readManifest(archive, await unsanitizedPath(paths.manifest, sourcePath, prefix, archive), uuids, sourcePath);
   const texts = await readTextFiles(archive, paths.textFiles, prefix, sourcePath, { logReads });
-  let file: File | null = null;
+  // A text that lied about its size condemns the whole archive, though its reader passed over it.
+  if (archive?.refusal) throw archive.refusal;
+  let file: KeptArchive | null = null;
   if (archive) {
     // The part's files lie beside its manifest; for add-ons and flat packs the recorded path names the
     // part's folder in the work tree, which the archive does not have.
     const folder = paths.manifest ? asFolder(containingFolder(paths.manifest)) : asFolder(paths.path);
-    file = await getPackFile(archive, await unsanitizedPath(folder, sourcePath, prefix, archive), leftOut, source.onProgress);
+    file = getPackFile(archive, await unsanitizedPath(folder, sourcePath, prefix, archive), leftOut);
   }
   return {
     manifest,
@@ -131,6 +131,7 @@ export async function importSkinPack(paths: SkinPaths, source: ReaderSource): Pr
     const skinsJSON = await extractSkinsJSON(archive, await unsanitizedPath(paths.skins_json, sourcePath, prefix, archive), sourcePath);
     if (skinsJSON.skins.length === 0) throw new Error("No skins found in pack");
     const texts = await readSkinTextFiles(archive, paths.textFiles, prefix, sourcePath);
+    if (archive?.refusal) throw archive.refusal;
     return success({
       manifest,
       skinsJSON,

@@ -1,4 +1,3 @@
-import JSZip from "jszip";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { LogManager } from "@/diagnostics";
 import { installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
@@ -10,10 +9,10 @@ import { getSkinDefaultName } from "./skins-json";
 import { unsanitizedPath } from "./source-files";
 import { getDefaultLangIndex, parseLangFile, readTextFiles } from "./text-files";
 import { configureUuidService } from "./uuid-service";
-import { ZipArchive } from "./zip-archive";
+import { memorySource, openArchive } from "./open-archive";
 
 const U = ["11111111-1111-1111-8111-111111111111", "22222222-2222-1222-8222-222222222222"];
-const archiveOf = async (files: FileTree) => ZipArchive.load(await zipOf(files));
+const archiveOf = async (files: FileTree, path = "/d/a.zip") => openArchive(path, memorySource(await zipOf(files)));
 const text = (packTextLanguage: string, translations: PackText["translations"] = []): PackText => ({ packTextLanguage, packName: "", packDescription: "", translations });
 
 beforeEach(() => configureUuidService(""));
@@ -116,11 +115,6 @@ function pack(folder: string, textFiles: string[] = []): AnalysedPackFolder {
   return { textFiles, langJson: "", path: folder, folderName: folder, packIcon: null, manifest: `${folder}/manifest.json` };
 }
 
-async function entriesOf(file: File | null | undefined): Promise<string[]> {
-  const zip = await JSZip.loadAsync(await file!.arrayBuffer());
-  return Object.keys(zip.files);
-}
-
 describe("the part's own archive", () => {
   const WORLD: FileTree = {
     "manifest.json": manifest("world_template"),
@@ -132,28 +126,19 @@ describe("the part's own archive", () => {
   };
   const paths = { textFiles: ["texts/en_US.lang"], manifest: "manifest.json", textJson: "", world_icon: null, world_behavior_packs_json: "", world_resource_packs_json: "", path: "" };
 
-  it("leaves a world's packs out, and a dynamic world's saved data", async () => {
-    const archive = await archiveOf(WORLD);
+  it("names the source's entries the host extracts: a world without its packs, a dynamic world without its saved data", async () => {
+    const archive = await archiveOf(WORLD, "/d/W.mcworld");
     const world = await importWorldPack(paths, { archive, prefix: null, sourcePath: "/d/W.mcworld" });
-    expect(world.response?.file).toBeInstanceOf(File);
-    expect((world.response!.file as File).name).toBe("pack.zip");
-    expect((world.response!.file as File).type).toBe("application/zip");
-    expect(await entriesOf(world.response?.file as File)).toEqual(["manifest.json", "level.dat", "db/CURRENT", "texts/en_US.lang"]);
+    expect(world.response?.file).toEqual({ archivePath: "/d/W.mcworld", entriesBelow: "", leftOut: ["resource_packs/", "behavior_packs/"] });
     expect(world.response?.texts[0].packName).toBe("W");
     expect(world.response?.importType).toBe("FILE");
     const dynamic = await importDynamicWorldPack(paths, { archive, prefix: null, sourcePath: "/d/W.mcworld" });
-    expect(await entriesOf(dynamic.response?.file as File)).not.toContain("db/CURRENT");
-    expect(await entriesOf(dynamic.response?.file as File)).toContain("behavior_packs/B/manifest.json");
+    expect(dynamic.response?.file).toEqual({ archivePath: "/d/W.mcworld", entriesBelow: "", leftOut: ["db/"] });
   });
 
-  it("stores the entries unchanged, named inside the part folder, with no entry leaving it", async () => {
+  it("names a pack's folder as the entries' prefix, ending with a separator", async () => {
     const archive = await archiveOf({ "Content/resource_packs/A/manifest.json": "{}", "Content/resource_packs/A/x/y.png": "png", "Content/resource_packs/AB/z": "z" });
-    const file = await getPackFile(archive, "Content/resource_packs/A", []);
-    const zip = await JSZip.loadAsync(await file.arrayBuffer());
-    expect(Object.keys(zip.files)).toEqual(["manifest.json", "x/y.png"]);
-    expect(await zip.file("x/y.png")!.async("string")).toBe("png");
-    // Stored, not deflated: the archive carries the bytes as they are.
-    expect(new TextDecoder().decode(new Uint8Array(await file.arrayBuffer()))).toContain("png");
+    expect(getPackFile(archive, "Content/resource_packs/A", [])).toEqual({ archivePath: "/d/a.zip", entriesBelow: "Content/resource_packs/A/", leftOut: [] });
   });
 
   it("builds no archive for a folder source", async () => {

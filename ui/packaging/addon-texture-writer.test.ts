@@ -3,7 +3,7 @@ import { newAddonPack, newTexturePack, type PackAnalysis, type Project } from "@
 import { art, project, text } from "@/tests/store/fixtures";
 import { packageAddonPack } from "./addon-writer";
 import { packageTexturePack } from "./texture-writer";
-import { memoryFile, OUT, testRun, type TestRun } from "./writer-test-support";
+import { KEPT_ARCHIVES, keptArchive, memoryFile, OUT, testRun, type TestRun } from "./writer-test-support";
 
 let current: TestRun | undefined;
 afterEach(() => current?.bridge.uninstall());
@@ -57,7 +57,7 @@ describe("packageAddonPack", () => {
 
   it("fails with the resource pack's message when its archive cannot be extracted", async () => {
     const record = addonProject();
-    record.addonPack!.resourcePack!.file = memoryFile("pack.zip");
+    record.addonPack!.resourcePack!.file = keptArchive(`${KEPT_ARCHIVES}/mobs.zip`);
     current = await testRun(record);
     current.bridge.fail("decompress_zip_file", "corrupt archive");
     const result = await packageAddonPack(current.run, { resourcePack: icon("rp.png"), behaviorPack: icon("bp.png") });

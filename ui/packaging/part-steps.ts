@@ -1,6 +1,6 @@
 // The steps that write one pack part into its folder: its archive, icon, manifest and texts.
 import { decompressZipFile, fs } from "@/host";
-import type { Art, InMemoryFile, PackPart, PackText } from "@/store/model";
+import { isKeptArchive, type Art, type InMemoryFile, type KeptArchive, type PackPart, type PackText } from "@/store/model";
 import { languageFileName, languagesJson, packLanguageText } from "./language-file";
 import { reportProblem, type WriterRun } from "./run-context";
 import { toSubmissionJson } from "./submission-json";
@@ -29,38 +29,25 @@ export async function ensureFolder(folder: string): Promise<void> {
   if (!(await fs.exists(folder))) await fs.mkdir(folder, { recursive: true });
 }
 
-const SLICE_BYTES = 8 * 1024 * 1024;
-
 /**
- * Sends a file held in memory to the host in slices, each appended to the one before: a large
- * archive is never copied whole into the page, the next slice is read while one travels, and the
- * window keeps drawing between slices (one body of hundreds of megabytes holds it for seconds).
+ * Has the host extract the part's kept archive (its entries of the imported archive, kept in the project
+ * folder) into the part's folder; false on failure. The archive stays for the next run.
  */
-export async function writeInSlices(target: string, file: Blob): Promise<void> {
-  let next = file.slice(0, SLICE_BYTES).arrayBuffer();
-  for (let at = 0; at === 0 || at < file.size; at += SLICE_BYTES) {
-    const bytes = new Uint8Array(await next);
-    if (at + SLICE_BYTES < file.size) next = file.slice(at + SLICE_BYTES, at + 2 * SLICE_BYTES).arrayBuffer();
-    await fs.writeFile(target, bytes, { append: at > 0 });
-  }
-}
-
-/** Writes the part's kept archive into its folder and has the host extract it there; false on failure. */
-export async function extractKeptArchive(run: WriterRun, file: InMemoryFile, folder: string, names: PartNames): Promise<boolean> {
-  const name = file instanceof File && file.name ? file.name : "pack.zip";
-  let archive: string;
-  try {
-    if (!(file instanceof Blob)) throw new Error("The kept archive holds no bytes");
-    archive = await run.workTree.file(folder, name);
-    await writeInSlices(archive, file);
-  } catch (error) {
+export async function extractKeptArchive(run: WriterRun, file: KeptArchive | InMemoryFile, folder: string, names: PartNames): Promise<boolean> {
+  if (!isKeptArchive(file)) {
     run.setPackagingError(true);
-    run.log.error(`[saveFile] ${names.writer} → Failed to save the ${names.archive}`, error);
+    run.log.error(`[saveFile] ${names.writer} → Failed to save the ${names.archive}`, new Error("The kept archive names no archive on disk"));
     return false;
   }
-  const extracted = await decompressZipFile({ filePath: archive, fileTargetPath: folder, deleteFile: true }).catch(
-    (error: unknown) => error,
-  );
+  const { archivePath, entriesBelow, leftOut } = file;
+  const extracted = await decompressZipFile({
+    filePath: archivePath,
+    fileTargetPath: folder,
+    deleteFile: false,
+    pathToReplace: entriesBelow,
+    entriesBelow,
+    leftOut,
+  }).catch((error: unknown) => error);
   if (extracted === true) return true;
   run.setPackagingError(true);
   run.log.error(`[decompressFile] ${names.writer} → Failed to decompress the ${names.archive}`, extracted);

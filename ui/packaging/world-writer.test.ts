@@ -1,13 +1,13 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { newAddonPack, newDynamicWorldPack, newWorldPack, type PackAnalysis, type Project, type WorldPack } from "@/store/model";
 import { art, project, text } from "@/tests/store/fixtures";
-import { writeInSlices } from "./part-steps";
 import { packageDynamicWorldPack, packageWorldPack, type WorldIcons } from "./world-writer";
-import { memoryFile, OUT, testRun, uuidService, type TestRun } from "./writer-test-support";
+import { KEPT_ARCHIVES, keptArchive, memoryFile, OUT, testRun, uuidService, type TestRun } from "./writer-test-support";
 
 let current: TestRun | undefined;
 afterEach(() => current?.bridge.uninstall());
 
+const KEPT = `${KEPT_ARCHIVES}/moon.zip`;
 const U = (n: number) => `00000000-0000-1000-8000-${String(n).padStart(12, "0")}`;
 const icon = (name: string) => ({ ...art(name), file: memoryFile(name, `bytes of ${name}`) });
 const ICONS: WorldIcons = { world: icon("world.jpeg"), resourcePack: icon("rp.png"), behaviorPack: icon("bp.png") };
@@ -16,7 +16,7 @@ function worldPack(): WorldPack {
   const pack = newWorldPack();
   const addon = newAddonPack();
   pack.world!.texts = [text("en_US", " Moon Base ", "A base"), text("fr_FR.lang", "Base lunaire", "")];
-  pack.world!.file = memoryFile("pack.zip", "world archive");
+  pack.world!.file = keptArchive(KEPT, "Moon/", ["resource_packs/", "behavior_packs/"]);
   pack.world!.manifest.header.base_game_version = [1, 21, 50];
   pack.behaviorPack = { ...addon.behaviorPack!, folderName: "moon_bp", texts: [text("en_US.lang", "BP", "Behaviour")] };
   pack.resourcePack = { ...addon.resourcePack!, folderName: "moon_rp", texts: [text("en_US.lang", "RP", "Resources")] };
@@ -75,11 +75,27 @@ describe("packageWorldPack", () => {
     expect(bp.dependencies).toEqual([{ uuid: U(5), version: [2, 0, 0] }]);
   });
 
-  it("writes the kept archive into the template and has the host extract and delete it", async () => {
+  it("has the host extract the kept archive's entries into the template, keeping the archive for the next run", async () => {
     await written(worldProject());
     const calls = current!.bridge.callsTo("decompress_zip_file").map((call) => call.args);
-    expect(calls).toEqual([{ filePath: `${OUT}/Content/world_template/pack.zip`, fileTargetPath: `${OUT}/Content/world_template/`, deleteFile: true }]);
-    expect(current!.read("Content/world_template/pack.zip")).toBe("world archive");
+    expect(calls).toEqual([
+      {
+        filePath: KEPT,
+        fileTargetPath: `${OUT}/Content/world_template/`,
+        deleteFile: false,
+        pathToReplace: "Moon/",
+        entriesBelow: "Moon/",
+        leftOut: ["resource_packs/", "behavior_packs/"],
+      },
+    ]);
+    expect(current!.bridge.callsTo("plugin:fs|write_file").filter((call) => decodeURIComponent(call.headers.path).endsWith(".zip"))).toEqual([]);
+  });
+
+  it("fails the world part when its kept archive names no archive on disk", async () => {
+    const record = worldProject();
+    record.worldPack!.world!.file = {};
+    expect(await written(record)).toEqual({ success: false, message: "pack.errors.packaging.failedToSaveWorldFile" });
+    expect(current!.bridge.callsTo("decompress_zip_file")).toEqual([]);
   });
 
   it("never lets an imported folder name lead out of the world template", async () => {
@@ -146,18 +162,5 @@ describe("packageDynamicWorldPack", () => {
     expect(JSON.parse(current.read("Content/world_template/manifest.json")).header.allow_random_seed).toBe(true);
     expect(current.tree()).not.toContain("Content/world_template/world_behavior_packs.json");
     expect(current.lines.map((line) => line.message)).toContain("|PACKAGE| Dynamic World Pack");
-  });
-});
-
-describe("writeInSlices", () => {
-  it("sends a large archive in appended slices that add up to the same bytes", async () => {
-    current = await testRun(worldProject());
-    const bytes = new Uint8Array(20 * 1024 * 1024 + 5).map((_, i) => i % 251);
-    await writeInSlices(`${OUT}/big.zip`, new Blob([bytes]));
-    const writes = current.bridge.callsTo("plugin:fs|write_file").map((call) => JSON.parse(call.headers.options).append ?? false);
-    expect(writes).toEqual([false, true, true]);
-    expect(Buffer.compare(current.bridge.fs.readBytes(`${OUT}/big.zip`), bytes)).toBe(0);
-    await writeInSlices(`${OUT}/empty.zip`, new Blob([]));
-    expect(current.bridge.fs.readBytes(`${OUT}/empty.zip`).length).toBe(0);
   });
 });

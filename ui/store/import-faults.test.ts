@@ -1,12 +1,15 @@
-import JSZip from "jszip";
 import { toast } from "sonner";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { FAKE_DOWNLOADS, type FakeBridge } from "@/host/fake-bridge";
 import { lang, manifest, zipOf, zipWithRawNames, type FileTree } from "@/import/fixtures/layouts";
+import { deflated, HOSTILE_ARCHIVES, rawZip, stored } from "@/import/fixtures/hostile-archives";
+import { translate } from "@/i18n/translate";
 import { ImportStatus } from "./import-state";
 import { WORLD_TEXTURE_INCOMPATIBLE } from "./migrate";
 import { importThrough, placeSource, startImportStore, stopImportStore, workTreeCall, type Store } from "./import-test-support";
 import { projectJsonPath } from "@/tests/store/test-support";
+import { extractedFiles } from "@/packaging/writer-test-support";
+import type { KeptArchive } from "./model/types";
 
 let bridge: FakeBridge;
 let store: Store;
@@ -78,6 +81,43 @@ describe("sources the import cannot take", () => {
   it("is never opened without the host window", async () => {
     bridge.uninstall();
     expect(await store.getState().openFileOrFolder("NORMAL", false)).toBe(false);
+  });
+});
+
+describe("archives built to hurt", () => {
+  const padded = new TextEncoder().encode(manifest("resources").padEnd(2 ** 20, " "));
+  const LYING_TEXT = rawZip([{ ...deflated("manifest.json", padded), size: 64 }, stored("texts/en_US.lang", lang("Liar"))]);
+  const CASES: Array<[string, () => Uint8Array, string]> = [
+    ...HOSTILE_ARCHIVES.map((hostile) => [hostile.name, hostile.make, hostile.reason] as [string, () => Uint8Array, string]),
+    ["a manifest that inflates past its declared size", () => LYING_TEXT, "entry_over_declared_size"],
+  ];
+
+  it.each(CASES)("%s: refused at the analysis, saying why, the open project untouched", async (_name, make, reason) => {
+    await importThrough(store, bridge, await placeSource(bridge, "Tex.mcpack", "archive", TEXTURE), false);
+    const before = store.getState();
+    const [project, analysis, archive] = [before.project, before.importState.packAnalysis, before.importedZipFile];
+    const reads = bridge.calls.length;
+    bridge.fs.writeFile(`${FAKE_DOWNLOADS}/Hostile.mcworld`, make());
+    bridge.dialogAnswers.open = `${FAKE_DOWNLOADS}/Hostile.mcworld`;
+    expect(await store.getState().openFileOrFolder("NORMAL", false)).toBe(false);
+    expect(shownText("import-source-error")).toEqual(["pack.errors.import.archiveRefused"]);
+    expect(store.getState().outputLogs.some((log) => log.message.includes(`The archive was refused: ${reason}`))).toBe(true);
+    expectUsable();
+    const after = store.getState();
+    expect([after.project, after.importState.packAnalysis, after.importedZipFile]).toEqual([project, analysis, archive]);
+    // Only the end records, the list of entries and small texts were read; nothing reached the work tree.
+    const ranges = bridge.calls.slice(reads).filter((call) => call.command === "read_file_range");
+    expect(ranges.reduce((sum, call) => sum + (call.args as { length: number }).length, 0)).toBeLessThan(2 ** 20);
+    expect(bridge.calls.slice(reads).some((call) => ["decompress_zip_file", "plugin:fs|read_file", "keep_archive_copy"].includes(call.command))).toBe(false);
+  });
+
+  it("names the reason in each language", async () => {
+    for (const language of ["en", "es", "fr"] as const) {
+      const messages = (await import(`@/i18n/dictionaries/${language}.json`)).default;
+      const text = translate(messages, "pack.errors.import.archiveRefused", { reason: translate(messages, "pack.errors.import.refusal.overlapping_entries") });
+      expect(text, language).not.toContain("pack.errors");
+      expect(text, language).not.toContain("{{");
+    }
   });
 });
 
@@ -162,8 +202,9 @@ describe("hostile content", () => {
     const warnings = store.getState().outputLogs.filter((log) => log.type === "WARN" && log.message.includes("leads outside"));
     expect(warnings).toHaveLength(HOSTILE_NAMES.length);
     expect(shown("import-unsafe-entries")).toHaveLength(1);
-    const pack = store.getState().project!.texturePack!.file as File;
-    expect(Object.keys((await JSZip.loadAsync(await pack.arrayBuffer())).files).sort()).toEqual(["manifest.json", "pack_icon.png", "texts/en_US.lang"]);
+    const kept = store.getState().project!.texturePack!.file as KeptArchive;
+    const files = await extractedFiles(bridge.fs.readBytes(kept.archivePath), { ...kept, pathToReplace: kept.entriesBelow });
+    expect(Object.keys(files).sort()).toEqual(["manifest.json", "pack_icon.png", "texts/en_US.lang"]);
   });
 
   it("passes over a symbolic link in an imported folder and never reads through it", async () => {

@@ -37,7 +37,6 @@ export function createPartActions(get: AppGet, set: AppSet): PartActions {
     archive: get().importedZipFile,
     prefix,
     sourcePath: analysis.fileOrFolderPath,
-    onProgress: (percent) => set({ importProgress: { step: "readingParts", percent } }),
   });
 
   /** The guards every part action shares; null when the part may be read. */

@@ -1,4 +1,3 @@
-import JSZip from "jszip";
 import { toast } from "sonner";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { FakeBridge } from "@/host/fake-bridge";
@@ -20,6 +19,8 @@ import {
 } from "./import-test-support";
 import { useStepsStore } from "./steps-store";
 import { APP_DATA, projectJsonPath } from "@/tests/store/test-support";
+import { extractedFiles } from "@/packaging/writer-test-support";
+import type { KeptArchive } from "./model/types";
 
 let bridge: FakeBridge;
 let store: Store;
@@ -58,17 +59,24 @@ describe("every generated layout, as an archive and as a folder", () => {
     if (layout.kind === "archive") expect(call.args.deleteFile).toBe(false);
     expect(store.getState().importState).toMatchObject({ importing: false, fileLoaded: true });
     expect(store.getState().importedOrEditedProject).toBe(true);
-    // The project is saved with its analysis, and the archive's parts keep their own archives in memory.
-    expect(JSON.parse(bridge.fs.readText(projectJsonPath(project.uuid))).packAnalysis.fileOrFolderPath).toBe(sourcePath);
-    // Parts read from an archive keep their own archive of what lies beside their manifest (or level.dat).
+    // The project is saved with its analysis, and the archive's parts name their entries of the host's
+    // copy of the archive in the project folder, saved with it.
+    const saved = JSON.parse(bridge.fs.readText(projectJsonPath(project.uuid)));
+    expect(saved.packAnalysis.fileOrFolderPath).toBe(sourcePath);
+    // Parts read from an archive keep what lies beside their manifest (or level.dat).
     const packParts = [project.worldPack, project.dynamicWorldPack, project.addonPack].flatMap((holder) => Object.values(holder ?? {}));
-    for (const part of [...packParts, ...(project.texturePack ? [project.texturePack] : [])]) {
+    const keeping = [...packParts, ...(project.texturePack ? [project.texturePack] : [])];
+    for (const part of keeping) {
       if (layout.kind === "folder") expect(part.file).toBeNull();
       else {
-        const entries = Object.keys((await JSZip.loadAsync(await (part.file as File).arrayBuffer())).files);
+        const kept = part.file as KeptArchive;
+        expect(kept.archivePath.startsWith(`${APP_DATA}/Projects/${project.uuid}/kept-archives/`)).toBe(true);
+        expect(bridge.fs.readBytes(kept.archivePath)).toEqual(bridge.fs.readBytes(sourcePath));
+        const entries = Object.keys(await extractedFiles(bridge.fs.readBytes(kept.archivePath), { ...kept, pathToReplace: kept.entriesBelow }));
         expect(entries.includes("manifest.json") || entries.includes("level.dat")).toBe(true);
       }
     }
+    if (layout.kind === "archive" && keeping.length > 0) expect(JSON.stringify(saved)).toContain('"archivePath"');
   });
 });
 

@@ -3,6 +3,7 @@ import { toast } from "sonner";
 import { LogManager } from "@/diagnostics";
 import { dialog, fs, hasHostBridge, type DirEntry } from "@/host";
 import {
+  ArchiveRefused,
   analyzeSource,
   folderEntryNames,
   holdsOwnResourcePack,
@@ -20,7 +21,7 @@ import { createPartActions, type PartActions } from "./import-part-actions";
 import { createDefaultProject } from "./import-project";
 import { createImportRun } from "./import-run";
 import type { AnalyzedImport, ImportedParts, ImportProgress, ImportResult, ImportSource, ImportStep } from "./import-types";
-import { clonePackFolder, unzipPack } from "./import-work-tree";
+import { clonePackFolder, keepImportedArchive, unzipPack } from "./import-work-tree";
 import { getPackTypeFromAnalysis } from "./model/pack-type";
 import type { ImportKind, PackAnalysis, Project, ProjectArts } from "./model/types";
 
@@ -97,24 +98,39 @@ export const createImportSlice: SliceCreator<ImportSlice> = (set, get) => {
     return arts;
   };
 
-  /** Loads the source into memory (an archive) and runs the analysis over its entries. */
+  /**
+   * Opens the source (an archive's list of entries, read where it lies) and runs the analysis over its
+   * entries. An archive refused on opening or while its texts are read leaves the store as it was.
+   */
   const analyze = async (source: ImportSource) => {
-    const previous = get().importedZipFile;
     let archive: ImportArchive | null = null;
     let names: readonly string[];
     let links: string[] = [];
     if (source.isFolder) {
       ({ names, links } = folderEntryNames(source.folder));
     } else {
-      archive = await openImportArchive(source.file.bytes);
+      archive = await openImportArchive(source.filePath);
       names = archive.names;
     }
-    if (previous && previous !== archive) previous.close();
-    set({ importedZipFile: archive });
     setProgress("analyzing");
     const sourcePath = source.isFolder ? source.folderPath : source.filePath;
     const analysis = await analyzeSource({ names, archive, sourcePath, isFolder: source.isFolder });
+    if (archive?.refusal) {
+      archive.close();
+      throw archive.refusal;
+    }
+    const previous = get().importedZipFile;
+    if (previous && previous !== archive) previous.close();
+    set({ importedZipFile: archive });
     return { ...analysis, refused: [...analysis.refused, ...links], sourcePath };
+  };
+
+  /** The parts' kept archives move from the source to the host's copy of it in the project folder. */
+  const keepPartArchives = async () => {
+    const project = get().project;
+    const kept = project ? await keepImportedArchive(project) : null;
+    if (kept) set({ project: { ...kept } });
+    return kept !== null;
   };
 
   const warnRefused = (refused: string[]) => {
@@ -123,12 +139,12 @@ export const createImportSlice: SliceCreator<ImportSlice> = (set, get) => {
     toast.warning(get().t("pack.warnings.import.unsafeEntries", { count: String(refused.length) }), { id: "import-unsafe-entries" });
   };
 
-  /** The source the picker chose, read into memory (a file) or listed (a folder). */
+  /** The source the picker chose: a file, which stays where it is, or a folder, listed. */
   const readPicked = async (picked: string, folder: boolean): Promise<ImportSource> => {
     setProgress("reading");
     if (folder) return { folder: await readDirRecursive(picked), folderPath: picked, isFolder: true };
-    const bytes = await fs.readFile(picked);
-    return { file: { name: lastSegment(picked), bytes }, filePath: picked, isFolder: false };
+    if (!(await fs.stat(picked)).isFile) throw new Error(`Not a file: ${picked}`);
+    return { file: { name: lastSegment(picked) }, filePath: picked, isFolder: false };
   };
 
   return {
@@ -157,7 +173,7 @@ export const createImportSlice: SliceCreator<ImportSlice> = (set, get) => {
         analysis = await get().analyzePackFile(source, kind);
       } catch (error) {
         get().addError("[import] [openFileOrFolder] → The chosen file is not an archive the import can read | ", error);
-        toast.error(t("pack.errors.import.notAnArchive"), { id: "import-source-error" });
+        toast.error(refusalMessage(get().t, error), { id: "import-source-error" });
         return false;
       } finally {
         setProgress(null);
@@ -219,7 +235,7 @@ export const createImportSlice: SliceCreator<ImportSlice> = (set, get) => {
         return false;
       }
       set({ project });
-      const extracted = await unzipPack(project, kind);
+      const extracted = (await unzipPack(project, kind)) && (await keepPartArchives());
       if (!extracted) void LogManager.error("[unzipping] [unzipProject] → Error while unzipping pack");
       return extracted;
     },
@@ -269,6 +285,12 @@ export const createImportSlice: SliceCreator<ImportSlice> = (set, get) => {
     getImportState: () => get().importState,
   };
 };
+
+/** What the user reads when an archive cannot be imported: why it was refused, where the reader says so. */
+function refusalMessage(t: (key: string, values?: Record<string, string>) => string, error: unknown): string {
+  if (!(error instanceof ArchiveRefused) || error.reason === "not_an_archive") return t("pack.errors.import.notAnArchive");
+  return t("pack.errors.import.archiveRefused", { reason: t(`pack.errors.import.refusal.${error.reason}`) });
+}
 
 /** A project the import created takes the pack type of its analysis before its content is placed. */
 function withImportedType(project: Project | null): Project | null {

@@ -3,10 +3,9 @@ import type { DirEntry } from "@/host";
 import type { InitialAnalyzeResult } from "@/import";
 import type { AddonPack, PackAnalysis, PackPart, SkinPack, WorldPack } from "./model/types";
 
-/** A file read whole into memory, under its own name. */
+/** The chosen file, under its own name; its bytes stay on disk. */
 export interface NamedFile {
   name: string;
-  bytes: Uint8Array;
 }
 
 export type ImportSource =

@@ -1,8 +1,8 @@
 // Bringing imported content into the project's work tree through the host's copy and extraction commands.
 import { LogManager } from "@/diagnostics";
-import { copyFolderCommand, decompressAddonZipFile, decompressZipFile, fs, hasHostBridge, path as hostPath } from "@/host";
+import { copyFolderCommand, decompressAddonZipFile, decompressZipFile, fs, hasHostBridge, keepArchiveCopy, path as hostPath } from "@/host";
 import { getImportTargetFolder, leavesItsFolder, type ImportTransfer } from "@/import";
-import type { ImportKind, Project } from "./model/types";
+import { isKeptArchive, type ImportKind, type PackPart, type Project } from "./model/types";
 import { workTreePath } from "./paths";
 
 /** The folder inside "Projects/<uuid>/out" that receives the content, created when missing. */
@@ -83,5 +83,50 @@ export async function unzipPack(project: Project, kind: ImportKind): Promise<boo
   } catch (error) {
     void LogManager.error("|UNZIP| Error while extracting the archive", error);
     return false;
+  }
+}
+
+/** The folder of the project that holds the copies of imported archives its parts keep. */
+export const KEPT_ARCHIVES_FOLDER = "kept-archives";
+
+/** The project's parts that may keep an archive. */
+function partsOf(project: Project): PackPart[] {
+  const { worldPack, dynamicWorldPack, addonPack, texturePack } = project;
+  const found = [worldPack?.world, worldPack?.behaviorPack, worldPack?.resourcePack, dynamicWorldPack?.world, dynamicWorldPack?.behaviorPack];
+  found.push(dynamicWorldPack?.resourcePack, addonPack?.behaviorPack, addonPack?.resourcePack, texturePack ?? undefined);
+  return found.filter((part): part is PackPart => part != null);
+}
+
+/**
+ * The parts of this import keep their entries of the source archive: the host copies the archive, byte for
+ * byte, into the project folder and the parts name that copy, so the project packages even when the source
+ * is moved. Copies no part names any more are removed. The project with its parts pointing at the copy, or
+ * null when the copy failed.
+ */
+export async function keepImportedArchive(project: Project): Promise<Project | null> {
+  const source = project.paths.fileOrFolderPath;
+  const keeping = partsOf(project).filter((part) => isKeptArchive(part.file) && part.file.archivePath === source);
+  const folder = await hostPath.join(project.paths.basePath, KEPT_ARCHIVES_FOLDER);
+  try {
+    if (keeping.length > 0) {
+      if (!(await fs.exists(folder))) await fs.mkdir(folder, { recursive: true });
+      const copy = await hostPath.join(folder, `${Date.now().toString(36)}-${Math.random().toString(36).slice(2, 10)}.zip`);
+      if (!(await keepArchiveCopy({ filePath: source, targetPath: copy }))) return null;
+      for (const part of keeping) if (isKeptArchive(part.file)) part.file = { ...part.file, archivePath: copy };
+    }
+    await removeUnusedCopies(project, folder);
+    return project;
+  } catch (error) {
+    void LogManager.error("|UNZIP| Error while keeping the imported archive", error);
+    return null;
+  }
+}
+
+async function removeUnusedCopies(project: Project, folder: string): Promise<void> {
+  if (!(await fs.exists(folder))) return;
+  const used = new Set(partsOf(project).flatMap((part) => (isKeptArchive(part.file) ? [part.file.archivePath] : [])));
+  for (const entry of await fs.readDir(folder)) {
+    const file = await hostPath.join(folder, entry.name);
+    if (!used.has(file)) await fs.remove(file).catch(() => undefined);
   }
 }

@@ -1,17 +1,16 @@
 // A submission as our own pack writers lay it out, zipped or kept as a folder, imported again: every
 // part comes back as a part of its own, with its texts, manifest and files.
-import JSZip from "jszip";
 import { afterEach, describe, expect, it } from "vitest";
 import type { FakeBridge } from "@/host/fake-bridge";
 import { entryOrders, zipOf, type FileTree } from "@/import/fixtures/layouts";
 import { writerSteps } from "@/packaging/run-plan";
 import { packageTexturePack } from "@/packaging/texture-writer";
 import { packageDynamicWorldPack, packageWorldPack } from "@/packaging/world-writer";
-import { memoryFile, OUT, testRun } from "@/packaging/writer-test-support";
+import { extractedFiles, extractLikeTheHost, KEPT_ARCHIVES, keptArchive as keptIn, memoryFile, OUT, testRun } from "@/packaging/writer-test-support";
 import { art, noArts, project, text } from "@/tests/store/fixtures";
 import { importThrough, placeSource, startImportStore, stopImportStore } from "./import-test-support";
 import { newAddonPack, newDynamicWorldPack, newTexturePack, newWorldPack } from "./model/templates";
-import type { PackAnalysis, PackPart, Project } from "./model/types";
+import type { KeptArchive, PackAnalysis, PackPart, Project } from "./model/types";
 
 let bridge: FakeBridge | undefined;
 afterEach(() => {
@@ -21,7 +20,13 @@ afterEach(() => {
 
 type WorldTextureType = "world_texture" | "dynamic_world_texture";
 
-const keptArchive = async (files: FileTree) => new File([(await zipOf(files)) as Uint8Array<ArrayBuffer>], "pack.zip", { type: "application/zip" });
+/** Archives an earlier import kept in the project folder, placed on each run's fake host. */
+const keptBytes = new Map<string, Uint8Array>();
+const keptArchive = async (files: FileTree) => {
+  const path = `${KEPT_ARCHIVES}/${keptBytes.size}.zip`;
+  keptBytes.set(path, await zipOf(files));
+  return keptIn(path);
+};
 const icon = (name: string) => ({ ...art(""), file: memoryFile(name, `bytes of ${name}`) });
 
 async function packPart(part: PackPart, name: string, folderName: string, version: number[], files?: FileTree): Promise<PackPart> {
@@ -51,14 +56,8 @@ async function editedProject(packType: WorldTextureType): Promise<Project> {
 /** Runs the type's writers on the fake host, whose extraction unpacks the kept archives; gives the files of "out". */
 async function writtenSubmission(record: Project): Promise<FileTree> {
   const written = await testRun(record);
-  written.bridge.handle("decompress_zip_file", async (args) => {
-    const archive = await JSZip.loadAsync(written.bridge.fs.readBytes(String(args.filePath)));
-    for (const entry of Object.values(archive.files)) {
-      if (!entry.dir) written.bridge.fs.writeFile(`${args.fileTargetPath}${entry.name}`, await entry.async("uint8array"));
-    }
-    written.bridge.fs.remove(String(args.filePath));
-    return true;
-  });
+  for (const [path, bytes] of keptBytes) written.bridge.fs.writeFile(path, bytes);
+  extractLikeTheHost(written.bridge);
   const icons = { world: record.arts.worldIcon, resourcePack: record.arts.resourcePackIcon, behaviorPack: record.arts.behaviorPackIcon };
   for (const step of writerSteps(record)) {
     const result =
@@ -80,10 +79,12 @@ function filesBelow(tree: FileTree, folder: string, leftOut: string[] = []): Rec
   return Object.fromEntries(below.map(([name, content]) => [name.slice(folder.length), String(content)]));
 }
 
+/** What the host extracts of a part's kept archive, read from the import's copy of the source. */
 async function keptFiles(part: PackPart): Promise<Record<string, string>> {
-  const archive = await JSZip.loadAsync(await (part.file as File).arrayBuffer());
-  const files = Object.values(archive.files).filter((entry) => !entry.dir);
-  return Object.fromEntries(await Promise.all(files.map(async (entry) => [entry.name, await entry.async("string")])));
+  const kept = part.file as KeptArchive;
+  expect(kept.archivePath).toContain("/kept-archives/");
+  const files = await extractedFiles(bridge!.fs.readBytes(kept.archivePath), { ...kept, pathToReplace: kept.entriesBelow });
+  return Object.fromEntries(Object.entries(files).map(([name, bytes]) => [name, new TextDecoder().decode(bytes)]));
 }
 
 /** The texts by language: a texture pack's come back in the order of the source's entries. */

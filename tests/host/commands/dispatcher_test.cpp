@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "command_key.h"
+#include "file_range.h"
 #include "local_http_server.h"
 #include "temp_folder.h"
 
@@ -89,7 +90,7 @@ std::string read_text(const fs::path& path) {
 
 }  // namespace
 
-TEST_F(Dispatcher, TheTableHoldsTheNineCommandsInOrderWithTheirThreads) {
+TEST_F(Dispatcher, TheTableHoldsTheCommandsInOrderWithTheirThreads) {
     const auto dispatcher = make();
     std::vector<std::pair<std::string, Execution>> table;
     for (const auto& command : dispatcher.commands()) table.emplace_back(command.name, command.execution);
@@ -102,6 +103,8 @@ TEST_F(Dispatcher, TheTableHoldsTheNineCommandsInOrderWithTheirThreads) {
                                                               {"copy_folder_command", Execution::in_order},
                                                               {"decompress_zip_file", Execution::in_order},
                                                               {"decompress_addon_zip_file", Execution::in_order},
+                                                              {"read_file_range", Execution::background},
+                                                              {"keep_archive_copy", Execution::in_order},
                                                               {"get_device_unique_id", Execution::background}}));
 }
 
@@ -301,6 +304,26 @@ TEST_F(Dispatcher, DeviceIdAcceptsAnyArgumentObject) {
     EXPECT_EQ(result->value, "hw-fixed");
 }
 
+TEST_F(Dispatcher, ARangeReadGivesTheBytesUpToTheFilesEndAndNoMoreThanOneReadAllows) {
+    const auto dispatcher = make();
+    std::ofstream(root_ / "f.bin", std::ios::binary) << "0123456789";
+    const std::string file = (root_ / "f.bin").string();
+    const auto bytes = [&](std::uint64_t offset, std::uint64_t length) {
+        const auto result =
+            call(dispatcher, "read_file_range", {{"path", file}, {"offset", offset}, {"length", length}});
+        return result->ok ? result->bytes.value_or("(no bytes)") : "error: " + result->error;
+    };
+    EXPECT_EQ(bytes(2, 3), "234");
+    EXPECT_EQ(bytes(8, 100), "89");
+    EXPECT_EQ(bytes(20, 5), "");
+    EXPECT_EQ(bytes(0, max_range_bytes + 1), "error: a range of " + std::to_string(max_range_bytes + 1) +
+                                                 " bytes is more than the " + std::to_string(max_range_bytes) +
+                                                 " one read gives");
+    const auto missing =
+        call(dispatcher, "read_file_range", {{"path", (root_ / "missing").string()}, {"offset", 0}, {"length", 1}});
+    EXPECT_EQ(missing->error, "No such file or directory: " + (root_ / "missing").string());
+}
+
 TEST_F(Dispatcher, PathArgumentsOutsideTheScopeAreRejectedAndNothingRuns) {
     const auto dispatcher = make();
     ASSERT_EQ(std::system(("cd " + root_.string() +
@@ -347,6 +370,8 @@ TEST_F(Dispatcher, PathArgumentsOutsideTheScopeAreRejectedAndNothingRuns) {
          "finalFilePath",
          escape + ".zip"},
         {"open_something", {{"path", escape}}, "path", escape},
+        {"read_file_range", {{"path", outside_archive}, {"offset", 0}, {"length", 4}}, "path", outside_archive},
+        {"keep_archive_copy", {{"filePath", inside_archive}, {"targetPath", escape}}, "targetPath", escape},
     };
     for (const Case& c : cases) {
         const auto result = call(dispatcher, c.command, c.arguments);

@@ -32,15 +32,52 @@ TEST_F(Extraction, AnEntryNeverWritesMoreThanItDeclaresInAnyMethod) {
     for (const auto& [method, build] : methods) {
         RawEntry liar = build("liar.bin", content);
         liar.size = 1024;
-        write_raw_zip(archive(), {liar, stored_entry("honest.txt", "honest")});
-        ASSERT_TRUE(extract()) << method;
-        EXPECT_FALSE(fs::exists(target() / "liar.bin")) << method;
-        EXPECT_EQ(read_file(target() / "honest.txt"), "honest") << method;
+        write_raw_zip(archive(), {stored_entry("honest.txt", "honest"), liar});
+        // The first lie stops the extraction, and what it wrote goes with it.
+        EXPECT_FALSE(extract()) << method;
+        EXPECT_FALSE(fs::exists(target())) << method;
         EXPECT_EQ(errors_.str(), copy_error(target() / "liar.bin",
-                                            "the entry holds more than its declared 1024 bytes; the file was removed"))
+                                            "the entry holds more than its declared 1024 bytes; the file was removed") +
+                                     "Stopped extracting " + archive().string() +
+                                     ": an entry held more than it declared; everything extracted was removed\n")
             << method;
-        fs::remove_all(target());
     }
+}
+
+TEST_F(Extraction, ADeflateStreamReadInPiecesIsDecodedAsOneStream) {
+    // Stored blocks whose last piece, read on its own, is a complete stream of other bytes: the
+    // reader takes its input a mebibyte at a time (the first piece 64 bytes longer).
+    const auto block = [](bool final, const std::string& payload) {
+        const auto length = static_cast<std::uint16_t>(payload.size());
+        std::string out = {static_cast<char>(final ? 1 : 0), static_cast<char>(length & 0xff),
+                           static_cast<char>(length >> 8), static_cast<char>(~length & 0xff),
+                           static_cast<char>((~length >> 8) & 0xff)};
+        return out + payload;
+    };
+    const size_t last_piece = (2 << 20) + 64;
+    std::string data;
+    std::string content;
+    for (unsigned i = 0; i < 32; ++i) {
+        const std::string payload = noise(65000, i + 1);
+        data += block(false, payload);
+        content += payload;
+    }
+    const std::string decoy = block(true, std::string(100, 'd'));
+    const std::string straddling = noise(last_piece - data.size() - 5, 99) + decoy;
+    data += block(false, straddling);
+    content += straddling;
+    const std::string tail = noise(1000, 100);
+    data += block(true, tail);
+    content += tail;
+    ASSERT_EQ(data.size() - tail.size() - 5 - decoy.size(), last_piece);
+    write_raw_zip(
+        archive(),
+        {RawEntry{.name = "pieces.bin", .method = 8, .data = data, .crc = crc32_of(content), .size = content.size()}});
+    ASSERT_TRUE(extract());
+    EXPECT_EQ(errors_.str(), "");
+    const std::string written = read_file(target() / "pieces.bin");
+    EXPECT_EQ(written.size(), content.size());
+    EXPECT_TRUE(written == content);
 }
 
 TEST_F(Extraction, AnEntryShorterThanDeclaredKeepsItsBytesAndIsReported) {
@@ -55,9 +92,16 @@ TEST_F(Extraction, AnEntryShorterThanDeclaredKeepsItsBytesAndIsReported) {
 TEST_F(Extraction, AnArchiveLargerThanTheFreeSpaceIsRefusedWritingNothing) {
     const fs::path small = root_ / "small";
     fs::create_directories(small);
-    // 64 MiB of zeros compress to a few kilobytes: a bomb for a 4 MiB file system.
+    // 64 MiB of zeros compress to a few kilobytes: a bomb for a 4 MiB file system. In entries of
+    // 1 MiB, no single one passes the ratio limit; the free space is what stops them.
     const fs::path bomb = root_ / "bomb.zip";
-    write_raw_zip(bomb, {stored_entry("readme.txt", "hi"), deflate_entry("zeros.bin", std::string(64 << 20, '\0'))});
+    std::vector<RawEntry> bomb_entries = {stored_entry("readme.txt", "hi")};
+    const RawEntry zeros = deflate_entry("zeros.bin", std::string(1 << 20, '\0'));
+    for (int i = 0; i < 64; ++i) {
+        bomb_entries.push_back(zeros);
+        bomb_entries.back().name = "zeros" + std::to_string(i) + ".bin";
+    }
+    write_raw_zip(bomb, bomb_entries);
     const fs::path fitting = root_ / "fitting.zip";
     write_raw_zip(fitting, {deflate_entry("a/b.txt", sample_content(100000, 1))});
     add_to_fuzz_corpus(bomb);
@@ -94,6 +138,8 @@ TEST_F(Extraction, DecoderMemoryStaysWithinTheLimits) {
 
     RawEntry greedy = lzma_entry_announcing("greedy.bin", content, 0xffffffff);
     greedy.size = 128 << 20;
+    // Room past the stream keeps the declared size within the ratio limit: the decoder's own limit is tested.
+    greedy.data += std::string(300 << 10, '\0');
     RawEntry greedy_outside = greedy;
     greedy_outside.name = "../outside.bin";
     write_raw_zip(archive(),

@@ -37,6 +37,23 @@ export type ImportKind = "NORMAL" | "WORLD" | "DYNAMIC_WORLD" | "ADDON" | "TEXTU
 /** An in-memory file or archive; never written to disk as content. */
 export type InMemoryFile = object;
 
+/**
+ * A part's kept archive: the entries of an archive on disk below `entriesBelow` that hold none of the
+ * `leftOut` texts. The host extracts them into the part's folder when the project is packaged; no byte of
+ * them passes through the page.
+ */
+export interface KeptArchive {
+  archivePath: string;
+  entriesBelow: string;
+  leftOut: string[];
+}
+
+export function isKeptArchive(file: unknown): file is KeptArchive {
+  if (typeof file !== "object" || file === null) return false;
+  const kept = file as Partial<KeptArchive>;
+  return typeof kept.archivePath === "string" && typeof kept.entriesBelow === "string" && Array.isArray(kept.leftOut);
+}
+
 export interface Translation {
   key: string;
   value: string;
@@ -91,7 +108,7 @@ export interface Manifest {
 }
 
 export interface PackPart {
-  file: InMemoryFile | null;
+  file: KeptArchive | InMemoryFile | null;
   filePath: string;
   defaultLangIndex: number;
   importType: ImportType;

@@ -1,4 +1,4 @@
-// The content-layout analysis in Chromium, with the archives read in the archive worker.
+// The content-layout analysis in Chromium, with the archives read by the page's archive reader.
 import assert from "node:assert/strict";
 import { createServer } from "node:http";
 import { after, before, test } from "node:test";
@@ -24,7 +24,6 @@ before(async () => {
   await page.goto(`http://127.0.0.1:${server.address().port}/`);
   await page.waitForFunction(() => window.importHarness !== undefined || document.body.dataset.failed, null, { timeout: 20000 }).catch(() => {});
   assert.deepEqual(errors.map(String), []);
-  assert.equal(await page.evaluate(() => window.importHarness.hasWorker), true);
 });
 after(async () => {
   await context?.close();
@@ -40,17 +39,17 @@ test("every generated layout gives its pack type and target folder in every entr
   }
 });
 
-test("names that climb out reach the analysis as stored, are refused, and never enter a part's archive", async () => {
+test("names that climb out reach the analysis as stored and are refused; a part keeps only names of entries, which the host contains", async () => {
   const hostile = ["../escape1.txt", "a/../../escape2.txt", "/etc/escape3.txt", "C:/escape4.txt", "x\\..\\..\\escape5.txt"];
-  const { listed, refused, packed } = await page.evaluate((names) => window.importHarness.hostileNames(names), hostile);
+  const { listed, refused, kept } = await page.evaluate((names) => window.importHarness.hostileNames(names), hostile);
   for (const name of hostile) assert.ok(listed.includes(name), name);
   assert.deepEqual([...refused].sort(), [...hostile].sort());
-  assert.deepEqual(packed, ["manifest.json"]);
+  assert.deepEqual(kept, { archivePath: "/d/Hostile.mcpack", entriesBelow: "", leftOut: [] });
 });
 
-test("a file that is not a ZIP archive is refused by the worker, which goes on reading the next one", async () => {
+test("a file that is not a ZIP archive is refused, saying why, and the next one reads as usual", async () => {
   const { error, good } = await page.evaluate(() => window.importHarness.brokenThenGood());
-  assert.match(error, /zip/i);
+  assert.match(error, /not_an_archive/);
   assert.equal(good, 1);
 });
 

@@ -5,7 +5,7 @@ import { configureUuidService } from "@/import/uuid-service";
 import { FAKE_APP_DATA, FAKE_DOWNLOADS, installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
 import { createAppStore } from "@/store/app-store";
 import type { Project } from "@/store/model/types";
-import { completeProject, helpers, masksLoaded } from "./packaging-projects";
+import { completeProject, helpers, masksLoaded, placeKeptArchives } from "./packaging-projects";
 import { shownToasts } from "./toast-record";
 
 export const PROJECT_UUID = "3f2c6d2e-8a41-4c55-9d0e-7b1a2c3d4e5f";
@@ -13,12 +13,15 @@ const OUT = `${FAKE_APP_DATA}/Projects/${PROJECT_UUID}/out`;
 
 const state: { bridge?: FakeBridge; store?: ReturnType<typeof createAppStore> } = {};
 
-/** The host's extraction, played with JSZip on the stand-in's files. */
+/** The host's extraction, played with JSZip on the stand-in's files: the entries below the prefix, without the left-out ones. */
 function extractInPlace(bridge: FakeBridge) {
   bridge.handle("decompress_zip_file", async (args) => {
     const archive = await JSZip.loadAsync(bridge.fs.readBytes(args.filePath as string));
+    const below = typeof args.entriesBelow === "string" ? args.entriesBelow : "";
+    const leftOut = Array.isArray(args.leftOut) ? (args.leftOut as string[]) : [];
     for (const entry of Object.values(archive.files)) {
-      const target = `${String(args.fileTargetPath).replace(/\/$/, "")}/${entry.name}`;
+      if (!entry.name.startsWith(below) || leftOut.some((text) => entry.name.includes(text))) continue;
+      const target = `${String(args.fileTargetPath).replace(/\/$/, "")}/${entry.name.slice(below.length)}`;
       if (entry.dir) bridge.fs.mkdir(target);
       else bridge.fs.writeFile(target, await entry.async("uint8array"));
     }
@@ -32,6 +35,8 @@ async function openRun(record: Project, settings: Record<string, unknown> = {}) 
   state.bridge?.uninstall();
   state.bridge = installFakeBridge({ sessionUuid: "0b9f5a52-2d8e-4f4b-9a51-8d1e3f6c7a20" });
   extractInPlace(state.bridge);
+  const bridge = state.bridge;
+  await placeKeptArchives(record, `${FAKE_APP_DATA}/Projects/${record.uuid}`, (path, bytes) => bridge.fs.writeFile(path, bytes));
   if (record.texturePack?.filePath) state.bridge.fs.writeFile(`${OUT}/${record.texturePack.filePath}textures/blocks/stone.png`, "stone");
   state.store = createAppStore();
   shownToasts.length = 0;

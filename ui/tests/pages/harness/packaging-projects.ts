@@ -5,7 +5,7 @@ import JSZip from "jszip";
 import { cleanUnusedPixels, loadMasks } from "@/art";
 import { project, text } from "@/tests/store/fixtures";
 import { newAddonPack, newDynamicWorldPack, newSkinPack, newTexturePack, newWorldPack } from "@/store/model/templates";
-import type { Art, PackAnalysis, PackPart, PackType, Project, Skin } from "@/store/model/types";
+import { isKeptArchive, type Art, type KeptArchive, type PackAnalysis, type PackPart, type PackType, type Project, type Skin } from "@/store/model/types";
 
 interface ArtHelpers {
   imageFile: (width: number, height: number, name: string, type?: string, colour?: string) => Promise<File>;
@@ -13,10 +13,29 @@ interface ArtHelpers {
 }
 export const helpers = (window as unknown as { kv: ArtHelpers }).kv;
 
-export async function zipOf(files: Record<string, string>): Promise<File> {
+/** The bytes of the kept archives of the generated projects, by their place in the project folder. */
+const keptBytes = new Map<string, Uint8Array>();
+
+/** A part's kept archive as an import leaves it; its bytes go to the project folder with `placeKeptArchives`. */
+export async function zipOf(files: Record<string, string>): Promise<KeptArchive> {
   const archive = new JSZip();
   for (const [name, content] of Object.entries(files)) archive.file(name, content);
-  return new File([await archive.generateAsync({ type: "arraybuffer" })], "pack.zip", { type: "application/zip" });
+  const place = `kept-archives/${keptBytes.size}.zip`;
+  keptBytes.set(place, await archive.generateAsync({ type: "uint8array" }));
+  return { archivePath: place, entriesBelow: "", leftOut: [] };
+}
+
+/** Writes the project's kept archives into its folder through `write`; the parts then name them there. */
+export async function placeKeptArchives(record: Project, projectFolder: string, write: (path: string, bytes: Uint8Array) => Promise<void> | void) {
+  const holders = [record.worldPack, record.dynamicWorldPack, record.addonPack];
+  const parts = holders.flatMap((holder) => Object.values(holder ?? {}) as (PackPart | null)[]);
+  for (const part of [...parts, record.texturePack]) {
+    const kept = part?.file;
+    if (!part || !isKeptArchive(kept) || !keptBytes.has(kept.archivePath)) continue;
+    const path = `${projectFolder}/${kept.archivePath}`;
+    await write(path, keptBytes.get(kept.archivePath)!);
+    part.file = { ...kept, archivePath: path };
+  }
 }
 
 /** An art as an upload leaves it: the file in memory, displayed through its object URL. */

@@ -6,7 +6,7 @@ import { fs, path as hostPath } from "@/host";
 import { readDirRecursive } from "@/import/folder-listing";
 import { createAppStore } from "@/store/app-store";
 import type { ImportKind, PackText, PackType, Project } from "@/store/model/types";
-import { completeArts, completeProject, masksLoaded } from "./packaging-projects";
+import { completeArts, completeProject, masksLoaded, placeKeptArchives } from "./packaging-projects";
 import { shownToasts } from "./toast-record";
 
 interface FrameWatch {
@@ -39,6 +39,10 @@ async function openWindowRun(packType: PackType, options: Parameters<typeof comp
   const record = { ...(await completeProject(packType, options)), uuid: crypto.randomUUID() };
   const store = await freshStore();
   const out = await workTreeOf(record);
+  await placeKeptArchives(record, await hostPath.join(await hostPath.appDataDir(), "Projects", record.uuid), async (path, bytes) => {
+    await fs.mkdir(path.slice(0, path.lastIndexOf("/")), { recursive: true });
+    await fs.writeFile(path, bytes);
+  });
   if (record.texturePack?.filePath) {
     const folder = await hostPath.join(out, record.texturePack.filePath, "textures", "blocks");
     await fs.mkdir(folder, { recursive: true });
@@ -142,7 +146,7 @@ async function importSource(sourcePath: string, kind: ImportKind = "NORMAL", isF
   const name = sourcePath.split("/").pop()!;
   const source = isFolder
     ? { folder: await readDirRecursive(sourcePath), folderPath: sourcePath, isFolder: true as const }
-    : { file: { name, bytes: await fs.readFile(sourcePath) }, filePath: sourcePath, isFolder: false as const };
+    : { file: { name }, filePath: sourcePath, isFolder: false as const };
   await store.getState().analyzePackFile(source, kind);
   const result = await store.getState().importPack(kind);
   return { error: result.error, project: withoutFiles(store.getState().project), toasts: [...shownToasts] };
@@ -174,15 +178,12 @@ async function completeImported() {
   return withoutFiles(store.getState().project);
 }
 
-/** Replaces the open project's kept archives with ones fetched from `urls` (world, behaviour, resource pack). */
-async function keepArchives(urls: Record<"world" | "behaviorPack" | "resourcePack", string>) {
+/** Replaces the open project's kept archives with the archives at these paths (world, behaviour, resource pack). */
+async function keepArchives(paths: Record<"world" | "behaviorPack" | "resourcePack", string>) {
   const project = state.store!.getState().project!;
   const pack = project.worldPack ?? project.dynamicWorldPack!;
-  for (const [member, url] of Object.entries(urls) as [keyof typeof urls, string][]) {
-    // Held in memory, as the import keeps a part's own archive.
-    const bytes = await (await fetch(url)).arrayBuffer();
-    pack[member]!.file = new File([bytes], "pack.zip", { type: "application/zip" });
-  }
+  // On disk, as the import keeps a part's archive: the host extracts them, no byte passes the page.
+  for (const [member, archivePath] of Object.entries(paths) as [keyof typeof paths, string][]) pack[member]!.file = { archivePath, entriesBelow: "", leftOut: [] };
   return true;
 }
 

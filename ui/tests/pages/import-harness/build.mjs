@@ -1,4 +1,4 @@
-// Bundles the harness and the archive worker for Chromium, in memory, with rolldown.
+// Bundles the harness for Chromium, in memory, with rolldown.
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { rolldown } from "rolldown";
@@ -13,16 +13,7 @@ const options = (input) => ({
   platform: "browser",
   resolve: { alias: { "@": uiDir }, tsconfigFilename: path.join(uiDir, "tsconfig.json") },
   transform: { define: pageDefines() },
-  plugins: [
-    rawImports,
-    {
-      name: "harness-worker",
-      resolveId(source) {
-        if (source.endsWith("/start-zip-worker")) return path.join(here, "start-zip-worker.ts");
-        return null;
-      },
-    },
-  ],
+  plugins: [rawImports],
 });
 
 async function bundle(input) {
@@ -34,10 +25,9 @@ async function bundle(input) {
 
 /** The harness page's files: path -> [content type, body]. */
 export async function buildImportHarness() {
-  const [harness, worker] = await Promise.all([bundle(path.join(here, "harness.ts")), bundle(path.join(uiDir, "import/zip-worker.ts"))]);
+  const harness = await bundle(path.join(here, "harness.ts"));
   return {
     "/": ["text/html", '<!doctype html><meta charset="utf-8"><script type="module" src="/harness.js"></script>'],
     "/harness.js": ["text/javascript", harness],
-    "/zip-worker.js": ["text/javascript", worker],
   };
 }

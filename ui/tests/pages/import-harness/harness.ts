@@ -1,5 +1,5 @@
-// Runs the analysis over generated archives in the browser, reading them in the archive worker.
-import { analyzeSource, getImportTargetFolder, getPackFile, openImportArchive } from "@/import";
+// Runs the analysis over generated archives in the browser, read by the page's archive reader.
+import { analyzeSource, getImportTargetFolder, getPackFile, memorySource, openArchive } from "@/import";
 import { writePsd } from "ag-psd";
 import { FAKE_APP_DATA, installFakeBridge } from "@/host/fake-bridge";
 import { entryOrders, LAYOUT_CASES, manifest, zipOf, zipWithRawNames, type FileTree } from "@/import/fixtures/layouts";
@@ -19,8 +19,8 @@ async function layoutTable(): Promise<Row[]> {
   for (const layout of LAYOUT_CASES.filter((c) => c.kind === "archive")) {
     const row: Row = { name: layout.name, expected: { packType: layout.packType, target: layout.target }, got: [] };
     for (const order of entryOrders(Object.keys(layout.files))) {
-      const archive = await openImportArchive(await zipOf(layout.files, order));
       const sourcePath = `/Users/tester/Downloads/${layout.source}`;
+      const archive = await openArchive(sourcePath, memorySource(await zipOf(layout.files, order)));
       const { packAnalysis, initialAnalyzeResult } = await analyzeSource({ names: archive.names, archive, sourcePath, isFolder: false });
       const packType = getPackTypeFromAnalysis(packAnalysis);
       const project = { packType, packAnalysis, initialAnalyzeResult, paths: { basePath: "", outPath: "", fileOrFolderPath: sourcePath } } as unknown as Project;
@@ -32,24 +32,22 @@ async function layoutTable(): Promise<Row[]> {
   return rows;
 }
 
-/** An archive whose raw entry names climb out: what the worker reports and what a part's archive keeps. */
-async function hostileNames(names: string[]): Promise<{ listed: string[]; refused: string[]; packed: string[] }> {
-  const archive = await openImportArchive(await zipWithRawNames({ "manifest.json": '{"header":{},"modules":[{"type":"resources"}]}' }, names));
+/** An archive whose raw entry names climb out: what the reader lists, what the analysis refuses, what a part keeps. */
+async function hostileNames(names: string[]) {
+  const archive = await openArchive("/d/Hostile.mcpack", memorySource(await zipWithRawNames({ "manifest.json": '{"header":{},"modules":[{"type":"resources"}]}' }, names)));
   const { refused } = await analyzeSource({ names: archive.names, archive, sourcePath: "/d/Hostile.mcpack", isFolder: false });
-  const pack = await getPackFile(archive, "", []);
-  const packedArchive = await openImportArchive(new Uint8Array(await pack.arrayBuffer()));
-  return { listed: [...archive.names], refused, packed: [...packedArchive.names] };
+  return { listed: [...archive.names], refused, kept: getPackFile(archive, "", []) };
 }
 
-/** A broken archive is refused by the worker with the reader's error; the worker stays usable. */
+/** A file that is no ZIP archive is refused, saying why; the next archive reads as usual. */
 async function brokenThenGood(): Promise<{ error: string; good: number }> {
   let error = "";
   try {
-    await openImportArchive(new Uint8Array([0x52, 0x61, 0x72, 0x21, 0x1a, 0x07, 0x00, 9, 9, 9]));
+    await openArchive("/d/x.rar", memorySource(new Uint8Array([0x52, 0x61, 0x72, 0x21, 0x1a, 0x07, 0x00, 9, 9, 9])));
   } catch (failure) {
     error = String(failure);
   }
-  const good = await openImportArchive(await zipOf({ "a.txt": "a" }));
+  const good = await openArchive("/d/a.zip", memorySource(await zipOf({ "a.txt": "a" })));
   return { error, good: good.names.length };
 }
 
@@ -146,4 +144,4 @@ async function importWithArts(folder = false) {
 
 const SESSION = "0b9f5a52-2d8e-4f4b-9a51-8d1e3f6c7a20";
 
-Object.assign(window, { importHarness: { layoutTable, hostileNames, brokenThenGood, importWithArts, hasWorker: typeof Worker !== "undefined" } });
+Object.assign(window, { importHarness: { layoutTable, hostileNames, brokenThenGood, importWithArts } });

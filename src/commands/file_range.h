@@ -1,0 +1,17 @@
+#pragma once
+
+#include "result.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace kestovar::commands {
+
+// The most one range read gives: an archive's whole list of entries fits.
+inline constexpr std::uint64_t max_range_bytes = (std::uint64_t{128} << 20) + (std::uint64_t{1} << 20);
+
+// Up to `length` bytes of the file from `offset`; fewer where the file ends before.
+Result<std::string> read_file_range(const std::filesystem::path& path, std::uint64_t offset, std::uint64_t length);
+
+}  // namespace kestovar::commands

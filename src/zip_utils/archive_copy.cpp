@@ -1,0 +1,66 @@
+#include "archive_copy.h"
+
+#include "archive_limits.h"
+#include "archive_reader.h"
+#include "file_io.h"
+#include "part_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace kestovar::zip_utils {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Moves the bytes inside the kernel where it can, through a buffer where it cannot.
+Result<void> copy_bytes(int from, int to, std::uint64_t size) {
+    std::uint64_t done = 0;
+    while (done < size) {
+        const ssize_t moved = ::copy_file_range(from, nullptr, to, nullptr, size - done, 0);
+        if (moved > 0) {
+            done += static_cast<std::uint64_t>(moved);
+            continue;
+        }
+        if (moved == 0) return Failure{"the archive ended early"};
+        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+            return Failure{kestovar::helpers::errno_text(errno)};
+        }
+        std::vector<char> buffer(1 << 20);
+        while (done < size) {
+            const ssize_t got = ::read(from, buffer.data(), buffer.size());
+            if (got <= 0) return Failure{got == 0 ? "the archive ended early" : kestovar::helpers::errno_text(errno)};
+            if (!kestovar::helpers::write_all(to, buffer.data(), static_cast<size_t>(got))) {
+                return Failure{kestovar::helpers::errno_text(errno)};
+            }
+            done += static_cast<std::uint64_t>(got);
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+Result<void> copy_archive(const fs::path& from, const fs::path& to) {
+    const kestovar::helpers::FileDescriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!source.valid()) return Failure{kestovar::helpers::errno_text(errno)};
+    const auto directory = read_central_directory(source.get());
+    if (!directory.ok()) return Failure{directory.error()};
+    if (auto checked = check_archive_limits(directory.value()); !checked.ok()) return checked;
+
+    const fs::path part = to.parent_path() / part_file_name(to.filename().string());
+    const kestovar::helpers::FileDescriptor target(
+        ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!target.valid()) return Failure{kestovar::helpers::errno_text(errno) + ": " + part.string()};
+    auto copied = copy_bytes(source.get(), target.get(), directory.value().file_size);
+    if (copied.ok() && ::rename(part.c_str(), to.c_str()) != 0) {
+        copied = Failure{kestovar::helpers::errno_text(errno) + ": " + to.string()};
+    }
+    if (!copied.ok()) ::unlink(part.c_str());
+    return copied;
+}
+
+}  // namespace kestovar::zip_utils
