@@ -67,20 +67,36 @@ function press(id: string, type: "mousedown" | "click", init: MouseEventInit): b
 }
 
 describe("the scripts' document listeners", () => {
-  const cases: Array<[string, string, "mousedown" | "click", MouseEventInit, Array<{ command: string; args: unknown }>]> = [
-    ["a press on a drag region moves the window", "bar", "mousedown", { button: 0, detail: 1 }, [{ command: "plugin:window|start_dragging", args: { label: "main" } }]],
-    ["a double press toggles maximise", "bar", "mousedown", { button: 0, detail: 2 }, [{ command: "plugin:window|internal_toggle_maximize", args: { label: "main" } }]],
-    ["a press on a control inside the region does not", "control", "mousedown", { button: 0, detail: 1 }, []],
-    ["a secondary press does not", "bar", "mousedown", { button: 2, detail: 1 }, []],
-    ["a web link for a new window opens with the desktop's handler", "web", "click", { button: 0 }, [{ command: "plugin:shell|open", args: { path: "https://example.org/help" } }]],
-    ["a file link for a new window is left alone", "file", "click", { button: 0 }, []],
-    ["a link in the same window is left alone", "same", "click", { button: 0 }, []],
+  type Sent = Array<{ command: string; args: unknown }>;
+  const cases: Array<[string, string, "mousedown" | "click", MouseEventInit, Sent, boolean]> = [
+    ["a press on a drag region is taken and waits for the pointer to move", "bar", "mousedown", { button: 0, detail: 1 }, [], true],
+    ["a double press toggles maximise", "bar", "mousedown", { button: 0, detail: 2 }, [{ command: "plugin:window|internal_toggle_maximize", args: { label: "main" } }], true],
+    ["a press on a control inside the region does not", "control", "mousedown", { button: 0, detail: 1 }, [], false],
+    ["a secondary press does not", "bar", "mousedown", { button: 2, detail: 1 }, [], false],
+    ["a web link for a new window opens with the desktop's handler", "web", "click", { button: 0 }, [{ command: "plugin:shell|open", args: { path: "https://example.org/help" } }], true],
+    ["a file link for a new window is left alone", "file", "click", { button: 0 }, [], false],
+    ["a link in the same window is left alone", "same", "click", { button: 0 }, [], false],
   ];
+  const sentCommands = () => bridge.calls.map(({ command, args }) => ({ command, args: JSON.parse(JSON.stringify(args)) }));
 
-  it.each(cases)("%s", (_name, id, type, init, sent) => {
+  it.each(cases)("%s", (_name, id, type, init, sent, wasTaken) => {
     const taken = press(id, type, init);
-    expect(bridge.calls.map(({ command, args }) => ({ command, args: JSON.parse(JSON.stringify(args)) }))).toEqual(sent);
-    expect(taken).toBe(sent.length > 0);
+    expect(sentCommands()).toEqual(sent);
+    expect(taken).toBe(wasTaken);
+  });
+
+  const move = (screenX: number, screenY: number, buttons: number) =>
+    document.dispatchEvent(new MouseEvent("mousemove", { bubbles: true, screenX, screenY, buttons }));
+  const dragging = [{ command: "plugin:window|start_dragging", args: { label: "main" } }];
+
+  it.each<[string, Array<[number, number, number]>, Sent]>([
+    ["a move of 4 px with the button held moves the window, once", [[102, 100, 1], [104, 100, 1], [120, 100, 1]], dragging],
+    ["a move under 4 px does not", [[103, 103, 1]], []],
+    ["a move after the button was let go does not", [[110, 100, 0], [120, 100, 1]], []],
+  ])("%s", (_name, moves, sent) => {
+    press("bar", "mousedown", { button: 0, detail: 1, screenX: 100, screenY: 100 });
+    for (const [x, y, buttons] of moves) move(x, y, buttons);
+    expect(sentCommands()).toEqual(sent);
   });
 
   it("leave the document when the fake host is uninstalled", () => {
