@@ -104,6 +104,15 @@ describe("the manifest checks", () => {
   });
 });
 
+describe("manifests with comments", () => {
+  const commented = (moduleType: string) => `// made by hand\n{ /* kind */ "format_version": 2, "header": { "name": "x" }, "modules": [{ "type": "${moduleType}" }] }`;
+
+  it("analyses an add-on whose manifests carry comments as an add-on", async () => {
+    const { packAnalysis: a } = await analyzeArchive({ "bp/manifest.json": commented("data"), "rp/manifest.json": commented("resources"), "rp/texts/en_US.lang": lang("RP") }, "/d/Mobs.mcaddon");
+    expect([a.isAddonPack, a.hasBehaviorPack, a.hasResourcePack]).toEqual([true, true, true]);
+  });
+});
+
 describe("the two passes", () => {
   it("records a submission at the top of the archive unchanged", async () => {
     const { packAnalysis: a } = await analyzeArchive({
