@@ -40,9 +40,12 @@ describe("every generated layout, as an archive and as a folder", () => {
     expect(result?.error).toBeNull();
     // The file picker filters by the pack extensions; a folder picker with a file filter would hide the folders.
     const [picker] = bridge.callsTo("plugin:dialog|open");
-    const { options } = picker.args as { options: { directory: boolean; filters?: { name: string }[] } };
+    const { options } = picker.args as { options: { directory: boolean; filters?: { name: string; extensions: string[] }[] } };
     expect(options.directory).toBe(layout.kind === "folder");
     expect(options.filters?.map((filter) => filter.name)).toEqual(layout.kind === "folder" ? undefined : ["Minecraft Pack"]);
+    // The picker offers every kind of file that the import takes, this one among them.
+    const extension = layout.source.split(".").pop()!;
+    if (layout.kind === "archive") expect(options.filters![0].extensions).toContain(extension);
     const project = store.getState().project!;
     expect(project.packType).toBe(layout.packType);
     expect(partNames(project)).toEqual(layout.parts);
