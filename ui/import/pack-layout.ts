@@ -387,6 +387,8 @@ class LayoutPass {
   finish(): void {
     const a = this.a;
     const i = this.initial;
+    // Screenshots keep the order of their numbers, whatever order the archive lists them in.
+    for (const list of [a.arts.marketingArts, a.arts.storeArts]) list.sort((x, y) => x.path.localeCompare(y.path, "en", { numeric: true }));
     // The skin pack's folder is stripped when its files go into "Content/skin_pack/".
     if (this.bareSkinPack) a.pathToReplace = `${this.bareSkinPack}/`;
     if (!i.hasContent && i.hasWorldFiles) {

@@ -52,6 +52,16 @@ describe("skin pack files", () => {
       }),
     );
   });
+
+  it("keeps the format version, description and minimum engine version an imported pack brought", () => {
+    const stored = newSkinPack().manifest;
+    stored.format_version = 2;
+    Object.assign(stored.header, { description: "A sample skin pack", min_engine_version: [1, 21, 0] });
+    expect(JSON.parse(JSON.stringify(skinPackManifest(stored, "Heroes", [U(1), U(2)], true)))).toMatchObject({
+      header: { name: "skinpack.Heroes", uuid: U(1), version: [1, 0, 0], description: "A sample skin pack", min_engine_version: [1, 21, 0] },
+      format_version: 2,
+    });
+  });
 });
 
 describe("assignPackUuids", () => {
