@@ -197,7 +197,8 @@ describe("the texture-pack page", () => {
 
   test("a pack imported without language files is named by typing: the name and description make its English text", async () => {
     await showProject(page, "texture", "texture", (project) => {
-      importedTexture(project);
+      project.texturePack.importType = "FOLDER";
+      project.texturePack.manifest.header.version = [1, 0, 0];
       project.texturePack.texts = [];
     });
     await box().nth(0).fill("Plain");
