@@ -44,6 +44,11 @@ install_npm_packages() {
   (cd "$ROOT/ui" && npm ci --no-audit --no-fund)
 }
 
+# The public validator the application tests run on packaged archives, from its own lock file.
+install_validator_packages() {
+  (cd "$ROOT/tests/validator" && npm ci --no-audit --no-fund)
+}
+
 # build_all ON|OFF: the web UI's export, then the host, with or without the host's tests.
 build_all() {
   (cd "$ROOT/ui" && NEXT_TELEMETRY_DISABLED=1 npx next build)

@@ -5,6 +5,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 require_node
 install_apt_lists "$ROOT/scripts/deps/apt-packages.txt" "$ROOT/scripts/deps/apt-test-packages.txt"
 install_npm_packages
+install_validator_packages
 build_all ON
 
 status=0

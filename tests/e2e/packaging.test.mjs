@@ -7,6 +7,7 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchApp, repoRoot } from "./driver.mjs";
 import { answerSaveDialog, archiveProblems, injectHarness, readArchive } from "./packaging-support.mjs";
+import { validateArchive, validatorMissing } from "./validator.mjs";
 import { TYPES } from "../../ui/tests/pages/packaging-layouts.mjs";
 import { submissionSchemas } from "../../ui/tests/pages/packaging-support.mjs";
 
@@ -52,6 +53,13 @@ const partRecord = (part) =>
     folderName: part.folderName?.replace(/\/$/, ""),
   };
 
+/** A skin pack's texts with each skin's name in that language, and what its manifest says of the pack. */
+const skinPackRecord = (pack) =>
+  pack && {
+    texts: pack.texts.map((t) => [t.packTextLanguage, t.packName, t.translations.map((line) => [line.key.split(".").pop(), line.value])]),
+    manifest: [pack.manifest.format_version, pack.manifest.header.description, pack.manifest.header.min_engine_version],
+  };
+
 /** Every part of a project, each on its own; the texture pack's folder is the one its run names. */
 function partsOf(record) {
   const world = record.worldPack ?? record.dynamicWorldPack;
@@ -61,10 +69,43 @@ function partsOf(record) {
     behaviorPack: partRecord(world?.behaviorPack),
     resourcePack: partRecord(world?.resourcePack),
     texturePack: texture,
-    skinPack: record.skinPack && record.skinPack.texts.map((t) => t.packName),
+    skinPack: skinPackRecord(record.skinPack),
     addonBehaviorPack: partRecord(record.addonPack?.behaviorPack),
     addonResourcePack: partRecord(record.addonPack?.resourcePack),
   };
+}
+
+/** The numbers of the screenshots of an art list, in the list's order. */
+const shotNumbers = (arts) => (arts ?? []).map((entry) => Number(/_(\d+)\.[a-z]+$/i.exec(entry.path ?? "")?.[1]));
+
+/**
+ * Errors the validator reports on every archive that come from its own strictness, not from our writers:
+ * each with the reason it is not ours to mend. Everything else it reports fails the test.
+ */
+const VALIDATOR_STRICTNESS = {
+  "CHKMANIF:101": "it asks every manifest for format version 2; a skin pack is written in format 1, the only one the community schema allows its skin_pack module in, and the game loads it",
+  "BASEGAMEVER:100": "it reads the skin pack's manifest beside a world as a world template's and asks it for a base_game_version, which only a world template has",
+  "UNKJSON:101": "it does not know skins.json, the file that lists a skin pack's skins",
+  "CWI:101": "it looks for the world icon through a path it fails to build (its message prints the source of its own function); world_icon.jpeg stands in the world template",
+};
+
+/**
+ * The generated projects hold stand-in bytes for a world's level.dat and database, not a world: the
+ * validator's world-data check runs on the real samples only.
+ */
+const GENERATED_CONTENT_EXCLUSIONS = ["WORLDDATA"];
+
+/** Findings on what the generated projects hold, a rule for the creator's content that no writer could meet. */
+const GENERATED_CONTENT_FINDINGS = {
+  "TEXTUREIMAGE:462": "a mashup's texture pack must replace most vanilla textures; the generated one holds a single stand-in texture",
+};
+
+async function assertValidates(t, archive, { exclude = [], findings = {} } = {}) {
+  if (validatorMissing) return t.diagnostic(`not validated: ${validatorMissing}`);
+  const errors = await validateArchive(archive, { exclude });
+  const allowed = { ...VALIDATOR_STRICTNESS, ...findings };
+  const ours = errors.filter((line) => !Object.hasOwn(allowed, line.split(" ")[0]));
+  assert.deepEqual(ours, [], `the validator on ${archive}`);
 }
 
 // Packaged again after the import, a texture_skin project takes its run name from the imported texture pack's
@@ -97,6 +138,7 @@ describe("every pack type in the real window", () => {
       assert.deepEqual(entries.filter((e) => !e.folder).map((e) => e.name).sort(), [...new Set(files)].sort());
       assert.deepEqual(entries.filter((e) => e.folder).map((e) => e.name).sort(), [...new Set(files.flatMap(parents))].sort());
       assert.deepEqual(archiveProblems(entries, { dynamic }), []);
+      await assertValidates(t, archive, { exclude: GENERATED_CONTENT_EXCLUSIONS, findings: GENERATED_CONTENT_FINDINGS });
 
       const uuids = [];
       for (const entry of entries.filter((e) => e.name.endsWith(".json"))) {
@@ -123,6 +165,9 @@ describe("every pack type in the real window", () => {
         }
         assert.equal(back.packType, packType);
         assert.deepEqual(partsOf(back), partsOf(sent));
+        const shots = shotNumbers(back.arts.storeArts);
+        assert.deepEqual(shots, [...shots].sort((a, b) => a - b), `store screenshots come back in their order from ${source}`);
+        assert.ok(shots.length > 0 && !shots.some(Number.isNaN), `store screenshots come back from ${source}`);
         if (sent.skinPack) assert.equal(back.skinPack.skinsJSON.skins.length, sent.skinPack.skinList.length);
         if (sent.texturePack) {
           const folder = `${back.texturePack.filePath}/`;
@@ -154,7 +199,7 @@ const SAMPLES = [
 
 describe("the real samples, imported and packaged in the real window", { skip: !existsSync(fixtures) && `the shared fixtures are not in ${fixtures}` }, () => {
   for (const [source, isFolder, packType, holds] of SAMPLES) {
-    test(`${source}: imports as ${packType}, packages into a valid submission and imports again`, async () => {
+    test(`${source}: imports as ${packType}, packages into a valid submission and imports again`, async (t) => {
       const copy = path.join(appData, "samples", path.basename(source));
       cpSync(path.join(fixtures, source), copy, { recursive: true });
       const imported = await app.evaluate("return await kv.importSource(args[0], 'NORMAL', args[1]);", copy, isFolder);
@@ -173,6 +218,7 @@ describe("the real samples, imported and packaged in the real window", { skip: !
       for (const entry of entries.filter((e) => e.name.endsWith(".json") && /manifest|skins|languages|world_/.test(e.name))) {
         schemas.check(entry.name, JSON.parse(entry.bytes.toString("utf8")));
       }
+      await assertValidates(t, archive);
 
       const again = (await app.evaluate("return await kv.importSource(args[0]);", archive)).value;
       assert.equal(again.error, null);

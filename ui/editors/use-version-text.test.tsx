@@ -9,7 +9,7 @@ import { useVersionText, type VersionText } from "./use-version-text";
 let root: Root;
 let field: VersionText;
 let stored: unknown;
-const storedVersions: number[][] = [];
+const storedVersions: (number[] | string)[] = [];
 
 function Field({ version }: { version: unknown }) {
   field = useVersionText(version, (next) => {
@@ -34,17 +34,21 @@ beforeEach(() => {
 afterEach(() => act(() => root.unmount()));
 
 describe("a version field", () => {
-  it("keeps an unfinished or wrong text on show and stores only whole versions", () => {
+  it("stores what every text stands for, so the field always shows what is stored", () => {
     expect(field.text).toBe("1.0.0");
-    type("1.2");
-    type("1.2.");
-    expect(field).toMatchObject({ text: "1.2.", valid: false });
-    type("1.2.3");
-    type("1.2.3x");
-    type("");
-    expect(storedVersions).toEqual([[1, 2], [1, 2, 3]]);
-    expect(field).toMatchObject({ text: "", valid: false });
-    expect(stored).toEqual([1, 2, 3]);
+    for (const [typed, storedAs, valid] of [
+      ["1,2,3", [1, 2, 3], true],
+      ["1.2", [1, 2], false],
+      ["1.2.", "1.2.", false],
+      ["1.2.3x", "1.2.3x", false],
+      ["", "", false],
+      ["2", [2], false],
+      ["4.0.0", [4, 0, 0], true],
+    ] as const) {
+      type(typed);
+      expect(stored, typed).toEqual(storedAs);
+      expect(field, typed).toMatchObject({ text: typed, valid });
+    }
   });
 
   it("keeps the typed form of a stored version and follows a version replaced elsewhere", () => {

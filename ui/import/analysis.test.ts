@@ -105,6 +105,26 @@ describe("the manifest checks", () => {
   });
 });
 
+describe("screenshots", () => {
+  it("keep the order of their numbers, whatever order the archive lists them in", async () => {
+    const shots = (folder: string, name: string) => [1, 0, 3, 2, 10, 4].map((n) => `${folder}/${name}_${n}.jpg`);
+    const names = [...shots("Store Art", "Pack_screenshot"), ...shots("Marketing Art", "Pack_MarketingScreenshot")];
+    const { packAnalysis: a } = await analyzeArchive({ ...Object.fromEntries(names.map((name) => [name, "jpg"])), "Content/skin_pack/manifest.json": manifest("skin_pack") }, "/d/Shots.zip", names);
+    const numbers = (list: { path: string }[]) => list.map((entry) => Number(/_(\d+)\.jpg$/.exec(entry.path)![1]));
+    expect(numbers(a.arts.storeArts)).toEqual([0, 1, 2, 3, 4, 10]);
+    expect(numbers(a.arts.marketingArts)).toEqual([0, 1, 2, 3, 4, 10]);
+  });
+});
+
+describe("manifests with comments", () => {
+  const commented = (moduleType: string) => `// made by hand\n{ /* kind */ "format_version": 2, "header": { "name": "x" }, "modules": [{ "type": "${moduleType}" }] }`;
+
+  it("analyses an add-on whose manifests carry comments as an add-on", async () => {
+    const { packAnalysis: a } = await analyzeArchive({ "bp/manifest.json": commented("data"), "rp/manifest.json": commented("resources"), "rp/texts/en_US.lang": lang("RP") }, "/d/Mobs.mcaddon");
+    expect([a.isAddonPack, a.hasBehaviorPack, a.hasResourcePack]).toEqual([true, true, true]);
+  });
+});
+
 describe("the two passes", () => {
   it("records a submission at the top of the archive unchanged", async () => {
     const { packAnalysis: a } = await analyzeArchive({

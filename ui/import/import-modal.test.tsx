@@ -185,6 +185,9 @@ describe("the import dialog", () => {
     const before = toast.getHistory().length;
     await importNow();
     expect(toastTitles(before)).toContain("Error while unzipping File");
+    // The failed run leaves no project folder without content, and no project open.
+    expect(useAppStore.getState().project).toBeNull();
+    expect(bridge.fs.exists(`${FAKE_APP_DATA}/Projects`) ? bridge.fs.list(`${FAKE_APP_DATA}/Projects`) : []).toEqual([]);
     expect(modals.isImportModalOpen).toBe(true);
     expect(document.querySelector('li[data-item="worldPack"] [data-status="imported"]')).not.toBeNull();
     expect(button("Import").disabled).toBe(false);
@@ -276,6 +279,21 @@ describe("the import dialog", () => {
     expect(button("Open File").disabled).toBe(false);
     await source("World.zip", WORLD);
     await choose("Open File");
+    expect(rows()).toEqual(["worldPack", "arts"]);
+  });
+
+  it("after a refusal opens the picker again on Open File, and leaves no project", async () => {
+    await source("Notes.zip", { "readme.txt": "nothing the import knows" });
+    await openDialog();
+    const refusal = vi.spyOn(toast, "error");
+    await choose("Open File");
+    expect(refusal).toHaveBeenCalledWith("The imported File is not a valid Pack", { id: "import-source-error" });
+    await source("World.zip", WORLD);
+    await choose("Open File");
+    expect(bridge.callsTo("plugin:dialog|open")).toHaveLength(2);
+    expect(text()).toContain(`Selected: ${FAKE_DOWNLOADS}/World.zip`);
+    expect(modals.isImportModalOpen).toBe(true);
+    expect(useAppStore.getState().project).toBeNull();
     expect(rows()).toEqual(["worldPack", "arts"]);
   });
 });

@@ -7,6 +7,7 @@ import { useModals } from "@/app/_modals";
 import { Button, Modal, ScrollArea, Spinner, Switch, Tooltip, TooltipContent, TooltipTrigger, cn } from "@/kit";
 import { useAppStore, type ImportKind } from "@/store";
 import { ImportStatus } from "@/store/import-state";
+import { isImportable } from "./analyze";
 import { canStartImport, importInfoKey, itemsOfKind, type ImportItem, type ImportItemIcon } from "./import-items";
 
 const ICONS: Record<ImportItemIcon, LucideIcon> = {
@@ -141,7 +142,8 @@ export function ImportModal({ importType }: { importType: ImportKind }) {
   const openSource = async (folder: boolean) => {
     const { project, setImportValue, openFileOrFolder, autoImportFile } = useAppStore.getState();
     const state = useAppStore.getState().importState;
-    if (state.packFilePath) {
+    // After a refusal the source is chosen again: there is nothing to import.
+    if (state.packFilePath && state.packAnalysis && isImportable(state.packAnalysis)) {
       if (project && !state.acceptedImport) {
         setImportValue("acceptedImport", true);
         closeImportModal();

@@ -1,6 +1,7 @@
 // The three manifest tests of the analysis: behaviour pack, resource pack, dynamic world.
 import { LogManager } from "@/diagnostics";
 import type { ImportArchive } from "./archive";
+import { parsePackJson } from "./pack-json";
 import { readSourceText } from "./source-files";
 
 interface ManifestShape {
@@ -32,7 +33,7 @@ async function checkPack(check: PackCheck, archive: ImportArchive | null, name: 
     const text = await readSourceText(archive, name, sourcePath);
     if (text === null) return false;
     void LogManager.warn(check.contentLine, text);
-    const { modules } = JSON.parse(text) as ManifestShape;
+    const { modules } = parsePackJson(text) as ManifestShape;
     if (!Array.isArray(modules)) throw new Error("The manifest has no modules list");
     return modules.some((module: unknown) => (module as { type?: unknown } | null)?.type === check.moduleType);
   } catch (error) {
@@ -63,7 +64,7 @@ export async function checkForDynamicWorld(archive: ImportArchive | null, name: 
   try {
     const text = await readSourceText(archive, name, sourcePath);
     if (text === null) return false;
-    return Boolean((JSON.parse(text) as ManifestShape).header?.allow_random_seed);
+    return Boolean((parsePackJson(text) as ManifestShape).header?.allow_random_seed);
   } catch (error) {
     void LogManager.error("[checking] [checkForDynamicWorld] → Error checking dynamic world: ", error);
     return false;

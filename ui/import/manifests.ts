@@ -2,6 +2,7 @@
 import { LogManager } from "@/diagnostics";
 import type { Manifest } from "@/store/model/types";
 import type { ImportArchive } from "./archive";
+import { parsePackJson } from "./pack-json";
 import { readSourceText } from "./source-files";
 
 /** The two UUIDs drawn for a part: the header's and the modules'. */
@@ -46,7 +47,7 @@ function defaultSkinPackManifest([u0, u1]: PartUuids): Manifest {
 async function readManifest(archive: ImportArchive | null, path: string, sourcePath: string, missing: string): Promise<Manifest> {
   const text = await readSourceText(archive, path, sourcePath);
   if (text === null) throw new Error(missing);
-  const manifest = JSON.parse(text) as Manifest;
+  const manifest = parsePackJson(text) as Manifest;
   if (typeof manifest?.header !== "object" || manifest.header === null) throw new Error("The manifest has no header");
   return manifest;
 }

@@ -100,6 +100,8 @@ class LayoutPass {
     private readonly archive: ImportArchive | null,
     /** The folder of a skin pack shared on its own, without "Content/" ("" at the top); null when none. */
     private readonly bareSkinPack: string | null,
+    /** The one top folder ("My World/") that a world shared without "Content/" was zipped in; null when none. */
+    private readonly worldTopFolder: string | null,
   ) {
     this.lastSourceSegment = lastSegment(a.fileOrFolderPath);
   }
@@ -329,6 +331,12 @@ class LayoutPass {
     else if (inner.toLowerCase().endsWith(".png") && inner !== "pack_icon.png") skins.skinFiles.push(s);
   }
 
+  /** The work-tree path of a name of a world shared without "Content/": its top folder is not extracted. */
+  private worldTreePath(s: string, packsFolder?: string): string {
+    const inner = this.worldTopFolder && s.startsWith(this.worldTopFolder) ? s.slice(this.worldTopFolder.length) : s;
+    return this.worldTreePrefix(inner, packsFolder) + inner;
+  }
+
   /** The work-tree folder of a world shared without "Content/" for a name `s` below it. */
   private worldTreePrefix(s: string, packsFolder?: string): string {
     if (packsFolder && !s.includes(packsFolder)) return "Content/world_template/" + packsFolder;
@@ -357,9 +365,9 @@ class LayoutPass {
         a.pathToReplace = "";
       }
     } else if (s.endsWith("pack_icon.png") && s.includes("resource_packs")) {
-      this.resourceIcon(this.worldTreePrefix(s, "resource_packs/") + s);
+      this.resourceIcon(this.worldTreePath(s, "resource_packs/"));
     } else if (s.endsWith("pack_icon.png") && s.includes("behavior_packs")) {
-      a.behaviorPack.packIcon = icon(this.worldTreePrefix(s, "behavior_packs/") + s);
+      a.behaviorPack.packIcon = icon(this.worldTreePath(s, "behavior_packs/"));
     } else if (s.includes("texts/languages.json")) {
       if (s.includes("resource_packs/")) a.resourcePack.langJson = s;
       else if (s.includes("behavior_packs/")) a.behaviorPack.langJson = s;
@@ -370,19 +378,21 @@ class LayoutPass {
       else world.textFiles.push(s);
     } else if (s.includes("levelname.txt")) {
       a.isWorldPack = true;
-      world.path = "";
+      world.path = this.worldTopFolder ?? "";
     } else if (s.includes("world_icon.jpeg")) {
-      world.world_icon = icon(this.worldTreePrefix(s) + s);
+      world.world_icon = icon(this.worldTreePath(s));
     }
   }
 
   finish(): void {
     const a = this.a;
     const i = this.initial;
+    // Screenshots keep the order of their numbers, whatever order the archive lists them in.
+    for (const list of [a.arts.marketingArts, a.arts.storeArts]) list.sort((x, y) => x.path.localeCompare(y.path, "en", { numeric: true }));
     // The skin pack's folder is stripped when its files go into "Content/skin_pack/".
     if (this.bareSkinPack) a.pathToReplace = `${this.bareSkinPack}/`;
     if (!i.hasContent && i.hasWorldFiles) {
-      if (i.hasMcTemplateFormat) a.pathToReplace = "Content/world_template/";
+      if (i.hasMcTemplateFormat) a.pathToReplace = this.worldTopFolder ?? "Content/world_template/";
       if (i.hasMcWorldFormat) a.pathToReplace = "";
     }
     if (this.sawContent) this.classify();
@@ -437,6 +447,17 @@ async function findBareSkinPack(
   return null;
 }
 
+/**
+ * The top folder of a world or world template zipped inside one folder ("My World/level.dat",
+ * "My World/db/..."), which its content lands without; null for any other layout.
+ */
+function findWorldTopFolder(names: readonly string[], initial: InitialAnalyzeResult): string | null {
+  if (initial.hasContent || !initial.hasMcTemplateFormat || initial.hasMcWorldFormat || names.length === 0) return null;
+  const top = names[0].split("/")[0] + "/";
+  if (top === "/" || !names.every((name) => name.startsWith(top))) return null;
+  return names.some((name) => name === `${top}level.dat` || name === `${top}levelname.txt`) ? top : null;
+}
+
 /** Fills the new analysis from the entry names, guided by the first pass; gives it back. */
 export async function analyzePackLayout(
   analysis: PackAnalysis,
@@ -444,7 +465,8 @@ export async function analyzePackLayout(
   initial: InitialAnalyzeResult,
   archive: ImportArchive | null,
 ): Promise<PackAnalysis> {
-  const pass = new LayoutPass(analysis, initial, archive, await findBareSkinPack(names, initial, archive, analysis.fileOrFolderPath));
+  const bareSkinPack = await findBareSkinPack(names, initial, archive, analysis.fileOrFolderPath);
+  const pass = new LayoutPass(analysis, initial, archive, bareSkinPack, findWorldTopFolder(names, initial));
   for (const name of names) await pass.visit(name);
   pass.finish();
   return analysis;

@@ -6,7 +6,7 @@ import { containingFolder } from "./entry-names";
 import { extractBehaviorManifest, extractManifest, extractResourceManifest, extractSkinPackManifest, type PartUuids } from "./manifests";
 import { extractSkinsJSON } from "./skins-json";
 import { unsanitizedPath } from "./source-files";
-import { getDefaultLangIndex, readSkinTextFiles, readTextFiles } from "./text-files";
+import { getDefaultLangIndex, readSkinTextFiles, readTextFiles, withManifestTexts } from "./text-files";
 import { getUUIDs } from "./uuid-service";
 
 export interface ImporterResult<T = PackPart | SkinPack> {
@@ -63,7 +63,7 @@ async function readPart(
   const { archive, prefix, sourcePath } = source;
   const uuids = await getUUIDs(2);
   const manifest = await readManifest(archive, await unsanitizedPath(paths.manifest, sourcePath, prefix, archive), uuids, sourcePath);
-  const texts = await readTextFiles(archive, paths.textFiles, prefix, sourcePath, { logReads });
+  const texts = withManifestTexts(await readTextFiles(archive, paths.textFiles, prefix, sourcePath, { logReads }), manifest.header);
   // A text that lied about its size condemns the whole archive, though its reader passed over it.
   if (archive?.refusal) throw archive.refusal;
   let file: KeptArchive | null = null;
@@ -130,7 +130,7 @@ export async function importSkinPack(paths: SkinPaths, source: ReaderSource): Pr
     const manifest = await extractSkinPackManifest(archive, await unsanitizedPath(paths.manifest, sourcePath, prefix, archive), uuids, sourcePath);
     const skinsJSON = await extractSkinsJSON(archive, await unsanitizedPath(paths.skins_json, sourcePath, prefix, archive), sourcePath);
     if (skinsJSON.skins.length === 0) throw new Error("No skins found in pack");
-    const texts = await readSkinTextFiles(archive, paths.textFiles, prefix, sourcePath);
+    const texts = withManifestTexts(await readSkinTextFiles(archive, paths.textFiles, prefix, sourcePath), manifest.header, ["name"]);
     if (archive?.refusal) throw archive.refusal;
     return success({
       manifest,

@@ -105,6 +105,12 @@ describe("manifests", () => {
     expect(errors.mock.calls[0][0]).toBe(line);
   });
 
+  it("reads a manifest with comments, as the game does", async () => {
+    const result = await read('{\n  // made by hand\n  "format_version": 2, /* the header */ "header": { "name": "Mobs", "uuid": "' + U[0] + '" },\n  "modules": [{ "type": "data", "uuid": "' + U[1] + '" }]\n}');
+    expect(result.header).toMatchObject({ name: "Mobs", uuid: U[0] });
+    expect(result.modules).toEqual([{ type: "data", uuid: U[1] }]);
+  });
+
   it("gives a dynamic world's default manifest the random seed, last in its header", async () => {
     const result = await extractManifest(await archiveOf({}), "missing/manifest.json", U, "/d/a.zip", true);
     expect(Object.keys(result.header)).toEqual(["name", "description", "uuid", "version", "base_game_version", "lock_template_options", "allow_random_seed"]);
@@ -150,6 +156,44 @@ describe("the part's own archive", () => {
     } finally {
       bridge.uninstall();
     }
+  });
+});
+
+describe("names that stand in the manifest", () => {
+  const header = (name: string, description = "pack.description") => ({ format_version: 2, header: { name, description, uuid: U[0] }, modules: [{ type: "data", uuid: U[1] }] });
+  const readPack = async (files: FileTree) => {
+    const archive = await archiveOf(files);
+    const textFiles = Object.keys(files).filter((name) => name.endsWith(".lang"));
+    return (await importBehaviorPack(pack("bp", textFiles), { archive, prefix: null, sourcePath: "/d/a.zip" })).response!;
+  };
+  const names = (part: { texts: PackText[] }) => part.texts.map((t) => [t.packTextLanguage, t.packName, t.packDescription]);
+
+  it.each<[string, FileTree, string[][]]>([
+    ["literals without language files become the English text", { "bp/manifest.json": JSON.stringify(header("Live", "Live Behaviors")) }, [["en_US.lang", "Live", "Live Behaviors"]]],
+    [
+      "literals fill only what the English file leaves empty",
+      { "bp/manifest.json": JSON.stringify(header("Live", "Live Behaviors")), "bp/texts/en_US.lang": "pack.description=From the file\nentity.robot.name=Robot", "bp/texts/fr_FR.lang": "pack.name=Direct" },
+      [["en_US.lang", "Live", "From the file"], ["fr_FR.lang", "Direct", ""]],
+    ],
+    [
+      "a key of the language files reads from them",
+      { "bp/manifest.json": JSON.stringify(header("mobs.title")), "bp/texts/en_US.lang": "mobs.title=Mobs", "bp/texts/es_ES.lang": "mobs.title=Monstruos" },
+      [["en_US.lang", "Mobs", ""], ["es_ES.lang", "Monstruos", ""]],
+    ],
+    ["the default keys are no names", { "bp/manifest.json": JSON.stringify(header("pack.name")) }, []],
+  ])("%s", async (_, files, expected) => {
+    expect(names(await readPack(files))).toEqual(expected);
+  });
+
+  it("names a skin pack by its literal when its language files do not", async () => {
+    const archive = await archiveOf({
+      "manifest.json": JSON.stringify({ format_version: 2, header: { name: "Tutorial Skins", uuid: U[0] }, modules: [{ type: "skin_pack", uuid: U[1] }] }),
+      "skins.json": JSON.stringify({ skins: [{ localization_name: "a", texture: "a.png" }], serialize_name: "S", localization_name: "S" }),
+      "texts/en_US.lang": "skin.S.a=A",
+    });
+    const paths = { manifest: "manifest.json", skins_json: "skins.json", text_json: "", textFiles: ["texts/en_US.lang"], skinFiles: [] };
+    const skins = (await importSkinPack(paths, { archive, prefix: null, sourcePath: "/d/s.mcpack" })).response!;
+    expect(names(skins)).toEqual([["en_US.lang", "Tutorial Skins", ""]]);
   });
 });
 

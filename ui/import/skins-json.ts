@@ -1,6 +1,7 @@
 // "skins.json" of an imported skin pack, and the display names of its skins.
 import type { PackText, SkinsJson, SkinsJsonEntry } from "@/store/model/types";
 import type { ImportArchive } from "./archive";
+import { parsePackJson } from "./pack-json";
 import { readSourceText } from "./source-files";
 
 const EMPTY_SKINS_JSON = (): SkinsJson => ({ localization_name: "", serialize_name: "", skins: [] });
@@ -12,7 +13,7 @@ export async function extractSkinsJSON(archive: ImportArchive | null, path: stri
   try {
     const read = await readSourceText(archive, path, sourcePath);
     if (read === null) throw new Error(`skins.json not found in ${path}`);
-    const parsed = JSON.parse(read) as Partial<Record<keyof SkinsJson, unknown>>;
+    const parsed = parsePackJson(read) as Partial<Record<keyof SkinsJson, unknown>>;
     if (!Array.isArray(parsed.skins)) return EMPTY_SKINS_JSON();
     return {
       skins: parsed.skins.filter((skin): skin is SkinsJsonEntry => typeof skin === "object" && skin !== null),

@@ -1,6 +1,6 @@
 // Language files (".lang") of an imported part.
 import { LogManager } from "@/diagnostics";
-import type { PackText } from "@/store/model/types";
+import type { ManifestHeader, PackText } from "@/store/model/types";
 import type { ImportArchive } from "./archive";
 import { lastSegment } from "./entry-names";
 import { readSourceText, unsanitizedPath } from "./source-files";
@@ -69,4 +69,33 @@ export const isEnglishText = (text: PackText) => text.packTextLanguage?.toLowerC
 /** Index of the English text ("en_us.lang" in any case), else 0. */
 export function getDefaultLangIndex(texts: PackText[]): number {
   return Math.max(texts.findIndex(isEnglishText), 0);
+}
+
+const MANIFEST_TEXTS = [
+  { member: "name", field: "packName", key: "pack.name" },
+  { member: "description", field: "packDescription", key: "pack.description" },
+] as const;
+
+/**
+ * The texts with what the manifest's header names: a header value that is a key of the language
+ * files reads from them; any other value is a literal text, taken as the English name or
+ * description when no English language file gives one.
+ */
+export function withManifestTexts(texts: readonly PackText[], header: ManifestHeader | undefined, members: readonly ("name" | "description")[] = ["name", "description"]): PackText[] {
+  let result = texts.map((text) => ({ ...text }));
+  for (const { member, field, key } of MANIFEST_TEXTS.filter((entry) => members.includes(entry.member))) {
+    const value = header?.[member];
+    if (typeof value !== "string" || value.trim() === "" || value === key) continue;
+    const keyed = result.some((text) => text.translations.some((line) => line.key === value));
+    if (keyed) {
+      for (const text of result) {
+        const line = text.translations.find((entry) => entry.key === value);
+        if (line && text[field] === "") text[field] = line.value;
+      }
+      continue;
+    }
+    if (!result.some(isEnglishText)) result = [...result, { packTextLanguage: "en_US.lang", packName: "", packDescription: "", translations: [] }];
+    for (const text of result) if (isEnglishText(text) && text[field] === "") text[field] = value.trim();
+  }
+  return result;
 }

@@ -79,7 +79,7 @@ describe("packageTexturePack", () => {
     current = await testRun(textureProject());
     expect(await packageTexturePack(current.run, "CrispPack")).toEqual({ success: true });
     const folder = "Content/resource_packs/CrispPack";
-    expect(current.read(`${folder}/texts/en_US.lang`)).toBe("pack.name=Crisp\npack.description=Sharp blocks");
+    expect(current.read(`${folder}/texts/en_US.lang`)).toBe("pack.name=Crisp\npack.description=Sharp blocks\na=b");
     expect(current.read(`${folder}/texts/languages.json`)).toBe('[\n    "en_US"\n]');
     expect(current.read(`${folder}/pack_icon.png`)).toBe("bytes of icon.png");
     const manifest = JSON.parse(current.read(`${folder}/manifest.json`));

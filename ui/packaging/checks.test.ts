@@ -50,6 +50,7 @@ describe("checkArtFiles", () => {
 function completeWorld(): WorldPack {
   const pack = newWorldPack();
   pack.world!.texts = [text("en_US.lang", "Moon", "A moon base")];
+  pack.world!.manifest.header.base_game_version = [1, 21, 0];
   return pack;
 }
 
@@ -57,6 +58,7 @@ function packPart(name = "Pack", description = "About"): PackPart {
   const part = newAddonPack().behaviorPack!;
   part.texts = [text("en_US.lang", name, description)];
   part.manifest.header.version = [1, 0, 0];
+  part.manifest.header.min_engine_version = [1, 20, 0];
   return part;
 }
 
@@ -71,7 +73,12 @@ describe("checkMapFilesAndForms", () => {
     ["archive import without its file", (p) => ((p.world!.importType = "FILE"), p), "pack.errors.mapPackNeedsFile", "bw.worldPack"],
     ["empty header version", (p) => ((p.world!.manifest.header.version = []), p), "pack.errors.mapPackNeedsVersion", "bw.worldPack"],
     ["version with a fraction", (p) => ((p.world!.manifest.header.version = [1, 0.5, 0]), p), "pack.errors.mapPackNeedsVersion", "bw.worldPack"],
-    ["version text with letters", (p) => ((p.world!.manifest.header.version = "1.0-beta" as never), p), "pack.errors.mapPackNeedsVersion", "bw.worldPack"],
+    ["version text with letters", (p) => ((p.world!.manifest.header.version = "1.0-beta"), p), "pack.errors.mapPackNeedsVersion", "bw.worldPack"],
+    ["one-number version", (p) => ((p.world!.manifest.header.version = [2]), p), "pack.errors.mapPackNeedsVersion", "bw.worldPack"],
+    ["emptied version field", (p) => ((p.world!.manifest.header.version = ""), p), "pack.errors.mapPackNeedsVersion", "bw.worldPack"],
+    ["empty base game version", (p) => ((p.world!.manifest.header.base_game_version = []), p), "pack.errors.mapPackNeedsMinEngineVersion", "bw.worldPack"],
+    ["emptied base game version field", (p) => ((p.world!.manifest.header.base_game_version = ""), p), "pack.errors.mapPackNeedsMinEngineVersion", "bw.worldPack"],
+    ["resource pack with an invalid engine version", (p) => ((p.resourcePack = packPart()), (p.resourcePack.manifest.header.min_engine_version = "1.x"), p), "pack.errors.mapPackNeedsMinEngineVersion", "bw.rp"],
     ["resource pack without name", (p) => ((p.resourcePack = packPart("")), p), "pack.errors.mapPackNeedsName", "bw.rp"],
     ["behaviour pack without description", (p) => ((p.behaviorPack = packPart("BP", "")), p), "pack.errors.mapPackNeedsDescription", "bw.bp"],
     ["behaviour pack without version", (p) => ((p.behaviorPack = packPart()), (p.behaviorPack.manifest.header.version = []), p), "pack.errors.mapPackNeedsVersion", "bw.bp"],
@@ -143,6 +150,7 @@ describe("checkSkinFilesAndForms", () => {
     ["no name", { ...skinPack(6), texts: [text("en_US.lang", "")] }, "skin", "pack.errors.skinPackNeedsName"],
     ["no texts", { ...skinPack(6), texts: [] }, "skin", "pack.errors.skinPackNeedsName"],
     ["empty version", { ...skinPack(6), manifest: { ...newSkinPack().manifest, header: { version: [] } } }, "skin", "pack.errors.skinPackNeedsVersion"],
+    ["one-number version", { ...skinPack(6), manifest: { ...newSkinPack().manifest, header: { version: [2] } } }, "skin", "pack.errors.skinPackNeedsVersion"],
     ["71 skins", skinPack(71), "skin", "pack.errors.skinPackTooManySkins"],
     ["a skin without name", { ...skinPack(6), skinList: [...skinPack(5).skinList, skin("")] }, "skin", "pack.errors.skinPackSkinNeedsName"],
     ["three free skins", { ...skinPack(3), skinList: [skin("a", "free"), skin("b", "free"), skin("c", "free")] }, "mashup", "pack.errors.exceededMaxFreeSkins"],

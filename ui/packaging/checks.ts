@@ -12,7 +12,7 @@ import {
   type WorldPack,
 } from "@/store/model";
 import { failed, passed, type PackResult } from "./pack-result";
-import { isWholeVersion } from "./versions";
+import { isThreeNumberVersion } from "./versions";
 
 const isEmpty = (value: string | null | undefined) => value === undefined || value === null || value === "";
 
@@ -45,7 +45,16 @@ function checkWorldPart(part: PackPart, type: string): PackResult | null {
   if (!text || isEmpty(text.packName)) return failed("pack.errors.mapPackNeedsName", type);
   if (isEmpty(text.packDescription)) return failed("pack.errors.mapPackNeedsDescription", type);
   if (part.file == null && part.importType === ImportType.FILE) return failed("pack.errors.mapPackNeedsFile", type);
-  if (!isWholeVersion(part.manifest?.header?.version)) return failed("pack.errors.mapPackNeedsVersion", type);
+  return versionProblem(part, type);
+}
+
+/** A part's own version, and its game version where its manifest has that member, are three whole numbers. */
+function versionProblem(part: PackPart, type: string): PackResult | null {
+  const header = part.manifest?.header;
+  if (!isThreeNumberVersion(header?.version)) return failed("pack.errors.mapPackNeedsVersion", type);
+  for (const member of ["base_game_version", "min_engine_version"] as const) {
+    if (header?.[member] !== undefined && !isThreeNumberVersion(header[member])) return failed("pack.errors.mapPackNeedsMinEngineVersion", type);
+  }
   return null;
 }
 
@@ -80,8 +89,7 @@ function checkAddonPart(part: PackPart, type: string): PackResult | null {
     if (isEmpty(first.packDescription)) return failed("pack.errors.mapPackNeedsDescription", type);
     if (part.file == null && part.importType === ImportType.FILE) return failed("pack.errors.mapPackNeedsFile", type);
   }
-  if (!isWholeVersion(part.manifest?.header?.version)) return failed("pack.errors.mapPackNeedsVersion", type);
-  return null;
+  return versionProblem(part, type);
 }
 
 export function checkAddonPack(addonPack: AddonPack | null | undefined): PackResult {
@@ -102,7 +110,7 @@ export function checkSkinFilesAndForms(skinPack: SkinPack | null | undefined, pa
   const skins = skinPack.skinList ?? [];
   if (skins.length < 6 && packType === PackType.SKIN) return failed("pack.errors.skinPackNeedsMoreSkins");
   if (isEmpty(firstName(skinPack.texts))) return failed("pack.errors.skinPackNeedsName");
-  if (!isWholeVersion(skinPack.manifest?.header?.version)) return failed("pack.errors.skinPackNeedsVersion");
+  if (!isThreeNumberVersion(skinPack.manifest?.header?.version)) return failed("pack.errors.skinPackNeedsVersion");
   if (skins.length > 70) return failed("pack.errors.skinPackTooManySkins");
   if (skins.some((skin) => isEmpty(skin.name))) return failed("pack.errors.skinPackSkinNeedsName");
   if (skins.filter((skin) => skin.price === "free").length > 2) return failed("pack.errors.exceededMaxFreeSkins");
@@ -112,7 +120,7 @@ export function checkSkinFilesAndForms(skinPack: SkinPack | null | undefined, pa
 export function checkTextureFilesAndForms(texturePack: PackPart | null | undefined): PackResult {
   if (!texturePack) return failed("pack.errors.resourcePackUndefined");
   if (isEmpty(firstName(texturePack.texts))) return failed("pack.errors.resourcePackNeedsName");
-  if (!isWholeVersion(texturePack.manifest?.header?.version)) return failed("pack.errors.resourcePackNeedsVersion");
+  if (!isThreeNumberVersion(texturePack.manifest?.header?.version)) return failed("pack.errors.resourcePackNeedsVersion");
   const modules = texturePack.manifest?.modules ?? [];
   if (modules.length === 0) return failed("pack.errors.resourcePackNeedsModules");
   if (modules.some((module) => isEmpty(module?.type))) return failed("pack.errors.resourcePackModuleNeedsType");

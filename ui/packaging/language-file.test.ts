@@ -29,8 +29,9 @@ describe("language file texts", () => {
     expect(packLanguageText(sample)).toBe("pack.name=My Pack\npack.description=Best pack\nitem.sword=Sword\n");
   });
 
-  it("writes a texture pack's two lines without translations and without a final line break", () => {
-    expect(textureLanguageText(sample)).toBe("pack.name=My Pack\npack.description=Best pack");
+  it("writes a texture pack's name and description, then every line it brought, without a final line break", () => {
+    expect(textureLanguageText(sample)).toBe("pack.name=My Pack\npack.description=Best pack\nitem.sword=Sword");
+    expect(textureLanguageText(text("en_US.lang", "Plain", "No lines"))).toBe("pack.name=Plain\npack.description=No lines");
   });
 
   it("writes a skin pack's name line and one line per skin, no description", () => {

@@ -29,9 +29,14 @@ export function packLanguageText(text: PackText): string {
   );
 }
 
-/** A texture pack's language file: exactly its name and description lines, no final line break. */
+/**
+ * A texture pack's language file: its name and description lines, then every other line the pack
+ * brought (entity and item names), without a final line break.
+ */
 export function textureLanguageText(text: PackText): string {
-  return `pack.name=${(text.packName ?? "").trim()}\npack.description=${(text.packDescription ?? "").trim()}`;
+  const lines = [`pack.name=${(text.packName ?? "").trim()}`, `pack.description=${(text.packDescription ?? "").trim()}`];
+  for (const entry of text.translations ?? []) lines.push(`${entry.key.trim()}=${entry.value.trim()}`);
+  return lines.join("\n");
 }
 
 export interface SkinLine {

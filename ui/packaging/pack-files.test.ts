@@ -1,9 +1,9 @@
 import { describe, expect, it, vi } from "vitest";
-import { newSkinPack, newTexturePack, type Skin } from "@/store";
-import { text } from "@/tests/store/fixtures";
+import { newAddonPack, newSkinPack, newTexturePack, newWorldPack, type Skin } from "@/store";
+import { project, text } from "@/tests/store/fixtures";
 import { assignPackUuids, skinPackLanguageText, skinPackManifest, skinsJson } from "./skin-pack-files";
 import { skinFileNames } from "./skin-naming";
-import { texturePackManifest } from "./texture-pack-files";
+import { shippedPackUuids, texturePackManifest } from "./texture-pack-files";
 import { UuidPool } from "./uuids";
 
 const U = (n: number) => `00000000-0000-1000-8000-${String(n).padStart(12, "0")}`;
@@ -52,6 +52,16 @@ describe("skin pack files", () => {
       }),
     );
   });
+
+  it("keeps the format version, description and minimum engine version an imported pack brought", () => {
+    const stored = newSkinPack().manifest;
+    stored.format_version = 2;
+    Object.assign(stored.header, { description: "A sample skin pack", min_engine_version: [1, 21, 0] });
+    expect(JSON.parse(JSON.stringify(skinPackManifest(stored, "Heroes", [U(1), U(2)], true)))).toMatchObject({
+      header: { name: "skinpack.Heroes", uuid: U(1), version: [1, 0, 0], description: "A sample skin pack", min_engine_version: [1, 21, 0] },
+      format_version: 2,
+    });
+  });
 });
 
 describe("assignPackUuids", () => {
@@ -96,7 +106,7 @@ describe("texturePackManifest", () => {
     const pool = new UuidPool(async () => [U(7)]);
     pool.claim(U(1));
     pool.claim(U(2));
-    const manifest = texturePackManifest(stored(given), [U(1), U(2)], pool);
+    const manifest = texturePackManifest(stored(given), [U(1), U(2)], pool, new Set());
     expect(JSON.parse(JSON.stringify(manifest)).format_version).toBe(written);
   });
 
@@ -104,12 +114,32 @@ describe("texturePackManifest", () => {
     const pool = new UuidPool(async () => []);
     pool.claim(U(1));
     pool.claim(U(2));
-    const manifest = texturePackManifest(stored(2), [U(1), U(2)], pool);
+    const manifest = texturePackManifest(stored(2), [U(1), U(2)], pool, new Set());
     expect(Object.keys(manifest.header)).toEqual(["name", "uuid", "version", "description", "min_engine_version"]);
     expect(manifest.header).toMatchObject({ name: "pack.name", version: [1, 2, 0], description: "pack.description" });
     expect(manifest.modules.map((module) => module.type)).toEqual(["resources", "client_data", "script"]);
     expect(manifest.modules[1]).toEqual({ version: [1, 0, 0], type: "client_data", uuid: U(3) });
     expect(new Set(manifest.modules.map((module) => module.uuid)).size).toBe(3);
     expect(Object.keys(manifest)).toEqual(["header", "modules", "format_version", "dependencies", "metadata"]);
+  });
+
+  it("keeps only dependencies on packs the archive holds, and engine modules", () => {
+    const manifest = stored(2);
+    manifest.dependencies = [
+      { uuid: U(5).toUpperCase(), version: [1, 0, 0] },
+      { uuid: U(6), version: [1, 0, 0] },
+      { module_name: "@minecraft/server", version: "1.8.0" },
+    ];
+    const written = texturePackManifest(manifest, [U(1), U(2)], new UuidPool(async () => []), new Set([U(5)]));
+    expect(written.dependencies).toEqual([manifest.dependencies[0], manifest.dependencies[2]]);
+  });
+});
+
+describe("shippedPackUuids", () => {
+  it("holds the header uuids of the world pack's parts, not those of missing parts", () => {
+    const worldPack = newWorldPack();
+    worldPack.world!.manifest.header.uuid = U(5).toUpperCase();
+    worldPack.behaviorPack = { ...newAddonPack().behaviorPack!, manifest: { ...newAddonPack().behaviorPack!.manifest, header: { uuid: U(6) } } };
+    expect(shippedPackUuids(project({ worldPack }))).toEqual(new Set([U(5), U(6)]));
   });
 });

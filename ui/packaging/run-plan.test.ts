@@ -52,6 +52,7 @@ describe("TYPE_CHECKS", () => {
   it("checks a world_skin project's world only, so 80 skins pass", () => {
     const record = of("world_skin");
     record.worldPack!.world!.texts[0].packDescription = "about";
+    record.worldPack!.world!.manifest.header.base_game_version = [1, 21, 0];
     record.skinPack!.skinList = Array.from({ length: 80 }, () => ({ name: "s" }) as never);
     expect(TYPE_CHECKS.world_skin.run(record)).toEqual({ success: true });
   });
@@ -60,6 +61,8 @@ describe("TYPE_CHECKS", () => {
     const record = of("world_texture");
     expect(TYPE_CHECKS.world_texture.run(record)).toEqual({ success: false, message: "pack.errors.mapPackNeedsDescription", type: "bw.worldPack" });
     record.worldPack!.world!.texts[0].packDescription = "about";
+    expect(TYPE_CHECKS.world_texture.run(record)).toEqual({ success: false, message: "pack.errors.mapPackNeedsMinEngineVersion", type: "bw.worldPack" });
+    record.worldPack!.world!.manifest.header.base_game_version = [1, 21, 0];
     expect(TYPE_CHECKS.world_texture.run(record)).toEqual({ success: false, message: "pack.errors.resourcePackNeedsVersion" });
   });
 });

@@ -35,12 +35,22 @@ export async function assignPackUuids(manifest: Manifest, uuids: UuidPool): Prom
   return [header.uuid, moduleUuid];
 }
 
-/** The skin pack's "manifest.json"; only the first stored module is written. */
-export function skinPackManifest(stored: Manifest, packName: string, [headerUuid, moduleUuid]: [string, string]) {
+/**
+ * The skin pack's "manifest.json"; only the first stored module is written. An imported pack keeps
+ * the format version it brought; its description and minimum engine version stay as they were.
+ */
+export function skinPackManifest(stored: Manifest, packName: string, [headerUuid, moduleUuid]: [string, string], imported = false) {
+  const { description, min_engine_version: minEngineVersion } = stored.header;
   return {
-    header: { name: `skinpack.${packName}`, uuid: headerUuid, version: normalizeVersion(stored.header.version) },
+    header: {
+      name: `skinpack.${packName}`,
+      uuid: headerUuid,
+      version: normalizeVersion(stored.header.version),
+      ...(description === undefined ? {} : { description }),
+      ...(minEngineVersion === undefined ? {} : { min_engine_version: normalizeVersion(minEngineVersion) }),
+    },
     modules: [{ version: normalizeVersion(stored.modules?.[0]?.version), type: "skin_pack", uuid: moduleUuid }],
-    format_version: 1,
+    format_version: imported ? (stored.format_version ?? 1) : 1,
     metadata: stored.metadata,
   };
 }

@@ -119,7 +119,7 @@ export async function packageSkinPack(run: WriterRun, name: string): Promise<Pac
       message: "pack.errors.packaging.failedToSaveSkinManifestJSON",
       write: async () => {
         const uuids = await assignPackUuids(skinPack.manifest, run.uuids);
-        await fs.writeTextFile(skinFolder + "manifest.json", toSubmissionJson(skinPackManifest(skinPack.manifest, name, uuids)));
+        await fs.writeTextFile(skinFolder + "manifest.json", toSubmissionJson(skinPackManifest(skinPack.manifest, name, uuids, skinPack.importType !== "UNKNOWN")));
       },
     },
     {

@@ -1,5 +1,5 @@
 // The "manifest.json" of a texture pack as the submission carries it.
-import type { Manifest, ManifestModule } from "@/store/model";
+import type { Manifest, ManifestDependency, ManifestModule, Project, WorldPack } from "@/store/model";
 import type { UuidPool } from "./uuids";
 import { normalizeVersion } from "./versions";
 
@@ -7,11 +7,23 @@ function moduleRecord(module: ManifestModule, type: string, uuid: string) {
   return { version: normalizeVersion(module.version), type, uuid };
 }
 
+/** The header uuids (lower case) of the world packs that a submission may ship beside its texture pack. */
+export function shippedPackUuids(project: Project): Set<string> {
+  const packs: (WorldPack | null | undefined)[] = [project.worldPack, project.dynamicWorldPack];
+  const parts = packs.flatMap((pack) => (pack ? [pack.world, pack.behaviorPack, pack.resourcePack] : []));
+  return new Set(parts.flatMap((part) => (part?.manifest?.header?.uuid ? [part.manifest.header.uuid.toLowerCase()] : [])));
+}
+
+/** A dependency on a pack the archive does not hold makes the game refuse the pack; engine modules stay. */
+function shippedDependencies(dependencies: readonly ManifestDependency[], shipped: ReadonlySet<string>): ManifestDependency[] {
+  return dependencies.filter((entry) => !("uuid" in entry) || shipped.has(String(entry.uuid).toLowerCase()));
+}
+
 /**
  * The texture pack's manifest. Further modules that repeat an earlier further module's uuid
  * are written once; one whose uuid is invalid or already used in the manifest gets a fresh one.
  */
-export function texturePackManifest(stored: Manifest, [headerUuid, moduleUuid]: [string, string], uuids: UuidPool) {
+export function texturePackManifest(stored: Manifest, [headerUuid, moduleUuid]: [string, string], uuids: UuidPool, shipped: ReadonlySet<string>) {
   const [first, ...further] = stored.modules ?? [];
   const seen = new Set<string>();
   const furtherModules = further
@@ -33,7 +45,7 @@ export function texturePackManifest(stored: Manifest, [headerUuid, moduleUuid]: 
     },
     modules: [moduleRecord(first ?? { type: "resources", uuid: moduleUuid, version: [] }, "resources", moduleUuid), ...furtherModules],
     format_version: formatVersion === undefined || formatVersion === null ? undefined : Math.max(formatVersion, 2),
-    dependencies: [...(stored.dependencies ?? [])],
+    dependencies: shippedDependencies(stored.dependencies ?? [], shipped),
     metadata: stored.metadata,
   };
 }

@@ -7,7 +7,7 @@ import { fillEmptyPackTexts } from "./pack-texts";
 import { ensureFolder, writeIcon, writeLanguageFiles, writeManifest, type PartNames } from "./part-steps";
 import { problemsSince, type WriterRun } from "./run-context";
 import { assignPackUuids } from "./skin-pack-files";
-import { texturePackManifest } from "./texture-pack-files";
+import { shippedPackUuids, texturePackManifest } from "./texture-pack-files";
 import { plainSegments } from "./work-tree";
 
 const WRITER = "[packageTexturePack]";
@@ -59,7 +59,7 @@ export async function packageTexturePack(run: WriterRun, name: string): Promise<
   log.info(`[packaging] ${WRITER} → Saving TexturePack manifest JSON [START]`);
   try {
     const uuids = await assignPackUuids(texturePack.manifest, run.uuids);
-    await writeManifest(run, texturePackManifest(texturePack.manifest, uuids, run.uuids), packFolder, NAMES);
+    await writeManifest(run, texturePackManifest(texturePack.manifest, uuids, run.uuids, shippedPackUuids(project)), packFolder, NAMES);
   } catch (error) {
     if (!run.forced) {
       log.error(`[saveManifest] ${WRITER} → Failed to save TexturePack manifest JSON | `, error);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { isWholeVersion, normalizeVersion, normalizeVersionText } from "./versions";
+import { isThreeNumberVersion, normalizeVersion, normalizeVersionText } from "./versions";
 
 describe("normalizeVersion", () => {
   it.each<[unknown, number[]]>([
@@ -18,11 +18,16 @@ describe("normalizeVersion", () => {
   });
 });
 
-describe("isWholeVersion", () => {
+describe("isThreeNumberVersion", () => {
   it.each<[unknown, boolean]>([
     [[1, 0, 0], true],
-    [[0], true],
+    [[0, 0, 0], true],
     ["1.2.0", true],
+    [[2], false],
+    [[1, 2], false],
+    [[1, 2, 3, 4], false],
+    ["1.2", false],
+    ["", false],
     [[], false],
     [[1, -1, 0], false],
     [[1.5], false],
@@ -31,7 +36,7 @@ describe("isWholeVersion", () => {
     [null, false],
     [undefined, false],
   ])("%j → %s", (version, expected) => {
-    expect(isWholeVersion(version)).toBe(expected);
+    expect(isThreeNumberVersion(version)).toBe(expected);
   });
 });
 

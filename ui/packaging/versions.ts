@@ -15,14 +15,14 @@ export function normalizeVersion(version: unknown): number[] {
 }
 
 /**
- * True for a version that is written as whole numbers without guessing: a non-empty list of
- * whole numbers, or a text of dot-separated whole numbers ("1.2.0", as newer manifests have).
+ * True for a version that is packaged as it stands: three whole numbers, as a list or as a
+ * dotted text ("1.2.0", as newer manifests have).
  */
-export function isWholeVersion(version: unknown): boolean {
-  if (typeof version === "string") return /^\d+(\.\d+)*$/.test(version);
+export function isThreeNumberVersion(version: unknown): boolean {
+  if (typeof version === "string") return /^\d+\.\d+\.\d+$/.test(version);
   return (
     Array.isArray(version) &&
-    version.length > 0 &&
+    version.length === 3 &&
     version.every((piece) => typeof piece === "number" && Number.isInteger(piece) && piece >= 0)
   );
 }

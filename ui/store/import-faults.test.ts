@@ -1,6 +1,6 @@
 import { toast } from "sonner";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { FAKE_DOWNLOADS, type FakeBridge } from "@/host/fake-bridge";
+import { FAKE_APP_DATA, FAKE_DOWNLOADS, type FakeBridge } from "@/host/fake-bridge";
 import { lang, manifest, zipOf, zipWithRawNames, type FileTree } from "@/import/fixtures/layouts";
 import { deflated, HOSTILE_ARCHIVES, rawZip, stored } from "@/import/fixtures/hostile-archives";
 import { translate } from "@/i18n/translate";
@@ -170,7 +170,7 @@ describe("runs that fail", () => {
   it.each<[string, unknown]>([
     ["false", false],
     ["no boolean", null],
-  ])("with an extraction that answers %s report the failure, never the success, and keep the project saved", async (_name, answer) => {
+  ])("with an extraction that answers %s report the failure, never the success, and leave no project without content", async (_name, answer) => {
     bridge.handle("decompress_zip_file", () => answer);
     const before = toast.getHistory().length;
     const { result } = await importThrough(store, bridge, await placeSource(bridge, "World.zip", "archive", WORLD), false);
@@ -178,8 +178,19 @@ describe("runs that fail", () => {
     expect(toast.getHistory().slice(before).some((t) => "title" in t && t.title === "bw.unzippedFile")).toBe(false);
     expect(shown("unzipping-file")).toEqual([]);
     expectUsable();
-    const project = store.getState().project!;
-    expect(bridge.fs.exists(projectJsonPath(project.uuid))).toBe(true);
+    expect(store.getState().project).toBeNull();
+    const projects = `${FAKE_APP_DATA}/Projects`;
+    expect(bridge.fs.exists(projects) ? bridge.fs.list(projects) : []).toEqual([]);
+  });
+
+  it("with a project open keep it when an import into it fails", async () => {
+    await importThrough(store, bridge, await placeSource(bridge, "World.zip", "archive", WORLD), false);
+    const open = store.getState().project!;
+    bridge.handle("decompress_zip_file", () => false);
+    const { result } = await importThrough(store, bridge, await placeSource(bridge, "Tex.mcpack", "archive", TEXTURE), false, "TEXTURE");
+    expect(result?.error?.message).toBe("bw.unzippingFileError");
+    expect(store.getState().project?.uuid).toBe(open.uuid);
+    expect(bridge.fs.exists(projectJsonPath(open.uuid))).toBe(true);
   });
 
   it("with a copy that fails report it and take the loading toast away", async () => {

@@ -40,10 +40,13 @@ describe("the mark of an import in the project folder", () => {
   ])("lies in a new project's folder, with the session's uuid, while %s runs, and is gone at its end", async (_name, extracted) => {
     const seen = extractionSeeingMarks(extracted);
     await importThrough(store, bridge, await placeSource(bridge, "Marked.zip", "archive", WORLD), false);
-    const project = store.getState().project!;
-    expect(seen).toEqual([{ path: `${project.paths.basePath}/${IMPORT_MARKER}`, text: SESSION_UUID }]);
+    expect(seen).toEqual([{ path: expect.stringMatching(new RegExp(`^${APP_DATA}/Projects/[^/]+/${IMPORT_MARKER}$`)), text: SESSION_UUID }]);
+    const basePath = seen[0].path.slice(0, -(IMPORT_MARKER.length + 1));
+    const uuid = basePath.slice(basePath.lastIndexOf("/") + 1);
+    // A failed import takes its new project away again, folder and all.
+    expect(store.getState().project?.paths.basePath ?? null).toBe(extracted ? basePath : null);
     // Made through the file plugin before anything else in the folder.
-    const firstWrite = bridge.calls.find((call) => call.command.startsWith("plugin:fs|write") && JSON.stringify(call).includes(project.uuid));
+    const firstWrite = bridge.calls.find((call) => call.command.startsWith("plugin:fs|write") && JSON.stringify(call).includes(uuid));
     expect(JSON.stringify(firstWrite)).toContain(IMPORT_MARKER);
     expect(markers()).toEqual([]);
   });

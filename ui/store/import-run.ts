@@ -1,12 +1,14 @@
 // One import run: the parts the analysis found and the flags keep, the project, the work tree, the art.
 import { toast } from "sonner";
 import { LogManager } from "@/diagnostics";
-import type { ImporterResult, InitialAnalyzeResult } from "@/import";
+import { fs, hasHostBridge } from "@/host";
+import { isImportable, type ImporterResult, type InitialAnalyzeResult } from "@/import";
 import type { AppGet, AppSet } from "./app-state";
 import { markImportEnded } from "./import-marker";
 import { ImportStatus, type ImportStatuses } from "./import-state";
 import type { ImportedParts, ImportResult, ImportStep } from "./import-types";
 import type { AddonPack, ImportKind, PackAnalysis, Project, WorldPack } from "./model/types";
+import { projectFolder } from "./paths";
 
 /** Where the analysis holds a resource pack that is no texture pack. */
 type OwnResourcePack = "resourcePack" | "worldResourcePack";
@@ -229,7 +231,35 @@ export function createImportRun(get: AppGet, set: AppSet) {
     );
   };
 
+  /**
+   * A run that failed leaves no project folder without content: the project it created is removed and
+   * the project open before it is open again. A project the run only added to is kept.
+   */
+  const dropCreatedProject = async (before: Project | null) => {
+    const created = get().project;
+    if (!created || created.uuid === before?.uuid) return;
+    try {
+      if (hasHostBridge()) await fs.remove(await projectFolder(created.uuid), { recursive: true });
+      set({ project: before });
+      await get().saveSession();
+    } catch (error) {
+      get().addError("[importing] [importPack] → Couldn't remove the project of a failed import | ", error);
+    }
+  };
+
   const runImport = async (kind: ImportKind, analysis: PackAnalysis, initial: InitialAnalyzeResult): Promise<string | null> => {
+    const before = get().project;
+    try {
+      const message = await createAndFill(kind, analysis, initial);
+      if (message) await dropCreatedProject(before);
+      return message;
+    } catch (error) {
+      await dropCreatedProject(before);
+      throw error;
+    }
+  };
+
+  const createAndFill = async (kind: ImportKind, analysis: PackAnalysis, initial: InitialAnalyzeResult): Promise<string | null> => {
     const parts = await readParts(analysis, kind);
     get().setImportStatus("marketingArts", ImportStatus.IMPORTED);
     get().setImportStatus("storeArts", ImportStatus.IMPORTED);
@@ -278,6 +308,10 @@ export function createImportRun(get: AppGet, set: AppSet) {
       get().addError("[importing] [importPack] → Missing packAnalysis or initialAnalyze");
       get().setImportValue("importing", false);
       return { packAnalysis: null, initialAnalyzeResult: null, error: { message: t("pack.errors.import.missingPackAnalysis") } };
+    }
+    if (!isImportable(found)) {
+      get().setImportValue("importing", false);
+      return { packAnalysis: found, initialAnalyzeResult: initial, error: { message: t("pack.errors.import.notValidPack") } };
     }
     // The run may place a texture pack elsewhere; the analysis shown by the dialog stays as it was.
     const analysis: PackAnalysis = { ...found, arts: { ...found.arts } };

@@ -41,9 +41,12 @@ describe("every generated layout, as an archive and as a folder", () => {
     expect(result?.error).toBeNull();
     // The file picker filters by the pack extensions; a folder picker with a file filter would hide the folders.
     const [picker] = bridge.callsTo("plugin:dialog|open");
-    const { options } = picker.args as { options: { directory: boolean; filters?: { name: string }[] } };
+    const { options } = picker.args as { options: { directory: boolean; filters?: { name: string; extensions: string[] }[] } };
     expect(options.directory).toBe(layout.kind === "folder");
     expect(options.filters?.map((filter) => filter.name)).toEqual(layout.kind === "folder" ? undefined : ["Minecraft Pack"]);
+    // The picker offers every kind of file that the import takes, this one among them.
+    const extension = layout.source.split(".").pop()!;
+    if (layout.kind === "archive") expect(options.filters![0].extensions).toContain(extension);
     const project = store.getState().project!;
     expect(project.packType).toBe(layout.packType);
     expect(partNames(project)).toEqual(layout.parts);
@@ -96,7 +99,7 @@ const SAMPLES: SampleCase[] = [
     sample: "samples/mclive2022.mcaddon",
     folder: false,
     packType: "add_on",
-    parts: { addonBehaviorPack: undefined, addonResourcePack: "" },
+    parts: { addonBehaviorPack: "Minecraft Live", addonResourcePack: "Minecraft Live" },
     target: "Content/",
     command: "decompress_addon_zip_file",
     renaming: { bpFolderName: "MCLive2022BP", rpFolderName: "MCLive2022RP" },
@@ -105,7 +108,7 @@ const SAMPLES: SampleCase[] = [
     sample: "samples/ParticlesExamples1.19.mcpack",
     folder: false,
     packType: "texture",
-    parts: { texturePack: undefined },
+    parts: { texturePack: "Particle System Examples 1.19" },
     target: "Content/resource_packs/ParticlesExamples1.19.mcpack/",
     command: "decompress_zip_file",
   },

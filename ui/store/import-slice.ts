@@ -55,7 +55,7 @@ export interface ImportSlice extends PartActions {
 /** The open dialog's filter of importable files. */
 export const IMPORT_FILTER = {
   name: "Minecraft Pack",
-  extensions: ["application", "x-zip-compressed", "mctemplate", "mcworld", "zip", "rar", "mcaddon"],
+  extensions: ["application", "x-zip-compressed", "mctemplate", "mcworld", "zip", "rar", "mcaddon", "mcpack"],
 };
 
 function importFlagsOf(analysis: PackAnalysis, kind: ImportKind): ImportFlags {

@@ -4,7 +4,7 @@ export type { AppState } from "./app-state";
 export { useStepsStore, stepIndexOfRoute, findStepIndex } from "./steps-store";
 export { tipsStore, TIPS_STORAGE_KEY } from "./tips-store";
 export { StepsProvider, TipsProvider, useSteps, useTips } from "./providers";
-export { modalTypeMapBehavior, modalTypeMapResource, type TextTarget } from "./texts";
+export { modalTypeMapBehavior, modalTypeMapResource, withEveryText, type TextTarget } from "./texts";
 export { fixProjectTexts, getDefaultLangIndex } from "./fix-texts";
 export { DEFAULT_IMPORT_STATE, ImportStatus, type ImportState } from "./import-state";
 export { ProjectAuthorsSelectedType, type DefaultPartnerArt } from "./settings-slice";

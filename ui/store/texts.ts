@@ -60,6 +60,17 @@ export function withTextPart(project: Project, target: TextTarget, part: TextPar
   return { ...project, [holder]: { ...project[holder], [member]: part } };
 }
 
+/**
+ * Every text with the change laid over it; a part imported without language files gets an
+ * English one, so that what is typed can be written out.
+ */
+export function withEveryText(texts: readonly PackText[], change: Partial<PackText>): PackText[] {
+  if (texts.length === 0) return [{ ...englishText(), ...change }];
+  return texts.map((text) => ({ ...text, ...change }));
+}
+
+const englishText = (): PackText => ({ packTextLanguage: "en_US.lang", packName: "", packDescription: "", translations: [] });
+
 function replaceText(part: TextPart, index: number, change: Partial<PackText>): TextPart {
   const texts = [...part.texts];
   if (texts[index]) {
@@ -68,7 +79,7 @@ function replaceText(part: TextPart, index: number, change: Partial<PackText>): 
   }
   // A part imported without language files has no text to change: give it an
   // English one, so that what is typed can be written out.
-  texts.push({ packTextLanguage: "en_US.lang", packName: "", packDescription: "", translations: [], ...change });
+  texts.push({ ...englishText(), ...change });
   return { ...part, texts, defaultLangIndex: texts.length - 1 };
 }
 

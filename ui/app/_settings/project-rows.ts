@@ -1,5 +1,6 @@
 // The facts the Project tab lists about the open project: its packs and the analysis of imported content.
 import { PackType, type PackAnalysis, type PackPart, type Project, type SkinPack, type WorldPack } from "@/store";
+import { formatVersion } from "@/editors/version-text";
 
 export interface InfoRow {
   label: string;
@@ -17,7 +18,7 @@ function rowsOf(t: Translate, entries: Array<[label: string, value: string | und
   return entries.map(([label, value]) => ({ label: t(label), value: value ? value : t("settings.pack.notAvailable") }));
 }
 
-const versionOf = (part: PartFacts | SkinPack) => part.manifest?.header?.version?.join(".");
+const versionOf = (part: PartFacts | SkinPack) => formatVersion(part.manifest?.header?.version);
 
 function nameGroup(t: Translate, part: PartFacts): InfoRow[] {
   return rowsOf(t, [

@@ -9,6 +9,7 @@ const completeArts = () => ({ ...noArts(), keyArt: art("k"), partnerArt: art("p"
 
 function worldOf<T extends ReturnType<typeof newWorldPack>>(pack: T): T {
   pack.world!.texts = [text("en_US.lang", "Moon", "A moon base")];
+  pack.world!.manifest.header.base_game_version = [1, 21, 0];
   return pack;
 }
 
@@ -31,6 +32,7 @@ function addon() {
   for (const part of [pack.behaviorPack!, pack.resourcePack!]) {
     part.texts = [text("en_US.lang", "Mobs", "New mobs")];
     part.manifest.header.version = [1, 0, 0];
+    part.manifest.header.min_engine_version = [1, 21, 0];
   }
   return pack;
 }
@@ -54,6 +56,7 @@ describe("runStepChecks", () => {
     ["complete art of a world", { packType: "world", arts: completeArts() }, { "project.art": true }],
     ["art without its lists, which count as empty", { packType: "texture", arts: { ...completeArts(), marketingArts: undefined as never, storeArts: undefined as never } }, {}],
     ["a world in the world slot", { packType: "world", worldPack: worldOf(newWorldPack()) }, { "project.world": true }],
+    ["a world without its base game version", { packType: "world", worldPack: { world: { ...worldOf(newWorldPack()).world!, manifest: newWorldPack().world!.manifest } } }, {}],
     ["a dynamic world, checked on its own slot", { packType: "dynamic_world", dynamicWorldPack: worldOf(newDynamicWorldPack()) }, { "project.dynamicWorld": true }],
     ["three skins of a mashup, which needs fewer than a skin pack", { packType: "mashup", skinPack: skinsOf(3) }, { "project.skinPack": true }],
     ["three skins of a skin pack", { packType: "skin", skinPack: skinsOf(3) }, {}],

@@ -14,7 +14,7 @@ import { skinImageAddress } from "../skin-image";
 import { getWidth, SkinPoseController, SkinViewerCanvas } from "../skin-preview";
 import { FieldLabel, fieldClass } from "../field-label";
 import { useTranslator } from "../use-translator";
-import { formatVersion, parseVersionText } from "../version-text";
+import { formatVersion, storedVersion } from "../version-text";
 import { addSkinFiles } from "./add-skin-files";
 import { SkinListPanel } from "./skin-list-panel";
 import { exceedsFreeSkins, reorderedSkinPack, validateSkinForm, type SkinFormValues } from "./skin-rules";
@@ -36,7 +36,7 @@ const store = () => useAppStore.getState();
 function packFields(pack: SkinPack, defaultName: string) {
   return {
     skinPackName: getDefaultTextLanguage(pack).packName || defaultName,
-    skinPackVersion: formatVersion(pack.manifest?.header?.version) || "1.0.0",
+    skinPackVersion: formatVersion(pack.manifest?.header?.version),
   };
 }
 
@@ -215,8 +215,8 @@ export function SkinPackPage() {
 
   const changePackVersion = (typed: string) => {
     void setFieldValue("skinPackVersion", typed);
-    const version = parseVersionText(typed);
-    if (version) changeSkinPack({ manifest: { ...skinPack.manifest, header: { ...skinPack.manifest.header, version } } });
+    const version = storedVersion(typed);
+    changeSkinPack({ manifest: { ...skinPack.manifest, header: { ...skinPack.manifest.header, version } } });
   };
 
   return (

@@ -96,7 +96,8 @@ describe("the skin form", () => {
     [{ skinPackName: "x".repeat(31) }, { skinPackName: "pack.errors.packNameInvalid" }],
     [{ skinPackName: "x".repeat(30) }, {}],
     [{ skinPackVersion: "  " }, { skinPackVersion: "pack.errors.versionRequired" }],
-    [{ skinPackVersion: "1,2,3" }, { skinPackVersion: "pack.errors.versionInvalid" }],
+    [{ skinPackVersion: "1,2,3" }, {}],
+    [{ skinPackVersion: "2" }, { skinPackVersion: "pack.errors.versionInvalid" }],
     [{ skinPackVersion: "1.2" }, { skinPackVersion: "pack.errors.versionInvalid" }],
   ])("with %j says %j", (changes, expected) => {
     expect(validateSkinForm({ ...valid, ...changes }, true)).toEqual(expected);

@@ -1,5 +1,6 @@
 // The skin pack's rules as the skin-pack page applies them.
 import type { Skin, SkinPack } from "@/store";
+import { isThreePartVersion } from "../version-text";
 
 export type SkinResolution = "64x64" | "128x128";
 
@@ -84,7 +85,6 @@ export interface SkinFormValues {
 }
 
 const SKIN_NAME = /^[A-Za-z0-9]+( [A-Za-z0-9]+)* *$/;
-const PACK_VERSION = /^\d+\.\d+\.\d+$/;
 
 /** The form's messages (dictionary keys); none until the page has loaded. */
 export function validateSkinForm(values: SkinFormValues, pageLoaded: boolean): Partial<Record<keyof SkinFormValues, string>> {
@@ -94,6 +94,6 @@ export function validateSkinForm(values: SkinFormValues, pageLoaded: boolean): P
   else if (!SKIN_NAME.test(values.skinName)) errors.skinName = "pack.errors.skinNameInvalid";
   if (values.skinPackName.length < 3 || values.skinPackName.length > 30) errors.skinPackName = "pack.errors.packNameInvalid";
   if (values.skinPackVersion.trim() === "") errors.skinPackVersion = "pack.errors.versionRequired";
-  else if (!PACK_VERSION.test(values.skinPackVersion)) errors.skinPackVersion = "pack.errors.versionInvalid";
+  else if (!isThreePartVersion(values.skinPackVersion)) errors.skinPackVersion = "pack.errors.versionInvalid";
   return errors;
 }

@@ -4,12 +4,12 @@ import { useFormik } from "formik";
 import { useEffect, useRef } from "react";
 import { useModals } from "@/app/_modals";
 import { Button, cn, Input, InputField, TextArea } from "@/kit";
-import { getDefaultTextLanguage, useAppStore, type PackPart } from "@/store";
+import { getDefaultTextLanguage, useAppStore, withEveryText, type PackPart } from "@/store";
 import { PackIconPicker } from "../packs/pack-icon-picker";
 import { requestSave } from "../request-save";
 import { FieldLabel, fieldClass } from "../field-label";
 import { useTranslator } from "../use-translator";
-import { formatVersion, parseVersionText } from "../version-text";
+import { formatVersion, isThreePartVersion, storedVersion } from "../version-text";
 
 interface TextureFields {
   rpName: string;
@@ -20,7 +20,7 @@ interface TextureFields {
 function fieldsOf(pack: PackPart | null): TextureFields {
   const text = getDefaultTextLanguage(pack);
   const version = pack?.manifest?.header?.version;
-  return { rpName: text.packName ?? "", rpDescription: text.packDescription ?? "", rpVersion: Array.isArray(version) ? formatVersion(version) : "" };
+  return { rpName: text.packName ?? "", rpDescription: text.packDescription ?? "", rpVersion: formatVersion(version) };
 }
 
 /** The texture pack's name, description and version in every language, its load or delete action and its icon. */
@@ -52,7 +52,7 @@ export function TexturePackPage() {
     requestSave("TexturePackPage");
   };
 
-  const everyText = (change: { packName?: string; packDescription?: string }) => ({ texts: texturePack.texts.map((text) => ({ ...text, ...change })) });
+  const everyText = (change: { packName?: string; packDescription?: string }) => ({ texts: withEveryText(texturePack.texts ?? [], change) });
 
   const loadOrDelete = () => {
     if (!imported) return openImportModal("TEXTURE");
@@ -84,11 +84,11 @@ export function TexturePackPage() {
             className={fieldClass(imported)}
             value={form.values.rpVersion}
             disabled={!imported}
-            aria-invalid={imported && parseVersionText(form.values.rpVersion) === null}
+            aria-invalid={imported && !isThreePartVersion(form.values.rpVersion)}
             onChange={(event) => {
               void form.setFieldValue("rpVersion", event.target.value);
-              const version = parseVersionText(event.target.value);
-              if (version) write({ manifest: { ...texturePack.manifest, header: { ...texturePack.manifest.header, version } } });
+              const version = storedVersion(event.target.value);
+              write({ manifest: { ...texturePack.manifest, header: { ...texturePack.manifest.header, version } } });
             }}
           />
         </FieldLabel>

@@ -70,9 +70,10 @@ export interface ManifestHeader {
   name?: string;
   description?: string;
   uuid?: string;
-  version?: number[];
-  min_engine_version?: number[];
-  base_game_version?: number[];
+  /** A version field stores a text that is not a version as it was typed; packaging refuses it. */
+  version?: number[] | string;
+  min_engine_version?: number[] | string;
+  base_game_version?: number[] | string;
   lock_template_options?: boolean;
   allow_random_seed?: boolean;
   pack_scope?: string;

@@ -66,19 +66,20 @@ describe("the world page", () => {
     assert.deepEqual(saved.worldPack.resourcePack.manifest.header.min_engine_version, [1, 21, 50]);
   });
 
-  test("a version field stores only whole numbers joined by dots and keeps any other text on show", async () => {
+  test("a version field stores what it shows: commas read as dots, any other text kept so that packaging refuses it", async () => {
     await showProject(page, "world", "world", importedWorld);
     const version = field("world", 1);
-    for (const [typed, shown, stored] of [
-      ["1.2", "1.2", [1, 2]],
-      ["1.2.", "1.2.", [1, 2]],
-      ["1.2.3", "1.2.3", [1, 2, 3]],
-      ["1.2.3x", "1.2.3x", [1, 2, 3]],
-      ["", "", [1, 2, 3]],
-      ["4.0.0", "4.0.0", [4, 0, 0]],
+    for (const [typed, stored, invalid] of [
+      ["1,2,3", [1, 2, 3], "false"],
+      ["1.2", [1, 2], "true"],
+      ["1.2.", "1.2.", "true"],
+      ["1.2.3x", "1.2.3x", "true"],
+      ["", "", "true"],
+      ["4.0.0", [4, 0, 0], "false"],
     ]) {
       await version.fill(typed);
-      assert.equal(await version.inputValue(), shown, typed);
+      assert.equal(await version.inputValue(), typed, typed);
+      assert.equal(await version.getAttribute("aria-invalid"), invalid, typed);
       assert.deepEqual(await state(page, (s) => s.project.worldPack.world.manifest.header.version), stored, typed);
     }
     const saved = await projectJson(page, (p) => p.worldPack.world.manifest.header.version.join(".") === "4.0.0");
@@ -177,20 +178,33 @@ describe("the texture-pack page", () => {
   };
   const box = () => page.locator("input, textarea");
 
-  test("writes the name and description into every language and only valid versions; the step check sees them", async () => {
+  test("writes the name and description into every language and the version as typed", async () => {
     await showProject(page, "texture", "texture", importedTexture);
     assert.deepEqual(await Promise.all([0, 1, 2].map((i) => box().nth(i).inputValue())), ["Crisp", "1.0.0", "Sharp textures"]);
     await box().nth(0).fill("Crisper");
     await box().nth(2).fill("Sharper textures");
-    await box().nth(1).fill("1.2.3");
+    await box().nth(1).fill("1,2,3");
+    assert.deepEqual(await state(page, (s) => s.project.texturePack.manifest.header.version), [1, 2, 3]);
     await box().nth(1).fill("1.x");
     assert.equal(await box().nth(1).inputValue(), "1.x");
     await shoot("texture-imported-invalid-version");
     const texturePack = await state(page, (s) => s.project.texturePack);
     assert.deepEqual(texturePack.texts.map((t) => [t.packName, t.packDescription]), [["Crisper", "Sharper textures"], ["Crisper", "Sharper textures"]]);
-    assert.deepEqual(texturePack.manifest.header.version, [1, 2, 3]);
-    const saved = await projectJson(page, (p) => p.texturePack.manifest.header.version.join(".") === "1.2.3" && p.texturePack.texts[1].packName === "Crisper");
+    assert.equal(texturePack.manifest.header.version, "1.x", "the field shows what is stored");
+    const saved = await projectJson(page, (p) => p.texturePack.manifest.header.version === "1.x" && p.texturePack.texts[1].packName === "Crisper");
     assert.equal(saved.texturePack.texts[1].packDescription, "Sharper textures");
+  });
+
+  test("a pack imported without language files is named by typing: the name and description make its English text", async () => {
+    await showProject(page, "texture", "texture", (project) => {
+      project.texturePack.importType = "FOLDER";
+      project.texturePack.manifest.header.version = [1, 0, 0];
+      project.texturePack.texts = [];
+    });
+    await box().nth(0).fill("Plain");
+    await box().nth(2).fill("No texts came with it");
+    const saved = await projectJson(page, (p) => p.texturePack.texts[0]?.packDescription === "No texts came with it");
+    assert.deepEqual(saved.texturePack.texts, [{ packTextLanguage: "en_US.lang", packName: "Plain", packDescription: "No texts came with it", translations: [] }]);
   });
 
   test("before an import it is disabled and empty, and its button loads a texture pack", async () => {

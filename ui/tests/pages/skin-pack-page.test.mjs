@@ -328,17 +328,23 @@ describe("the pack fields", () => {
     await projectJson(page, (p) => p.skinPack.texts.every((t) => t.packName === "My Cool Pack"));
   });
 
-  test("the version stores only whole versions and says what is wrong", async () => {
+  test("the version stores what it shows, reads commas as dots and says what is wrong", async () => {
     await openSkinPage();
     const version = page.locator("#skinPackVersion");
-    await version.fill("2.1.0");
-    assert.deepEqual(await state(page, (s) => s.project.skinPack.manifest.header.version), [2, 1, 0]);
-    await version.fill("1,2,3");
-    assert.match(await page.locator('[data-testid="skin-pack-page"]').innerText(), /Version must be a valid version number/);
-    await version.fill("");
-    assert.match(await page.locator('[data-testid="skin-pack-page"]').innerText(), /Version is required/);
-    assert.deepEqual(await state(page, (s) => s.project.skinPack.manifest.header.version), [2, 1, 0]);
-    await projectJson(page, (p) => p.skinPack.manifest.header.version.join(".") === "2.1.0");
+    const pageText = () => page.locator('[data-testid="skin-pack-page"]').innerText();
+    for (const [typed, stored, message] of [
+      ["2.1.0", [2, 1, 0], null],
+      ["1,2,3", [1, 2, 3], null],
+      ["2", [2], /Version must be a valid version number/],
+      ["", "", /Version is required/],
+    ]) {
+      await version.fill(typed);
+      assert.equal(await version.inputValue(), typed);
+      assert.deepEqual(await state(page, (s) => s.project.skinPack.manifest.header.version), stored, typed);
+      if (message) assert.match(await pageText(), message, typed);
+      else assert.doesNotMatch(await pageText(), /Version must be|Version is required/, typed);
+    }
+    await projectJson(page, (p) => p.skinPack.manifest.header.version === "");
   });
 });
 

@@ -93,12 +93,16 @@ async function skinFile(name: string): Promise<File> {
 async function skinPackOf(names: readonly (readonly [string, Skin["model"], Skin["price"]])[]) {
   const pack = newSkinPack();
   pack.texts = [text("en_US.lang", "Heroes"), text("fr_FR.lang", "Héros")];
+  pack.manifest.format_version = 1;
+  pack.manifest.header.description = "Six heroes";
   pack.skinResolution = "64x64";
   pack.skinList = await Promise.all(
     names.map(async ([name, model, price]) => ({ name, model, price, file_name: `${name}.png`, file_path: "", url_blob_path: "", file: await skinFile(`${name}.png`) })),
   );
+  // Each language names the skins its own way, so that a round trip shows which language a name came from.
   for (const packText of pack.texts) {
-    packText.translations = names.map(([name]) => ({ key: name.replace(/[^A-Za-z0-9_.-]/g, ""), value: name }));
+    const french = packText.packTextLanguage.startsWith("fr");
+    packText.translations = names.map(([name]) => ({ key: name.replace(/[^A-Za-z0-9_.-]/g, ""), value: french ? `${name} le brave` : name }));
   }
   return pack;
 }

@@ -1,0 +1,47 @@
+// The public validator (@minecraft/creator-tools' "mct validate", offline) run on a packaged archive, as a
+// black box: its own folder holds it with its own lock file (tests/validator).
+import { execFile } from "node:child_process";
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { repoRoot } from "./driver.mjs";
+
+const mct = path.join(repoRoot, "tests", "validator", "node_modules", ".bin", "mct");
+
+/** Why the validator cannot run here, or null when it can. */
+export const validatorMissing = existsSync(mct) ? null : `the validator is not installed in tests/validator (npm ci there)`;
+
+/** Its reports mark an error with this item type. */
+const ERROR_ITEM = 3;
+
+/**
+ * Validates the archive with the main suite; answers its errors as "<check>:<index> <message>" lines, the
+ * messages taken from its console output in report order.
+ */
+export async function validateArchive(archive, { exclude = [] } = {}) {
+  const work = mkdtempSync(path.join(os.tmpdir(), "kestovar-validate-"));
+  // It writes its reports into a folder of its own making.
+  const out = path.join(work, "report");
+  try {
+    const output = await new Promise((resolve, reject) => {
+      const suite = exclude.length > 0 ? ["main", exclude.join(",")] : ["main"];
+      execFile(mct, ["validate", ...suite, "--if", archive, "--offline", "-o", out], { cwd: work, timeout: 240000, maxBuffer: 64 << 20 }, (error, stdout, stderr) => {
+        // It exits with a non-zero status when it finds errors; only a run without a report is a failure.
+        if (error && error.killed) reject(error);
+        else resolve(`${stdout}\n${stderr}`);
+      });
+    });
+    const report = (existsSync(out) ? readdirSync(out) : []).find((name) => name.endsWith(".mcr.json"));
+    if (!report) throw new Error(`the validator wrote no report: ${output.slice(-2000)}`);
+    const items = JSON.parse(readFileSync(path.join(out, report), "utf8")).items ?? [];
+    const messages = output
+      .split("\n")
+      // eslint-disable-next-line no-control-regex
+      .map((line) => line.replace(/\x1b\[[0-9;]*m/g, ""))
+      .filter((line) => line.startsWith("Error: ") && !line.startsWith("Error: Test Fail:"))
+      .map((line) => line.slice("Error: ".length));
+    return items.filter((item) => item.iTp === ERROR_ITEM).map((item, index) => `${item.gId}:${item.gIx} ${messages[index] ?? ""}`.trim());
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
+}
