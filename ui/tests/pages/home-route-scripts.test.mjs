@@ -26,7 +26,7 @@ const LIBRARIES = {
   "the crash-report SDK": "sentry_key",
   "the animation library": "data-framer-appear-id",
   "the HTTP client": "Request failed with status code",
-  "the archive library": "JSZip",
+  "the inflate library the archive reader uses": "invalid distance too far back",
   "the 3-D renderer": "WebGLRenderer",
 };
 
