@@ -5,7 +5,7 @@ import JSZip from "jszip";
 import { fs, path as hostPath } from "@/host";
 import { readDirRecursive } from "@/import/folder-listing";
 import { createAppStore } from "@/store/app-store";
-import type { ImportKind, PackText, PackType, Project } from "@/store/model/types";
+import type { ImportKind, KeptArchive, PackText, PackType, Project } from "@/store/model/types";
 import { completeArts, completeProject, masksLoaded, placeKeptArchives } from "./packaging-projects";
 import { shownToasts } from "./toast-record";
 
@@ -29,8 +29,18 @@ async function freshStore() {
   return state.store;
 }
 
+async function projectFolderOf(record: Project): Promise<string> {
+  return hostPath.join(await hostPath.appDataDir(), "Projects", record.uuid);
+}
+
 async function workTreeOf(record: Project): Promise<string> {
-  return hostPath.join(await hostPath.appDataDir(), "Projects", record.uuid, "out");
+  return hostPath.join(await projectFolderOf(record), "out");
+}
+
+/** Writes bytes through the host, making the file's folder first. */
+async function writeThroughHost(path: string, bytes: Uint8Array): Promise<void> {
+  await fs.mkdir(path.slice(0, path.lastIndexOf("/")), { recursive: true });
+  await fs.writeFile(path, bytes);
 }
 
 /** Opens a complete generated project of the type; answers its work tree. */
@@ -39,10 +49,7 @@ async function openWindowRun(packType: PackType, options: Parameters<typeof comp
   const record = { ...(await completeProject(packType, options)), uuid: crypto.randomUUID() };
   const store = await freshStore();
   const out = await workTreeOf(record);
-  await placeKeptArchives(record, await hostPath.join(await hostPath.appDataDir(), "Projects", record.uuid), async (path, bytes) => {
-    await fs.mkdir(path.slice(0, path.lastIndexOf("/")), { recursive: true });
-    await fs.writeFile(path, bytes);
-  });
+  await placeKeptArchives(record, await projectFolderOf(record), writeThroughHost);
   if (record.texturePack?.filePath) {
     const folder = await hostPath.join(out, record.texturePack.filePath, "textures", "blocks");
     await fs.mkdir(folder, { recursive: true });
@@ -94,13 +101,18 @@ function randomBytes(length: number): Uint8Array {
   return bytes;
 }
 
-/** A kept world archive holding `megabytes` of incompressible chunk data, so a run lasts long enough to be watched. */
-async function heavyWorld(megabytes: number): Promise<File> {
+/**
+ * A kept world archive holding `megabytes` of incompressible chunk data, so a run lasts long enough to be
+ * watched; written into the project folder, as the import keeps a part's archive.
+ */
+async function heavyWorld(record: Project, megabytes: number): Promise<KeptArchive> {
   const archive = new JSZip();
   archive.file("level.dat", "level");
   archive.file("levelname.txt", "old name");
   for (let i = 0; i < megabytes; i++) archive.file(`db/${String(i).padStart(6, "0")}.ldb`, randomBytes(1 << 20));
-  return new File([await archive.generateAsync({ type: "arraybuffer", compression: "STORE" })], "pack.zip", { type: "application/zip" });
+  const archivePath = await hostPath.join(await projectFolderOf(record), "kept-archives", "heavy-world.zip");
+  await writeThroughHost(archivePath, await archive.generateAsync({ type: "uint8array", compression: "STORE" }));
+  return { archivePath, entriesBelow: "", leftOut: [] };
 }
 
 /**
@@ -110,8 +122,9 @@ async function heavyWorld(megabytes: number): Promise<File> {
 async function openInApplication(packType: PackType, change: { withoutKeyArt?: boolean; worldMegabytes?: number } = {}) {
   const record = { ...(await completeProject(packType)), uuid: crypto.randomUUID() };
   if (change.withoutKeyArt) record.arts = { ...record.arts, keyArt: null };
+  await placeKeptArchives(record, await projectFolderOf(record), writeThroughHost);
   const world = record.worldPack?.world;
-  if (world && change.worldMegabytes) world.file = await heavyWorld(change.worldMegabytes);
+  if (world && change.worldMegabytes) world.file = await heavyWorld(record, change.worldMegabytes);
   const store = await applicationStore();
   store.setState({ project: record, outputZipFile: undefined, packaging: false, packagingError: false, outputLogs: [] });
   return true;
