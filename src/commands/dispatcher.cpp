@@ -64,7 +64,10 @@ CommandHandler copy_folder_command(PathCheck path_allowed) {
         const auto path_to_replace = arguments.optional<std::string>("pathToReplace");
         const auto bp_folder_name = arguments.optional<std::string>("bpFolderName");
         const auto rp_folder_name = arguments.optional<std::string>("rpFolderName");
-        const auto copied = copy_utils::copy_folder(source, target, path_to_replace, bp_folder_name, rp_folder_name);
+        const auto left_out_folders =
+            arguments.optional<std::vector<std::string>>("leftOutFolders").value_or(std::vector<std::string>{});
+        const auto copied =
+            copy_utils::copy_folder(source, target, path_to_replace, bp_folder_name, rp_folder_name, left_out_folders);
         if (!copied.ok()) {
             std::cerr << "Error copying folder: " << copied.error() << std::endl;
             return Reply::success(false);
@@ -82,12 +85,22 @@ CommandHandler decompress_command(std::string name, bool addon, PathCheck path_a
         options.path_to_replace = arguments.optional<std::string>("pathToReplace");
         options.entries_below = arguments.optional<std::string>("entriesBelow");
         options.left_out = arguments.optional<std::vector<std::string>>("leftOut").value_or(std::vector<std::string>{});
+        options.left_out_folders =
+            arguments.optional<std::vector<std::string>>("leftOutFolders").value_or(std::vector<std::string>{});
         if (addon) {
             options.relocate = true;
             options.bp_folder_name = arguments.optional<std::string>("bpFolderName");
             options.rp_folder_name = arguments.optional<std::string>("rpFolderName");
         }
-        return Reply::success(zip_utils::extract_archive(file_path, target, options, std::cerr));
+        // The import asks which entries were passed over, to tell the user; other callers take the bool.
+        if (!arguments.optional<bool>("reportLeftOut").value_or(false))
+            return Reply::success(zip_utils::extract_archive(file_path, target, options, std::cerr));
+        std::vector<zip_utils::LeftOutEntry> left_out;
+        const bool extracted = zip_utils::extract_archive(file_path, target, options, std::cerr, &left_out);
+        auto entries = nlohmann::json::array();
+        for (const auto& entry : left_out)
+            entries.push_back({{"name", entry.name}, {"reason", zip_utils::reason_key(entry.reason)}});
+        return Reply::success({{"extracted", extracted}, {"leftOut", std::move(entries)}});
     });
 }
 

@@ -16,6 +16,7 @@
 #include "file_io.h"
 #include "host_log.h"
 #include "name_rules.h"
+#include "text.h"
 
 namespace kestovar::app::copy_utils {
 namespace {
@@ -56,7 +57,8 @@ struct Level {
     int source;  // the open source folder
     fs::path source_path;
     ContainedPath target;
-    int target_fd;  // -1 while the target folder is missing
+    int target_fd;         // -1 while the target folder is missing
+    std::string relative;  // the source folder below the copied one, "" or ending with "/"
 };
 
 struct CopyContext {
@@ -69,6 +71,7 @@ struct CopyContext {
     std::optional<FileIdentity> root_identity;
     // Folders on the way down; a link back to one of them would never end.
     std::vector<FileIdentity> ancestors;
+    std::vector<std::string> left_out_folders;
 };
 
 bool skipped_by_name(const std::string& name) {
@@ -174,7 +177,8 @@ Result<void> copy_subfolder(const Level& level, const char* name, const Containe
     auto copied = copy_level({.source = source.get(),
                               .source_path = level.source_path / name,
                               .target = target,
-                              .target_fd = target_folder.get()},
+                              .target_fd = target_folder.get(),
+                              .relative = level.relative + name + "/"},
                              context);
     if (identity) context.ancestors.pop_back();
     return copied;
@@ -189,6 +193,11 @@ void open_root_target(CopyContext& context, Level& level) {
     if (!context.root_fd->valid()) return;
     level.target_fd = context.root_fd->get();
     context.root_identity = identity_of(level.target_fd);
+}
+
+bool left_out(const CopyContext& context, const std::string& folder) {
+    return std::find(context.left_out_folders.begin(), context.left_out_folders.end(), folder) !=
+           context.left_out_folders.end();
 }
 
 bool is_folder(const Level& level, const dirent& entry) {
@@ -218,6 +227,11 @@ Result<void> copy_level(const Level& given, CopyContext& context) {
         }
         const std::string name = entry->d_name;
         if (name == "." || name == ".." || skipped_by_name(name)) continue;
+        // A newline, an escape or a bidirectional override can make a name pass for another.
+        if (kestovar::helpers::has_control_characters(name)) {
+            copy_warning("Skipping " + (level.source_path / name).string() + ": its name holds control characters");
+            continue;
+        }
 
         const auto entry_target = contain(level.target, rewrite_name(name, context.rules), Separators::slash_only);
         const size_t depth = level.target.components.size();
@@ -242,7 +256,7 @@ Result<void> copy_level(const Level& given, CopyContext& context) {
         if (at_root) open_root_target(context, level);
         const auto below = std::span(entry_target->components).subspan(depth);
         if (is_folder(level, *entry)) {
-            if (is_skipped_folder(name)) continue;
+            if (is_skipped_folder(name) || left_out(context, level.relative + name + "/")) continue;
             if (auto copied = copy_subfolder(level, entry->d_name, *entry_target, below, context); !copied.ok())
                 return copied;
             continue;
@@ -257,7 +271,8 @@ Result<void> copy_level(const Level& given, CopyContext& context) {
 Result<bool> copy_folder(const fs::path& source, const fs::path& target,
                          const std::optional<std::string>& path_to_replace,
                          const std::optional<std::string>& bp_folder_name,
-                         const std::optional<std::string>& rp_folder_name) {
+                         const std::optional<std::string>& rp_folder_name,
+                         const std::vector<std::string>& left_out_folders) {
     struct stat source_info {};
     if (::stat(source.c_str(), &source_info) != 0) {
         copy_warning("Source path does not exist: " + source.string());
@@ -275,6 +290,7 @@ Result<bool> copy_folder(const fs::path& source, const fs::path& target,
     context.source_root = fs::canonical(source, resolve_error);
     if (resolve_error) context.source_root = fs::absolute(source);
     context.ancestors.push_back({source_info.st_dev, source_info.st_ino});
+    context.left_out_folders = left_out_folders;
     auto copied = copy_level(
         {.source = source_folder.get(), .source_path = source, .target = context.root, .target_fd = -1}, context);
     if (!copied.ok()) return Failure{std::move(copied).error()};

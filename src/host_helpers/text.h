@@ -14,6 +14,11 @@ bool is_valid_utf8(std::string_view text);
 // `text` with each byte that starts no valid sequence, and each NUL, replaced by U+FFFD.
 std::string to_valid_utf8(std::string_view text);
 
+// True when `text` holds a control character (C0, DEL, C1) or a bidirectional control
+// (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069): such a name can hide what it
+// is in a listing, a log line or a terminal.
+bool has_control_characters(std::string_view text);
+
 // Appends the UTF-8 form of one Unicode code point.
 void append_utf8(std::string& out, char32_t code);
 

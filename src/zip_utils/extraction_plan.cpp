@@ -7,11 +7,15 @@
 #include <unordered_set>
 
 #include "entry_names.h"
+#include "text.h"
 
 namespace kestovar::zip_utils {
 
 bool EntrySelection::takes(const std::string& name) const {
     if (below && !name.starts_with(*below)) return false;
+    if (std::any_of(left_out_folders.begin(), left_out_folders.end(),
+                    [&](const std::string& folder) { return name.starts_with(folder); }))
+        return false;
     return std::none_of(left_out.begin(), left_out.end(),
                         [&](const std::string& text) { return name.find(text) != std::string::npos; });
 }
@@ -21,11 +25,19 @@ EntryWork plan_entry(const ArchiveEntry& entry, const app::copy_utils::RewriteRu
     EntryWork work{.entry = &entry};
     if (entry.stored_name.find('\0') != std::string::npos) {
         report += "Skipping entry " + printable_name(entry.stored_name) + ": its name holds a NUL byte\n";
+        work.name = kestovar::helpers::to_valid_utf8(printable_name(entry.stored_name));
+        work.left_out = LeftOutReason::nul;
         return work;
     }
     const DecodedName decoded = decode_entry_name(entry.stored_name, entry.utf8(), entry.unicode_path);
     work.name = decoded.text;
     if (app::copy_utils::is_macos_leftover(work.name) || !selection.takes(work.name)) return work;
+    // A newline, an escape or a bidirectional override can make a name pass for another.
+    if (kestovar::helpers::has_control_characters(work.name)) {
+        report += "Skipping entry " + printable_name(work.name) + ": its name holds control characters\n";
+        work.left_out = LeftOutReason::control_characters;
+        return work;
+    }
     if (decoded.repaired) {
         report += "Entry name " + printable_name(entry.stored_name) + " is not valid UTF-8; extracting it as " +
                   printable_name(work.name) + "\n";
@@ -34,16 +46,19 @@ EntryWork plan_entry(const ArchiveEntry& entry, const app::copy_utils::RewriteRu
                                          app::copy_utils::Separators::slash_and_backslash);
     if (!path) {
         report += "Skipping entry " + printable_name(work.name) + ": its name leads outside the target folder\n";
+        work.left_out = LeftOutReason::leads_outside;
         return work;
     }
     const size_t length = path->full().native().size();
     if (length >= PATH_MAX) {
         report += "Skipping entry " + printable_name(work.name) + ": its path of " + std::to_string(length) +
                   " bytes is longer than the system allows (" + std::to_string(PATH_MAX - 1) + ")\n";
+        work.left_out = LeftOutReason::path_too_long;
         return work;
     }
     if (entry.is_unix_link()) {
         report += "Skipping entry " + printable_name(work.name) + ": links are not extracted\n";
+        work.left_out = LeftOutReason::link;
         return work;
     }
     work.folder = work.name.ends_with('/') || work.name.ends_with('\\');

@@ -6,6 +6,7 @@
 
 #include "archive_reader.h"
 #include "contained_path.h"
+#include "entry_names.h"
 #include "free_space.h"
 #include "name_rules.h"
 
@@ -17,20 +18,25 @@ struct EntryWork {
     std::string name;                                    // decoded, for the messages
     std::optional<app::copy_utils::ContainedPath> path;  // none: passed over
     bool folder = false;
+    // Set when the entry was passed over for a reason the user is told.
+    std::optional<LeftOutReason> left_out;
 };
 
-// The entries an extraction takes: those whose decoded names begin with `below` and hold
-// none of the texts of `left_out`.
+// The entries an extraction takes: those whose decoded names begin with `below`, hold
+// none of the texts of `left_out` and lie in none of the folders of `left_out_folders`
+// (each ending with "/", named from the archive's top).
 struct EntrySelection {
     std::optional<std::string> below;
     std::vector<std::string> left_out;
+    std::vector<std::string> left_out_folders;
 
     bool takes(const std::string& name) const;
 };
 
 // Decides where an entry goes, or that it is passed over (with a line in `report`
-// where the reason is worth telling): NUL in the name, macOS leftovers, a name leading
-// outside, a path over the system's limit, a link.
+// where the reason is worth telling, and `left_out` set where the user is told): NUL or
+// control characters in the name, macOS leftovers, a name leading outside, a path over
+// the system's limit, a link.
 EntryWork plan_entry(const ArchiveEntry& entry, const app::copy_utils::RewriteRules& rules,
                      const app::copy_utils::ContainedPath& root, std::string& report,
                      const EntrySelection& selection = {});

@@ -208,7 +208,7 @@ private:
 }  // namespace
 
 bool extract_archive(const fs::path& archive_path, const fs::path& target, const ExtractOptions& options,
-                     std::ostream& errors) {
+                     std::ostream& errors, std::vector<LeftOutEntry>* left_out) {
     {
         const kestovar::helpers::FileDescriptor archive(::open(archive_path.c_str(), O_RDONLY | O_CLOEXEC));
         if (!archive.valid()) return false;
@@ -227,9 +227,12 @@ bool extract_archive(const fs::path& archive_path, const fs::path& target, const
         std::vector<EntryWork> works;
         std::vector<std::string> reports(directory.value().entries.size());
         works.reserve(directory.value().entries.size());
-        const EntrySelection selection{.below = options.entries_below, .left_out = options.left_out};
+        const EntrySelection selection{
+            .below = options.entries_below, .left_out = options.left_out, .left_out_folders = options.left_out_folders};
         for (size_t i = 0; i < directory.value().entries.size(); ++i) {
             works.push_back(plan_entry(directory.value().entries[i], rules, root, reports[i], selection));
+            if (left_out != nullptr && works.back().left_out)
+                left_out->push_back({.name = works.back().name, .reason = *works.back().left_out});
         }
 
         const SpaceNeed need = space_needed(works);

@@ -7,7 +7,7 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { pickSourceInChooser } from "./chooser.mjs";
 import { launchApp, repoRoot } from "./driver.mjs";
-import { clickButton, openImportDialog, waitForText } from "./import-dialog.mjs";
+import { chooseImportSource, clickButton, waitForText } from "./import-dialog.mjs";
 import { loadImportFixtures, writeSource } from "./import-fixtures.mjs";
 import { saveScreenshot } from "./screenshots.mjs";
 
@@ -29,16 +29,7 @@ after(async () => {
 
 const projectFolders = () => (existsSync(projects) ? readdirSync(projects) : []);
 
-/** A fresh page (no project open), the dialog opened from the home page, the source picked in the chooser. */
-async function chooseSource(sourcePath, folder) {
-  // The marker goes with the old page: the dialog is opened on the new one.
-  await app.execute("window.__beforeReload = true; location.assign('/')");
-  await app.waitFor("return !window.__beforeReload && document.readyState === 'complete'", 30000);
-  await openImportDialog(app);
-  const title = folder ? "Open Folder" : "Open File";
-  await clickButton(app, title);
-  await pickSourceInChooser(title, sourcePath);
-}
+const chooseSource = (sourcePath, folder) => chooseImportSource(app, sourcePath, folder);
 
 /** Imports the source through the dialog; answers the new project's folder and its record. */
 async function importSource(sourcePath, folder) {

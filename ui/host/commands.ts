@@ -20,6 +20,8 @@ export interface CopyFolderArgs {
   pathToReplace?: string | null;
   bpFolderName?: string | null;
   rpFolderName?: string | null;
+  /** Folders below the source ("A/B/") that are not copied. */
+  leftOutFolders?: string[] | null;
 }
 
 export interface DecompressZipArgs {
@@ -29,8 +31,16 @@ export interface DecompressZipArgs {
   pathToReplace?: string | null;
   /** Only the entries whose names begin with this text... */
   entriesBelow?: string | null;
-  /** ...and hold none of these texts. */
+  /** ...and hold none of these texts... */
   leftOut?: string[] | null;
+  /** ...and lie in none of these folders ("A/B/", named from the archive's top). */
+  leftOutFolders?: string[] | null;
+}
+
+/** What an import's extraction did: whether it ran, and the entries it passed over with the reason of each. */
+export interface ExtractionReport {
+  extracted: boolean;
+  leftOut: { name: string; reason: string }[];
 }
 
 export interface FileRangeArgs {
@@ -88,6 +98,14 @@ export function decompressZipFile(args: DecompressZipArgs): Promise<boolean> {
 
 export function decompressAddonZipFile(args: DecompressAddonZipArgs): Promise<boolean> {
   return invoke<boolean>("decompress_addon_zip_file", { ...args });
+}
+
+/** The extraction of an import, which also answers the entries the host passed over. */
+export async function extractImportArchive(args: DecompressAddonZipArgs, addon: boolean): Promise<ExtractionReport> {
+  const answer = await invoke<ExtractionReport | boolean>(addon ? "decompress_addon_zip_file" : "decompress_zip_file", { ...args, reportLeftOut: true });
+  // The plain flag, as the packaging's extractions answer, names no entries.
+  if (typeof answer === "boolean") return { extracted: answer, leftOut: [] };
+  return { extracted: answer?.extracted === true, leftOut: Array.isArray(answer?.leftOut) ? answer.leftOut : [] };
 }
 
 /** Up to `length` bytes of the file from `offset`; fewer where the file ends. */

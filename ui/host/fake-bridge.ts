@@ -248,6 +248,9 @@ function checkArgs(command: string, args: Record<string, unknown>, expected: Arr
   }
 }
 
+/** The extractions answer their flag, or with `reportLeftOut` the report of an extraction that passed nothing over. */
+const extractionAnswer = (args: Record<string, unknown>) => (args.reportLeftOut === true ? { extracted: true, leftOut: [] } : true);
+
 function copyArgs(args: InvokeArgs): unknown {
   if (args instanceof Uint8Array) return args.slice();
   if (args instanceof ArrayBuffer) return new Uint8Array(args.slice(0));
@@ -739,6 +742,7 @@ export class FakeBridge {
             ["pathToReplace", "optionalText"],
             ["bpFolderName", "optionalText"],
             ["rpFolderName", "optionalText"],
+            ["leftOutFolders", "optionalTextList"],
           ],
           () => true,
         ),
@@ -751,8 +755,9 @@ export class FakeBridge {
             ["pathToReplace", "optionalText"],
             ["entriesBelow", "optionalText"],
             ["leftOut", "optionalTextList"],
+            ["leftOutFolders", "optionalTextList"],
           ],
-          () => true,
+          extractionAnswer,
         ),
         hostCommand(
           "read_file_range",
@@ -787,8 +792,9 @@ export class FakeBridge {
             ["pathToReplace", "optionalText"],
             ["bpFolderName", "optionalText"],
             ["rpFolderName", "optionalText"],
+            ["leftOutFolders", "optionalTextList"],
           ],
-          () => true,
+          extractionAnswer,
         ),
       ]),
     };

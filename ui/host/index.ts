@@ -15,9 +15,10 @@
  * Host commands (./commands), by key through invoke
  *   openSomething(path)  getBedrockWindowsVersions()  packagePack({path, finalFilePath, excludedFolders?, excludedFiles?})
  *   getSessionUuid()  getDeviceUniqueId()  bringToFront()
- *   copyFolderCommand({sourcePath, targetPath, pathToReplace?, bpFolderName?, rpFolderName?})
- *   decompressZipFile({filePath, fileTargetPath, deleteFile, pathToReplace?, entriesBelow?, leftOut?})
+ *   copyFolderCommand({sourcePath, targetPath, pathToReplace?, bpFolderName?, rpFolderName?, leftOutFolders?})
+ *   decompressZipFile({filePath, fileTargetPath, deleteFile, pathToReplace?, entriesBelow?, leftOut?, leftOutFolders?})
  *   decompressAddonZipFile({..., bpFolderName?, rpFolderName?})
+ *   extractImportArchive(args, addon)   either extraction, answering {extracted, leftOut: [{name, reason}]}
  *   readFileRange({path, offset, length})  keepArchiveCopy({filePath, targetPath})
  *
  * Plugins, as namespaces, and the script each calls

@@ -50,7 +50,7 @@ const WORLD: FileTree = {
 };
 
 describe("the entry list", () => {
-  it("drops macOS leftovers, keeps a top-level '._' name and refuses names that lead outside", () => {
+  it("drops macOS leftovers, keeps a top-level '._' name and refuses names that lead outside or hold control characters", () => {
     const list = buildEntryList([
       "__MACOSX/._a.png",
       "a/._b.png",
@@ -63,9 +63,24 @@ describe("the entry list", () => {
       "C:/evil.txt",
       "a\\..\\b.txt",
       "a/b..c.txt",
+      "a/b\u0000c.txt",
+      "textures/line\nbreak.png",
+      "textures/esc\u001b[31m.png",
+      "textures/bell\u0007.png",
+      "textures/del\u007f.png",
+      "textures/c1\u0085.png",
+      "textures/gnp.\u202eexe",
+      "textures/\u2066isolate.png",
+      "textures/caf\u00e9 \u202f.png",
     ]);
-    expect(list.names).toEqual(["._top.png", "a/b..c.txt"]);
-    expect(list.refused).toEqual(["../x.txt", "a/../../x.txt", "/tmp/x.txt", "\\evil.txt", "C:/evil.txt", "a\\..\\b.txt"]);
+    expect(list.names).toEqual(["._top.png", "a/b..c.txt", "textures/caf\u00e9 \u202f.png"]);
+    const outside = ["../x.txt", "a/../../x.txt", "/tmp/x.txt", "\\evil.txt", "C:/evil.txt", "a\\..\\b.txt"];
+    const controls = ["line\nbreak.png", "esc\u001b[31m.png", "bell\u0007.png", "del\u007f.png", "c1\u0085.png", "gnp.\u202eexe", "\u2066isolate.png"];
+    expect(list.refused).toEqual([
+      ...outside.map((name) => ({ name, reason: "leads_outside" })),
+      { name: "a/b\u0000c.txt", reason: "nul" },
+      ...controls.map((name) => ({ name: `textures/${name}`, reason: "control_characters" })),
+    ]);
   });
 
   it.each([

@@ -16,19 +16,41 @@ export function leavesItsFolder(name: string): boolean {
   return name.split(/[\\/]/).some((segment) => segment === "..");
 }
 
+// C0, DEL, C1 and the bidirectional controls: a newline, an escape or an override can make a name pass for another.
+const CONTROL_CHARACTERS = /[\u0000-\u001F\u007F-\u009F\u061C\u200E\u200F\u202A-\u202E\u2066-\u2069]/;
+
+export function hasControlCharacters(name: string): boolean {
+  return CONTROL_CHARACTERS.test(name);
+}
+
+/** Why an entry was not imported; the host's extraction names the same reasons. */
+export type LeftOutReason = "nul" | "control_characters" | "leads_outside" | "path_too_long" | "link";
+
+export interface LeftOutEntry {
+  name: string;
+  reason: LeftOutReason;
+}
+
 export interface EntryList {
   /** The names the analysis reads, in source order. */
   names: string[];
-  /** Names passed over because they would lead outside the pack. */
-  refused: string[];
+  /** Names passed over because they would lead outside the pack or hide what they are. */
+  refused: LeftOutEntry[];
 }
 
-/** The entry list of the analysis: macOS leftovers dropped, names leading outside refused. */
+function refusalOf(name: string): LeftOutReason | null {
+  if (name.includes("\0")) return "nul";
+  if (hasControlCharacters(name)) return "control_characters";
+  return leavesItsFolder(name) ? "leads_outside" : null;
+}
+
+/** The entry list of the analysis: macOS leftovers dropped, unsafe names refused. */
 export function buildEntryList(names: readonly string[]): EntryList {
   const list: EntryList = { names: [], refused: [] };
   for (const name of names) {
     if (isMacLeftover(name)) continue;
-    if (leavesItsFolder(name)) list.refused.push(name);
+    const reason = refusalOf(name);
+    if (reason) list.refused.push({ name, reason });
     else list.names.push(name);
   }
   return list;

@@ -1,11 +1,12 @@
 "use client";
 import { AnimatePresence, motion } from "framer-motion";
-import { Check, CircleX, Earth, EarthLock, FileArchive, FolderOpen, Images, Minus, Palette, Puzzle, Shirt, Undo2, X, type LucideIcon } from "lucide-react";
+import { Check, CircleX, Earth, EarthLock, FileArchive, FolderOpen, Images, Minus, Palette, Puzzle, Shirt, TriangleAlert, Undo2, X, type LucideIcon } from "lucide-react";
 import { usePathname, useRouter } from "next/navigation";
 import { toast } from "sonner";
 import { useModals } from "@/app/_modals";
 import { Button, Modal, ScrollArea, Spinner, Switch, Tooltip, TooltipContent, TooltipTrigger, cn } from "@/kit";
 import { useAppStore, type ImportKind } from "@/store";
+import { leftOutPacksWarning } from "@/store/import-left-out";
 import { ImportStatus } from "@/store/import-state";
 import { isImportable } from "./analyze";
 import { canStartImport, importInfoKey, itemsOfKind, type ImportItem, type ImportItemIcon } from "./import-items";
@@ -64,6 +65,7 @@ function AnalysisResults({ kind }: { kind: ImportKind }) {
   const analysis = useAppStore((state) => state.importState.packAnalysis);
   const items = itemsOfKind(kind);
   const found = analysis ? items.filter((item) => item.found(analysis)) : [];
+  const packsWarning = leftOutPacksWarning(t, analysis?.leftOutPacks);
   return (
     <AnimatePresence initial={false}>
       {analysis && (
@@ -76,6 +78,12 @@ function AnalysisResults({ kind }: { kind: ImportKind }) {
           className="flex flex-col gap-3 overflow-hidden"
         >
           <h3 className="text-lg font-bold">{t("pack.import.analysisResults")}</h3>
+          {packsWarning && (
+            <p className="flex items-start gap-2 rounded-md border-thin border-yellow-500 bg-night-skye px-3 py-2 text-sm text-yellow-100" role="alert" data-warning="left-out-packs">
+              <TriangleAlert className="mt-0.5 h-4 w-4 shrink-0 text-yellow-500" aria-hidden />
+              <span>{packsWarning}</span>
+            </p>
+          )}
           {items.length === 0 ? (
             <p className="text-gray-200">{t("pack.import.noItemsForType")}</p>
           ) : found.length === 0 ? (

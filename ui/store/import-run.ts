@@ -4,6 +4,7 @@ import { LogManager } from "@/diagnostics";
 import { fs, hasHostBridge } from "@/host";
 import { isImportable, type ImporterResult, type InitialAnalyzeResult } from "@/import";
 import type { AppGet, AppSet } from "./app-state";
+import { leftOutNotice } from "./import-left-out";
 import { markImportEnded } from "./import-marker";
 import { ImportStatus, type ImportStatuses } from "./import-state";
 import type { ImportedParts, ImportResult, ImportStep } from "./import-types";
@@ -33,6 +34,14 @@ export function createImportRun(get: AppGet, set: AppSet) {
     set({ importProgress: step ? { step, percent } : null });
 
   const t = (key: string) => get().t(key);
+
+  /** The entries the copy or the extraction passed over, told in place of the plain success. */
+  const noticeOfLeftOut = () => leftOutNotice(get().t, get().importState.leftOutEntries);
+  const toastDone = (doneKey: string) => {
+    const notice = noticeOfLeftOut();
+    if (notice) toast.warning(notice, { id: "import-left-out", closeButton: true, duration: 20000 });
+    else toast.success(t(doneKey));
+  };
 
   /** Reads one part for the run; a failure marks its item and ends the run with the message. */
   const runReader = async <T>(
@@ -187,7 +196,7 @@ export function createImportRun(get: AppGet, set: AppSet) {
       if (!copied) return "pack.errors.import.cloningFailed";
       if (arts.status === "rejected") return "pack.errors.import.fixArtsFailed";
       if (saved.status === "rejected") return "pack.errors.import.saveProjectFailed";
-      toast.success(t("bw.clonedFolder"));
+      toastDone("bw.clonedFolder");
       void get().addDebug("cloned folder", new Date().toISOString());
       return null;
     }
@@ -217,7 +226,7 @@ export function createImportRun(get: AppGet, set: AppSet) {
     toast.dismiss("unzipping-file");
     if (!extracted) return "bw.unzippingFileError";
     if (message) return message;
-    toast.success(t("bw.unzippedFile"));
+    toastDone("bw.unzippedFile");
     void get().addDebug("unzipped file", new Date().toISOString());
     return null;
   };
@@ -302,16 +311,17 @@ export function createImportRun(get: AppGet, set: AppSet) {
       get().setImportValue("fileLoaded", true);
       get().setImportValue("importing", false);
       setProgress(null);
-      return { packAnalysis: found, initialAnalyzeResult: initial, error: message ? { message: t(message) } : null };
+      const notice = message ? null : noticeOfLeftOut();
+      return { packAnalysis: found, initialAnalyzeResult: initial, error: message ? { message: t(message) } : null, notice };
     };
     if (!found || !initial) {
       get().addError("[importing] [importPack] → Missing packAnalysis or initialAnalyze");
       get().setImportValue("importing", false);
-      return { packAnalysis: null, initialAnalyzeResult: null, error: { message: t("pack.errors.import.missingPackAnalysis") } };
+      return { packAnalysis: null, initialAnalyzeResult: null, error: { message: t("pack.errors.import.missingPackAnalysis") }, notice: null };
     }
     if (!isImportable(found)) {
       get().setImportValue("importing", false);
-      return { packAnalysis: found, initialAnalyzeResult: initial, error: { message: t("pack.errors.import.notValidPack") } };
+      return { packAnalysis: found, initialAnalyzeResult: initial, error: { message: t("pack.errors.import.notValidPack") }, notice: null };
     }
     // The run may place a texture pack elsewhere; the analysis shown by the dialog stays as it was.
     const analysis: PackAnalysis = { ...found, arts: { ...found.arts } };

@@ -13,6 +13,8 @@ import {
   readDirRecursive,
   type ImportArchive,
   type InitialAnalyzeResult,
+  type LeftOutEntry,
+  type LeftOutReason,
 } from "@/import";
 import type { SliceCreator } from "./app-state";
 import { freshImportState, type ImportFlags, type ImportState, type ImportStatus, type ImportStatuses } from "./import-state";
@@ -71,6 +73,15 @@ function importFlagsOf(analysis: PackAnalysis, kind: ImportKind): ImportFlags {
   };
 }
 
+/** The log's words for each reason an entry is passed over. */
+const REFUSAL_LINES: Record<LeftOutReason, string> = {
+  nul: "holds a NUL byte",
+  control_characters: "holds control characters",
+  leads_outside: "leads outside the content",
+  path_too_long: "has a path too long",
+  link: "is a link",
+};
+
 /** Single art slots the arts switch governs, and those every import keeps. */
 const SWITCHED_SLOTS = ["keyArt", "panorama", "packIcon", "thumbnail"] as const;
 const KEPT_SLOTS = ["worldIcon", "resourcePackIcon", "behaviorPackIcon", "textureIcon"] as const;
@@ -105,7 +116,7 @@ export const createImportSlice: SliceCreator<ImportSlice> = (set, get) => {
   const analyze = async (source: ImportSource) => {
     let archive: ImportArchive | null = null;
     let names: readonly string[];
-    let links: string[] = [];
+    let links: LeftOutEntry[] = [];
     if (source.isFolder) {
       ({ names, links } = folderEntryNames(source.folder));
     } else {
@@ -133,9 +144,9 @@ export const createImportSlice: SliceCreator<ImportSlice> = (set, get) => {
     return kept !== null;
   };
 
-  const warnRefused = (refused: string[]) => {
+  const warnRefused = (refused: LeftOutEntry[]) => {
     if (refused.length === 0) return;
-    for (const name of refused) get().addWarn("[import] [analyzePackFile] → Passed over an entry that leads outside the content | ", name);
+    for (const entry of refused) get().addWarn(`[import] [analyzePackFile] → Passed over an entry that ${REFUSAL_LINES[entry.reason]} | `, entry.name);
     toast.warning(get().t("pack.warnings.import.unsafeEntries", { count: String(refused.length) }), { id: "import-unsafe-entries" });
   };
 
@@ -186,7 +197,13 @@ export const createImportSlice: SliceCreator<ImportSlice> = (set, get) => {
     analyzePackFile: async (source, kind) => {
       const { packAnalysis, initialAnalyzeResult, refused, sourcePath } = await analyze(source);
       warnRefused(refused);
-      changeState(() => ({ packAnalysis, initialAnalyzeResult, packFilePath: sourcePath, importFlags: importFlagsOf(packAnalysis, kind) }));
+      changeState(() => ({
+        packAnalysis,
+        initialAnalyzeResult,
+        packFilePath: sourcePath,
+        importFlags: importFlagsOf(packAnalysis, kind),
+        leftOutEntries: refused,
+      }));
       const project = get().project;
       if (project) set({ project: { ...project, packAnalysis, initialAnalyzeResult } });
       return { packAnalysis, initialAnalyzeResult };
@@ -235,7 +252,10 @@ export const createImportSlice: SliceCreator<ImportSlice> = (set, get) => {
         return false;
       }
       set({ project });
-      const extracted = (await unzipPack(project, kind)) && (await keepPartArchives());
+      const extraction = await unzipPack(project, kind);
+      // The host's list is the whole one: it also names the paths too long for the work tree.
+      if (extraction.extracted) changeState(() => ({ leftOutEntries: extraction.leftOut }));
+      const extracted = extraction.extracted && (await keepPartArchives());
       if (!extracted) void LogManager.error("[unzipping] [unzipProject] → Error while unzipping pack");
       return extracted;
     },

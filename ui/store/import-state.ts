@@ -1,3 +1,4 @@
+import type { LeftOutEntry } from "@/import/entry-names";
 import type { InitialAnalyzeResult, PackAnalysis } from "./model/types";
 
 export const ImportStatus = {
@@ -41,6 +42,8 @@ export interface ImportState {
   importFlags: ImportFlags;
   importStatus: ImportStatuses;
   foundErrors: boolean;
+  /** Entries of the source the import passes over (the analysis', then the host's own list once it extracted). */
+  leftOutEntries: LeftOutEntry[];
 }
 
 const NOT_ALLOWED = ImportStatus.NOT_ALLOWED_TO_IMPORT;
@@ -74,6 +77,7 @@ export const DEFAULT_IMPORT_STATE: Readonly<ImportState> = Object.freeze({
     worldResourcePack: NOT_ALLOWED,
   }),
   foundErrors: false,
+  leftOutEntries: [],
 });
 
 export function freshImportState(): ImportState {
@@ -81,5 +85,6 @@ export function freshImportState(): ImportState {
     ...DEFAULT_IMPORT_STATE,
     importFlags: { ...DEFAULT_IMPORT_STATE.importFlags },
     importStatus: { ...DEFAULT_IMPORT_STATE.importStatus },
+    leftOutEntries: [],
   };
 }

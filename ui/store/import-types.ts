@@ -24,6 +24,8 @@ export interface ImportResult {
   packAnalysis: PackAnalysis | null;
   initialAnalyzeResult: InitialAnalyzeResult | null;
   error: { message: string } | null;
+  /** Translated: how many entries of the source were not imported, and the first few; null when none were. */
+  notice: string | null;
 }
 
 export interface AnalyzedImport {

@@ -1,7 +1,7 @@
 // Bringing imported content into the project's work tree through the host's copy and extraction commands.
 import { LogManager } from "@/diagnostics";
-import { copyFolderCommand, decompressAddonZipFile, decompressZipFile, fs, hasHostBridge, keepArchiveCopy, path as hostPath } from "@/host";
-import { getImportTargetFolder, leavesItsFolder, type ImportTransfer } from "@/import";
+import { copyFolderCommand, extractImportArchive, fs, hasHostBridge, keepArchiveCopy, path as hostPath } from "@/host";
+import { getImportTargetFolder, leavesItsFolder, type ImportTransfer, type LeftOutEntry, type LeftOutReason } from "@/import";
 import { isKeptArchive, type ImportKind, type PackPart, type Project } from "./model/types";
 import { workTreePath } from "./paths";
 
@@ -16,6 +16,11 @@ interface Renaming {
   pathToReplace: string | null;
   bpFolderName?: string;
   rpFolderName?: string;
+}
+
+/** The folders of the packs the project does not keep ("A/B/"), named from the source's top. */
+function leftOutFoldersOf(project: Project): string[] {
+  return (project.packAnalysis?.leftOutPacks ?? []).map((pack) => `${pack.folder}/`);
 }
 
 /** The names the host rewrites entries with; taken from the content, so none may lead outside. */
@@ -49,10 +54,11 @@ function readyToTransfer(project: Project, tag: string): boolean {
  * Where the folder copy starts. The host's copy rewrites each single name, so a prefix of whole folders (content
  * inside a top folder, "MyPack/Content/...") would never be stripped: the copy starts inside that folder instead.
  */
-async function copySource(sourcePath: string, renaming: Renaming): Promise<{ sourcePath: string } & Renaming> {
+async function copySource(sourcePath: string, renaming: Renaming, leftOutFolders: string[]): Promise<{ sourcePath: string; leftOutFolders: string[] } & Renaming> {
   const prefix = renaming.pathToReplace ?? "";
-  if (!prefix.endsWith("/") || prefix.includes("Content/")) return { sourcePath, ...renaming };
-  return { ...renaming, sourcePath: await hostPath.join(sourcePath, ...prefix.split("/").filter(Boolean)), pathToReplace: null };
+  if (!prefix.endsWith("/") || prefix.includes("Content/")) return { sourcePath, leftOutFolders, ...renaming };
+  const below = leftOutFolders.filter((folder) => folder.startsWith(prefix)).map((folder) => folder.slice(prefix.length));
+  return { ...renaming, sourcePath: await hostPath.join(sourcePath, ...prefix.split("/").filter(Boolean)), pathToReplace: null, leftOutFolders: below };
 }
 
 /** Copies the imported folder into the work tree; true only when the host says it did. */
@@ -61,7 +67,8 @@ export async function clonePackFolder(project: Project, kind: ImportKind): Promi
   try {
     const targetPath = await importTargetPath(project, kind, "copy");
     if (!readyToTransfer(project, "|CLONE|")) return false;
-    const answer = await copyFolderCommand({ targetPath, ...(await copySource(project.paths.fileOrFolderPath, renamingOf(project))) });
+    const source = await copySource(project.paths.fileOrFolderPath, renamingOf(project), leftOutFoldersOf(project));
+    const answer = await copyFolderCommand({ targetPath, ...source });
     return answer === true;
   } catch (error) {
     void LogManager.error("|CLONE| Error while copying the folder", error);
@@ -69,20 +76,28 @@ export async function clonePackFolder(project: Project, kind: ImportKind): Promi
   }
 }
 
-/** Extracts the imported archive from its path on disk into the work tree; true only when the host says it did. */
-export async function unzipPack(project: Project, kind: ImportKind): Promise<boolean> {
+/** The reasons the host names, each with its text in the dictionaries. */
+const LEFT_OUT_REASONS: readonly string[] = ["nul", "control_characters", "leads_outside", "path_too_long", "link"] satisfies LeftOutReason[];
+
+export interface Extraction {
+  extracted: boolean;
+  /** The entries the host passed over, in the archive's order. */
+  leftOut: LeftOutEntry[];
+}
+
+/** Extracts the imported archive from its path on disk into the work tree; `extracted` only when the host says it did. */
+export async function unzipPack(project: Project, kind: ImportKind): Promise<Extraction> {
   try {
     const fileTargetPath = await importTargetPath(project, kind, "extract");
-    if (!readyToTransfer(project, "|UNZIP|")) return false;
+    if (!readyToTransfer(project, "|UNZIP|")) return { extracted: false, leftOut: [] };
     const { bpFolderName, rpFolderName, pathToReplace } = renamingOf(project);
-    const common = { filePath: project.paths.fileOrFolderPath, fileTargetPath, deleteFile: false, pathToReplace };
-    const answer = bpFolderName
-      ? await decompressAddonZipFile({ ...common, bpFolderName, rpFolderName })
-      : await decompressZipFile(common);
-    return answer === true;
+    const common = { filePath: project.paths.fileOrFolderPath, fileTargetPath, deleteFile: false, pathToReplace, leftOutFolders: leftOutFoldersOf(project) };
+    const report = bpFolderName ? await extractImportArchive({ ...common, bpFolderName, rpFolderName }, true) : await extractImportArchive(common, false);
+    const leftOut = report.leftOut.filter((entry): entry is LeftOutEntry => LEFT_OUT_REASONS.includes(entry.reason) && typeof entry.name === "string");
+    return { extracted: report.extracted, leftOut };
   } catch (error) {
     void LogManager.error("|UNZIP| Error while extracting the archive", error);
-    return false;
+    return { extracted: false, leftOut: [] };
   }
 }
 

@@ -224,6 +224,49 @@ TEST_F(Dispatcher, ExtractionRejectsTheFirstBadKeyAndRunsNothing) {
               "integer `7`, expected a string");
 }
 
+TEST_F(Dispatcher, AnImportsExtractionAnswersTheEntriesPassedOverAndLeavesOutFolders) {
+    const auto dispatcher = make();
+    std::ofstream(root_ / "make.py") << "import sys, zipfile\n"
+                                        "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                        "    z.writestr('A/manifest.json', 'a')\n"
+                                        "    z.writestr('B/manifest.json', 'b')\n"
+                                        "    z.writestr('A/line\\nbreak.png', 'x')\n"
+                                        "    z.writestr('../up.txt', 'x')\n";
+    ASSERT_EQ(std::system(("python3 " + (root_ / "make.py").string() + " " + (root_ / "c.zip").string()).c_str()), 0);
+    const json arguments = {{"filePath", (root_ / "c.zip").string()},
+                            {"fileTargetPath", (root_ / "import").string()},
+                            {"deleteFile", false},
+                            {"leftOutFolders", {"B/"}},
+                            {"reportLeftOut", true}};
+    auto result = call(dispatcher, "decompress_zip_file", arguments);
+    ASSERT_TRUE(result->ok) << result->error;
+    EXPECT_EQ(result->value, json({{"extracted", true},
+                                   {"leftOut",
+                                    {{{"name", "A/line\nbreak.png"}, {"reason", "control_characters"}},
+                                     {{"name", "../up.txt"}, {"reason", "leads_outside"}}}}}));
+    EXPECT_TRUE(fs::exists(root_ / "import/A/manifest.json"));
+    EXPECT_FALSE(fs::exists(root_ / "import/B"));
+
+    result = call(dispatcher, "decompress_zip_file",
+                  {{"filePath", (root_ / "none.zip").string()},
+                   {"fileTargetPath", (root_ / "none").string()},
+                   {"deleteFile", false},
+                   {"reportLeftOut", true}});
+    EXPECT_EQ(result->value, json({{"extracted", false}, {"leftOut", json::array()}}));
+
+    fs::create_directories(root_ / "tree/A");
+    fs::create_directories(root_ / "tree/B");
+    std::ofstream(root_ / "tree/A/a.txt") << "a";
+    std::ofstream(root_ / "tree/B/b.txt") << "b";
+    result = call(dispatcher, "copy_folder_command",
+                  {{"sourcePath", (root_ / "tree").string()},
+                   {"targetPath", (root_ / "copied").string()},
+                   {"leftOutFolders", {"B/"}}});
+    EXPECT_EQ(result->value, true);
+    EXPECT_TRUE(fs::exists(root_ / "copied/A/a.txt"));
+    EXPECT_FALSE(fs::exists(root_ / "copied/B"));
+}
+
 TEST_F(Dispatcher, CopyFolderAnswersTheCopyOutcome) {
     const auto dispatcher = make();
     fs::create_directories(root_ / "src/Content");

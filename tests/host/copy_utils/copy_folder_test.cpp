@@ -188,3 +188,17 @@ TEST_F(CopyFolder, DeepTreesCopyWholeAndPathsOverTheLimitArePassedOver) {
         std::string::npos)
         << log.text();
 }
+
+TEST_F(CopyFolder, NamesWithControlCharactersAndLeftOutFoldersAreNotCopied) {
+    for (const char* name : {"pack/line\nbreak.png", "pack/esc\x1b[31m.png", "pack/bell\a.png", "pack/del\x7f.png",
+                             "pack/gnp.\xE2\x80\xAE"
+                             "exe",
+                             "pack/isolate\xE2\x81\xA6.png", "pack/ok.png", "B BP/manifest.json",
+                             "MyB BP/manifest.json", "deep/B BP/manifest.json"}) {
+        write_file(source() / name, "x");
+    }
+    const auto copied = copy_folder(source(), target(), std::nullopt, std::nullopt, std::nullopt, {"B BP/"});
+    ASSERT_TRUE(copied.ok()) << copied.error();
+    EXPECT_EQ(listing(target()), (std::set<std::string>{"pack/", "pack/ok.png", "MyB BP/", "MyB BP/manifest.json",
+                                                        "deep/", "deep/B BP/", "deep/B BP/manifest.json"}));
+}

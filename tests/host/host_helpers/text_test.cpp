@@ -50,3 +50,31 @@ TEST(Utf8, CodePointsAreEncodedInOneToFourBytes) {
     for (const char32_t code : {U'A', U'\u00E9', U'\u20AC', U'\U0001F600'}) helpers::append_utf8(out, code);
     EXPECT_EQ(out, "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
 }
+
+TEST(Utf8, ControlCharactersAndBidirectionalControlsAreFound) {
+    struct Case {
+        std::string text;
+        bool found;
+    };
+    const Case cases[] = {
+        {"", false},
+        {"textures/stone.png", false},
+        {"caf\xC3\xA9 \xE2\x82\xAC", false},  // letters and a euro sign
+        {"a\0b"s, true},
+        {"line\nbreak", true},
+        {"tab\there", true},
+        {"esc\x1b[31m", true},
+        {"bell\a", true},
+        {"del\x7f", true},
+        {"c1 \xC2\x85", true},  // U+0085, next line
+        {"gnp.\xE2\x80\xAE"
+         "exe",
+         true},                   // U+202E, right-to-left override
+        {"\xE2\x81\xA6x", true},  // U+2066, left-to-right isolate
+        {"\xE2\x80\x8F", true},   // U+200F, right-to-left mark
+        {"\xD8\x9C", true},       // U+061C, Arabic letter mark
+        {"\xE2\x80\xAF", false},  // U+202F, a narrow space
+        {"stray \xC3", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(helpers::has_control_characters(c.text), c.found) << c.text;
+}

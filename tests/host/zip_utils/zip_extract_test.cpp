@@ -1,3 +1,5 @@
+#include <climits>
+
 #include "extraction_fixture.h"
 
 TEST_F(Extraction, EveryMethodExtractsByteForByte) {
@@ -304,4 +306,70 @@ TEST_F(Extraction, EntriesThatMeetOnDiskAreWrittenInArchiveOrder) {
     ASSERT_TRUE(extract());
     for (int i = 0; i < 50; ++i) EXPECT_EQ(read_file(target() / ("f" + std::to_string(i))), std::to_string(150 + i));
     EXPECT_NE(errors_.str().find("Error creating parent directory " + (target() / "f7").string()), std::string::npos);
+}
+
+TEST_F(Extraction, EntriesPassedOverAreToldWithTheirReason) {
+    using kestovar::zip_utils::LeftOutReason;
+    using namespace std::string_literals;
+    std::string long_name;
+    while (long_name.size() < PATH_MAX) long_name += std::string(200, 'd') + "/";
+    long_name += "x.txt";
+    auto link = stored_entry("link", "elsewhere");
+    link.unix_mode = 0120777;
+    struct Case {
+        std::string name;
+        std::string told;  // as the reply names it
+        LeftOutReason reason;
+    };
+    const Case cases[] = {
+        {"a\0b.txt"s, "a\\x00b.txt", LeftOutReason::nul},
+        {"line\nbreak.png", "line\nbreak.png", LeftOutReason::control_characters},
+        {"esc\x1b[31m.png", "esc\x1b[31m.png", LeftOutReason::control_characters},
+        {"bell\a.png", "bell\a.png", LeftOutReason::control_characters},
+        {"del\x7f.png", "del\x7f.png", LeftOutReason::control_characters},
+        {"gnp.\xE2\x80\xAE"
+         "exe",
+         "gnp.\xE2\x80\xAE"
+         "exe",
+         LeftOutReason::control_characters},
+        {"../x.txt", "../x.txt", LeftOutReason::leads_outside},
+        {long_name, long_name, LeftOutReason::path_too_long},
+        {"link", "link", LeftOutReason::link},
+    };
+    std::vector<RawEntry> entries;
+    for (const auto& c : cases) {
+        if (c.reason == LeftOutReason::link) {
+            entries.push_back(link);
+            continue;
+        }
+        entries.push_back(stored_entry(c.name, "x"));
+        // The UTF-8 flag, so that the override reads as one character.
+        entries.back().flags |= 0x0800;
+    }
+    entries.push_back(stored_entry("safe.txt", "safe"));
+    write_raw_zip(archive(), entries);
+    std::vector<kestovar::zip_utils::LeftOutEntry> left_out;
+    ASSERT_TRUE(extract_archive(archive(), target(), {}, errors_, &left_out));
+    EXPECT_EQ(listing(target()), (std::set<std::string>{"safe.txt"}));
+    ASSERT_EQ(left_out.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(left_out[i].name, cases[i].told) << "case " << i;
+        EXPECT_EQ(left_out[i].reason, cases[i].reason) << "case " << i;
+    }
+    EXPECT_NE(errors_.str().find("Skipping entry line\\x0Abreak.png: its name holds control characters"),
+              std::string::npos);
+    // The log shows an override written out, not acting on the line.
+    EXPECT_NE(errors_.str().find("Skipping entry gnp.\\u{202E}exe: its name holds control characters"),
+              std::string::npos);
+}
+
+TEST_F(Extraction, LeftOutFoldersAreNotExtracted) {
+    write_raw_zip(archive(), {stored_entry("A BP/manifest.json", "a"), stored_entry("B BP/manifest.json", "b"),
+                              stored_entry("B BP/texts/en_US.lang", "b"), stored_entry("MyB BP/manifest.json", "m"),
+                              stored_entry("deep/B BP/manifest.json", "d")});
+    ASSERT_TRUE(extract({.left_out_folders = {"B BP/"}}));
+    EXPECT_EQ(listing(target()),
+              (std::set<std::string>{"A BP/", "A BP/manifest.json", "MyB BP/", "MyB BP/manifest.json", "deep/",
+                                     "deep/B BP/", "deep/B BP/manifest.json"}));
+    EXPECT_EQ(errors_.str(), "");
 }

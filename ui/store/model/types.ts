@@ -234,6 +234,12 @@ export interface AnalysedPackFolder {
   manifest: string;
 }
 
+/** A behaviour or resource pack the import leaves out: its folder as the source names it. */
+export interface LeftOutPack {
+  kind: "behaviorPack" | "resourcePack";
+  folder: string;
+}
+
 export interface PackAnalysis {
   isSkinPack: boolean;
   isWorldPack: boolean;
@@ -267,6 +273,8 @@ export interface PackAnalysis {
   resourcePack: AnalysedPackFolder;
   /** The world's own resource pack when a texture pack, held in `resourcePack`, stands beside the world. */
   worldResourcePack?: AnalysedPackFolder;
+  /** Packs beyond the one of each kind a project keeps: neither read nor copied nor extracted. */
+  leftOutPacks?: LeftOutPack[];
   arts: AnalysisArts;
   fileOrFolderPath: string;
   pathToReplace: string | null;

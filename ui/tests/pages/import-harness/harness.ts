@@ -36,7 +36,7 @@ async function layoutTable(): Promise<Row[]> {
 async function hostileNames(names: string[]) {
   const archive = await openArchive("/d/Hostile.mcpack", memorySource(await zipWithRawNames({ "manifest.json": '{"header":{},"modules":[{"type":"resources"}]}' }, names)));
   const { refused } = await analyzeSource({ names: archive.names, archive, sourcePath: "/d/Hostile.mcpack", isFolder: false });
-  return { listed: [...archive.names], refused, kept: getPackFile(archive, "", []) };
+  return { listed: [...archive.names], refused: refused.map((entry) => entry.name), kept: getPackFile(archive, "", []) };
 }
 
 /** A file that is no ZIP archive is refused, saying why; the next archive reads as usual. */
