@@ -9,7 +9,7 @@ import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "no
 import { loadavg, tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { homeRouteScriptBytes } from "../../ui/scripts/home-route-scripts.mjs";
+import { HOME_ROUTE_SCRIPT_LIMIT, homeRouteScriptBytes } from "../../ui/scripts/home-route-scripts.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repoRoot = path.resolve(here, "../..");
@@ -18,7 +18,6 @@ const runs = Number(process.argv[2] || 7);
 
 const miniBrowser = process.env.KESTOVAR_MINIBROWSER || "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
 const paintTarget = 1.4;
-const scriptTarget = 1_330_912 / 2;
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
@@ -126,7 +125,7 @@ try {
   const ratio = median(started[0].results.map((r) => r.paint)) / median(started[1].results.map((r) => r.paint));
   console.log(`first paint, ours against the minimal window: ${ratio.toFixed(2)} times (target: within ${paintTarget})`);
   const bytes = homeRouteScriptBytes();
-  console.log(`home route's script before the first frame: ${bytes} bytes (target: at most ${Math.floor(scriptTarget)}, half of 1.33 MB)`);
+  console.log(`home route's script before the first frame: ${bytes} bytes (target: at most ${HOME_ROUTE_SCRIPT_LIMIT}, half of 1.33 MB)`);
   for (const { label, results } of started) {
     console.log(`  runs, ${label}: first paint ${results.map((r) => r.paint).join(" ")}; navigation ${results.map((r) => r.navigation).join(" ")}`);
   }

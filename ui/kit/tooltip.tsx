@@ -2,17 +2,26 @@
 import { forwardRef, type ComponentPropsWithoutRef, type ElementRef } from "react";
 import * as TooltipPrimitive from "@radix-ui/react-tooltip";
 import { cn } from "./cn";
+import { TooltipTimingContext } from "./tooltip-provider";
 
-/** Placed once at the root: 700 ms before a tooltip opens, 300 ms within which a neighbour opens at once. */
-export const TooltipProvider = TooltipPrimitive.Provider;
-export const Tooltip = TooltipPrimitive.Root;
-export const TooltipTrigger = TooltipPrimitive.Trigger;
+// The primitives look their provider's values up through a scope whose first context is the provider's;
+// ours is given by the root's small provider, so this code loads with the first tooltip.
+const scoped = { __scopeTooltip: { Tooltip: [TooltipTimingContext] } } as object;
+
+export function Tooltip(props: ComponentPropsWithoutRef<typeof TooltipPrimitive.Root>) {
+  return <TooltipPrimitive.Root {...props} {...scoped} />;
+}
+
+export const TooltipTrigger = forwardRef<ElementRef<typeof TooltipPrimitive.Trigger>, ComponentPropsWithoutRef<typeof TooltipPrimitive.Trigger>>(
+  (props, ref) => <TooltipPrimitive.Trigger ref={ref} {...props} {...scoped} />,
+);
+TooltipTrigger.displayName = "TooltipTrigger";
 
 export const TooltipContent = forwardRef<
   ElementRef<typeof TooltipPrimitive.Content>,
   ComponentPropsWithoutRef<typeof TooltipPrimitive.Content>
 >(({ className, sideOffset = 4, ...props }, ref) => (
-  <TooltipPrimitive.Portal>
+  <TooltipPrimitive.Portal {...scoped}>
     <TooltipPrimitive.Content
       ref={ref}
       sideOffset={sideOffset}
@@ -21,6 +30,7 @@ export const TooltipContent = forwardRef<
         className,
       )}
       {...props}
+      {...scoped}
     />
   </TooltipPrimitive.Portal>
 ));

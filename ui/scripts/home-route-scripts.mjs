@@ -7,6 +7,9 @@ import { fileURLToPath } from "node:url";
 
 export const EXPORT_FOLDER = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../out");
 
+/** At most half of the 1,330,912 bytes of script the home route once ran before its first frame. */
+export const HOME_ROUTE_SCRIPT_LIMIT = 665_456;
+
 /** [{ src, file, bytes }] of every module-capable script the home route's document names, once each. */
 export function homeRouteScripts(exportFolder = EXPORT_FOLDER) {
   const html = readFileSync(path.join(exportFolder, "index.html"), "utf8");

@@ -1,7 +1,7 @@
 import { create, type StoreApi, type UseBoundStore } from "zustand";
 import { createI18nSlice } from "@/i18n";
 import type { AppState } from "./app-state";
-import { createProjectArtSlice } from "./art-slice";
+import type { ArtSlice } from "./art-slice";
 import type { ImportSlice } from "./import-slice";
 import { freshImportState } from "./import-state";
 import { lazySlice } from "./lazy-slice";
@@ -54,6 +54,27 @@ const packagingSlice = {
   },
 } as const;
 
+const artSlice = {
+  load: () => import("./art-slice").then((slice) => slice.createProjectArtSlice),
+  fields: {},
+  actions: {
+    onKeyArtFileChange: true,
+    onUploadMultipleArtFiles: true,
+    duplicateDefaultIcon: true,
+    loadArtsFromFile: true,
+    deleteArt: true,
+    deletePackPropsByType: true,
+    resetArtFiles: true,
+    resetWorldFiles: true,
+    deleteArtFile: true,
+    applyDefaultPartnerArt: true,
+    saveAllArts: true,
+    renameArts: true,
+    toggleFavouriteMarketingArt: true,
+    moveArt: true,
+  },
+} as const;
+
 type AppStore = UseBoundStore<StoreApi<AppState>>;
 const codeLoaders = new WeakMap<AppStore, () => Promise<void>>();
 
@@ -63,12 +84,13 @@ export function createAppStore(): AppStore {
   const store = create<AppState>()((set, get) => {
     const imports = lazySlice<ImportSlice>(set, get, { ...importSlice, fields: { ...importSlice.fields, importState: freshImportState() } });
     const packaging = lazySlice<PackagingSlice>(set, get, packagingSlice);
-    loaders = [imports.load, packaging.load];
+    const arts = lazySlice<ArtSlice>(set, get, artSlice);
+    loaders = [imports.load, packaging.load, arts.load];
     return {
       ...createSessionSlice(set, get),
       ...createProjectSlice(set, get),
       ...packaging.members,
-      ...createProjectArtSlice(set, get),
+      ...arts.members,
       ...createSettingsSlice(set, get),
       ...createSkinEditorSlice(set, get),
       ...imports.members,
@@ -79,7 +101,7 @@ export function createAppStore(): AppStore {
   return store;
 }
 
-/** Loads the code of the store's lazily loaded slices (import, packaging) and puts their actions in place. */
+/** Loads the code of the store's lazily loaded slices (import, packaging, art) and puts their actions in place. */
 export function loadStoreCode(store: AppStore): Promise<void> {
   return codeLoaders.get(store)?.() ?? Promise.resolve();
 }

@@ -3,7 +3,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
 import { STEVE_SKIN } from "@/art/skins/default-skins";
-import { createAppStore } from "./app-store";
+import { createAppStore, loadStoreCode } from "./app-store";
 import { finalPlaces, interimName } from "./art-export";
 import { SIZE_RULES, convertsToJpeg, exportOrder, extensionOf, isListImageName } from "./art-rules";
 import { project, text } from "@/tests/store/fixtures";
@@ -20,9 +20,11 @@ let bridge: FakeBridge;
 let store: ReturnType<typeof createAppStore>;
 let revoked: string[];
 
-beforeEach(() => {
+beforeEach(async () => {
   bridge = installFakeBridge();
   store = createAppStore();
+  // The page loads the art code on first use; here it is there from the start.
+  await loadStoreCode(store);
   revoked = [];
   vi.spyOn(URL, "revokeObjectURL").mockImplementation((url) => void revoked.push(url));
 });

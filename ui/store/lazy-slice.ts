@@ -1,6 +1,6 @@
 // A slice whose code loads when first used. Its fields are in the store from the start; each action is a
 // stand-in that loads the slice, puts the slice's own actions in its place and runs the real one. The
-// import and packaging code are the largest parts of the store, and the home page needs neither.
+// import, packaging and art code are large parts of the store, and the home page needs none of them.
 import type { AppGet, AppSet, AppState, SliceCreator } from "./app-state";
 
 type ActionKeys<T> = { [K in keyof T]: T[K] extends (...args: never[]) => unknown ? K : never }[keyof T];

@@ -3,7 +3,6 @@ import { fs, hasHostBridge, path as hostPath } from "@/host";
 import type { SliceCreator } from "./app-state";
 import { fixProjectTexts } from "./fix-texts";
 import { LogManager } from "@/diagnostics";
-import { asImportedProject, takeImportedParts } from "./migrate";
 import { getPackTypeFromAnalysis, getProjectPropsByPacks } from "./model/pack-type";
 import { getSidebarSteps } from "./model/routes";
 import {
@@ -371,6 +370,8 @@ export const createProjectSlice: SliceCreator<ProjectSlice> = (set, get) => {
     },
 
     migrateProjects: async (imported, kind) => {
+      // Only an import migrates: its code loads with the first.
+      const { asImportedProject, takeImportedParts } = await import("./migrate");
       const open = get().project;
       if (!open || open.packType === PackType.NONE) return fixProjectTexts(asImportedProject(imported));
       void LogManager.info("|MIGRATE_PROJECTS| Paths", open.paths, imported.paths);

@@ -1,4 +1,3 @@
-import { convertToJpg, loadImage } from "@/art/images";
 import { convertFileSrc, fs, hasHostBridge, os, path } from "@/host";
 import type { SliceCreator } from "./app-state";
 import { fetchChangelogs, type ChangelogEntry } from "./changelog";
@@ -251,6 +250,8 @@ export const createSettingsSlice: SliceCreator<SettingsSlice> = (set, get) => {
     uploadDefaultPartnerArt: async (file) => {
       if (!hasHostBridge()) return { success: false, message: "pack.errors.featureNotAvailable" };
       try {
+        // The image code loads with the first partner art chosen, not with the settings.
+        const { convertToJpg, loadImage } = await import("@/art/images");
         const image = await loadImage(file);
         if (image.naturalWidth !== PARTNER_ART_WIDTH || image.naturalHeight !== PARTNER_ART_HEIGHT) {
           URL.revokeObjectURL(image.src);

@@ -1,6 +1,6 @@
 "use client";
 import type { ReactNode } from "react";
-import { TooltipProvider } from "@/kit/tooltip";
+import { TooltipProvider } from "@/kit/tooltip-provider";
 import { StepsProvider, TipsProvider } from "@/store";
 import { ErrorHandler } from "../_errors/error-handler";
 import { ModalProvider } from "../_modals";

@@ -2,21 +2,21 @@
 // before it. The import, packaging, art and editor code, the dialogs and the large libraries only they use
 // load when first used. A module is recognised in the export by the texts of its own source that survive
 // minification: each guarded module must be found in some script of the export, and in none of the home
-// route's.
+// route's. Together they stay within half of the script the route once ran.
 import assert from "node:assert/strict";
 import { readdirSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
-import { EXPORT_FOLDER, homeRouteScripts } from "../../scripts/home-route-scripts.mjs";
+import { EXPORT_FOLDER, HOME_ROUTE_SCRIPT_LIMIT, homeRouteScripts } from "../../scripts/home-route-scripts.mjs";
 import { openPage, startBrowser } from "./app-page.mjs";
 
 const UI = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 
 const LOADED_LATER = {
-  "the import code": ["import/analyze.ts", "import/pack-layout.ts", "import/part-readers.ts", "import/import-modal.tsx", "store/import-run.ts", "store/import-slice.ts"],
+  "the import code": ["import/analyze.ts", "import/pack-layout.ts", "import/part-readers.ts", "import/import-modal.tsx", "store/import-run.ts", "store/import-slice.ts", "store/migrate.ts"],
   "the packaging code": ["packaging/packaging-run.ts", "packaging/world-writer.ts", "packaging/checks.ts", "packaging/page/package-page.tsx", "store/packaging-slice.ts"],
-  "the art code": ["art/images/psd.ts", "art/page/art-step-page.tsx", "art/page/screenshot-grid.tsx"],
+  "the art code": ["art/images/psd.ts", "art/page/art-step-page.tsx", "art/page/screenshot-grid.tsx", "store/art-uploads.ts", "store/art-saving.ts", "store/art-removal.ts", "art/images/convert.ts"],
   "the editors": ["editors/skin-pack/skin-pack-page.tsx", "editors/packs/world-pack-page.tsx", "editors/packs/pack-panels.tsx"],
   "the dialogs": ["app/_settings/settings-modal.tsx", "app/_modals/delete-project-modal.tsx"],
 };
@@ -28,6 +28,8 @@ const LIBRARIES = {
   "the HTTP client": "Request failed with status code",
   "the inflate library the archive reader uses": "invalid distance too far back",
   "the 3-D renderer": "WebGLRenderer",
+  "the tooltips' primitives": "--radix-tooltip-trigger-width",
+  "the positioning the tooltips and menus share": "--radix-popper-available-width",
 };
 
 function sourceFiles(folder = UI, found = []) {
@@ -83,6 +85,12 @@ test("no script of the home route carries the code that loads when first used", 
       assert.equal(found, undefined, `${script.src}, run before the home route's first frame, holds ${what} ("${found}")`);
     }
   }
+});
+
+test("the home route's scripts before its first frame stay within half of the 1.33 MB they were", () => {
+  const bytes = homeScripts.reduce((total, script) => total + script.bytes, 0);
+  const largest = [...homeScripts].sort((a, b) => b.bytes - a.bytes).slice(0, 5).map((script) => `${script.src} ${script.bytes}`);
+  assert.ok(bytes <= HOME_ROUTE_SCRIPT_LIMIT, `${bytes} bytes, more than ${HOME_ROUTE_SCRIPT_LIMIT}; the largest: ${largest.join(", ")}`);
 });
 
 test("every script fetched before the first frame is named by the document: no chain of chunk requests", async () => {
