@@ -5,7 +5,7 @@ import { usePathname, useRouter } from "next/navigation";
 import { toast } from "sonner";
 import { useModals } from "@/app/_modals";
 import { Button, Modal, ScrollArea, Spinner, Switch, Tooltip, TooltipContent, TooltipTrigger, cn } from "@/kit";
-import { useAppStore, type ImportKind } from "@/store";
+import { useAppStore, type ImportKind, useTranslator } from "@/store";
 import { ImportStatus } from "@/store/import-state";
 import { isImportable } from "./analyze";
 import { canStartImport, importInfoKey, itemsOfKind, type ImportItem, type ImportItemIcon } from "./import-items";
@@ -121,8 +121,7 @@ export function ImportModal({ importType }: { importType: ImportKind }) {
   const { isImportModalOpen, closeImportModal } = useModals();
   const router = useRouter();
   const pathname = usePathname();
-  const t = useAppStore((state) => state.t);
-  useAppStore((state) => state.messages);
+  const t = useTranslator();
   const importState = useAppStore((state) => state.importState);
   const busy = useAppStore((state) => state.importState.importing || state.importProgress !== null);
   const { packFilePath } = importState;
