@@ -25,7 +25,7 @@ const PROJECT_FOUND = "project-found";
 const isHomePage = (pathname: string) => pathname === "/" || pathname === "/index.html";
 
 function StatusIcon({ status }: { status: number }) {
-  const t = useAppStore((state) => state.t);
+  const t = useTranslator();
   if (status === ImportStatus.IMPORTING) return <Spinner className="h-5 w-5 text-white" aria-label={t("pack.import.status.importing")} data-status="importing" />;
   if (status === ImportStatus.NOT_ALLOWED_TO_IMPORT) return <Minus className="h-5 w-5 text-gray-400" aria-label={t("pack.import.status.notImported")} data-status="not-imported" />;
   if (status === ImportStatus.IMPORTED) return <Check className="h-5 w-5 text-green-500" aria-label={t("pack.import.status.done")} data-status="imported" />;
@@ -33,7 +33,7 @@ function StatusIcon({ status }: { status: number }) {
 }
 
 function ItemRow({ item }: { item: ImportItem }) {
-  const t = useAppStore((state) => state.t);
+  const t = useTranslator();
   const { importFlags, importStatus, importing, fileLoaded } = useAppStore((state) => state.importState);
   const setImportFlag = useAppStore((state) => state.setImportFlag);
   const Icon = ICONS[item.icon];
@@ -60,7 +60,7 @@ function ItemRow({ item }: { item: ImportItem }) {
 }
 
 function AnalysisResults({ kind }: { kind: ImportKind }) {
-  const t = useAppStore((state) => state.t);
+  const t = useTranslator();
   const analysis = useAppStore((state) => state.importState.packAnalysis);
   const items = itemsOfKind(kind);
   const found = analysis ? items.filter((item) => item.found(analysis)) : [];
@@ -95,7 +95,7 @@ function AnalysisResults({ kind }: { kind: ImportKind }) {
 
 /** The step the import is at, while it reads, analyses, copies or loads. */
 function Progress() {
-  const t = useAppStore((state) => state.t);
+  const t = useTranslator();
   const progress = useAppStore((state) => state.importProgress);
   if (!progress) return null;
   const percent = progress.percent;
