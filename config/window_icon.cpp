@@ -65,12 +65,6 @@ constexpr auto window_icon_pixels = draw_window_icon();
 
 }  // namespace
 
-std::vector<std::uint8_t> draw_app_icon(int size) {
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) * size * 4);
-    paint(pixels, size);
-    return pixels;
-}
-
 RgbaImage default_window_icon() { return {window_icon_pixels.data(), window_icon_size, window_icon_size}; }
 
 }  // namespace kestovar

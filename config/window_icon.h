@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 namespace kestovar {
 
@@ -12,10 +11,8 @@ struct RgbaImage {
     int height;
 };
 
-// The application icon, a white package box on a dark-blue tile with round transparent corners,
-// drawn at any size; the 32 x 32 window icon is drawn at compile time into read-only data.
-std::vector<std::uint8_t> draw_app_icon(int size);
-
+// The application icon at 32 x 32, a white package box on a dark-blue tile with round transparent corners,
+// drawn at compile time into read-only data.
 RgbaImage default_window_icon();
 
 }  // namespace kestovar

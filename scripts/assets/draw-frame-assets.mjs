@@ -1,6 +1,6 @@
 // Draws the frame's images in Debian's Chromium (a canvas per image) and writes them into the
-// repository: the application icons of the packaging settings, the favicon, the page's icon and the
-// placeholder partner art and logo. Run from the repository root after `npm ci` in ui/:
+// repository: the favicon, the page's icon and the placeholder partner art and logo. Run from the
+// repository root after `npm ci` in ui/:
 //   node scripts/assets/draw-frame-assets.mjs
 import { createRequire } from "node:module";
 import { mkdirSync, writeFileSync } from "node:fs";
@@ -81,7 +81,7 @@ function drawings() {
     return c.toDataURL("image/png");
   }
   return {
-    icons: Object.fromEntries([16, 32, 48, 64, 128, 256, 512, 1024].map((size) => [size, icon(size)])),
+    icons: Object.fromEntries([256, 512].map((size) => [size, icon(size)])),
     brisoletArt: partnerArt("BRISOLET", "#40b4d2", "#2a64b0", "#c71b77"),
     veltraneArt: partnerArt("VELTRANE", "#7463e3", "#24326a", "#dfae25"),
     logo: logo(),
@@ -110,20 +110,6 @@ function ico(pngs) {
   return Buffer.concat([header, ...entries, ...pngs.map(([, png]) => png)]);
 }
 
-// An ICNS file of PNG images under their type codes.
-function icns(images) {
-  const chunks = images.map(([type, png]) => {
-    const head = Buffer.alloc(8);
-    head.write(type, 0, "ascii");
-    head.writeUInt32BE(png.length + 8, 4);
-    return Buffer.concat([head, png]);
-  });
-  const head = Buffer.alloc(8);
-  head.write("icns", 0, "ascii");
-  head.writeUInt32BE(8 + chunks.reduce((sum, chunk) => sum + chunk.length, 0), 4);
-  return Buffer.concat([head, ...chunks]);
-}
-
 function write(relative, bytes) {
   const file = path.join(root, relative);
   mkdirSync(path.dirname(file), { recursive: true });
@@ -136,11 +122,6 @@ try {
   const page = await browser.newPage();
   const drawn = await page.evaluate(drawings);
   const png = (size) => bytesOf(drawn.icons[size]);
-  write("config/icons/32x32.png", png(32));
-  write("config/icons/128x128.png", png(128));
-  write("config/icons/128x128@2x.png", png(256));
-  write("config/icons/icon.ico", ico([16, 32, 48, 64, 256].map((size) => [size, png(size)])));
-  write("config/icons/icon.icns", icns([["ic07", png(128)], ["ic08", png(256)], ["ic09", png(512)], ["ic10", png(1024)]]));
   write("ui/public/favicon.ico", ico([[256, png(256)]]));
   write("ui/public/images/icon.png", png(512));
   write("ui/public/images/BrisoletPartnerArt.jpg", bytesOf(drawn.brisoletArt));

@@ -21,9 +21,9 @@
 namespace kestovar::app::copy_utils {
 namespace {
 
+using kestovar::helpers::copy_through_buffer;
 using kestovar::helpers::errno_text;
 using kestovar::helpers::FileDescriptor;
-using kestovar::helpers::write_all;
 
 namespace fs = std::filesystem;
 
@@ -89,24 +89,20 @@ int open_target_folder(const Level& level, const ContainedPath& path, std::span<
 
 // Moves the bytes through the kernel where it can, through a buffer otherwise.
 Result<void> copy_bytes(int from, int to) {
+    std::uint64_t moved_so_far = 0;
     for (;;) {
         const ssize_t moved = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
         if (moved == 0) return {};
-        if (moved > 0) continue;
+        if (moved > 0) {
+            moved_so_far += static_cast<std::uint64_t>(moved);
+            continue;
+        }
         if (errno == EINTR) continue;
         if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) break;
         return Failure{errno_text(errno)};
     }
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        const ssize_t got = ::read(from, buffer.data(), buffer.size());
-        if (got == 0) return {};
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return Failure{errno_text(errno)};
-        }
-        if (!write_all(to, buffer.data(), static_cast<size_t>(got))) return Failure{errno_text(errno)};
-    }
+    if (!copy_through_buffer(from, moved_so_far, to)) return Failure{errno_text(errno)};
+    return {};
 }
 
 Result<void> copy_file(const Level& level, const char* name, const ContainedPath& target,

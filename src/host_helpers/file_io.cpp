@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace kestovar::helpers {
 
@@ -25,6 +26,18 @@ bool write_all(int fd, const void* data, std::size_t size) {
         size -= static_cast<std::size_t>(put);
     }
     return true;
+}
+
+bool copy_through_buffer(int from, std::uint64_t offset, int to) {
+    std::vector<char> buffer(std::size_t{1} << 20);
+    for (auto at = static_cast<off_t>(offset);;) {
+        const ssize_t count = ::pread(from, buffer.data(), buffer.size(), at);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return false;
+        if (count == 0) return true;
+        if (!write_all(to, buffer.data(), static_cast<std::size_t>(count))) return false;
+        at += count;
+    }
 }
 
 std::optional<std::string> read_file(const std::filesystem::path& path) {

@@ -42,6 +42,10 @@ std::string errno_text(int code);
 // Writes all of `data`; false with errno set when a write fails.
 bool write_all(int fd, const void* data, std::size_t size);
 
+// Copies `from`, from byte `offset` to its end, to the end of what was written to `to`, through a buffer of 1 MiB
+// (for where the kernel cannot move the bytes itself); false with errno set when a read or write fails.
+bool copy_through_buffer(int from, std::uint64_t offset, int to);
+
 // The whole content of a file; nothing when it cannot be opened or read (a folder among them).
 std::optional<std::string> read_file(const std::filesystem::path& path);
 

@@ -52,10 +52,10 @@ struct ActionContext {
 
 void run_action(GSimpleAction*, GVariant*, gpointer data) {
     const auto* context = static_cast<const ActionContext*>(data);
-    if (context->editing_command != nullptr)
-        webkit_web_view_execute_editing_command(context->shell->view, context->editing_command);
-    else
+    if (context->editing_command == nullptr)
         handle_menu_event(*context->shell, context->id);
+    else if (context->shell->main_window)
+        context->shell->main_window->run_editing_command(context->editing_command);
 }
 
 // `accelerators` ends with nullptr; nullptr itself: none.
@@ -118,13 +118,12 @@ bool is_forwarded_menu_id(std::string_view id) {
 }
 
 void handle_menu_event(Shell& shell, std::string_view id) {
-    if (shell.window == nullptr) return;
+    if (!shell.main_window) return;
     if (id == "hide") {
-        gtk_window_iconify(GTK_WINDOW(shell.window));
+        shell.main_window->minimize();
     } else if (id == "show") {
-        gtk_widget_show(shell.window);
-        gtk_window_deiconify(GTK_WINDOW(shell.window));
-        gtk_window_present(GTK_WINDOW(shell.window));
+        shell.main_window->unminimize();
+        shell.main_window->show();
     } else if (is_forwarded_menu_id(id)) {
         shell.emit("menu-action", std::string(id));
     }
@@ -169,7 +168,7 @@ void install_application_menu(Shell& shell) {
     g_object_unref(bar);
     // A plain window of the application gets its accelerators but draws no menu bar. The window keeps
     // the application for the life of the process.
-    gtk_window_set_application(GTK_WINDOW(shell.window), application);
+    if (shell.main_window) shell.main_window->join_application(application);
     g_object_unref(application);
 }
 

@@ -28,11 +28,8 @@ Result<void> setup_hook(kestovar::shell::Shell& shell, const std::function<void(
     if (shell.folders.app_data.empty()) return Failure{"the application data folder cannot be resolved"};
     kestovar::session::HANDLE.set(shell.folders.app_data);
     install_application_menu(shell);
-    // Overlay title bar: the page draws its own bar; an empty title bar widget hides GTK's and keeps the
-    // resize borders. A failure here is cosmetic and ignored.
-    GtkWidget* empty_title_bar = gtk_event_box_new();
-    gtk_widget_set_size_request(empty_title_bar, -1, 0);
-    gtk_window_set_titlebar(GTK_WINDOW(shell.window), empty_title_bar);
+    // Overlay title bar: the page draws its own bar. A failure here is cosmetic and ignored.
+    if (shell.main_window) shell.main_window->use_page_title_bar();
     // The Session is stored before the page can ask for it; its file is written in the background.
     const auto start = std::chrono::system_clock::now();
     kestovar::session::initialize_global(start, kestovar::session::run_detached, report_failure);

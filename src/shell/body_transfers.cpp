@@ -2,8 +2,6 @@
 
 #include "page_extension/page_files_protocol.h"
 
-#include <gio/gunixfdlist.h>
-
 #include <algorithm>
 #include <memory>
 
@@ -15,15 +13,12 @@ BodyTransfers::~BodyTransfers() {
 
 bool BodyTransfers::receive(WebKitUserMessage* message) {
     if (std::string_view(webkit_user_message_get_name(message)) != page_files::body_message) return false;
-    GVariant* parameters = webkit_user_message_get_parameters(message);
-    GUnixFDList* files = webkit_user_message_get_fd_list(message);
-    if (parameters == nullptr || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(s)")) || files == nullptr ||
-        g_unix_fd_list_get_length(files) != 1)
-        return true;
-    const char* token = nullptr;
-    g_variant_get(parameters, "(&s)", &token);
-    auto body = std::make_shared<helpers::FileDescriptor>(g_unix_fd_list_get(files, 0, nullptr));
-    if (body->get() < 0 || !parked_.park(token, ipc::RequestBody{{}, std::move(body)}, ParkedBodies::Clock::now()))
+    const auto sent = page_files::token_file_of(webkit_user_message_get_parameters(message),
+                                                webkit_user_message_get_fd_list(message));
+    if (!sent) return true;
+    auto body = std::make_shared<helpers::FileDescriptor>(sent->fd);
+    if (body->get() < 0 ||
+        !parked_.park(sent->token, ipc::RequestBody{{}, std::move(body)}, ParkedBodies::Clock::now()))
         warn_("a body the page sent ahead was refused: too many bytes are waiting for their commands");
     sweep_stale();
     return true;

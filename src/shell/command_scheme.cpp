@@ -2,6 +2,7 @@
 
 #include "body_reader.h"
 #include "command_dispatch.h"
+#include "gtk_main_window.h"
 #include "json_limits.h"
 #include "page_files.h"
 #include "responses.h"
@@ -51,7 +52,8 @@ std::map<std::string, std::string> read_headers(WebKitURISchemeRequest* request)
 Caller caller_of(WebKitURISchemeRequest* request, const Shell& shell) {
     Caller caller;
     WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
-    if (view != nullptr && view == shell.view) {
+    const GtkMainWindow* window = gtk_window_of(shell);
+    if (view != nullptr && window != nullptr && view == window->web_view()) {
         caller.window_label = "main";
         caller.webview_label = "main";
     }

@@ -1,5 +1,6 @@
 #include "gtk_main_window.h"
 
+#include "shell.h"
 #include "task_runners.h"
 
 namespace kestovar::shell {
@@ -72,5 +73,26 @@ void GtkMainWindow::close() {
     GtkWidget* window = window_;
     run_on_main([window] { gtk_widget_destroy(window); });
 }
+
+void GtkMainWindow::run_script(const std::string& source) {
+    webkit_web_view_evaluate_javascript(view_, source.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void GtkMainWindow::run_editing_command(const char* command) {
+    webkit_web_view_execute_editing_command(view_, command);
+}
+
+void GtkMainWindow::use_page_title_bar() {
+    // An empty title bar widget hides GTK's own and keeps the resize borders.
+    GtkWidget* empty_title_bar = gtk_event_box_new();
+    gtk_widget_set_size_request(empty_title_bar, -1, 0);
+    gtk_window_set_titlebar(gtk_window(), empty_title_bar);
+}
+
+void GtkMainWindow::join_application(GtkApplication* application) {
+    gtk_window_set_application(gtk_window(), application);
+}
+
+GtkMainWindow* gtk_window_of(const Shell& shell) { return dynamic_cast<GtkMainWindow*>(shell.main_window.get()); }
 
 }  // namespace kestovar::shell

@@ -7,6 +7,8 @@
 
 namespace kestovar::shell {
 
+struct Shell;
+
 // Window "main" on GTK: the top-level window and the web view it shows.
 class GtkMainWindow : public MainWindow {
 public:
@@ -33,12 +35,24 @@ public:
     void bring_to_front() override;
     void close() override;
 
-private:
+    void run_script(const std::string& source) override;
+    void run_editing_command(const char* command) override;
+    void use_page_title_bar() override;
+    void join_application(GtkApplication* application) override;
+
+    // For the shell's own code only: what it hands GTK and WebKit.
+    GtkWidget* widget() const { return window_; }
     GtkWindow* gtk_window() const { return GTK_WINDOW(window_); }
+    WebKitWebView* web_view() const { return view_; }
+
+private:
     GdkWindowState state() const;
 
     GtkWidget* window_;
     WebKitWebView* view_;
 };
+
+// The shell's window on GTK; nullptr before it exists, or where the shell drives another kind of window.
+GtkMainWindow* gtk_window_of(const Shell& shell);
 
 }  // namespace kestovar::shell

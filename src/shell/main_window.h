@@ -2,6 +2,8 @@
 
 #include <string>
 
+typedef struct _GtkApplication GtkApplication;
+
 namespace kestovar::shell {
 
 // Window "main" as the plugins and host commands drive it: the shell implements it on GTK, tests with a fake.
@@ -37,6 +39,15 @@ public:
     virtual void bring_to_front() = 0;
     // Closes the window, which ends the application, once the current answer went out.
     virtual void close() = 0;
+
+    // Runs a script in the page.
+    virtual void run_script(const std::string& source) = 0;
+    // Runs one of the web view's editing commands ("Undo", "Copy", ...) where the page has its focus.
+    virtual void run_editing_command(const char* command) = 0;
+    // Hides the system's title bar, keeping the resize borders: the page draws its own bar.
+    virtual void use_page_title_bar() = 0;
+    // The window takes the accelerators of the application's menu, and keeps the application for its life.
+    virtual void join_application(GtkApplication* application) = 0;
 };
 
 }  // namespace kestovar::shell

@@ -86,10 +86,9 @@ std::string send_file_to_page(WebKitWebView* view, int fd) {
     static std::random_device random;
     char token[33];
     std::snprintf(token, sizeof token, "%08x%08x%08x%08x", random(), random(), random(), random());
-    GUnixFDList* files = g_unix_fd_list_new();
-    g_unix_fd_list_append(files, fd, nullptr);  // a copy of its own
+    GUnixFDList* files = page_files::one_file(fd);
     WebKitUserMessage* message =
-        webkit_user_message_new_with_fd_list(page_files::file_message, g_variant_new("(s)", token), files);
+        webkit_user_message_new_with_fd_list(page_files::file_message, page_files::token_parameters(token), files);
     g_object_unref(files);
     webkit_web_view_send_message_to_page(view, message, nullptr, nullptr, nullptr);
     return token;

@@ -118,7 +118,8 @@ WebKitWebContext* create_context(Shell& shell) {
                 webkit_automation_session_set_application_info(session, info);
                 webkit_application_info_unref(info);
                 g_signal_connect(session, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer d) {
-                                     return static_cast<Shell*>(d)->view;
+                                     const GtkMainWindow* window = gtk_window_of(*static_cast<Shell*>(d));
+                                     return window != nullptr ? window->web_view() : nullptr;
                                  }),
                                  data);
             }),
@@ -173,10 +174,9 @@ void create_main_window(Shell& shell) {
     g_signal_connect(
         view, "create",
         G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* { return nullptr; }), nullptr);
-    g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer data) {
-                         gtk_widget_destroy(static_cast<Shell*>(data)->window);
-                     }),
-                     &shell);
+    g_signal_connect(view, "close",
+                     G_CALLBACK(+[](WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }),
+                     window);
     g_signal_connect(view, "user-message-received",
                      G_CALLBACK(+[](WebKitWebView*, WebKitUserMessage* message, gpointer data) -> gboolean {
                          return static_cast<Shell*>(data)->body_transfers.receive(message);
@@ -199,9 +199,6 @@ void create_main_window(Shell& shell) {
                      &shell);
     // Closing the window ends the application.
     g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }), nullptr);
-    shell.window = window;
-    shell.layout = layout;
-    shell.view = view;
     shell.main_window = std::make_unique<GtkMainWindow>(window, view);
 }
 
@@ -210,7 +207,7 @@ void create_main_window(Shell& shell) {
 void load_page(Shell& shell) {
     const WindowConfig& config = shell.description.config.windows.front();
     const std::string url = std::string(app_origin) + "/" + config.url;
-    webkit_web_view_load_uri(shell.view, url.c_str());
+    webkit_web_view_load_uri(gtk_window_of(shell)->web_view(), url.c_str());
     if (const auto started = process_start_epoch_ms()) {
         const auto now =
             std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -221,8 +218,9 @@ void load_page(Shell& shell) {
 
 void show_window(Shell& shell) {
     const WindowConfig& config = shell.description.config.windows.front();
-    if (config.visible) gtk_widget_show_all(shell.window);
-    if (config.focus) gtk_window_present(GTK_WINDOW(shell.window));
+    const GtkMainWindow& window = *gtk_window_of(shell);
+    if (config.visible) gtk_widget_show_all(window.widget());
+    if (config.focus) gtk_window_present(window.gtk_window());
 }
 
 }  // namespace
@@ -255,10 +253,9 @@ const Plugin* Shell::find_plugin(const std::string& name) const {
 }
 
 void Shell::run_page_callback(std::uint64_t handler, const nlohmann::json& payload) {
-    if (view == nullptr) return;
-    const std::string script = "window.__KESTOVAR_INTERNALS__ && window.__KESTOVAR_INTERNALS__.runCallback(" +
-                               std::to_string(handler) + ", " + payload.dump() + ");";
-    webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!main_window) return;
+    main_window->run_script("window.__KESTOVAR_INTERNALS__ && window.__KESTOVAR_INTERNALS__.runCallback(" +
+                            std::to_string(handler) + ", " + payload.dump() + ");");
 }
 
 void Shell::emit(const std::string& event, const nlohmann::json& payload, bool queue_until_heard) {

@@ -93,10 +93,7 @@ struct Shell {
     std::vector<SetupHook> setup_hooks;
     LogSink log;
     BodyTransfers body_transfers{[this](const std::string& message) { log("warn", message); }};
-    GtkWidget* window = nullptr;
-    GtkWidget* layout = nullptr;  // the window's box around the web view
-    WebKitWebView* view = nullptr;
-    std::unique_ptr<MainWindow> main_window;  // what plugins drive of the window, once it exists
+    std::unique_ptr<MainWindow> main_window;  // what the application drives of the window, once it exists
 
     Shell(AppDescription description, ShellFolders folders, ShellOptions options, ShellBuilder builder = {});
 

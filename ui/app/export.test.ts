@@ -1,6 +1,6 @@
 // The host serves the static export as it is: every route needs its page and a payload of the same build,
 // or the router falls back to a full reload and the in-memory store is lost.
-import { existsSync, readFileSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { describe, expect, it } from "vitest";
 
@@ -26,6 +26,15 @@ describe.skipIf(!existsSync(out))("static export", () => {
       expect(readFileSync(path.join(out, file)).length).toBeGreaterThan(100);
     },
   );
+
+  it("carries one three.js, the revision skinview3d is made for", () => {
+    const chunks = path.join(out, "_next/static/chunks");
+    const revisions = readdirSync(chunks, { recursive: true, encoding: "utf8" })
+      .filter((file) => file.endsWith(".js"))
+      .flatMap((file) => [...readFileSync(path.join(chunks, file), "utf8").matchAll(/window\.__THREE__="(\d+)"/g)].map((found) => found[1]));
+    const wanted = JSON.parse(readFileSync(path.resolve(__dirname, "../node_modules/skinview3d/package.json"), "utf8")).dependencies.three as string;
+    expect(revisions).toEqual([/^\D*0\.(\d+)/.exec(wanted)![1]]);
+  });
 
   it("names the document as the application does", () => {
     const page = readFileSync(path.join(out, "index.html"), "utf8");

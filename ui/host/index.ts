@@ -36,6 +36,8 @@
  *   shellOpen(path, with?)    shell.js
  *   sendCrashEnvelope(envelope) / sendCrashBreadcrumb(b)   plugin:sentry|envelope, breadcrumb by key: the
  *                             crash-report plugin injects a reporter, not a binding
+ *   createCrashHandOver(senders)   the crash-report SDK's transport and beforeBreadcrumb over those senders; the
+ *                             injected reporter is bundled with the same module
  *
  * Tests install ./fake-bridge instead of the host: it stands in for the host's transport and runs the same scripts.
  */
@@ -66,3 +68,4 @@ export { hostLog, LOG_EVENT, type HostLogLevelName, type HostLogLevelCode, type 
 export { writeClipboardText } from "./clipboard";
 export { shellOpen } from "./shell";
 export { sendCrashEnvelope, sendCrashBreadcrumb } from "./sentry";
+export { createCrashHandOver, type CrashHandOver, type CrashSenders } from "./crash-hand-over";

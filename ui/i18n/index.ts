@@ -4,11 +4,12 @@
  *   createI18nSlice(set, get, dictionaries?)  the store slice {messages, isLanguageLoaded, t, changeLanguage,
  *                                             changeMessages}; needs `language` and `saveSettings` in the store
  *     t(key, params?)                         text at a dotted key with {{name}} replaced; the key itself when it
- *                                             does not end at a text
+ *                                             does not end at a text; a new function with every dictionary, so
+ *                                             that a component reading it renders again when the language changes
  *     changeLanguage(code, save = true)       loads the code's dictionary (unknown code or failed load: warning
  *                                             "Loading Default Messages for EN_US" and English), sets language,
- *                                             messages and isLanguageLoaded together, then awaits saveSettings
- *     changeMessages(messages)                replaces the dictionary in use
+ *                                             messages, t and isLanguageLoaded together, then awaits saveSettings
+ *     changeMessages(messages)                replaces the dictionary in use (and t)
  *   translate(messages, key, params?)         `t` on a given dictionary
  *   AVAILABLE_LANGUAGES ("en", "es", "fr"), LANGUAGE_LABELS, DEFAULT_LANGUAGE, isLanguageCode(code)
  *   createDictionaryCache(loaders?), DICTIONARY_LOADERS   one chunk per language, each loaded at most once

@@ -18,12 +18,18 @@ export interface I18nStoreState {
   language: string;
   saveSettings: () => Promise<unknown>;
   messages: Messages;
+  t: I18nSlice["t"];
   isLanguageLoaded: boolean;
 }
 
 export const FALLBACK_WARNING = "Loading Default Messages for EN_US";
 
 const sharedCache = createDictionaryCache();
+
+// A new translator with every dictionary: components that read `t` render again when the language changes.
+function translatorOf(messages: Messages): I18nSlice["t"] {
+  return (key, params) => translate(messages, key, params);
+}
 
 export function createI18nSlice<S extends I18nStoreState>(
   set: (partial: NoInfer<Partial<S>>) => void,
@@ -42,14 +48,14 @@ export function createI18nSlice<S extends I18nStoreState>(
   return {
     messages: {},
     isLanguageLoaded: false,
-    t: (key, params) => translate(get().messages, key, params),
+    t: translatorOf({}),
     changeLanguage: async (code, save = true) => {
       const state = get();
       if (state.isLanguageLoaded && code === state.language) return;
       const messages = await loadOrFallBack(code);
-      set({ language: code, messages, isLanguageLoaded: true } as Partial<S>);
+      set({ language: code, messages, t: translatorOf(messages), isLanguageLoaded: true } as Partial<S>);
       if (save) await get().saveSettings();
     },
-    changeMessages: (messages) => set({ messages } as Partial<S>),
+    changeMessages: (messages) => set({ messages, t: translatorOf(messages) } as Partial<S>),
   };
 }

@@ -136,6 +136,19 @@ describe("the translator slice", () => {
     expect(saveSettings).not.toHaveBeenCalled();
   });
 
+  it("gives t a new identity with each dictionary, and keeps it while the dictionary stays", async () => {
+    const { store } = setup();
+    const first = store.getState().t;
+    store.setState({ language: "en" });
+    expect(store.getState().t).toBe(first);
+    await store.getState().changeLanguage("fr", false);
+    const french = store.getState().t;
+    expect(french).not.toBe(first);
+    store.getState().changeMessages({ home: { world: "Welt" } });
+    expect(store.getState().t).not.toBe(french);
+    expect(french("home.world")).toBe("Monde");
+  });
+
   it("changeMessages replaces the dictionary in use", () => {
     const { store } = setup();
     store.getState().changeMessages({ home: { world: "Welt" } });

@@ -5,7 +5,7 @@ import { usePathname, useRouter } from "next/navigation";
 import { toast } from "sonner";
 import { useModals } from "@/app/_modals";
 import { Button, Modal, ScrollArea, Spinner, Switch, Tooltip, TooltipContent, TooltipTrigger, cn } from "@/kit";
-import { useAppStore, type ImportKind } from "@/store";
+import { useAppStore, type ImportKind, useTranslator } from "@/store";
 import { leftOutPacksWarning } from "@/store/import-left-out";
 import { ImportStatus } from "@/store/import-state";
 import { isImportable } from "./analyze";
@@ -26,7 +26,7 @@ const PROJECT_FOUND = "project-found";
 const isHomePage = (pathname: string) => pathname === "/" || pathname === "/index.html";
 
 function StatusIcon({ status }: { status: number }) {
-  const t = useAppStore((state) => state.t);
+  const t = useTranslator();
   if (status === ImportStatus.IMPORTING) return <Spinner className="h-5 w-5 text-white" aria-label={t("pack.import.status.importing")} data-status="importing" />;
   if (status === ImportStatus.NOT_ALLOWED_TO_IMPORT) return <Minus className="h-5 w-5 text-gray-400" aria-label={t("pack.import.status.notImported")} data-status="not-imported" />;
   if (status === ImportStatus.IMPORTED) return <Check className="h-5 w-5 text-green-500" aria-label={t("pack.import.status.done")} data-status="imported" />;
@@ -34,7 +34,7 @@ function StatusIcon({ status }: { status: number }) {
 }
 
 function ItemRow({ item }: { item: ImportItem }) {
-  const t = useAppStore((state) => state.t);
+  const t = useTranslator();
   const { importFlags, importStatus, importing, fileLoaded } = useAppStore((state) => state.importState);
   const setImportFlag = useAppStore((state) => state.setImportFlag);
   const Icon = ICONS[item.icon];
@@ -61,7 +61,7 @@ function ItemRow({ item }: { item: ImportItem }) {
 }
 
 function AnalysisResults({ kind }: { kind: ImportKind }) {
-  const t = useAppStore((state) => state.t);
+  const t = useTranslator();
   const analysis = useAppStore((state) => state.importState.packAnalysis);
   const items = itemsOfKind(kind);
   const found = analysis ? items.filter((item) => item.found(analysis)) : [];
@@ -103,7 +103,7 @@ function AnalysisResults({ kind }: { kind: ImportKind }) {
 
 /** The step the import is at, while it reads, analyses, copies or loads. */
 function Progress() {
-  const t = useAppStore((state) => state.t);
+  const t = useTranslator();
   const progress = useAppStore((state) => state.importProgress);
   if (!progress) return null;
   const percent = progress.percent;
@@ -129,8 +129,7 @@ export function ImportModal({ importType }: { importType: ImportKind }) {
   const { isImportModalOpen, closeImportModal } = useModals();
   const router = useRouter();
   const pathname = usePathname();
-  const t = useAppStore((state) => state.t);
-  useAppStore((state) => state.messages);
+  const t = useTranslator();
   const importState = useAppStore((state) => state.importState);
   const busy = useAppStore((state) => state.importState.importing || state.importProgress !== null);
   const { packFilePath } = importState;

@@ -6,7 +6,6 @@ export { Select, SelectTrigger, SelectValue, SelectContent, SelectItem } from ".
 export { Tooltip, TooltipTrigger, TooltipContent } from "./tooltip";
 export { TooltipProvider } from "./tooltip-provider";
 export { Checkbox, type CheckboxProps } from "./checkbox";
-export { Label } from "./label";
 export { Switch } from "./switch";
 export { Input } from "./input";
 export { TextArea } from "./text-area";
@@ -16,5 +15,4 @@ export { Badge, badgeVariants, type BadgeProps } from "./badge";
 export { ScrollArea, ScrollBar } from "./scroll-area";
 export { PlusIcon } from "./plus-icon";
 export type { IconProps } from "./stroke-icon";
-export { Avatar, AvatarImage, AvatarFallback } from "./avatar";
 export { Spinner } from "./spinner";

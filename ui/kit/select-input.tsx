@@ -1,7 +1,7 @@
 "use client";
 import { forwardRef, useEffect, useState } from "react";
 import { TriangleAlert } from "lucide-react";
-import { useAppStore } from "@/store";
+import { useTranslator } from "@/store";
 import { cn } from "./cn";
 import { Input } from "./input";
 import { filterOptions, isVersionText, versionMessageKey } from "./select-input-logic";
@@ -21,8 +21,7 @@ const CLOSE_DELAY_MS = 200;
 /** A text field that suggests the options containing what was typed (the editors' game-version picker). */
 export const SelectInput = forwardRef<HTMLInputElement, SelectInputProps>(
   ({ options, value, onChange, disabled, className, danger, isVersionInput }, ref) => {
-    const t = useAppStore((state) => state.t);
-    useAppStore((state) => state.messages);
+    const t = useTranslator();
     const [text, setText] = useState(value);
     const [shown, setShown] = useState(options);
     const [open, setOpen] = useState(false);

@@ -12,3 +12,4 @@ export { normalizeGameVersions, fetchGameVersions, type GameVersionOption } from
 export { fetchChangelogs, type ChangelogEntry } from "./changelog";
 export { isUuid } from "./paths";
 export { hasHostBridge } from "@/host";
+export { useTranslator } from "./use-translator";

@@ -106,6 +106,45 @@ describe("saves that overlap", () => {
     expect(JSON.parse(bridge.fs.readText(sessionPath())).project).toBeNull();
   });
 
+  it("brings no folder of a closed project back with a save asked for while the folder is removed", async () => {
+    ({ bridge, store } = await storeWithSession());
+    const open = project({ packType: "world" });
+    store.setState({ project: open });
+    await store.getState().saveProject();
+    const folder = `${APP_DATA}/Projects/${open.uuid}`;
+    // The removal is held until the save looks for the folder (or ends without looking), and that look is
+    // answered once the folder is gone: the order in which a save would make the folder anew.
+    let removeArrived!: () => void;
+    const removing = new Promise<void>((resolve) => (removeArrived = resolve));
+    let releaseRemoval!: () => void;
+    const released = new Promise<void>((resolve) => (releaseRemoval = resolve));
+    let folderRemoved!: () => void;
+    const removed = new Promise<void>((resolve) => (folderRemoved = resolve));
+    let removalHeld = false;
+    bridge.handle("plugin:fs|remove", async (args) => {
+      removalHeld = true;
+      removeArrived();
+      await released;
+      bridge.fs.remove(args.path as string);
+      folderRemoved();
+      return null;
+    });
+    bridge.handle("plugin:fs|exists", async (args) => {
+      if (removalHeld && args.path === folder) {
+        releaseRemoval();
+        await removed;
+      }
+      return bridge.fs.exists(args.path as string);
+    });
+    const closing = store.getState().createProject(null);
+    await removing;
+    const overlapping = store.getState().saveProject();
+    void overlapping.finally(releaseRemoval);
+    await Promise.all([closing, overlapping]);
+    expect(store.getState().project).toBeNull();
+    expect(bridge.fs.exists(folder)).toBe(false);
+  });
+
   it("keeps a project reset during a save closed", async () => {
     const open = await openOnSlowHost();
     const saving = store.getState().saveProject();

@@ -6,7 +6,6 @@ import {
   captureEvent,
   captureException,
   captureMessage,
-  createTransport,
   getClient,
   getDefaultIntegrations,
   init,
@@ -15,10 +14,10 @@ import {
   setUser,
   withScope,
 } from "@sentry/browser";
+// The web UI's module, shared with the page's own client; the bundle's configuration names where it lies.
+import { createCrashHandOver } from "kestovar-ui/host/crash-hand-over.ts";
 
 const placeholderDsn = "https://123456@kestovar.invalid/0";
-const ipcPath = "/__kestovar_ipc/";
-let handOverOn = true;
 
 function invoke(command, args) {
   const internals = window.__KESTOVAR_INTERNALS__;
@@ -26,45 +25,16 @@ function invoke(command, args) {
   return internals.invoke(command, args);
 }
 
-function switchOff(what, error) {
-  if (!handOverOn) return;
-  handOverOn = false;
-  console.error("Crash reporter: handing " + what + " to the host failed; reporting is off.", error);
-}
-
-// Reports 200 to the SDK whatever happens, so it never retries or backs off.
-function bridgeTransport(options) {
-  return createTransport(options, async (request) => {
-    if (handOverOn) {
-      const body = request.body;
-      try {
-        await invoke("plugin:sentry|envelope", typeof body === "string" ? { envelope: body } : body);
-      } catch (error) {
-        switchOff("an envelope", error);
-      }
-    }
-    return { statusCode: 200 };
-  });
-}
-
-function isIpcUrl(url) {
-  return typeof url === "string" && (url.includes(ipcPath) || url.startsWith("ipc:"));
-}
-
-// Hands each breadcrumb to the host without waiting and keeps none in the page.
-function bridgeBreadcrumb(breadcrumb) {
-  const data = breadcrumb && breadcrumb.data;
-  if (handOverOn && !(data && isIpcUrl(data.url))) {
-    invoke("plugin:sentry|breadcrumb", { breadcrumb }).catch((error) => switchOff("a breadcrumb", error));
-  }
-  return null;
-}
+const handOver = createCrashHandOver({
+  envelope: (body) => invoke("plugin:sentry|envelope", typeof body === "string" ? { envelope: body } : body),
+  breadcrumb: (breadcrumb) => invoke("plugin:sentry|breadcrumb", { breadcrumb }),
+});
 
 init({
   dsn: placeholderDsn,
   debug: __SENTRY_DEBUG__,
-  transport: bridgeTransport,
-  beforeBreadcrumb: bridgeBreadcrumb,
+  transport: handOver.transport,
+  beforeBreadcrumb: handOver.beforeBreadcrumb,
   // No release-health session in the page: the host's client tracks the one session of the application.
   integrations: getDefaultIntegrations({}).filter((integration) => integration.name !== "BrowserSession"),
 });

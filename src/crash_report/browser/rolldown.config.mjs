@@ -10,7 +10,7 @@ const uiDir = process.env.KESTOVAR_UI_DIR ?? path.resolve(here, "../../../ui");
 export default {
   input: path.join(here, "reporter.js"),
   platform: "browser",
-  resolve: { modules: [path.join(uiDir, "node_modules")] },
+  resolve: { modules: [path.join(uiDir, "node_modules")], alias: { "kestovar-ui": uiDir } },
   output: {
     file: process.env.KESTOVAR_REPORTER_OUT ?? path.join(here, "reporter.bundle.js"),
     format: "iife",

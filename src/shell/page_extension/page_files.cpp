@@ -265,10 +265,8 @@ void file_took(Pump* pump, std::size_t slot, std::size_t length, int error) {
     if (pump->moved < pump->size) return write_piece(pump, slot);
     // The whole body is in the file: it goes to the host, then the page learns its token.
     const std::string token = new_token();
-    GUnixFDList* files = g_unix_fd_list_new();
-    g_unix_fd_list_append(files, pump->fd, nullptr);
-    WebKitUserMessage* message =
-        webkit_user_message_new_with_fd_list(body_message, g_variant_new("(s)", token.c_str()), files);
+    GUnixFDList* files = one_file(pump->fd);
+    WebKitUserMessage* message = webkit_user_message_new_with_fd_list(body_message, token_parameters(token), files);
     g_object_unref(files);
     if (current_page != nullptr) webkit_web_page_send_message_to_view(current_page, message, nullptr, nullptr, nullptr);
     finish(pump, [pump, &token] {
@@ -321,15 +319,9 @@ void put(double size, JSCValue* fill, JSCValue* done, JSCValue* fail_function, g
 
 gboolean on_message(WebKitWebPage*, WebKitUserMessage* message, gpointer) {
     if (std::strcmp(webkit_user_message_get_name(message), file_message) != 0) return FALSE;
-    GVariant* parameters = webkit_user_message_get_parameters(message);
-    GUnixFDList* files = webkit_user_message_get_fd_list(message);
-    if (parameters == nullptr || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(s)")) || files == nullptr ||
-        g_unix_fd_list_get_length(files) != 1)
-        return TRUE;
-    const char* token = nullptr;
-    g_variant_get(parameters, "(&s)", &token);
-    const int fd = g_unix_fd_list_get(files, 0, nullptr);  // a copy of our own
-    if (fd >= 0) arrived[token] = fd;
+    const auto sent =
+        token_file_of(webkit_user_message_get_parameters(message), webkit_user_message_get_fd_list(message));
+    if (sent && sent->fd >= 0) arrived[sent->token] = sent->fd;
     return TRUE;
 }
 

@@ -1,6 +1,7 @@
 #include "dialog_plugin.h"
 
 #include "arguments.h"
+#include "gtk_main_window.h"
 #include "text.h"
 
 #include <cctype>
@@ -15,7 +16,10 @@ json options_of(const json& args) {
     return found != args.end() && found->is_object() ? *found : json::object();
 }
 
-GtkWindow* parent_window(const Shell& shell) { return shell.window != nullptr ? GTK_WINDOW(shell.window) : nullptr; }
+GtkWindow* parent_window(const Shell& shell) {
+    const GtkMainWindow* window = gtk_window_of(shell);
+    return window != nullptr ? window->gtk_window() : nullptr;
+}
 
 void add_filters(GtkFileChooser* chooser, const json& options, const std::string& command) {
     const auto filters = ipc::Arguments(command, options).optional<json>("filters");

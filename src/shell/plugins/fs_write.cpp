@@ -12,7 +12,6 @@
 #include <atomic>
 #include <cerrno>
 #include <random>
-#include <vector>
 
 namespace kestovar::shell {
 namespace {
@@ -28,21 +27,9 @@ void close_reporting(helpers::FileDescriptor& file, const std::string& shown) {
     if (::close(file.release()) != 0) fail_with_errno(errno, shown);
 }
 
-// sendfile refuses a target opened for appending (EINVAL), so an append copies through a buffer.
-void copy_through_buffer(int fd, int source, const std::string& shown) {
-    std::vector<char> buffer(std::size_t{1} << 20);
-    for (off_t at = 0;;) {
-        const ssize_t count = ::pread(source, buffer.data(), buffer.size(), at);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) fail_with_errno(errno, shown);
-        if (count == 0) return;
-        write_bytes(fd, buffer.data(), static_cast<std::size_t>(count), shown);
-        at += count;
-    }
-}
-
 void write_all(int fd, const ipc::RequestBody& body, bool appending, const std::string& shown) {
-    if (body.file && appending) copy_through_buffer(fd, body.file->get(), shown);
+    // sendfile refuses a target opened for appending (EINVAL), so an append copies through a buffer.
+    if (body.file && appending && !helpers::copy_through_buffer(body.file->get(), 0, fd)) fail_with_errno(errno, shown);
     // A body in a file goes from file to file inside the kernel.
     for (off_t at = 0; body.file && !appending;) {
         const ssize_t count = ::sendfile(fd, body.file->get(), &at, std::size_t{1} << 30);

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
+#include <latch>
 
 namespace cr = kestovar::crash_report;
 using kestovar::testing::HttpRequest;
@@ -181,20 +184,38 @@ TEST_F(ClientWithService, TracksOneSessionFromStartToExit) {
     }
 }
 
+// Holds the service's answers until the test has had its calls back; a caller that waited for the service
+// would keep it closed until the guard's time ran out.
+struct AnswerGate {
+    std::promise<void> opening;
+    std::shared_future<void> opened = opening.get_future().share();
+    std::latch first_request{1};
+    std::atomic<bool> seen{false};
+    std::atomic<bool> ran_out{false};
+    void open() { opening.set_value(); }
+    void hold() {
+        if (!seen.exchange(true)) first_request.count_down();
+        if (opened.wait_for(20s) != std::future_status::ready) ran_out = true;
+    }
+};
+
 TEST(ClientWithStalledService, NeverBlocksTheCallerAndFlushGivesUpAtItsTimeout) {
-    LocalHttpServer stalled([](const HttpRequest&) {
+    AnswerGate gate;
+    LocalHttpServer stalled([&gate](const HttpRequest&) {
+        gate.hold();
         return HttpResponse{200, "{}", "text/plain", HttpResponse::Mode::stalled};
     });
     auto options = cr::host_client_options("http://key@127.0.0.1:" + std::to_string(stalled.port()) + "/1");
     options.session_tracking = false;
     options.timeouts.request = 3s;
     cr::Client client(options);
-    const auto before = std::chrono::steady_clock::now();
     for (int i = 0; i < 5; ++i) client.capture_message("to a stalled service", "error");
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms);
+    gate.first_request.wait();
     const auto flush_started = std::chrono::steady_clock::now();
     EXPECT_FALSE(client.flush(300ms));
     EXPECT_LT(std::chrono::steady_clock::now() - flush_started, 2s);
+    gate.open();
+    EXPECT_FALSE(gate.ran_out) << "the captures waited for the service";
 }
 
 TEST_F(ClientWithService, BridgeForwardsThePageEnvelopeToOurService) {

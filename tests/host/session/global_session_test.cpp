@@ -1,13 +1,12 @@
 #include "global_session.h"
 #include "test_support.h"
 
-#include <atomic>
 #include <fstream>
 #include <future>
+#include <latch>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <system_error>
-#include <thread>
 
 namespace kestovar::session {
 namespace {
@@ -67,17 +66,19 @@ TEST_F(SessionStart, StoresTheSessionAtOnceAndAnswersItsUuidOnlyOnceTheFileIsWri
     ASSERT_TRUE(background.work);
     EXPECT_FALSE(fs::exists(folder_ / "Sessions"));
 
-    std::atomic<bool> answered = false;
+    // The reader asks while the write is held back; whatever it is answered, its file must be there then.
+    std::latch asking(1);
     auto reader = std::async(std::launch::async, [&] {
+        asking.count_down();
         auto uuid = slot.uuid();
-        answered = true;
-        return uuid;
+        const bool file_there = uuid && fs::exists(folder_ / "Sessions" / *uuid / "session.json");
+        return std::pair(uuid, file_there);
     });
-    std::this_thread::sleep_for(50ms);
-    EXPECT_FALSE(answered) << "the uuid was answered before its file was written";
+    asking.wait();
 
     background.work();
-    const std::optional<std::string> uuid = reader.get();
+    const auto [uuid, file_there] = reader.get();
+    EXPECT_TRUE(file_there) << "the uuid was answered before its file was written";
     ASSERT_TRUE(uuid.has_value());
     EXPECT_TRUE(reports.messages.empty());
 

@@ -1,10 +1,14 @@
 #include "page_files.h"
 
+#include "file_io.h"
+#include "page_extension/page_files_protocol.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -51,3 +55,39 @@ TEST_F(PageFilesExtension, IsWrittenOnceIntoAFolderOfItsOwnAndRepairedWhenChange
 }
 
 }  // namespace
+
+namespace page_files_protocol {
+
+namespace page_files = kestovar::page_files;
+
+// Both sides read a message of one file under a token alike, and pass over any other.
+TEST(PageFilesMessage, GivesTheTokenAndAFileOfItsOwnOnlyWhenBothCameAsAgreed) {
+    int pipe_ends[2] = {-1, -1};
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+    const kestovar::helpers::FileDescriptor read_end(pipe_ends[0]), write_end(pipe_ends[1]);
+
+    GUnixFDList* one = page_files::one_file(read_end.get());
+    GUnixFDList* two = page_files::one_file(read_end.get());
+    g_unix_fd_list_append(two, write_end.get(), nullptr);
+    GUnixFDList* none = g_unix_fd_list_new();
+    GVariant* token = g_variant_ref_sink(page_files::token_parameters("9f3c"));
+    GVariant* number = g_variant_ref_sink(g_variant_new("(i)", 7));
+
+    const auto sent = page_files::token_file_of(token, one);
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(sent->token, "9f3c");
+    EXPECT_GE(sent->fd, 0);
+    EXPECT_NE(sent->fd, read_end.get()) << "the receiver's file must be a copy of its own";
+    ::close(sent->fd);
+
+    const std::pair<GVariant*, GUnixFDList*> refused[] = {
+        {nullptr, one}, {number, one}, {token, nullptr}, {token, none}, {token, two}};
+    for (const auto& [parameters, files] : refused)
+        EXPECT_EQ(page_files::token_file_of(parameters, files), std::nullopt);
+
+    for (GUnixFDList* list : {one, two, none}) g_object_unref(list);
+    g_variant_unref(token);
+    g_variant_unref(number);
+}
+
+}  // namespace page_files_protocol

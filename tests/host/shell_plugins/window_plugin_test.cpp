@@ -1,4 +1,5 @@
 #include "core_plugins.h"
+#include "fake_window.h"
 #include "plugin_harness.h"
 
 #include <vector>
@@ -7,35 +8,6 @@ namespace kestovar::shell::testing {
 namespace {
 
 using json = nlohmann::json;
-
-// Records what the plugin asks of the window; answers from its own state.
-class FakeWindow : public MainWindow {
-public:
-    std::vector<std::string> calls;
-    bool maximized = false;
-    bool fullscreen = false;
-
-    bool is_maximized() const override { return maximized; }
-    bool is_fullscreen() const override { return fullscreen; }
-    bool is_minimized() const override { return true; }
-    bool is_focused() const override { return false; }
-    bool is_visible() const override { return true; }
-    std::string title() const override { return "Kestovar"; }
-    Size inner_size() const override { return {1600, 1200}; }
-    int scale_factor() const override { return 2; }
-
-    void minimize() override { calls.push_back("minimize"); }
-    void unminimize() override { calls.push_back("unminimize"); }
-    void maximize() override { calls.push_back("maximize"), maximized = true; }
-    void unmaximize() override { calls.push_back("unmaximize"), maximized = false; }
-    void set_fullscreen(bool on) override { calls.push_back(on ? "fullscreen" : "unfullscreen"), fullscreen = on; }
-    void show() override { calls.push_back("show"); }
-    void hide() override { calls.push_back("hide"); }
-    void focus() override { calls.push_back("focus"); }
-    void start_dragging() override { calls.push_back("start_dragging"); }
-    void bring_to_front() override { calls.push_back("bring_to_front"); }
-    void close() override { calls.push_back("close"); }
-};
 
 class WindowPluginTest : public PluginHarness {
 protected:

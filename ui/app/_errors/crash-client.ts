@@ -5,56 +5,25 @@ import {
   BrowserClient,
   Scope,
   browserTracingIntegration,
-  createTransport,
   defaultStackParser,
   getDefaultIntegrations,
   startBrowserTracingNavigationSpan,
   type Breadcrumb,
   type Event,
 } from "@sentry/browser";
-import { sendCrashBreadcrumb, sendCrashEnvelope } from "@/host";
+import { createCrashHandOver, sendCrashBreadcrumb, sendCrashEnvelope } from "@/host";
 import { enrichEvent } from "./crash-enrichment";
 
-type TransportOptions = Parameters<typeof createTransport>[0];
-
-let handOverOn = true;
-
-function switchOff(what: string, error: unknown): void {
-  if (!handOverOn) return;
-  handOverOn = false;
-  console.error(`Crash report: handing ${what} to the host failed; the hand-over is off.`, error);
-}
+const handOver = createCrashHandOver({ envelope: sendCrashEnvelope, breadcrumb: sendCrashBreadcrumb });
 
 /** Hands envelopes to the host and reports 200 whatever happens, so the SDK never retries. */
-export function bridgeTransport(options: TransportOptions) {
-  return createTransport(options, async (request) => {
-    if (handOverOn) {
-      try {
-        await sendCrashEnvelope(request.body);
-      } catch (error) {
-        switchOff("an envelope", error);
-      }
-    }
-    return { statusCode: 200 };
-  });
-}
-
-function isHostIpcUrl(url: unknown): boolean {
-  return typeof url === "string" && (url.includes("/__kestovar_ipc") || url.startsWith("ipc:"));
-}
+export const bridgeTransport = handOver.transport;
 
 /** Hands each breadcrumb to the host without waiting and keeps none in the page. */
-export function bridgeBreadcrumb(breadcrumb: Breadcrumb): null {
-  if (handOverOn && !isHostIpcUrl(breadcrumb.data?.url)) {
-    sendCrashBreadcrumb(breadcrumb as Record<string, unknown>).catch((error: unknown) => switchOff("a breadcrumb", error));
-  }
-  return null;
-}
+export const bridgeBreadcrumb = handOver.beforeBreadcrumb;
 
 /** Turns the hand-over on again; for tests. */
-export function resetHandOver(): void {
-  handOverOn = true;
-}
+export const resetHandOver = handOver.reset;
 
 export interface PageCrashClient {
   client: BrowserClient;

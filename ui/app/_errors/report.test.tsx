@@ -11,7 +11,8 @@ import { RESTART_DELAY_MS, handleUIError, recordUIError } from "./report";
 let bridge: FakeBridge | null = null;
 
 beforeEach(() => {
-  useAppStore.setState({ outputLogs: [], messages: {} });
+  useAppStore.setState({ outputLogs: [] });
+  useAppStore.getState().changeMessages({});
   vi.spyOn(toast, "error");
   vi.spyOn(console, "error").mockImplementation(() => {});
 });

@@ -3,7 +3,7 @@ import { useEffect } from "react";
 import { useRouter } from "next/navigation";
 import { Button } from "@/kit/button";
 import { cn } from "@/kit/cn";
-import { PackType, useAppStore } from "@/store";
+import { PackType, useAppStore, useTranslator } from "@/store";
 import { useModals } from "../_modals";
 import { BackgroundShapes } from "./background-shapes";
 import { PackTypeTile } from "./pack-type-tile";
@@ -18,8 +18,7 @@ export function HomePage() {
   const router = useRouter();
   const project = useAppStore((state) => state.project);
   const animatedLayout = useAppStore((state) => state.animatedLayout);
-  const t = useAppStore((state) => state.t);
-  useAppStore((state) => state.messages);
+  const t = useTranslator();
   const { openImportModal } = useModals();
   const packType = project?.packType && project.packType !== PackType.NONE ? project.packType : null;
 

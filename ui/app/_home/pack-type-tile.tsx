@@ -1,7 +1,7 @@
 "use client";
 import { Button } from "@/kit/button";
 import { cn } from "@/kit/cn";
-import { useAppStore, type PackType } from "@/store";
+import { useAppStore, type PackType, useTranslator } from "@/store";
 import { useModals } from "../_modals";
 import { tileFlags } from "./tile-rules";
 import { useTileAnimation } from "./use-tile-animation";
@@ -16,8 +16,7 @@ export interface PackTypeTileProps {
 /** One pack-type tile: a header strip over a square that plays the type's animation. */
 export function PackTypeTile({ name, packType, color, frames }: PackTypeTileProps) {
   const project = useAppStore((state) => state.project);
-  const t = useAppStore((state) => state.t);
-  useAppStore((state) => state.messages);
+  const t = useTranslator();
   const { openDeleteProjectModal } = useModals();
   const { isActive, isPartOfCombination, canCombine } = tileFlags(project, packType);
   const animation = useTileAnimation(frames, isActive, isPartOfCombination);

@@ -1,6 +1,6 @@
 "use client";
 import { Button, Modal } from "@/kit";
-import { useAppStore } from "@/store";
+import { useTranslator } from "@/store";
 import { DialogBox, promptFrameClass } from "./dialog-box";
 import type { ConfirmModalFields } from "./modal-state";
 
@@ -11,8 +11,7 @@ export interface ConfirmModalProps extends ConfirmModalFields {
 
 /** A yes-or-no prompt; every text is a dictionary key (a text that is no key shows as given). */
 export function ConfirmModal({ isOpen, title, description, confirmText, closeText, onConfirm, onCancel, onClose }: ConfirmModalProps) {
-  const t = useAppStore((state) => state.t);
-  useAppStore((state) => state.messages);
+  const t = useTranslator();
   return (
     <Modal isOpen={isOpen} onClose={onClose} title=" " size="xl" showCloseButton={false} className={`${promptFrameClass} w-[40vw]`}>
       <DialogBox title={t(title || "bw.areYouSure")} onClose={onClose} className="w-[40vw]">

@@ -1,7 +1,7 @@
 "use client";
 import { useState } from "react";
 import { Button, Modal } from "@/kit";
-import { useAppStore } from "@/store";
+import { useAppStore, useTranslator } from "@/store";
 import { DialogBox, promptFrameClass } from "./dialog-box";
 
 export interface DeleteProjectModalProps {
@@ -11,8 +11,7 @@ export interface DeleteProjectModalProps {
 
 /** Offers to package the unfinished project before the caller's action goes on. */
 export function DeleteProjectModal({ continueFunction, onClose }: DeleteProjectModalProps) {
-  const t = useAppStore((state) => state.t);
-  useAppStore((state) => state.messages);
+  const t = useTranslator();
   const packaging = useAppStore((state) => state.packaging);
   const [saving, setSaving] = useState(false);
 

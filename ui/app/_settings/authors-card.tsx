@@ -1,5 +1,5 @@
 "use client";
-import { ProjectAuthorsSelectedType, useAppStore } from "@/store";
+import { ProjectAuthorsSelectedType, useAppStore, useTranslator } from "@/store";
 import { SlidingTabs } from "./sliding-tabs";
 import { TagsInput } from "./tags-input";
 
@@ -11,8 +11,7 @@ const MODES = [
 
 /** The authors written into every pack manifest, and how they meet a manifest's own. */
 export function AuthorsCard() {
-  const t = useAppStore((state) => state.t);
-  useAppStore((state) => state.messages);
+  const t = useTranslator();
   const authors = useAppStore((state) => state.projectMetadataAuthors);
   const mode = useAppStore((state) => state.projectMetadataAuthorsSelectedType);
   const changeProjectAuthors = useAppStore((state) => state.changeProjectAuthors);

@@ -5,7 +5,7 @@ import remarkGemoji from "remark-gemoji";
 import remarkGfm from "remark-gfm";
 import { app, hasHostBridge } from "@/host";
 import { cn } from "@/kit";
-import { useAppStore, type ChangelogEntry } from "@/store";
+import { useAppStore, type ChangelogEntry, useTranslator } from "@/store";
 import { recordUIError } from "../_errors/report";
 import { remarkInertChangelog } from "./changelog-markdown-tree";
 import { cleanReleaseBody, isShownRelease, normalizeReleaseTag } from "./changelog-rules";
@@ -45,8 +45,7 @@ function ReleaseEntry({ entry, runningVersion }: { entry: ChangelogEntry; runnin
 
 /** The Changelog tab: the product web service's release notes as the settings load fetched them. */
 export function ChangelogMarkdown() {
-  const t = useAppStore((state) => state.t);
-  useAppStore((state) => state.messages);
+  const t = useTranslator();
   const changelogs = useAppStore((state) => state.changelogs);
   const [runningVersion, setRunningVersion] = useState("");
 

@@ -1,7 +1,7 @@
 "use client";
 import { useEffect, useState } from "react";
 import { cn, Input, Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/kit";
-import { useAppStore } from "@/store";
+import { useTranslator } from "@/store";
 import { DAY_PRESETS, dayLabel, isDayPreset, parseCustomDays } from "./delete-days";
 
 const CUSTOM = "custom";
@@ -21,8 +21,7 @@ export const daySelectClasses = "h-10 border-thin border-nearly-black bg-night-s
  * effect stays.
  */
 export function DeleteDaysSelect({ value, onChange, disabled, className }: DeleteDaysSelectProps) {
-  const t = useAppStore((state) => state.t);
-  useAppStore((state) => state.messages);
+  const t = useTranslator();
   const [customChosen, setCustomChosen] = useState(!isDayPreset(value));
   const [text, setText] = useState(isDayPreset(value) ? "" : String(value));
   const [refused, setRefused] = useState(false);

@@ -3,7 +3,7 @@ import { useRef } from "react";
 import { toast } from "sonner";
 import { convertPsdToJpeg } from "@/art";
 import { Button } from "@/kit";
-import { useAppStore } from "@/store";
+import { useAppStore, useTranslator } from "@/store";
 
 const INVALID_FORMAT = "project.views.art.errors.imageInvalidFormat";
 
@@ -29,8 +29,7 @@ export async function chooseDefaultPartnerArt(file: File | undefined): Promise<v
 
 /** The partner art new projects start with: its preview and Delete Image, or Select Image. */
 export function PartnerArtCard() {
-  const t = useAppStore((state) => state.t);
-  useAppStore((state) => state.messages);
+  const t = useTranslator();
   const art = useAppStore((state) => state.defaultPartnerArt);
   const deleteDefaultPartnerArt = useAppStore((state) => state.deleteDefaultPartnerArt);
   const picker = useRef<HTMLInputElement>(null);

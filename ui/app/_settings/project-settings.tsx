@@ -2,7 +2,7 @@
 import { useRouter } from "next/navigation";
 import { toast } from "sonner";
 import { Bug, FolderOpen, Trash2, Undo2 } from "lucide-react";
-import { getProjectName, useAppStore, type Project } from "@/store";
+import { getProjectName, useAppStore, type Project, useTranslator } from "@/store";
 import { handleUIError } from "../_errors/report";
 import { useModals } from "../_modals";
 import { AuthorsCard } from "./authors-card";
@@ -14,8 +14,7 @@ import { SettingsBox, SettingsCard } from "./settings-card";
 import { IconAction, SettingRow } from "./setting-row";
 
 function ProjectCard({ project }: { project: Project }) {
-  const t = useAppStore((state) => state.t);
-  useAppStore((state) => state.messages);
+  const t = useTranslator();
   const debug = useAppStore((state) => state.debug);
   const debugProject = useAppStore((state) => state.debugProject);
   const { openDeleteProjectModal } = useModals();

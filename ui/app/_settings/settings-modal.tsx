@@ -2,7 +2,7 @@
 import { useState } from "react";
 import { X } from "lucide-react";
 import { Modal } from "@/kit";
-import { useAppStore } from "@/store";
+import { useTranslator } from "@/store";
 import { useModals } from "../_modals";
 import { StatusFooter } from "../_workspace/status-footer";
 import { ChangelogMarkdown } from "./changelog-markdown";
@@ -27,8 +27,7 @@ const TAB_BODY = {
 
 /** The settings dialog: General, Project and Changelog; it opens on General every time. */
 export function SettingsModal() {
-  const t = useAppStore((state) => state.t);
-  useAppStore((state) => state.messages);
+  const t = useTranslator();
   const { isSettingsModalOpen, closeSettingsModal } = useModals();
   const [tab, setTab] = useState<SettingsTab>(SettingsTab.GENERAL);
   const Body = TAB_BODY[tab];

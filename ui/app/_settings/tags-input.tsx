@@ -2,7 +2,7 @@
 import { forwardRef, useState, type ClipboardEvent, type HTMLAttributes, type KeyboardEvent } from "react";
 import { X } from "lucide-react";
 import { Badge, cn, Input } from "@/kit";
-import { useAppStore } from "@/store";
+import { useTranslator } from "@/store";
 import { tagKeyOutcome, withoutTag, withPasted, withTag } from "./tags-input-rules";
 
 export interface TagsInputProps extends Omit<HTMLAttributes<HTMLDivElement>, "dir" | "onChange" | "defaultValue"> {
@@ -17,8 +17,7 @@ export interface TagsInputProps extends Omit<HTMLAttributes<HTMLDivElement>, "di
 /** A list of names as tags followed by a field that adds to it: Enter adds, paste splits, keys walk the tags. */
 export const TagsInput = forwardRef<HTMLDivElement, TagsInputProps>(
   ({ value, onValueChange, placeholder, maxItems = Infinity, minItems = 0, className, dir = "ltr", ...props }, ref) => {
-    const t = useAppStore((state) => state.t);
-    useAppStore((state) => state.messages);
+    const t = useTranslator();
     const [activeIndex, setActiveIndex] = useState(-1);
     const [inputValue, setInputValue] = useState("");
     const inputDisabled = value.length >= maxItems;

@@ -17,7 +17,6 @@ function freshStoreState() {
   useAppStore.setState({
     loaded: false,
     isLanguageLoaded: false,
-    messages: {},
     language: "en",
     deleteProjectEveryTime: 5,
     loadedSession: false,
@@ -28,6 +27,7 @@ function freshStoreState() {
     changelogs: [],
     minecraftVersions: [],
   });
+  useAppStore.getState().changeMessages({});
 }
 
 async function renderGate() {

@@ -44,7 +44,8 @@ async function openProject(packType: "world" | "skin" = "world") {
 beforeEach(() => {
   vi.stubGlobal("localStorage", memoryStorage());
   bridge = installFakeBridge({ sessionUuid: "0b9f5a52-2d8e-4f4b-9a51-8d1e3f6c7a20", os: { type: "linux" } });
-  useAppStore.setState({ project: null, packaging: false, loadedSession: true, sessionUUID: "0b9f5a52-2d8e-4f4b-9a51-8d1e3f6c7a20", messages: {} });
+  useAppStore.setState({ project: null, packaging: false, loadedSession: true, sessionUUID: "0b9f5a52-2d8e-4f4b-9a51-8d1e3f6c7a20" });
+  useAppStore.getState().changeMessages({});
   resetSteps();
   pushed = [];
   replaced = [];

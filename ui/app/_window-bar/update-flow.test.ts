@@ -11,7 +11,8 @@ const UPDATE = { rid: 7, currentVersion: "1.0.8", version: "1.0.9", date: "2026-
 beforeEach(() => {
   vi.stubGlobal("localStorage", memoryStorage());
   bridge = installFakeBridge();
-  useAppStore.setState({ checkNewVersion: false, foundNewVersion: false, downloadNewVersion: false, outputLogs: [], messages: {} });
+  useAppStore.setState({ checkNewVersion: false, foundNewVersion: false, downloadNewVersion: false, outputLogs: [] });
+  useAppStore.getState().changeMessages({});
   for (const kind of ["info", "loading", "success", "error"] as const) vi.spyOn(toast, kind);
 });
 afterEach(() => {

@@ -4,7 +4,7 @@ import { useRouter } from "next/navigation";
 import { Menu, RefreshCw } from "lucide-react";
 import { events, hasHostBridge } from "@/host";
 import { Button } from "@/kit/button";
-import { useAppStore } from "@/store";
+import { useAppStore, useTranslator } from "@/store";
 import { useModals } from "../_modals";
 import { BarMenu, BarMenuItem, BarMenuSeparator } from "./bar-menu";
 import { copySelection, cutSelection, pasteText, redo, selectAll, undo } from "./edit-actions";
@@ -29,8 +29,7 @@ export default function WindowBar() {
   const modals = useModals();
   const project = useAppStore((state) => state.project);
   const foundNewVersion = useAppStore((state) => state.foundNewVersion);
-  const t = useAppStore((state) => state.t);
-  useAppStore((state) => state.messages);
+  const t = useTranslator();
   const [platformType, setPlatformType] = useState<string | null>(null);
   const style = windowBarStyle(platformType);
 

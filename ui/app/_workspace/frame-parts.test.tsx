@@ -17,7 +17,8 @@ let bridge: FakeBridge | null = null;
 beforeEach(() => {
   replace.mockClear();
   vi.spyOn(toast, "error");
-  useAppStore.setState({ project: null, sessionUUID: "", outputLogs: [], messages: {} });
+  useAppStore.setState({ project: null, sessionUUID: "", outputLogs: [] });
+  useAppStore.getState().changeMessages({});
 });
 afterEach(async () => {
   await cleanUp();

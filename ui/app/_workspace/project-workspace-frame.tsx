@@ -3,7 +3,7 @@ import type { ReactNode } from "react";
 import { usePathname, useRouter } from "next/navigation";
 import { ChevronsLeft, ChevronsRight } from "lucide-react";
 import { Button } from "@/kit";
-import { useAppStore, useStepsStore } from "@/store";
+import { useAppStore, useStepsStore, useTranslator } from "@/store";
 import { stepActionFor } from "./step-actions";
 import { StepProgressBar } from "./step-progress-bar";
 
@@ -15,8 +15,7 @@ export function ProjectWorkspaceFrame({ children }: { children: ReactNode }) {
   const router = useRouter();
   const pathname = usePathname();
   const project = useAppStore((state) => state.project);
-  const t = useAppStore((state) => state.t);
-  useAppStore((state) => state.messages);
+  const t = useTranslator();
   const { currentStep, steps, setCurrentStep } = useStepsStore();
   const action = stepActionFor(pathname);
   const packType = project?.packType;

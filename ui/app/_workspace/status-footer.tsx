@@ -1,7 +1,7 @@
 "use client";
 import { useEffect, useState } from "react";
 import { app, hasHostBridge } from "@/host";
-import { useAppStore } from "@/store";
+import { useAppStore, useTranslator } from "@/store";
 
 const beforeFirstDash = (uuid: string) => uuid.split("-")[0];
 
@@ -9,8 +9,7 @@ const beforeFirstDash = (uuid: string) => uuid.split("-")[0];
 export function StatusFooter() {
   const project = useAppStore((state) => state.project);
   const sessionUUID = useAppStore((state) => state.sessionUUID);
-  const t = useAppStore((state) => state.t);
-  useAppStore((state) => state.messages);
+  const t = useTranslator();
   const [version, setVersion] = useState("");
 
   useEffect(() => {

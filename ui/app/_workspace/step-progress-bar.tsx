@@ -2,7 +2,7 @@
 import { Fragment, useMemo, type KeyboardEvent } from "react";
 import { useRouter } from "next/navigation";
 import { cn } from "@/kit";
-import { useAppStore, useStepsStore } from "@/store";
+import { useAppStore, useStepsStore, useTranslator } from "@/store";
 import { runStepChecks } from "./step-checks";
 import { STEP_BUTTON_CLASS, connectorClass, stepState } from "./step-colors";
 import { STEP_ICONS } from "./step-icons";
@@ -12,7 +12,7 @@ export function StepProgressBar() {
   const router = useRouter();
   const project = useAppStore((state) => state.project);
   const editingSkin = useAppStore((state) => state.editingSkin ?? null);
-  const t = useAppStore((state) => state.t);
+  const t = useTranslator();
   const { sidebarSteps, currentStep, setCurrentStep } = useStepsStore();
   const checks = useMemo(() => runStepChecks(project), [project]);
   if (!project) return null;

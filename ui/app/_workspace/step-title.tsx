@@ -1,10 +1,9 @@
 "use client";
-import { AppRoutes, useAppStore, useStepsStore } from "@/store";
+import { AppRoutes, useStepsStore, useTranslator } from "@/store";
 
 /** The translated title of the current step, in upper case; nothing on the package step. */
 export function StepTitle() {
-  const t = useAppStore((state) => state.t);
-  useAppStore((state) => state.messages);
+  const t = useTranslator();
   const { sidebarSteps, currentStep } = useStepsStore();
   const title = sidebarSteps.title[currentStep];
   if (!title || sidebarSteps.stepsPath[currentStep] === AppRoutes.PROJECT.PACKAGE) return null;

@@ -3,8 +3,8 @@ import { useEffect, useRef, useState, type CSSProperties, type DragEvent, type R
 import { CircleX, Files } from "lucide-react";
 import { toast } from "sonner";
 import { Button, cn, PlusIcon, Spinner } from "@/kit";
-import { useTranslator } from "../use-translator";
 import { acceptFiles, acceptList } from "./accept-files";
+import { useTranslator } from "@/store";
 
 export interface DropZoneProps {
   id?: string;

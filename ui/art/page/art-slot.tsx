@@ -1,9 +1,8 @@
 "use client";
 import { useState } from "react";
 import { Button, cn, Spinner } from "@/kit";
-import { useAppStore, type Art } from "@/store";
+import { useAppStore, type Art, useTranslator } from "@/store";
 import { DropZone } from "../drop-zone/drop-zone";
-import { useTranslator } from "../use-translator";
 import { IMAGE_FORMATS, showRefusals, sourceOf } from "./show-refusals";
 
 export type ArtSlotType = "keyArt" | "partnerArt" | "packIcon";

@@ -1,8 +1,7 @@
 "use client";
 import { X } from "lucide-react";
 import { Button } from "@/kit";
-import { useTips } from "@/store";
-import { useTranslator } from "../use-translator";
+import { useTips, useTranslator } from "@/store";
 
 export interface ArtTipProps {
   id: string;

@@ -2,9 +2,8 @@
 import { useEffect, useRef, useState, type MouseEvent } from "react";
 import { Mouse } from "lucide-react";
 import { Button, cn, Spinner } from "@/kit";
-import { useAppStore } from "@/store";
+import { useAppStore, useTranslator } from "@/store";
 import { DropZone } from "../drop-zone/drop-zone";
-import { useTranslator } from "../use-translator";
 import { IMAGE_FORMATS, showRefusals, sourceOf } from "./show-refusals";
 
 const DRAG_SPEED = 1.5;

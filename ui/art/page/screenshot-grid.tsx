@@ -5,9 +5,8 @@ import { arrayMove, rectSortingStrategy, SortableContext } from "@dnd-kit/sortab
 import { toast } from "sonner";
 import { PlusIcon, Spinner } from "@/kit";
 import { useModals } from "@/app/_modals";
-import { useAppStore, type Art } from "@/store";
+import { useAppStore, type Art, useTranslator } from "@/store";
 import { DropZone } from "../drop-zone/drop-zone";
-import { useTranslator } from "../use-translator";
 import { ScreenshotTile } from "./screenshot-tile";
 import { IMAGE_FORMATS, showRefusals, sourceOf } from "./show-refusals";
 

@@ -4,9 +4,8 @@ import { useState } from "react";
 import { toast } from "sonner";
 import { DropZone } from "@/art/drop-zone/drop-zone";
 import { Button, cn, Spinner } from "@/kit";
-import { useAppStore, type Art } from "@/store";
+import { useAppStore, type Art, useTranslator } from "@/store";
 import { DragDropPicture, ICON_PLACEHOLDER_SRC } from "../icons";
-import { useTranslator } from "../use-translator";
 import { isIconPickerEnabled, type IconSlot, type PanelKind } from "./pack-rules";
 
 export interface PackIconPickerProps {

@@ -2,10 +2,9 @@
 
 import { useModals } from "@/app/_modals";
 import { Button, cn, Input, SelectInput, TextArea } from "@/kit";
-import { getDefaultTextLanguage, useAppStore, type ImportKind, type ManifestHeader, type PackPart, type Project, type TextTarget } from "@/store";
+import { getDefaultTextLanguage, useAppStore, type ImportKind, type ManifestHeader, type PackPart, type Project, type TextTarget, useTranslator } from "@/store";
 import type { ResetWorldKind } from "@/store/project-slice";
 import { FieldLabel, fieldClass } from "../field-label";
-import { useTranslator } from "../use-translator";
 import { useVersionText } from "../use-version-text";
 import { formatVersion } from "../version-text";
 import { PackIconPicker } from "./pack-icon-picker";

@@ -4,11 +4,10 @@ import { useFormik } from "formik";
 import { useEffect, useRef } from "react";
 import { useModals } from "@/app/_modals";
 import { Button, cn, Input, InputField, TextArea } from "@/kit";
-import { getDefaultTextLanguage, useAppStore, withEveryText, type PackPart } from "@/store";
+import { getDefaultTextLanguage, useAppStore, withEveryText, type PackPart, useTranslator } from "@/store";
 import { PackIconPicker } from "../packs/pack-icon-picker";
 import { requestSave } from "../request-save";
 import { FieldLabel, fieldClass } from "../field-label";
-import { useTranslator } from "../use-translator";
 import { formatVersion, isThreePartVersion, storedVersion } from "../version-text";
 
 interface TextureFields {

@@ -4,7 +4,7 @@ import { ChevronDown, ChevronUp, Copy, Terminal, Trash2 } from "lucide-react";
 import { toast } from "sonner";
 import { hasHostBridge, writeClipboardText } from "@/host";
 import { Button, ScrollArea, cn } from "@/kit";
-import { useAppStore } from "@/store";
+import { useAppStore, useTranslator } from "@/store";
 import type { OutputLog } from "@/store/model";
 
 const ROW_COLOUR: Partial<Record<string, string>> = {
@@ -25,8 +25,7 @@ export function logsText(logs: readonly OutputLog[]): string {
 
 /** The run's log lines in a section that opens and closes; shown on the package page in debug mode. */
 export function BuildLogsPanel() {
-  const t = useAppStore((state) => state.t);
-  useAppStore((state) => state.messages);
+  const t = useTranslator();
   const logs = useAppStore((state) => state.outputLogs);
   const setOutputLogs = useAppStore((state) => state.setOutputLogs);
   const [open, setOpen] = useState(false);

@@ -3,7 +3,7 @@ import { useEffect, useState } from "react";
 import { useRouter } from "next/navigation";
 import { useAnalytics } from "@/diagnostics";
 import { Button } from "@/kit";
-import { getProjectNameFormatted, useAppStore } from "@/store";
+import { getProjectNameFormatted, useAppStore, useTranslator } from "@/store";
 import { BuildLogsPanel } from "./build-logs-panel";
 import { usePackagingMessage } from "./use-packaging-message";
 
@@ -28,8 +28,7 @@ function BouncingDots() {
 
 /** The last step of every project: starts a packaging run and follows it to its end. */
 export function PackagePage() {
-  const t = useAppStore((state) => state.t);
-  useAppStore((state) => state.messages);
+  const t = useTranslator();
   const project = useAppStore((state) => state.project);
   const packaging = useAppStore((state) => state.packaging);
   const packagingError = useAppStore((state) => state.packagingError);
