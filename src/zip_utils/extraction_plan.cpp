@@ -25,6 +25,10 @@ EntryWork plan_entry(const ArchiveEntry& entry, const app::copy_utils::RewriteRu
     }
     const DecodedName decoded = decode_entry_name(entry.stored_name, entry.utf8(), entry.unicode_path);
     work.name = decoded.text;
+    // Some Windows tools store "\" between the segments: the page's analysis reads such names with "/", and so
+    // must the selection and the rewriting here.
+    const bool folder = work.name.ends_with('/') || work.name.ends_with('\\');
+    std::replace(work.name.begin(), work.name.end(), '\\', '/');
     if (app::copy_utils::is_macos_leftover(work.name) || !selection.takes(work.name)) return work;
     if (decoded.repaired) {
         report += "Entry name " + printable_name(entry.stored_name) + " is not valid UTF-8; extracting it as " +
@@ -46,7 +50,7 @@ EntryWork plan_entry(const ArchiveEntry& entry, const app::copy_utils::RewriteRu
         report += "Skipping entry " + printable_name(work.name) + ": links are not extracted\n";
         return work;
     }
-    work.folder = work.name.ends_with('/') || work.name.ends_with('\\');
+    work.folder = folder;
     work.path = std::move(path);
     return work;
 }

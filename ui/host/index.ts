@@ -19,6 +19,7 @@
  *   decompressZipFile({filePath, fileTargetPath, deleteFile, pathToReplace?, entriesBelow?, leftOut?})
  *   decompressAddonZipFile({..., bpFolderName?, rpFolderName?})
  *   readFileRange({path, offset, length})  keepArchiveCopy({filePath, targetPath})
+ *   unpackNestedArchives({filePath, targetPath})   null once written, or {entry, reason}
  *
  * Plugins, as namespaces, and the script each calls
  *   fs.*              fs.js       stat answers its times as Date objects
