@@ -199,7 +199,12 @@ describe("add-ons holding their packs zipped again", () => {
     writeFileSync(sourcePath, await fixtures.zipOf({ "Good BP.mcpack": await fixtures.zipOf(fixtures.pack("", "data", "Good")), "Broken RP.mcpack": "only text" }));
     const known = new Set(projectFolders());
     await chooseSource(sourcePath, false);
-    await waitForText(app, "The archive holds “Broken RP.mcpack”, which is not a ZIP archive that can be read.");
+    const message = "The archive holds “Broken RP.mcpack”, which is not a ZIP archive that can be read.";
+    // The toast is shown once it has come in.
+    await app.waitFor(
+      `return [...document.querySelectorAll("[data-sonner-toast]")].some((t) => t.dataset.mounted === "true" && t.textContent.includes(${JSON.stringify(message)}) && t.getAnimations().length === 0)`,
+      30000,
+    );
     await saveScreenshot(app, "import-dialog-nested-error");
     assert.deepEqual(projectFolders().filter((name) => !known.has(name)), []);
     assert.deepEqual(unpackedArchives(), []);
@@ -218,7 +223,9 @@ describe("an archive whose names use \"\\\" between segments", () => {
   /** What an import gives that the place of its source does not change. */
   const shapeOf = (record) => {
     const { uuid, dateCreated, dateUpdated, paths, ...rest } = record;
-    const text = JSON.stringify(rest, (key, value) => (["fileOrFolderPath", "archivePath", "uuid"].includes(key) ? undefined : value));
+    // Where the source lay, the project's copy of it, ids and the page's object addresses differ by nature.
+    const placed = ["fileOrFolderPath", "archivePath", "uuid", "url_blob_path"];
+    const text = JSON.stringify(rest, (key, value) => (placed.includes(key) ? undefined : value));
     return JSON.parse(text.replaceAll(uuid, "<project>"));
   };
   for (const c of cases) {
