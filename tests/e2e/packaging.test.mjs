@@ -251,3 +251,25 @@ describe("an add-on whose names use \"\\\" between segments", { skip: !existsSyn
     for (const [i, entry] of packaged[0].entries()) assert.ok(entry.folder || entry.bytes.equals(packaged[1][i].bytes), entry.name);
   });
 });
+
+test("an add-on holding its packs zipped again packages each pack from its folder", async () => {
+  const { loadImportFixtures } = await import("./import-fixtures.mjs");
+  const { pack, zipOf } = await loadImportFixtures();
+  const source = path.join(appData, "samples", "nested", "Nested.mcaddon");
+  mkdirSync(path.dirname(source), { recursive: true });
+  writeFileSync(source, await zipOf({ "Nested BP.mcpack": await zipOf(pack("", "data", "Nested BP")), "Nested RP.mcpack": await zipOf(pack("", "resources", "Nested RP")) }));
+  const imported = await app.evaluate("return await kv.importSource(args[0], 'NORMAL', false);", source);
+  assert.ok(imported.ok, imported.error);
+  assert.equal(imported.value.error, null, JSON.stringify(imported.value.error));
+  assert.equal(imported.value.project.packType, "add_on");
+  await app.evaluate("return await kv.completeImported();");
+  const archive = path.join(appData, "packages", "nested.zip");
+  const run = await packageOpenProject(archive);
+  assert.equal(run.flags.outputZipFile, archive, JSON.stringify(run.logs.filter((line) => line.startsWith("[ERROR]"))));
+  const entries = await readArchive(archive);
+  assert.deepEqual(archiveProblems(entries), []);
+  const names = entries.map((entry) => entry.name);
+  for (const name of ["behavior_packs/Nested BP/entities/mob.json", "resource_packs/Nested RP/textures/blocks/stone.png"]) {
+    assert.ok(names.some((entry) => entry.endsWith(name)), `${name} in ${names.join(", ")}`);
+  }
+});
