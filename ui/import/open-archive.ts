@@ -26,16 +26,14 @@ function isParsedText(name: string): boolean {
   return own.endsWith(".lang") || PARSED_TEXT_NAMES.includes(own);
 }
 
-/** An entry's name with "/" between its segments, as the host's extraction reads it (some Windows tools store "\\"). */
-const slashed = (name: string) => name.replace(/\\/g, "/");
+/** An entry's name with "/" between its segments, as the host's extraction reads it (some Windows tools store backslashes). */
+const slashed = (name: string) => (name.includes("\\") ? name.replace(/\\/g, "/") : name);
 
-const NESTED_EXTENSIONS = [".mcpack", ".mcworld", ".mctemplate"];
+/** A pack zipped inside the archive ("*.mcpack", "*.mcworld", "*.mctemplate"), read as the folder named after it. */
+const NESTED_ARCHIVE = /[^/\\]\.(mcpack|mcworld|mctemplate)$/i;
 
-/** A pack zipped inside the archive, read as the folder named after it without its extension. */
 function isNestedArchive(entry: ZipEntry): boolean {
-  const name = slashed(entry.name).toLowerCase();
-  if (entry.isLink || entry.hasNul || isMacLeftover(name)) return false;
-  return NESTED_EXTENSIONS.some((extension) => name.length > extension.length && name.endsWith(extension) && !name.endsWith(`/${extension}`));
+  return !entry.isLink && !entry.hasNul && NESTED_ARCHIVE.test(entry.name) && !isMacLeftover(slashed(entry.name));
 }
 
 class SourceArchive implements ImportArchive {
