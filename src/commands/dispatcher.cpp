@@ -7,6 +7,7 @@
 #include "archive_copy.h"
 #include "copy_folder.h"
 #include "file_range.h"
+#include "nested_archives.h"
 #include "package_archive.h"
 #include "zip_extract.h"
 
@@ -123,6 +124,23 @@ CommandHandler keep_archive_copy_command(PathCheck path_allowed) {
     });
 }
 
+// Answers null once the archive is written, or the refusal: {"entry", "reason"}.
+CommandHandler unpack_nested_archives_command(PathCheck path_allowed) {
+    return with_arguments(
+        "unpack_nested_archives", [path_allowed = std::move(path_allowed)](const Arguments& arguments) {
+            const auto from = arguments.path("filePath", path_allowed);
+            const auto to = arguments.path("targetPath", path_allowed);
+            auto unpacked = zip_utils::unpack_nested_archives(from, to);
+            if (!unpacked.ok()) {
+                std::cerr << "Error unpacking the archives inside " << from << ": " << unpacked.error() << std::endl;
+                return Reply::failure(std::move(unpacked).error());
+            }
+            const auto& refusal = unpacked.value();
+            if (!refusal) return Reply::success(nullptr);
+            return Reply::success(nlohmann::json{{"entry", refusal->entry}, {"reason", refusal->reason}});
+        });
+}
+
 }  // namespace
 
 CommandDispatcher::CommandDispatcher(CommandHost host, CommandSettings settings) : host_(std::move(host)) {
@@ -152,6 +170,7 @@ CommandDispatcher::CommandDispatcher(CommandHost host, CommandSettings settings)
          decompress_command("decompress_addon_zip_file", true, path_allowed)},
         {"read_file_range", Execution::background, read_file_range_command(path_allowed)},
         {"keep_archive_copy", Execution::in_order, keep_archive_copy_command(path_allowed)},
+        {"unpack_nested_archives", Execution::in_order, unpack_nested_archives_command(path_allowed)},
         {"get_device_unique_id", Execution::background,
          [machine_queries](const nlohmann::json&) {
              return Reply::success(get_device_unique_id(machine_queries(), std::cout));

@@ -15,10 +15,11 @@ void remove_leftovers_in_background(const std::filesystem::path& app_data,
     kestovar::session::run_detached([app_data, start] {
         (void)kestovar::session::current_session_uuid();
         const auto removed = kestovar::session::remove_leftovers(app_data, start);
-        if (removed.part_files + removed.cut_off_imports == 0) return;
+        if (removed.part_files + removed.cut_off_imports + removed.unpacked_archives == 0) return;
         kestovar::host_log::info("Removed what earlier runs left: " + std::to_string(removed.part_files) +
                                  " part files of saves, " + std::to_string(removed.cut_off_imports) +
-                                 " projects of imports cut off");
+                                 " projects of imports cut off, " + std::to_string(removed.unpacked_archives) +
+                                 " folders of unpacked archives");
     });
 }
 

@@ -95,6 +95,10 @@ LeftoversRemoved remove_leftovers(const fs::path& app_data_folder, std::chrono::
             if (!is_folder) continue;
             if (const FileDescriptor session = open_folder(sessions.get(), name.c_str()); session.valid())
                 removed.part_files += remove_part_files(session.get(), since);
+            if (session_in_use(sessions.get(), name)) continue;
+            std::error_code error;
+            const auto count = fs::remove_all(app_data_folder / "Sessions" / name / unpacked_archives_folder, error);
+            if (!error && count > 0) ++removed.unpacked_archives;
         }
     }
     const FileDescriptor projects = open_folder(data.get(), "Projects");

@@ -3,9 +3,29 @@
 #include "zip_format.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <vector>
 
 namespace kestovar::zip_utils {
+
+std::string_view refusal_reason(std::string_view refusal_text) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 9> reasons = {{
+        {refusal::not_an_archive, "not_an_archive"},
+        {refusal::damaged_directory, "damaged_directory"},
+        {refusal::end_records_disagree, "end_records_disagree"},
+        {refusal::too_many_entries, "too_many_entries"},
+        {refusal::directory_too_large, "directory_too_large"},
+        {refusal::too_large, "too_large"},
+        {refusal::entry_ratio, "entry_ratio"},
+        {refusal::overlapping_entries, "overlapping_entries"},
+        {refusal::entry_past_data, "entry_past_data"},
+    }};
+    for (const auto& [text, reason] : reasons) {
+        if (text == refusal_text) return reason;
+    }
+    return {};
+}
 
 Result<void> check_archive_limits(const CentralDirectory& directory) {
     if (directory.entries.size() > max_entries) return Failure{refusal::too_many_entries};

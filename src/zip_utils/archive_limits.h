@@ -4,6 +4,7 @@
 #include "result.h"
 
 #include <cstdint>
+#include <string_view>
 
 // What an archive may declare before anything of it is inflated. The page's reader
 // (ui/import/archive-limits.ts) holds the same numbers and refuses for the same reasons.
@@ -29,6 +30,9 @@ inline constexpr const char* entry_ratio = "an entry declares more than 500 time
 inline constexpr const char* overlapping_entries = "two of its entries share the same bytes";
 inline constexpr const char* entry_past_data = "an entry reaches past the archive's data";
 }  // namespace refusal
+
+// The page's name of a refusal above (its key under "pack.errors.import.refusal"); empty for another text.
+std::string_view refusal_reason(std::string_view refusal_text);
 
 // Checks the declared counts, sizes and places of the entries against the limits above.
 Result<void> check_archive_limits(const CentralDirectory& directory);

@@ -31,6 +31,10 @@ EntryWork plan_entry(const ArchiveEntry& entry, const app::copy_utils::RewriteRu
     }
     const DecodedName decoded = decode_entry_name(entry.stored_name, entry.utf8(), entry.unicode_path);
     work.name = decoded.text;
+    // Some Windows tools store "\" between the segments: the page's analysis reads such names with "/", and so
+    // must the selection and the rewriting here.
+    const bool folder = work.name.ends_with('/') || work.name.ends_with('\\');
+    std::replace(work.name.begin(), work.name.end(), '\\', '/');
     if (app::copy_utils::is_macos_leftover(work.name) || !selection.takes(work.name)) return work;
     // A newline, an escape or a bidirectional override can make a name pass for another.
     if (kestovar::helpers::has_control_characters(work.name)) {
@@ -61,7 +65,7 @@ EntryWork plan_entry(const ArchiveEntry& entry, const app::copy_utils::RewriteRu
         work.left_out = LeftOutReason::link;
         return work;
     }
-    work.folder = work.name.ends_with('/') || work.name.ends_with('\\');
+    work.folder = folder;
     work.path = std::move(path);
     return work;
 }

@@ -20,6 +20,9 @@ using namespace zip_format;
 
 constexpr std::uint16_t version_zip64 = 45;
 constexpr std::uint16_t made_on_unix = system_unix << 8;
+// Flags a copied entry keeps: how it was compressed and whether it is encrypted, so that
+// readers treat it as they would have in its own archive.
+constexpr std::uint16_t copied_flags = flag_encrypted | 0x6 | flag_strong_encryption | flag_masked_headers;
 constexpr std::uint32_t file_attributes = 0100644u << 16;
 constexpr std::uint32_t folder_attributes = (040755u << 16) | 0x10;  // with the MS-DOS folder bit
 constexpr size_t flush_at = 4 << 20;
@@ -116,12 +119,26 @@ Result<void> ZipWriter::end_file(std::uint32_t crc, std::uint64_t size) {
     return state_;
 }
 
+Result<void> ZipWriter::begin_copy(const std::string& name, const CopiedRecord& record) {
+    add_entry({.name = name,
+               .method = record.method,
+               .flags = static_cast<std::uint16_t>(record.flags & copied_flags),
+               .crc = 0,
+               .compressed_size = 0,
+               .size = 0,
+               .offset = 0,
+               .external_attributes = record.external_attributes,
+               .made_on = record.made_on},
+              {});
+    return state_;
+}
+
 void ZipWriter::add_entry(CentralEntry entry, std::span<const std::uint8_t> data) {
     if (!state_.ok()) return;
     entry.offset = offset_ + buffer_.size();
     put32(local_header_signature);
     put16(version_zip64);
-    put16(name_flags(entry.name));
+    put16(name_flags(entry.name) | entry.flags);
     put16(entry.method);
     put16(timestamp_.time);
     put16(timestamp_.date);
@@ -156,9 +173,9 @@ void ZipWriter::write_central_entry(const CentralEntry& entry) {
     const bool big_offset = entry.offset >= max32;
     const std::uint16_t extra_size = static_cast<std::uint16_t>(8 * (big_size + big_compressed + big_offset));
     put32(central_header_signature);
-    put16(made_on_unix | version_zip64);
+    put16(static_cast<std::uint16_t>((entry.made_on << 8) | version_zip64));
     put16(version_zip64);
-    put16(name_flags(entry.name));
+    put16(name_flags(entry.name) | entry.flags);
     put16(entry.method);
     put16(timestamp_.time);
     put16(timestamp_.date);

@@ -18,12 +18,22 @@ struct DosTimestamp {
 };
 DosTimestamp dos_timestamp(std::chrono::system_clock::time_point instant);
 
+// What an entry copied from another archive keeps of its record there.
+struct CopiedRecord {
+    std::uint16_t method = 0;
+    std::uint16_t flags = 0;  // besides the UTF-8 flag, which follows the name
+    std::uint8_t made_on = 0;
+    std::uint32_t external_attributes = 0;
+};
+
 // Writes a ZIP archive to a file descriptor from its current first byte: Unix-made
 // entries, each local header carrying the Zip64 sizes field, one modification time for
 // all, and Zip64 end records only when the classic limits are passed. After the first
 // failure every call fails with it and writes nothing more.
 class ZipWriter {
 public:
+    static constexpr std::uint8_t zip_made_on_unix = 3;
+
     ZipWriter(int fd, DosTimestamp timestamp);
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
@@ -38,6 +48,9 @@ public:
     Result<void> begin_file(const std::string& name);
     Result<void> append(std::span<const std::uint8_t> deflated);
     Result<void> end_file(std::uint32_t crc, std::uint64_t size);
+    // An entry whose compressed data is copied from another archive as it stands: then
+    // append() its data and end_file() it.
+    Result<void> begin_copy(const std::string& name, const CopiedRecord& record);
     // The central directory and end records; flushes everything to the file.
     Result<void> finish();
 
@@ -45,11 +58,13 @@ private:
     struct CentralEntry {
         std::string name;
         std::uint16_t method;
+        std::uint16_t flags = 0;
         std::uint32_t crc;
         std::uint64_t compressed_size;
         std::uint64_t size;
         std::uint64_t offset;
         std::uint32_t external_attributes;
+        std::uint8_t made_on = zip_made_on_unix;
     };
 
     void add_entry(CentralEntry entry, std::span<const std::uint8_t> data);

@@ -23,7 +23,7 @@ async function loadFixtureModule(name) {
   return import(pathToFileURL(file).href);
 }
 
-/** { LAYOUT_CASES, zipOf, entryOrders, manifest, lang, solidPng, zipWithRawNames } */
+/** { LAYOUT_CASES, zipOf, entryOrders, manifest, lang, pack, solidPng, zipWithRawNames, withBackslashes } */
 export function loadImportFixtures() {
   return loadFixtureModule("layouts");
 }

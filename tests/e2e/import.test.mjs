@@ -130,3 +130,111 @@ test("a symbolic link in an imported folder brings nothing from outside it", asy
   assert.equal(existsSync(copied), false, "the link's target was not copied");
   assert.ok(existsSync(path.join(project, "out", "Content", "resource_packs", "LinkedPack", "manifest.json")));
 });
+
+/** Every file below `folder` with its bytes, named relative to it with "/". */
+function treeOf(folder, below = "") {
+  const tree = {};
+  for (const entry of readdirSync(path.join(folder, below), { withFileTypes: true })) {
+    const name = below ? `${below}/${entry.name}` : entry.name;
+    if (entry.isDirectory()) Object.assign(tree, treeOf(folder, name));
+    else tree[name] = readFileSync(path.join(folder, name));
+  }
+  return tree;
+}
+
+describe("add-ons holding their packs zipped again", () => {
+  const unpackedArchives = () => {
+    const sessions = path.join(app.dataHome, "KestovarByVeltrane", "Sessions");
+    return readdirSync(sessions).flatMap((session) => {
+      const folder = path.join(sessions, session, "unpacked-archives");
+      return existsSync(folder) ? readdirSync(folder) : [];
+    });
+  };
+
+  const cases = [
+    {
+      name: "generated packs",
+      packs: async () => ({ "Nested BP.mcpack": await fixtures.zipOf(fixtures.pack("", "data", "Nested BP")), "Nested RP.mcpack": await fixtures.zipOf(fixtures.pack("", "resources", "Nested RP")) }),
+      parts: { addonBehaviorPack: "Nested BP", addonResourcePack: "Nested RP" },
+      workTree: ["Content/behavior_packs/Nested BP/manifest.json", "Content/behavior_packs/Nested BP/entities/mob.json", "Content/resource_packs/Nested RP/textures/blocks/stone.png"],
+    },
+    {
+      name: `the sample packs${HAVE_SAMPLES ? "" : " (skipped: ../shared/fixtures is absent)"}`,
+      skip: !HAVE_SAMPLES,
+      packs: async () => ({
+        "aop_mobsbp.mcpack": await fixtures.zipOf(treeOf(path.join(SAMPLES, "creator-tools/aop_mobsbp"))),
+        "aop_mobsrp.mcpack": await fixtures.zipOf(treeOf(path.join(SAMPLES, "creator-tools/aop_mobsrp"))),
+      }),
+      parts: { addonBehaviorPack: "Add-on Pack More Mobs Behaviors", addonResourcePack: "Add-on Pack More Mobs Resources" },
+      workTree: ["Content/behavior_packs/aop_mobsbp/entities/sheepomelon.behavior.json", "Content/resource_packs/aop_mobsrp/manifest.json"],
+    },
+  ];
+  for (const c of cases) {
+    test(c.name, { skip: c.skip }, async () => {
+      const sourcePath = path.join(sources, `nested-${c.name.split(" ")[1]}`, "Nested.mcaddon");
+      mkdirSync(path.dirname(sourcePath), { recursive: true });
+      writeFileSync(sourcePath, await fixtures.zipOf(await c.packs()));
+      const { folder, record } = await importSource(sourcePath, false);
+      assert.equal(record.packType, "add_on");
+      assert.deepEqual(partNames(record), c.parts);
+      assertWorkTree(folder, c.workTree);
+      assert.equal(readdirSync(path.join(folder, "kept-archives")).length, 1);
+      // The archive the host unpacked for the import went with it.
+      assert.deepEqual(unpackedArchives(), []);
+    });
+  }
+
+  test("a nested entry that is no archive is named in the dialog's error", async () => {
+    const sourcePath = path.join(sources, "nested-broken", "Broken.mcaddon");
+    mkdirSync(path.dirname(sourcePath), { recursive: true });
+    writeFileSync(sourcePath, await fixtures.zipOf({ "Good BP.mcpack": await fixtures.zipOf(fixtures.pack("", "data", "Good")), "Broken RP.mcpack": "only text" }));
+    const known = new Set(projectFolders());
+    await chooseSource(sourcePath, false);
+    const message = "The archive holds “Broken RP.mcpack”, which is not a ZIP archive that can be read.";
+    // The toast is shown once it has come in.
+    await app.waitFor(
+      `return [...document.querySelectorAll("[data-sonner-toast]")].some((t) => t.dataset.mounted === "true" && t.textContent.includes(${JSON.stringify(message)}) && t.getAnimations().length === 0)`,
+      30000,
+    );
+    await saveScreenshot(app, "import-dialog-nested-error");
+    assert.deepEqual(projectFolders().filter((name) => !known.has(name)), []);
+    assert.deepEqual(unpackedArchives(), []);
+  });
+});
+
+describe("an archive whose names use \"\\\" between segments", () => {
+  const cases = [
+    { name: "a generated add-on in a top folder", make: () => fixtures.zipOf({ ...fixtures.pack("Addon/MyBP/", "data", "Twin BP"), ...fixtures.pack("Addon/MyRP/", "resources", "Twin RP") }) },
+    {
+      name: `the sample add-on${HAVE_SAMPLES ? "" : " (skipped: ../shared/fixtures is absent)"}`,
+      skip: !HAVE_SAMPLES,
+      make: () => readFileSync(path.join(SAMPLES, "samples/mclive2022.mcaddon")),
+    },
+  ];
+  /** What an import gives that the place of its source does not change. */
+  const shapeOf = (record) => {
+    const { uuid, dateCreated, dateUpdated, paths, ...rest } = record;
+    // Where the source lay, the project's copy of it, ids and the page's object addresses differ by nature.
+    const placed = ["fileOrFolderPath", "archivePath", "uuid", "url_blob_path"];
+    const text = JSON.stringify(rest, (key, value) => (placed.includes(key) ? undefined : value));
+    return JSON.parse(text.replaceAll(uuid, "<project>"));
+  };
+  for (const c of cases) {
+    test(`${c.name} imports as its "/" twin: the same project and the same tree on disk`, { skip: c.skip }, async () => {
+      const slashes = await c.make();
+      const imported = [];
+      for (const [twin, bytes] of [["slash", slashes], ["backslash", await fixtures.withBackslashes(slashes)]]) {
+        const sourcePath = path.join(sources, `twin-${c.name.split(" ")[1]}-${twin}`, "Twin.mcaddon");
+        mkdirSync(path.dirname(sourcePath), { recursive: true });
+        writeFileSync(sourcePath, bytes);
+        const { folder, record } = await importSource(sourcePath, false);
+        imported.push({ shape: shapeOf(record), tree: treeOf(path.join(folder, "out")) });
+      }
+      assert.equal(imported[0].shape.packType, "add_on");
+      assert.ok(Object.keys(imported[0].tree).some((name) => name.startsWith("Content/behavior_packs/")));
+      assert.deepEqual(imported[1].shape, imported[0].shape);
+      assert.deepEqual(Object.keys(imported[1].tree).sort(), Object.keys(imported[0].tree).sort());
+      for (const [name, bytes] of Object.entries(imported[0].tree)) assert.ok(bytes.equals(imported[1].tree[name]), name);
+    });
+  }
+});

@@ -2,7 +2,7 @@
 // (the save dialog answered as a user does), the archive is read back and checked entry by entry
 // against the submission layout and the community schemas, imported again part by part and packaged again.
 import assert from "node:assert/strict";
-import { cpSync, existsSync, mkdirSync, writeFileSync } from "node:fs";
+import { cpSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchApp, repoRoot } from "./driver.mjs";
@@ -224,5 +224,52 @@ describe("the real samples, imported and packaged in the real window", { skip: !
       assert.equal(again.error, null);
       assert.equal(again.project.packType, packType);
     });
+  }
+});
+
+describe("an add-on whose names use \"\\\" between segments", { skip: !existsSync(fixtures) && `the shared fixtures are not in ${fixtures}` }, () => {
+  test("packages the same archive as its \"/\" twin", async () => {
+    const { loadImportFixtures } = await import("./import-fixtures.mjs");
+    const { withBackslashes } = await loadImportFixtures();
+    const slashes = readFileSync(path.join(fixtures, "samples/mclive2022.mcaddon"));
+    const packaged = [];
+    for (const [twin, bytes] of [["slash", slashes], ["backslash", await withBackslashes(slashes)]]) {
+      const source = path.join(appData, "samples", twin, "mclive2022.mcaddon");
+      mkdirSync(path.dirname(source), { recursive: true });
+      writeFileSync(source, bytes);
+      const imported = await app.evaluate("return await kv.importSource(args[0], 'NORMAL', false);", source);
+      assert.ok(imported.ok, imported.error);
+      assert.equal(imported.value.error, null, JSON.stringify(imported.value.error));
+      await app.evaluate("return await kv.completeImported();");
+      const archive = path.join(appData, "packages", `twin-${twin}.zip`);
+      const run = await packageOpenProject(archive);
+      assert.equal(run.flags.outputZipFile, archive);
+      packaged.push(await readArchive(archive));
+    }
+    assert.ok(packaged[0].some((entry) => entry.name === "Content/behavior_packs/MCLive2022BP/entities/robot.behavior.json"));
+    assert.deepEqual(packaged[1].map((entry) => entry.name), packaged[0].map((entry) => entry.name));
+    for (const [i, entry] of packaged[0].entries()) assert.ok(entry.folder || entry.bytes.equals(packaged[1][i].bytes), entry.name);
+  });
+});
+
+test("an add-on holding its packs zipped again packages each pack from its folder", async () => {
+  const { loadImportFixtures } = await import("./import-fixtures.mjs");
+  const { pack, zipOf } = await loadImportFixtures();
+  const source = path.join(appData, "samples", "nested", "Nested.mcaddon");
+  mkdirSync(path.dirname(source), { recursive: true });
+  writeFileSync(source, await zipOf({ "Nested BP.mcpack": await zipOf(pack("", "data", "Nested BP")), "Nested RP.mcpack": await zipOf(pack("", "resources", "Nested RP")) }));
+  const imported = await app.evaluate("return await kv.importSource(args[0], 'NORMAL', false);", source);
+  assert.ok(imported.ok, imported.error);
+  assert.equal(imported.value.error, null, JSON.stringify(imported.value.error));
+  assert.equal(imported.value.project.packType, "add_on");
+  await app.evaluate("return await kv.completeImported();");
+  const archive = path.join(appData, "packages", "nested.zip");
+  const run = await packageOpenProject(archive);
+  assert.equal(run.flags.outputZipFile, archive, JSON.stringify(run.logs.filter((line) => line.startsWith("[ERROR]"))));
+  const entries = await readArchive(archive);
+  assert.deepEqual(archiveProblems(entries), []);
+  const names = entries.map((entry) => entry.name);
+  for (const name of ["behavior_packs/Nested BP/entities/mob.json", "resource_packs/Nested RP/textures/blocks/stone.png"]) {
+    assert.ok(names.some((entry) => entry.endsWith(name)), `${name} in ${names.join(", ")}`);
   }
 });

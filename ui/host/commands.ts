@@ -54,6 +54,12 @@ export interface KeepArchiveCopyArgs {
   targetPath: string;
 }
 
+/** Why the host did not unpack an archive's nested archives: the one at fault ("" for the archive itself). */
+export interface NestedArchiveRefusal {
+  entry: string;
+  reason: string;
+}
+
 export interface DecompressAddonZipArgs extends DecompressZipArgs {
   bpFolderName?: string | null;
   rpFolderName?: string | null;
@@ -111,6 +117,14 @@ export async function extractImportArchive(args: DecompressAddonZipArgs, addon: 
 /** Up to `length` bytes of the file from `offset`; fewer where the file ends. */
 export async function readFileRange(args: FileRangeArgs): Promise<Uint8Array> {
   return new Uint8Array(await invoke<ArrayBuffer>("read_file_range", { ...args }));
+}
+
+/**
+ * Writes `targetPath`: the archive at `filePath` with each nested .mcpack, .mcworld or .mctemplate archive in
+ * its place as the folder of its entries. Null once written, or why it was not.
+ */
+export function unpackNestedArchives(args: KeepArchiveCopyArgs): Promise<NestedArchiveRefusal | null> {
+  return invoke<NestedArchiveRefusal | null>("unpack_nested_archives", { ...args });
 }
 
 /** Copies an archive that reads within the limits to `targetPath`, whole or not at all; true when done. */

@@ -41,8 +41,10 @@
  * downloadEvents (sent through the progress channel), installed, dialogAnswers ({open, save, confirm}).
  * copy_folder_command, decompress_zip_file, decompress_addon_zip_file and package_pack check their
  * arguments as the host does and answer true without touching the in-memory files; give them a handler to
- * simulate more. read_file_range answers the bytes of an in-memory file; keep_archive_copy copies one.
+ * simulate more. read_file_range answers the bytes of an in-memory file; keep_archive_copy copies one;
+ * unpack_nested_archives writes the archive with each nested pack's entries below its folder, through JSZip.
  */
+import JSZip from "jszip";
 import type { HostFacts, HostInternals, InjectedOsInfo, InvokeArgs, InvokeOptions } from "./globals";
 import { runInjectedScripts } from "./injected-scripts";
 import type { DownloadEvent, UpdateMetadata } from "./updater";
@@ -784,6 +786,14 @@ export class FakeBridge {
           },
         ),
         hostCommand(
+          "unpack_nested_archives",
+          [
+            ["filePath", "text"],
+            ["targetPath", "text"],
+          ],
+          (args) => unpackNestedInMemory(fs, args.filePath as string, args.targetPath as string),
+        ),
+        hostCommand(
           "decompress_addon_zip_file",
           [
             ["filePath", "text"],
@@ -799,6 +809,30 @@ export class FakeBridge {
       ]),
     };
   }
+}
+
+const NESTED_ARCHIVE = /[^/]\.(mcpack|mcworld|mctemplate)$/i;
+
+/** The host's unpacking of nested archives, on the in-memory files: refuses a nested entry JSZip cannot read. */
+async function unpackNestedInMemory(files: FakeFileSystem, filePath: string, targetPath: string) {
+  const outer = await JSZip.loadAsync(files.readBytes(filePath));
+  const written = new JSZip();
+  const add = async (name: string, entry: JSZip.JSZipObject) => {
+    if (entry.dir) written.folder(name);
+    else written.file(name, await entry.async("uint8array"));
+  };
+  for (const entry of Object.values(outer.files)) {
+    if (entry.dir || !NESTED_ARCHIVE.test(entry.name)) {
+      await add(entry.name, entry);
+      continue;
+    }
+    const inner = await JSZip.loadAsync(await entry.async("uint8array")).catch(() => null);
+    if (!inner) return { entry: entry.name, reason: "not_an_archive" };
+    const folder = entry.name.replace(/\.[^.]+$/, "/");
+    for (const innerEntry of Object.values(inner.files)) await add(folder + innerEntry.name, innerEntry);
+  }
+  files.writeFile(targetPath, await written.generateAsync({ type: "uint8array" }));
+  return null;
 }
 
 /** Creates a fake bridge and installs it as the page's host globals. */

@@ -20,6 +20,7 @@
  *   decompressAddonZipFile({..., bpFolderName?, rpFolderName?})
  *   extractImportArchive(args, addon)   either extraction, answering {extracted, leftOut: [{name, reason}]}
  *   readFileRange({path, offset, length})  keepArchiveCopy({filePath, targetPath})
+ *   unpackNestedArchives({filePath, targetPath})   null once written, or {entry, reason}
  *
  * Plugins, as namespaces, and the script each calls
  *   fs.*              fs.js       stat answers its times as Date objects

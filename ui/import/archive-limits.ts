@@ -30,3 +30,19 @@ export class ArchiveRefused extends Error {
     this.name = "ArchiveRefused";
   }
 }
+
+/** A pack zipped inside the chosen archive that cannot be read ("unreadable_entry") or is refused. */
+export class NestedArchiveRefused extends Error {
+  constructor(
+    readonly entry: string,
+    readonly reason: RefusalReason | "unreadable_entry",
+  ) {
+    super(`The archive inside it, ${entry}, was refused: ${reason}`);
+    this.name = "NestedArchiveRefused";
+  }
+
+  /** Whether the nested entry is no archive that can be read at all, rather than one passing a limit. */
+  get unreadable(): boolean {
+    return ["unreadable_entry", "not_an_archive", "damaged_directory", "end_records_disagree"].includes(this.reason);
+  }
+}

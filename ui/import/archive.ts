@@ -4,6 +4,8 @@ import type { KeptArchive } from "@/store/model/types";
 import type { ArchiveRefused } from "./archive-limits";
 
 export interface ImportArchive {
+  /** The archive file the host reads for this import: the chosen one, or the one it wrote with nested packs unpacked. */
+  readonly path: string;
   /** Entry names in the archive's order, each once; folder entries are included and end with "/". */
   readonly names: readonly string[];
   /**

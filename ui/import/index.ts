@@ -4,7 +4,8 @@
  *   analyzeSource({names, archive, sourcePath, isFolder})   both passes -> {packAnalysis, initialAnalyzeResult, refused}
  *   analyzeInitialLayout / analyzePackLayout / finishAnalysis  the passes one by one
  *   getImportTargetFolder(project, kind, "extract" | "copy")   the sub-folder of "out" for the content
- *   openImportArchive(path)                                  an archive on disk: its entries and small texts, checked
+ *   openImportArchive(path, unpackedPath)                    an archive on disk (nested packs unpacked by the host):
+ *                                                            its entries and small texts, checked
  *   openArchive(path, source) / memorySource(bytes)          the same from any byte source
  *   importWorldPack / importDynamicWorldPack / importBehaviorPack / importResourcePack / importSkinPack
  *                                                            (paths, {archive, prefix, sourcePath}) -> ImporterResult
@@ -16,7 +17,7 @@
 export type { InitialAnalyzeResult } from "./analysis-types";
 export type { AnalysedPackFolder, AnalysisArt, AnalysisArts, AnalysisIcon, PackAnalysis } from "@/store/model/types";
 export type { ImportArchive } from "./archive";
-export { ArchiveRefused, MAX_TEXT_BYTES, type RefusalReason } from "./archive-limits";
+export { ArchiveRefused, MAX_TEXT_BYTES, NestedArchiveRefused, type RefusalReason } from "./archive-limits";
 export { analyzeSource, folderEntryNames, holdsOwnResourcePack, isImportable, type SourceAnalysis } from "./analyze";
 export { analyzeInitialLayout, isWorldFile } from "./initial-layout";
 export { analyzePackLayout, finishAnalysis, newPackAnalysis } from "./pack-layout";

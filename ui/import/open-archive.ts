@@ -1,10 +1,10 @@
 // Opens an imported archive where it lies on disk: the page reads its list of entries and small texts a
 // range at a time through the host, checked against the limits before anything is inflated.
-import { fs, readFileRange } from "@/host";
+import { fs, readFileRange, unpackNestedArchives } from "@/host";
 import type { KeptArchive } from "@/store/model/types";
 import type { ImportArchive } from "./archive";
-import { ArchiveRefused, MAX_TEXT_BYTES } from "./archive-limits";
-import { lastSegment } from "./entry-names";
+import { ArchiveRefused, MAX_TEXT_BYTES, NestedArchiveRefused, type RefusalReason } from "./archive-limits";
+import { isMacLeftover, lastSegment } from "./entry-names";
 import { checkArchiveLimits, readZipDirectory, readZipEntry, type ByteSource, type ZipDirectory, type ZipEntry } from "./zip-reader";
 
 /** The file at `path` on disk, read through the host's range reads. */
@@ -26,6 +26,16 @@ function isParsedText(name: string): boolean {
   return own.endsWith(".lang") || PARSED_TEXT_NAMES.includes(own);
 }
 
+/** An entry's name with "/" between its segments, as the host's extraction reads it (some Windows tools store backslashes). */
+const slashed = (name: string) => (name.includes("\\") ? name.replace(/\\/g, "/") : name);
+
+/** A pack zipped inside the archive ("*.mcpack", "*.mcworld", "*.mctemplate"), read as the folder named after it. */
+const NESTED_ARCHIVE = /[^/\\]\.(mcpack|mcworld|mctemplate)$/i;
+
+function isNestedArchive(entry: ZipEntry): boolean {
+  return !entry.isLink && !entry.hasNul && NESTED_ARCHIVE.test(entry.name) && !isMacLeftover(slashed(entry.name));
+}
+
 class SourceArchive implements ImportArchive {
   readonly names: string[] = [];
   refusal: ArchiveRefused | null = null;
@@ -34,15 +44,18 @@ class SourceArchive implements ImportArchive {
   private open = true;
 
   constructor(
-    private readonly path: string,
+    readonly path: string,
     private readonly source: ByteSource,
     private readonly directory: ZipDirectory,
+    /** Removes the archive file when the import lets it go: the host wrote it for this import. */
+    private readonly discard: (() => Promise<void>) | null = null,
   ) {
     for (const entry of directory.entries) {
       // The host never extracts links or names holding NUL; the analysis must not count on them.
       if (entry.isLink || entry.hasNul) continue;
-      if (!this.entries.has(entry.name)) this.names.push(entry.name);
-      this.entries.set(entry.name, entry);
+      const name = slashed(entry.name);
+      if (!this.entries.has(name)) this.names.push(name);
+      this.entries.set(name, entry);
     }
   }
 
@@ -63,6 +76,7 @@ class SourceArchive implements ImportArchive {
   }
 
   close(): void {
+    if (this.open) void this.discard?.().catch(() => undefined);
     this.open = false;
     this.entries.clear();
     this.names.length = 0;
@@ -74,14 +88,38 @@ class SourceArchive implements ImportArchive {
  * when it is no archive, its records disagree or overlap, it passes a limit, or a text the analysis would
  * parse is larger than the cap.
  */
-export async function openArchive(path: string, source: ByteSource): Promise<ImportArchive> {
+async function readCheckedDirectory(source: ByteSource): Promise<ZipDirectory> {
   const directory = await readZipDirectory(source);
   checkArchiveLimits(directory);
-  if (directory.entries.some((entry) => entry.size > MAX_TEXT_BYTES && isParsedText(entry.name))) throw new ArchiveRefused("text_too_large");
-  return new SourceArchive(path, source, directory);
+  if (directory.entries.some((entry) => entry.size > MAX_TEXT_BYTES && isParsedText(slashed(entry.name)))) throw new ArchiveRefused("text_too_large");
+  return directory;
 }
 
-/** Opens the archive file at `path` on disk. */
-export async function openImportArchive(path: string): Promise<ImportArchive> {
-  return openArchive(path, await hostFileSource(path));
+export async function openArchive(path: string, source: ByteSource): Promise<ImportArchive> {
+  return new SourceArchive(path, source, await readCheckedDirectory(source));
+}
+
+/**
+ * Opens the archive file at `path` on disk. One that holds nested packs is read from the archive the host
+ * writes at `unpackedPath()` with each of them as a folder, removed again when the archive is closed; a
+ * nested pack that cannot be read rejects with `NestedArchiveRefused`.
+ */
+export async function openImportArchive(path: string, unpackedPath: () => Promise<string>): Promise<ImportArchive> {
+  const source = await hostFileSource(path);
+  const directory = await readCheckedDirectory(source);
+  if (!directory.entries.some(isNestedArchive)) return new SourceArchive(path, source, directory);
+  const target = await unpackedPath();
+  const refusal = await unpackNestedArchives({ filePath: path, targetPath: target });
+  if (refusal) {
+    if (!refusal.entry) throw new ArchiveRefused(refusal.reason as RefusalReason);
+    throw new NestedArchiveRefused(refusal.entry, refusal.reason as NestedArchiveRefused["reason"]);
+  }
+  const discard = () => fs.remove(target);
+  try {
+    const unpacked = await hostFileSource(target);
+    return new SourceArchive(target, unpacked, await readCheckedDirectory(unpacked), discard);
+  } catch (error) {
+    await discard().catch(() => undefined);
+    throw error;
+  }
 }

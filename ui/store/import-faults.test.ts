@@ -209,7 +209,8 @@ describe("hostile content", () => {
     bridge.fs.writeFile(`${FAKE_DOWNLOADS}/Hostile.mcpack`, await zipWithRawNames(TEXTURE, HOSTILE_NAMES));
     const { result } = await importThrough(store, bridge, `${FAKE_DOWNLOADS}/Hostile.mcpack`, false);
     expect(result?.error).toBeNull();
-    expect(store.getState().importedZipFile?.names).toEqual(expect.arrayContaining(HOSTILE_NAMES));
+    // The archive's names are read with "/" between their segments, as the host's extraction reads them.
+    expect(store.getState().importedZipFile?.names).toEqual(expect.arrayContaining(HOSTILE_NAMES.map((name) => name.replace(/\\/g, "/"))));
     const warnings = store.getState().outputLogs.filter((log) => log.type === "WARN" && log.message.includes("leads outside"));
     expect(warnings).toHaveLength(HOSTILE_NAMES.length);
     expect(shown("import-unsafe-entries")).toHaveLength(1);

@@ -4,6 +4,7 @@ import { LogManager } from "@/diagnostics";
 import { dialog, fs, hasHostBridge, type DirEntry } from "@/host";
 import {
   ArchiveRefused,
+  NestedArchiveRefused,
   analyzeSource,
   folderEntryNames,
   holdsOwnResourcePack,
@@ -25,6 +26,7 @@ import { createImportRun } from "./import-run";
 import type { AnalyzedImport, ImportedParts, ImportProgress, ImportResult, ImportSource, ImportStep } from "./import-types";
 import { clonePackFolder, keepImportedArchive, unzipPack } from "./import-work-tree";
 import { getPackTypeFromAnalysis } from "./model/pack-type";
+import { unpackedArchivePath } from "./paths";
 import type { ImportKind, PackAnalysis, Project, ProjectArts } from "./model/types";
 
 export type { AnalyzedImport, ImportedParts, ImportProgress, ImportResult, ImportSource, ImportStep, NamedFile } from "./import-types";
@@ -120,7 +122,7 @@ export const createImportSlice: SliceCreator<ImportSlice> = (set, get) => {
     if (source.isFolder) {
       ({ names, links } = folderEntryNames(source.folder));
     } else {
-      archive = await openImportArchive(source.filePath);
+      archive = await openImportArchive(source.filePath, () => unpackedArchivePath(get().sessionUUID));
       names = archive.names;
     }
     setProgress("analyzing");
@@ -139,7 +141,7 @@ export const createImportSlice: SliceCreator<ImportSlice> = (set, get) => {
   /** The parts' kept archives move from the source to the host's copy of it in the project folder. */
   const keepPartArchives = async () => {
     const project = get().project;
-    const kept = project ? await keepImportedArchive(project) : null;
+    const kept = project ? await keepImportedArchive(project, get().importedZipFile?.path) : null;
     if (kept) set({ project: { ...kept } });
     return kept !== null;
   };
@@ -252,7 +254,7 @@ export const createImportSlice: SliceCreator<ImportSlice> = (set, get) => {
         return false;
       }
       set({ project });
-      const extraction = await unzipPack(project, kind);
+      const extraction = await unzipPack(project, kind, get().importedZipFile?.path);
       // The host's list is the whole one: it also names the paths too long for the work tree.
       if (extraction.extracted) changeState(() => ({ leftOutEntries: extraction.leftOut }));
       const extracted = extraction.extracted && (await keepPartArchives());
@@ -300,7 +302,9 @@ export const createImportSlice: SliceCreator<ImportSlice> = (set, get) => {
     setImportValue: (key, value) => changeState(() => ({ [key]: value })),
     resetImport: () => {
       void LogManager.info("|IMPORT| [resetImport] → Resetting Import");
-      set({ importState: freshImportState(), importProgress: null });
+      // The import is over: an archive the host unpacked for it goes with it.
+      get().importedZipFile?.close();
+      set({ importState: freshImportState(), importProgress: null, importedZipFile: null });
     },
     getImportState: () => get().importState,
   };
@@ -308,6 +312,10 @@ export const createImportSlice: SliceCreator<ImportSlice> = (set, get) => {
 
 /** What the user reads when an archive cannot be imported: why it was refused, where the reader says so. */
 function refusalMessage(t: (key: string, values?: Record<string, string>) => string, error: unknown): string {
+  if (error instanceof NestedArchiveRefused) {
+    if (error.unreadable) return t("pack.errors.import.nestedUnreadable", { name: error.entry });
+    return t("pack.errors.import.nestedRefused", { name: error.entry, reason: t(`pack.errors.import.refusal.${error.reason}`) });
+  }
   if (!(error instanceof ArchiveRefused) || error.reason === "not_an_archive") return t("pack.errors.import.notAnArchive");
   return t("pack.errors.import.archiveRefused", { reason: t(`pack.errors.import.refusal.${error.reason}`) });
 }

@@ -85,13 +85,16 @@ export interface Extraction {
   leftOut: LeftOutEntry[];
 }
 
-/** Extracts the imported archive from its path on disk into the work tree; `extracted` only when the host says it did. */
-export async function unzipPack(project: Project, kind: ImportKind): Promise<Extraction> {
+/**
+ * Extracts the imported archive from its path on disk into the work tree: the chosen archive, or `archivePath`,
+ * the host's copy with its nested packs unpacked; `extracted` only when the host says it did.
+ */
+export async function unzipPack(project: Project, kind: ImportKind, archivePath = project.paths.fileOrFolderPath): Promise<Extraction> {
   try {
     const fileTargetPath = await importTargetPath(project, kind, "extract");
     if (!readyToTransfer(project, "|UNZIP|")) return { extracted: false, leftOut: [] };
     const { bpFolderName, rpFolderName, pathToReplace } = renamingOf(project);
-    const common = { filePath: project.paths.fileOrFolderPath, fileTargetPath, deleteFile: false, pathToReplace, leftOutFolders: leftOutFoldersOf(project) };
+    const common = { filePath: archivePath, fileTargetPath, deleteFile: false, pathToReplace, leftOutFolders: leftOutFoldersOf(project) };
     const report = bpFolderName ? await extractImportArchive({ ...common, bpFolderName, rpFolderName }, true) : await extractImportArchive(common, false);
     const leftOut = report.leftOut.filter((entry): entry is LeftOutEntry => LEFT_OUT_REASONS.includes(entry.reason) && typeof entry.name === "string");
     return { extracted: report.extracted, leftOut };
@@ -115,11 +118,11 @@ function partsOf(project: Project): PackPart[] {
 /**
  * The parts of this import keep their entries of the source archive: the host copies the archive, byte for
  * byte, into the project folder and the parts name that copy, so the project packages even when the source
- * is moved. Copies no part names any more are removed. The project with its parts pointing at the copy, or
- * null when the copy failed.
+ * is moved. `source` is the archive the parts name: the chosen one, unless the host unpacked its nested packs.
+ * Copies no part names any more are removed. The project with its parts pointing at the copy, or null when
+ * the copy failed.
  */
-export async function keepImportedArchive(project: Project): Promise<Project | null> {
-  const source = project.paths.fileOrFolderPath;
+export async function keepImportedArchive(project: Project, source = project.paths.fileOrFolderPath): Promise<Project | null> {
   const keeping = partsOf(project).filter((part) => isKeptArchive(part.file) && part.file.archivePath === source);
   const folder = await hostPath.join(project.paths.basePath, KEPT_ARCHIVES_FOLDER);
   try {

@@ -44,6 +44,17 @@ export async function sessionFolder(sessionUuid: string): Promise<string> {
   return path.join(await path.appDataDir(), "Sessions", sessionUuid);
 }
 
+/**
+ * A new path for an archive the host unpacks for an import, in the session's folder the host clears of them
+ * after a run that ended during its import; the folder is created when missing.
+ */
+export async function unpackedArchivePath(sessionUuid: string): Promise<string> {
+  if (!isUuid(sessionUuid)) throw new Error(`Refused session folder name: ${JSON.stringify(sessionUuid)}`);
+  const folder = await path.join(await sessionFolder(sessionUuid), "unpacked-archives");
+  if (!(await fs.exists(folder))) await fs.mkdir(folder, { recursive: true });
+  return path.join(folder, `${Date.now().toString(36)}-${Math.random().toString(36).slice(2, 10)}.zip`);
+}
+
 export async function sessionFile(sessionUuid: string): Promise<string> {
   return path.join(await sessionFolder(sessionUuid), "session.json");
 }

@@ -105,6 +105,7 @@ TEST_F(Dispatcher, TheTableHoldsTheCommandsInOrderWithTheirThreads) {
                                                               {"decompress_addon_zip_file", Execution::in_order},
                                                               {"read_file_range", Execution::background},
                                                               {"keep_archive_copy", Execution::in_order},
+                                                              {"unpack_nested_archives", Execution::in_order},
                                                               {"get_device_unique_id", Execution::background}}));
 }
 
@@ -415,6 +416,11 @@ TEST_F(Dispatcher, PathArgumentsOutsideTheScopeAreRejectedAndNothingRuns) {
         {"open_something", {{"path", escape}}, "path", escape},
         {"read_file_range", {{"path", outside_archive}, {"offset", 0}, {"length", 4}}, "path", outside_archive},
         {"keep_archive_copy", {{"filePath", inside_archive}, {"targetPath", escape}}, "targetPath", escape},
+        {"unpack_nested_archives",
+         {{"filePath", outside_archive}, {"targetPath", escape}},
+         "filePath",
+         outside_archive},
+        {"unpack_nested_archives", {{"filePath", inside_archive}, {"targetPath", escape}}, "targetPath", escape},
     };
     for (const Case& c : cases) {
         const auto result = call(dispatcher, c.command, c.arguments);

@@ -101,8 +101,17 @@ TEST_F(Leftovers, AProjectFolderOfAnImportCutOffIsRemovedAndARunningOneKept) {
     made(fs::path("elsewhere") / std::string(import_marker_name), dead_session);
     fs::create_directory_symlink(elsewhere, folder_ / "Projects" / "link");
 
+    // The archives the imports of both sessions were unpacking.
+    const fs::path dead_unpacked =
+        made(fs::path("Sessions") / dead_session / std::string(unpacked_archives_folder) / "a.zip", "PK");
+    const fs::path live_unpacked =
+        made(fs::path("Sessions") / live_session / std::string(unpacked_archives_folder) / "b.zip", "PK");
+
     const LeftoversRemoved removed = remove_leftovers(folder_, start);
     EXPECT_EQ(removed.cut_off_imports, cut_off.size());
+    EXPECT_EQ(removed.unpacked_archives, 1u);
+    EXPECT_FALSE(fs::exists(dead_unpacked.parent_path()));
+    EXPECT_TRUE(fs::exists(live_unpacked));
     for (const auto& path : cut_off) EXPECT_FALSE(fs::exists(path)) << path;
     for (const auto& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
     EXPECT_TRUE(fs::exists(elsewhere / std::string(import_marker_name)));
@@ -115,13 +124,15 @@ TEST_F(Leftovers, NothingOfTheRunningSessionIsTaken) {
     const std::string uuid = *slot.uuid();
     // Its import and its save, as if they had begun before the start.
     const fs::path importing = project_marked_by("importing", uuid);
+    const fs::path unpacked = made(fs::path("Sessions") / uuid / std::string(unpacked_archives_folder) / "a.zip", "PK");
     const fs::path saving = part_of(fs::path("Sessions") / uuid / "session.json");
     const helpers::FileDescriptor writer(::open(saving.c_str(), O_RDONLY | O_CLOEXEC));
     ASSERT_EQ(::flock(writer.get(), LOCK_EX), 0);
 
     const LeftoversRemoved removed = remove_leftovers(folder_, std::chrono::system_clock::now());
-    EXPECT_EQ(removed.cut_off_imports + removed.part_files, 0u);
+    EXPECT_EQ(removed.cut_off_imports + removed.part_files + removed.unpacked_archives, 0u);
     EXPECT_TRUE(fs::exists(importing / std::string(import_marker_name)));
+    EXPECT_TRUE(fs::exists(unpacked));
     EXPECT_TRUE(fs::exists(saving));
     EXPECT_TRUE(fs::exists(folder_ / "Sessions" / uuid / "session.json"));
 }
