@@ -12,7 +12,7 @@ let store: Store;
 
 beforeEach(async () => {
   ({ bridge, store } = await startImportStore());
-  store.setState({ messages: en });
+  store.getState().changeMessages(en);
 });
 afterEach(() => stopImportStore(bridge));
 
