@@ -13,7 +13,8 @@ export function isMacLeftover(name: string): boolean {
  */
 export function leavesItsFolder(name: string): boolean {
   if (/^([\\/]|[A-Za-z]:)/.test(name)) return true;
-  return name.split(/[\\/]/).some((segment) => segment === "..");
+  // Most names hold no ".." at all: only those are split, so a long list costs one search a name.
+  return name.includes("..") && name.split(/[\\/]/).some((segment) => segment === "..");
 }
 
 export interface EntryList {
