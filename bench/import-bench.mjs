@@ -11,10 +11,13 @@ import path from "node:path";
 import { launchApp } from "../tests/e2e/driver.mjs";
 import { pickSourceInChooser } from "../tests/e2e/chooser.mjs";
 import { clickButton, openImportDialog, waitForText } from "../tests/e2e/import-dialog.mjs";
+import { FIND_APP_STORE } from "../ui/tests/pages/app-store-handle.mjs";
 
 const WORLD_BYTES = Number(process.env.KESTOVAR_BENCH_WORLD_MB ?? 500) * 1024 * 1024;
 const FILE_BYTES = 4 * 1024 * 1024;
 const ROWS = (process.env.KESTOVAR_BENCH_ROWS ?? "world,small,entries").split(",");
+const RUNS = Number(process.env.KESTOVAR_BENCH_RUNS ?? 1);
+const ENTRY_COUNTS = (process.env.KESTOVAR_BENCH_ENTRIES ?? "50000,200000").split(",").map(Number);
 
 const manifest = (type) =>
   JSON.stringify({ format_version: 2, header: { name: "pack.name", description: "pack.description", version: [1, 0, 0] }, modules: [{ type, version: [1, 0, 0] }] });
@@ -96,9 +99,11 @@ async function importThroughTheWindow(archive) {
     const analysed = (Date.now() - start) / 1000;
     await clickButton(app, "Import", { inDialog: true });
     await app.waitFor("return !document.querySelector('[role=dialog]') && location.pathname.startsWith('/project')", 600000);
+    const end = Date.now();
     return {
-      seconds: (Date.now() - start) / 1000,
+      seconds: (end - start) / 1000,
       analysed,
+      phases: phasesOf(start, analysed, end, await pageLogTimes(app), hostExtractionSeconds(app.dataHome)),
       frameGap: await app.execute("return window.__frameGap"),
       peak: Math.max(...webProcesses(app.processGroup).map(peakMegabytes)),
     };
@@ -107,16 +112,62 @@ async function importThroughTheWindow(archive) {
   }
 }
 
+/** The times (ms since the epoch) and texts of the page's log lines of the run. */
+function pageLogTimes(app) {
+  return app.execute(`return ${FIND_APP_STORE}.getState().outputLogs.map((log) => [new Date(log.date).getTime(), log.message]);`);
+}
+
+/** The host's own time for its extraction, from its log line. */
+function hostExtractionSeconds(dataHome) {
+  const folder = path.join(dataHome, "KestovarByVeltrane", "logs");
+  const text = readdirSync(folder).map((name) => readFileSync(path.join(folder, name), "utf8")).join("\n");
+  const found = /Extracted .* entries in ([\d.]+) s/.exec(text);
+  return found ? Number(found[1]) : null;
+}
+
+/** Seconds of each phase after the analysis, from the page's log lines of the run. */
+function phasesOf(start, analysed, end, times, hostExtraction) {
+  const at = (text) => times.find(([, message]) => message.includes(text))?.[0];
+  const marks = [
+    ["parts read and project saved", at("Finishing Import Pack File [END]")],
+    ["extraction and kept copy", at("Unzipping File [END]")],
+    ["art loaded", at("Fixing Arts [END]")],
+    ["project saved", at("Saving Project [END]")],
+    ["project page shown", end],
+  ];
+  let last = start + analysed * 1000;
+  const parts = [`analysis ${analysed.toFixed(2)} s`];
+  for (const [label, time] of marks) {
+    if (time === undefined) continue;
+    parts.push(`${label} +${((time - last) / 1000).toFixed(2)} s`);
+    last = time;
+  }
+  if (hostExtraction !== null) parts.push(`(the host's extraction ${hostExtraction.toFixed(2)} s)`);
+  if (process.env.KESTOVAR_BENCH_LOG) for (const [time, message] of times) console.log(`${((time - start) / 1000).toFixed(2).padStart(7)} ${message.slice(0, 140)}`);
+  return parts.join(", ");
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const loadAverage = () => readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ");
+
+/** Unzip and the import in turns, RUNS times; each line gives one turn, the row's figures are their medians. */
 async function row(work, label, archive, target) {
-  const unzip = unzipSeconds(work, archive);
-  const run = await importThroughTheWindow(archive);
-  const ratio = run.seconds / unzip;
-  console.log(
-    `${label}: ${(statSync(archive).size / 1024 / 1024).toFixed(0)} MB archive; unzip ${unzip.toFixed(2)} s; ` +
-      `import ${run.seconds.toFixed(2)} s (analysis ${run.analysed.toFixed(2)} s), ${ratio.toFixed(2)} x unzip (target under ${target} x); ` +
-      `longest frame gap ${run.frameGap.toFixed(0)} ms; web process peak ${run.peak.toFixed(0)} MB`,
-  );
-  return run;
+  const turns = [];
+  for (let turn = 0; turn < RUNS; turn++) {
+    const unzip = unzipSeconds(work, archive);
+    const run = await importThroughTheWindow(archive);
+    turns.push({ unzip, run });
+    console.log(
+      `${label}: ${(statSync(archive).size / 1024 / 1024).toFixed(0)} MB archive; unzip ${unzip.toFixed(2)} s; ` +
+        `import ${run.seconds.toFixed(2)} s (analysis ${run.analysed.toFixed(2)} s), ${(run.seconds / unzip).toFixed(2)} x unzip (target under ${target} x); ` +
+        `longest frame gap ${run.frameGap.toFixed(0)} ms; web process peak ${run.peak.toFixed(0)} MB; load average ${loadAverage()}`,
+    );
+    console.log(`  phases: ${run.phases}`);
+  }
+  const unzip = median(turns.map((turn) => turn.unzip));
+  const seconds = median(turns.map((turn) => turn.run.seconds));
+  if (RUNS > 1) console.log(`${label}, median of ${RUNS} turns: unzip ${unzip.toFixed(2)} s; import ${seconds.toFixed(2)} s, ${(seconds / unzip).toFixed(2)} x unzip`);
+  return { seconds };
 }
 
 function archiveOf(work, name, generate, level) {
@@ -130,20 +181,20 @@ function archiveOf(work, name, generate, level) {
 
 const work = mkdtempSync(path.join(tmpdir(), "kestovar-import-bench-"));
 try {
-  console.log(`load average at the start: ${readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ")}`);
+  console.log(`load average at the start: ${loadAverage()}`);
   if (ROWS.includes("world")) await row(work, "world", archiveOf(work, "world", generateWorld, 1), 1.5);
   if (ROWS.includes("small")) await row(work, "30,000 small files", archiveOf(work, "small", (f) => generatePack(f, 30000, 2048), 6), 3);
   if (ROWS.includes("entries")) {
     const runs = [];
-    for (const count of [50000, 200000]) {
+    for (const count of ENTRY_COUNTS) {
       const archive = archiveOf(work, `entries${count}`, (f) => generatePack(f, count, 64), 6);
       runs.push([count, await row(work, `${count.toLocaleString("en")} entries`, archive, 3)]);
       rmSync(archive);
     }
-    const [[fewer, a], [more, b]] = runs;
-    console.log(`time per 1,000 entries: ${((a.seconds / fewer) * 1000).toFixed(3)} s at ${fewer}, ${((b.seconds / more) * 1000).toFixed(3)} s at ${more} (linear: about equal)`);
+    const [[fewer, a], [more, b] = []] = runs;
+    if (b) console.log(`time per 1,000 entries: ${((a.seconds / fewer) * 1000).toFixed(3)} s at ${fewer}, ${((b.seconds / more) * 1000).toFixed(3)} s at ${more} (linear: about equal)`);
   }
-  console.log(`load average at the end: ${readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ")}`);
+  console.log(`load average at the end: ${loadAverage()}`);
 } finally {
   rmSync(work, { recursive: true, force: true });
 }

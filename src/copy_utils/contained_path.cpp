@@ -119,6 +119,18 @@ std::filesystem::path ContainedPath::full() const {
     return result;
 }
 
+size_t ContainedPath::full_length() const {
+    const std::string& text = root.native();
+    size_t length = text.size();
+    // As operator/=: a separator goes between two parts unless the first is empty or ends with one.
+    bool separator = !text.empty() && text.back() != '/';
+    for (const auto& component : components) {
+        length += (separator ? 1 : 0) + component.size();
+        separator = true;
+    }
+    return length;
+}
+
 ContainedPath ContainedPath::parent() const {
     ContainedPath result = *this;
     if (!result.components.empty()) result.components.pop_back();

@@ -21,6 +21,8 @@ struct ContainedPath {
     std::vector<std::string> components;
 
     std::filesystem::path full() const;
+    // The length of full() without building it: a long list of entries checks every one.
+    size_t full_length() const;
     ContainedPath parent() const;
 };
 

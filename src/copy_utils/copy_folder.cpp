@@ -239,7 +239,7 @@ Result<void> copy_level(const Level& given, CopyContext& context) {
                          ": its name leads outside the target folder");
             continue;
         }
-        if (entry_target->full().native().size() >= PATH_MAX) {
+        if (entry_target->full_length() >= PATH_MAX) {
             copy_warning("Skipping " + (level.source_path / name).string() +
                          ": its target path is longer than the system allows");
             continue;

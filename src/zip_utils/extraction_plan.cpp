@@ -53,7 +53,7 @@ EntryWork plan_entry(const ArchiveEntry& entry, const app::copy_utils::RewriteRu
         work.left_out = LeftOutReason::leads_outside;
         return work;
     }
-    const size_t length = path->full().native().size();
+    const size_t length = path->full_length();
     if (length >= PATH_MAX) {
         report += "Skipping entry " + printable_name(work.name) + ": its path of " + std::to_string(length) +
                   " bytes is longer than the system allows (" + std::to_string(PATH_MAX - 1) + ")\n";

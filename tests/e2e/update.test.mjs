@@ -8,6 +8,7 @@ import path from "node:path";
 import { test } from "node:test";
 import { appBinary, launchApp } from "./driver.mjs";
 import { startLocalServer } from "../../ui/tests/local-server.mjs";
+import { startLargeUpdateServer } from "./large-update.mjs";
 import { makeSigningKey } from "./minisign.mjs";
 import { saveScreenshot } from "./screenshots.mjs";
 
@@ -93,5 +94,29 @@ test("an update with a bad signature is refused and the application stays as it 
   } finally {
     await app.close();
     await server.close();
+  }
+});
+
+test("the window paints and answers while a large update downloads", async () => {
+  // Half of 512 MiB comes at once, then the body waits: a page flooded by progress events would still be
+  // working through them, and could neither paint nor answer a script.
+  const service = await startLargeUpdateServer({ bytes: 512 * 1024 * 1024, holdAt: 256 * 1024 * 1024 });
+  const binary = copyOfTheApplication();
+  const before = readFileSync(binary);
+  const app = await launchApp({ binary, env: service.env });
+  try {
+    await app.execute("window.__frames = 0; const tick = () => { window.__frames++; requestAnimationFrame(tick); }; requestAnimationFrame(tick);");
+    await acceptTheOffer(app);
+    await service.held;
+    const frames = await app.execute("return window.__frames");
+    await app.waitFor(`return window.__frames > ${frames} + 2 && document.body.textContent.includes('Downloading update')`, 20000);
+    await saveScreenshot(app, "update-large-download");
+    service.release();
+    // The stranger's signature is refused once the whole package is in.
+    await app.waitFor("return document.body.textContent.includes('Error installing update')", 60000);
+    assert.ok(readFileSync(binary).equals(before));
+  } finally {
+    await app.close();
+    await service.close();
   }
 });

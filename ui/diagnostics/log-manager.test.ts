@@ -221,6 +221,20 @@ describe("the console echo of the host log", () => {
     bridge.emit("log://log", { level: 4, message: "\u001b[33mWARN\u001b[0m careful" });
     expect(consoleWarn).toHaveBeenCalledWith("WARN careful");
   });
+
+  it("hands a follower the records that came before it and those after, without colour codes", async () => {
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    await log.info("attaches the echo");
+    bridge.emit("log://log", { level: 4, message: "\u001b[33mWARN\u001b[0m The log folder cannot be used" });
+    const followed: unknown[] = [];
+    log.followHostRecords((record) => followed.push(record));
+    bridge.emit("log://log", { level: 5, message: "later" });
+    expect(followed).toEqual([
+      { level: 4, message: "WARN The log folder cannot be used" },
+      { level: 5, message: "later" },
+    ]);
+  });
 });
 
 describe("formatMessage and formatLogValue", () => {

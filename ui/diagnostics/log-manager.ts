@@ -29,6 +29,11 @@ export interface LogManagerApi {
   error(message: string, ...values: unknown[]): Promise<void>;
   formatMessage(message: string, values?: readonly unknown[]): string;
   getTime(start: number, end: number): ElapsedTime;
+  /**
+   * Hands `listener` every record the host sends the page (such as its warning that the log folder cannot be
+   * used), those that came before the call first; their colour codes removed.
+   */
+  followHostRecords(listener: (record: HostLogRecord) => void): void;
 }
 
 export interface LogManagerDeps {
@@ -38,6 +43,8 @@ export interface LogManagerDeps {
 export const DEDUP_WINDOW = 2000;
 const PRUNE_ABOVE = 200;
 const LOGS_FOLDER = "logs";
+/** Host records kept for a follower that comes later: the host sends the page only its few notices. */
+const KEPT_HOST_RECORDS = 50;
 
 const CONSOLE_OF: Record<LogLevel, (...data: unknown[]) => void> = {
   debug: (...data) => console.debug(...data),
@@ -104,9 +111,8 @@ function stripAnsi(text: string): string {
 }
 
 function echoHostRecord(record: HostLogRecord): void {
-  const message = stripAnsi(record.message);
   const print = [console.log, console.debug, console.info, console.warn, console.error][record.level - 1] ?? console.log;
-  print(message);
+  print(record.message);
 }
 
 export function createLogManager(deps: LogManagerDeps = {}): LogManagerApi {
@@ -194,12 +200,28 @@ export function createLogManager(deps: LogManagerDeps = {}): LogManagerApi {
     });
   }
 
+  const hostRecords: HostLogRecord[] = [];
+  const hostFollowers: Array<(record: HostLogRecord) => void> = [];
+
+  function receiveHostRecord(payload: HostLogRecord): void {
+    const record = { ...payload, message: stripAnsi(payload.message) };
+    echoHostRecord(record);
+    if (hostRecords.length < KEPT_HOST_RECORDS) hostRecords.push(record);
+    for (const follower of hostFollowers) follower(record);
+  }
+
   function ensureConsoleAttached(): void {
     if (consoleAttached || !hasHostBridge()) return;
     consoleAttached = true;
-    events.listen<HostLogRecord>(LOG_EVENT, (event) => echoHostRecord(event.payload)).catch((error) => {
+    events.listen<HostLogRecord>(LOG_EVENT, (event) => receiveHostRecord(event.payload)).catch((error) => {
       console.error("[LogManager] Failed to attach the host log echo:", error);
     });
+  }
+
+  function followHostRecords(listener: (record: HostLogRecord) => void): void {
+    ensureConsoleAttached();
+    for (const record of hostRecords) listener(record);
+    hostFollowers.push(listener);
   }
 
   async function runExclusive(key: string, action: () => Promise<void>): Promise<void> {
@@ -249,6 +271,7 @@ export function createLogManager(deps: LogManagerDeps = {}): LogManagerApi {
     error,
     formatMessage,
     getTime,
+    followHostRecords,
   };
 }
 

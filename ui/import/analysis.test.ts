@@ -250,6 +250,24 @@ describe("the two passes", () => {
   });
 });
 
+describe("a long list of entries", () => {
+  it("is analysed in runs that let the page paint in between, and finds what lies past the first runs", async () => {
+    bridge = installFakeBridge();
+    const folder = "/Users/tester/Downloads/BigRP";
+    bridge.fs.writeFile(`${folder}/manifest.json`, manifest("resources"));
+    const names = ["manifest.json", ...Array.from({ length: 45_000 }, (_, i) => `entity/set${Math.floor(i / 500)}/e${i}.json`), "texts/en_US.lang", "pack_icon.png"];
+    let analysed = false;
+    let paintedDuring = false;
+    setTimeout(() => (paintedDuring = !analysed), 0);
+    const result = await analyzeSource({ names, archive: null, sourcePath: folder, isFolder: true });
+    analysed = true;
+    expect(paintedDuring).toBe(true);
+    expect(result.packAnalysis.isTexturePack).toBe(true);
+    expect(result.packAnalysis.resourcePack.textFiles).toEqual(["texts/en_US.lang"]);
+    expect(result.packAnalysis.arts.textureIcon).toEqual({ path: "Content/resource_packs/BigRP/pack_icon.png" });
+  });
+});
+
 describe("every generated layout, in every entry order", () => {
   const archives = LAYOUT_CASES.filter((layout) => layout.kind === "archive");
   it.each(archives.map((layout) => [layout.name, layout] as const))("%s", async (_name, layout) => {

@@ -13,7 +13,8 @@ export function isMacLeftover(name: string): boolean {
  */
 export function leavesItsFolder(name: string): boolean {
   if (/^([\\/]|[A-Za-z]:)/.test(name)) return true;
-  return name.split(/[\\/]/).some((segment) => segment === "..");
+  // Most names hold no ".." at all: only those are split, so a long list costs one search a name.
+  return name.includes("..") && name.split(/[\\/]/).some((segment) => segment === "..");
 }
 
 // C0, DEL, C1 and the bidirectional controls: a newline, an escape or an override can make a name pass for another.

@@ -3,6 +3,7 @@ import type { ImportArchive } from "./archive";
 import { newInitialAnalyzeResult, type InitialAnalyzeResult } from "./analysis-types";
 import { containingFolder, folderNameOf } from "./entry-names";
 import { checkForBehaviorPack, checkForResourcePack } from "./manifest-checks";
+import { NAMES_PER_PAUSE, pauseForFrames } from "./pauses";
 
 const WORLD_FILES = ["levelname.txt", "world_icon.jpeg", "level.dat"];
 
@@ -72,7 +73,9 @@ export async function analyzeInitialLayout(
   const result = newInitialAnalyzeResult();
   // Resource-pack content that a world does not hold; only that makes a texture pack beside a world.
   let resourcePacksOutsideWorld = false;
-  for (const name of names) {
+  for (let i = 0; i < names.length; i++) {
+    const name = names[i];
+    if (i > 0 && i % NAMES_PER_PAUSE === 0) await pauseForFrames();
     if (name.includes("Content/")) {
       result.hasContent = true;
       if (name.includes("Content/skin_pack/")) result.hasSkinPackFormat = true;
@@ -84,20 +87,24 @@ export async function analyzeInitialLayout(
         }
       }
     }
-    if (name.includes("world_template/")) result.hasMcWorldFormat = true;
-    if (name.includes("resource_packs/")) {
+    // Each text is searched once: a long list of entries pays for every search of every name.
+    const inWorldTemplate = name.includes("world_template/");
+    const inResourcePacks = name.includes("resource_packs/");
+    const inBehaviorPacks = name.includes("behavior_packs/");
+    if (inWorldTemplate) result.hasMcWorldFormat = true;
+    if (inResourcePacks) {
       result.hasResourcePackFormat = true;
       result.isResourcePack = true;
       if (!name.includes("world_template/resource_packs/")) resourcePacksOutsideWorld = true;
     }
-    if (name.includes("behavior_packs/")) {
+    if (inBehaviorPacks) {
       result.hasBehaviorPackFormat = true;
       result.isBehaviorPack = true;
     }
-    if (name.includes("resource_packs/") || name.includes("behavior_packs/")) result.hasMcAddonFormat = true;
+    if (inResourcePacks || inBehaviorPacks) result.hasMcAddonFormat = true;
     if (isWorldFile(name)) {
       result.hasWorldFiles = true;
-      if (!name.includes("world_template/") && !name.includes("Content/")) result.hasMcTemplateFormat = true;
+      if (!inWorldTemplate && !name.includes("Content/")) result.hasMcTemplateFormat = true;
     }
     if (!name.endsWith("manifest.json")) continue;
     if (await checkForBehaviorPack(archive, name, sourcePath)) {

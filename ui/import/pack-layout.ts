@@ -5,6 +5,7 @@ import type { ImportArchive } from "./archive";
 import type { InitialAnalyzeResult } from "./analysis-types";
 import { containingFolder, hasArtExtension, lastSegment } from "./entry-names";
 import { checkForDynamicWorld, checkForSkinPack } from "./manifest-checks";
+import { NAMES_PER_PAUSE, pauseForFrames } from "./pauses";
 
 function emptyPackFolder(): AnalysedPackFolder {
   return { textFiles: [], packIcon: null, langJson: "", path: "", folderName: "", manifest: "" };
@@ -120,47 +121,45 @@ class LayoutPass {
     else this.a.resourcePack.packIcon = icon(path);
   }
 
-  async visit(n: string): Promise<void> {
+  /** Visits one name; a promise only where a manifest is read. */
+  visit(n: string): Promise<void> | undefined {
     const a = this.a;
     if (!a.pathToReplace) {
       if (n.includes("Content/")) a.pathToReplace = textBefore(n, "Content/") ?? a.pathToReplace;
       else if (n.includes("Marketing Art/")) a.pathToReplace = textBefore(n, "Marketing Art/") ?? a.pathToReplace;
       else a.pathToReplace = textBefore(n, "Store Art/") ?? a.pathToReplace;
     }
-    const s = a.pathToReplace ? n.split(a.pathToReplace).join("") : n;
-    if (this.visitArt(n, s)) return;
+    const s = a.pathToReplace && n.includes(a.pathToReplace) ? n.split(a.pathToReplace).join("") : n;
+    if (this.visitArt(n, s)) return undefined;
     if (s.includes("Content/")) {
       this.sawContent = true;
-      await this.visitContent(n, s);
-    } else if (this.bareSkinPack !== null) {
-      this.visitBareSkinPack(s);
-    } else if (!this.initial.hasWorldFiles) {
-      this.visitPackLayout(n, s);
-    } else {
-      await this.visitWorldLayout(n, s);
+      return this.visitContent(n, s);
     }
+    if (this.bareSkinPack !== null) this.visitBareSkinPack(s);
+    else if (!this.initial.hasWorldFiles) this.visitPackLayout(n, s);
+    else return this.visitWorldLayout(n, s);
+    return undefined;
   }
 
   private visitArt(n: string, s: string): boolean {
     const a = this.a;
+    const marketing = s.includes("Marketing Art/");
+    if (!marketing && !s.includes("Store Art/")) return false;
     const lower = n.toLowerCase();
     const isArt = hasArtExtension(lower);
-    if (s.includes("Marketing Art/")) {
+    if (marketing) {
       a.hasMarketingArts = true;
       if (isArt && lower.includes("screenshot")) a.arts.marketingArts.push(art(s));
       if (isArt && lower.includes("marketingkeyart")) a.arts.keyArt = art(s);
       if (isArt && lower.includes("partnerart")) a.arts.partnerArt = art(s);
       return true;
     }
-    if (s.includes("Store Art/")) {
-      a.hasStoreArts = true;
-      if (isArt && lower.includes("screenshot")) a.arts.storeArts.push(art(s));
-      if (isArt && lower.includes("packicon")) a.arts.packIcon = art(s);
-      if (isArt && lower.includes("panorama")) a.arts.panorama = art(s);
-      if (isArt && lower.includes("thumbnail")) a.arts.thumbnail = art(s);
-      return true;
-    }
-    return false;
+    a.hasStoreArts = true;
+    if (isArt && lower.includes("screenshot")) a.arts.storeArts.push(art(s));
+    if (isArt && lower.includes("packicon")) a.arts.packIcon = art(s);
+    if (isArt && lower.includes("panorama")) a.arts.panorama = art(s);
+    if (isArt && lower.includes("thumbnail")) a.arts.thumbnail = art(s);
+    return true;
   }
 
   private recordContentPack(owner: Side | "worldResourcePack", marker: string, s: string): void {
@@ -243,6 +242,8 @@ class LayoutPass {
   private visitPackLayout(n: string, s: string): void {
     const a = this.a;
     const i = this.initial;
+    // Only manifests, pack icons and language files are recorded here: any other name ends its turn at once.
+    if (!s.endsWith("manifest.json") && !s.endsWith("pack_icon.png") && !s.includes("texts/")) return;
     const c = n.includes("Content/") ? n : "Content/" + n;
     const bpSide =
       (i.isFlatAddonBp && i.isBehaviorPack && i.mcAddonBPManifestPath !== "") ||
@@ -467,7 +468,11 @@ export async function analyzePackLayout(
 ): Promise<PackAnalysis> {
   const bareSkinPack = await findBareSkinPack(names, initial, archive, analysis.fileOrFolderPath);
   const pass = new LayoutPass(analysis, initial, archive, bareSkinPack, findWorldTopFolder(names, initial));
-  for (const name of names) await pass.visit(name);
+  for (let i = 0; i < names.length; i++) {
+    const visiting = pass.visit(names[i]);
+    if (visiting) await visiting;
+    if ((i + 1) % NAMES_PER_PAUSE === 0) await pauseForFrames();
+  }
   pass.finish();
   return analysis;
 }

@@ -58,7 +58,10 @@ function fromCp437(bytes: Uint8Array): string {
   return text;
 }
 
-const isPlainAscii = (bytes: Uint8Array) => bytes.every((byte) => byte > 0 && byte < 0x80);
+function isPlainAscii(bytes: Uint8Array): boolean {
+  for (let i = 0; i < bytes.length; i++) if (bytes[i] === 0 || bytes[i] >= 0x80) return false;
+  return true;
+}
 
 export function decodeEntryName(stored: Uint8Array, utf8Flag: boolean, unicodePath: Uint8Array | null): string {
   const fromField = unicodePath ? validUtf8(unicodePath) : null;

@@ -4,6 +4,7 @@
 import { Inflate } from "pako";
 import { ArchiveRefused, MAX_DIRECTORY_BYTES, MAX_ENTRIES, MAX_ENTRY_RATIO, MAX_TOTAL_BYTES, RATIO_FLOOR_BYTES } from "./archive-limits";
 import { crc32 } from "./crc32";
+import { NAMES_PER_PAUSE, pauseForFrames } from "./pauses";
 import { decodeEntryName } from "./zip-names";
 
 /** Bytes of a file: `read` gives fewer than asked only where the file ends. */
@@ -55,8 +56,6 @@ const FLAG_STRONG_ENCRYPTION = 1 << 6;
 const FLAG_UTF8 = 1 << 11;
 const FLAG_MASKED_HEADERS = 1 << 13;
 const SYSTEM_UNIX = 3;
-/** Entries parsed between two pauses, so the window keeps painting through a long list. */
-const ENTRIES_PER_PAUSE = 20_000;
 
 const u16 = (bytes: Uint8Array, at: number) => bytes[at] | (bytes[at + 1] << 8);
 const u32 = (bytes: Uint8Array, at: number) => (u16(bytes, at) | (u16(bytes, at + 2) << 16)) >>> 0;
@@ -123,14 +122,17 @@ interface ParsedExtra {
   unicodePath: Uint8Array | null;
 }
 
-function applyExtraFields(extra: Uint8Array, storedName: Uint8Array, fields: ParsedExtra): void {
-  let at = 0;
-  while (at + 4 <= extra.length) {
-    const id = u16(extra, at);
-    const length = u16(extra, at + 2);
-    if (at + 4 + length > extra.length) return;
-    const data = extra.subarray(at + 4, at + 4 + length);
+/** Reads the extra fields in `directory` from `start` to `end`; only the two it knows get views of their own. */
+function applyExtraFields(directory: Uint8Array, start: number, end: number, storedName: Uint8Array, fields: ParsedExtra): void {
+  let at = start;
+  while (at + 4 <= end) {
+    const id = u16(directory, at);
+    const length = u16(directory, at + 2);
+    if (at + 4 + length > end) return;
+    const dataAt = at + 4;
     at += 4 + length;
+    if (id !== ZIP64_EXTRA && id !== UNICODE_PATH_EXTRA) continue;
+    const data = directory.subarray(dataAt, dataAt + length);
     if (id === ZIP64_EXTRA) {
       // Only the fields saturated in the record stand here, in this order.
       let field = 0;
@@ -145,8 +147,6 @@ function applyExtraFields(extra: Uint8Array, storedName: Uint8Array, fields: Par
     }
   }
 }
-
-const pause = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 function parseEntries(directory: Uint8Array, declared: number): Promise<ZipEntry[]> {
   return (async () => {
@@ -169,7 +169,7 @@ function parseEntries(directory: Uint8Array, declared: number): Promise<ZipEntry
         localHeaderOffset: u32(directory, at + 42),
         unicodePath: null,
       };
-      applyExtraFields(directory.subarray(nameAt + nameLength, nameAt + nameLength + extraLength), storedName, fields);
+      applyExtraFields(directory, nameAt + nameLength, nameAt + nameLength + extraLength, storedName, fields);
       const flags = u16(directory, at + 8);
       const externalAttributes = u32(directory, at + 38);
       entries.push({
@@ -185,7 +185,7 @@ function parseEntries(directory: Uint8Array, declared: number): Promise<ZipEntry
         hasNul: storedName.includes(0),
       });
       at = next;
-      if (entries.length % ENTRIES_PER_PAUSE === 0) await pause();
+      if (entries.length % NAMES_PER_PAUSE === 0) await pauseForFrames();
     }
     if (entries.length !== declared) throw new ArchiveRefused("damaged_directory");
     return entries;

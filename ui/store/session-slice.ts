@@ -43,6 +43,9 @@ const LEVEL_OF: Record<OutputLogType, "error" | "info" | "warn" | "debug"> = {
   DEBUG: "debug",
 };
 
+/** The log row type of a host record's level code. */
+const HOST_LEVEL_TYPES: Partial<Record<number, OutputLogType>> = { 3: "INFO", 4: "WARN", 5: "ERROR" };
+
 function formatElapsed(milliseconds: number): string {
   const { minutes, seconds, milliseconds: ms } = getTime(0, milliseconds);
   return `${minutes}m : ${seconds}s : ${ms}ms`;
@@ -118,6 +121,11 @@ export const createSessionSlice: SliceCreator<SessionSlice> = (set, get) => {
 
     loadSession: async () => {
       if (!hasHostBridge() || get().loadedSession) return;
+      // What the host tells the page (a log folder it cannot use) stands in the log the user sees.
+      LogManager.followHostRecords((record) => {
+        const type = HOST_LEVEL_TYPES[record.level] ?? "DEBUG";
+        set((state) => ({ outputLogs: [...state.outputLogs, { type, message: `[${type}] ${record.message}`, date: new Date() }] }));
+      });
       const uuid = await knownSessionUuid();
       // Project saves may go on; the session file waits until the host names it.
       set({ loadedSession: true });

@@ -31,6 +31,16 @@ TEST(ContainedPath, NamesThatStayInsideResolve) {
     }
 }
 
+TEST(ContainedPath, TheLengthOfTheFullPathIsCountedWithoutBuildingIt) {
+    for (const char* root : {"", "/", "/target", "/target/", "relative"}) {
+        for (const char* name : {"", "a", "a/bc", "a/b/c.txt"}) {
+            const auto path = contain(ContainedPath{.root = root}, name, Separators::slash_only);
+            ASSERT_TRUE(path) << root << " " << name;
+            EXPECT_EQ(path->full_length(), path->full().native().size()) << root << " " << name;
+        }
+    }
+}
+
 TEST(ContainedPath, FolderNamesKeepBackslashesAndColons) {
     const ContainedPath root{.root = "/target"};
     const auto path = contain(root, "C:\\x", Separators::slash_only);
