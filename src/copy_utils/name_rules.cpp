@@ -10,12 +10,21 @@ bool equals_any(const Table& table, std::string_view name) {
     return std::find(table.begin(), table.end(), name) != table.end();
 }
 
-bool replace_first(std::string& name, std::string_view needle, std::string_view prefix) {
-    const auto at = name.find(needle);
-    if (at == std::string::npos) return false;
-    std::string replacement(prefix);
-    replacement += needle;
-    name.replace(at, needle.size(), replacement);
+// Where `folder` first stands in `name` as whole segments: at the start or after a "/", followed by a "/"
+// or the end. "Pack" is not in "Pack RP/x"; "" is the top, at 0.
+std::size_t find_folder(std::string_view name, std::string_view folder) {
+    if (folder.empty()) return 0;
+    for (auto at = name.find(folder); at != std::string_view::npos; at = name.find(folder, at + 1)) {
+        const auto end = at + folder.size();
+        if ((at == 0 || name[at - 1] == '/') && (end == name.size() || name[end] == '/')) return at;
+    }
+    return std::string_view::npos;
+}
+
+bool place_under(std::string& name, std::string_view folder, std::string_view prefix) {
+    const auto at = find_folder(name, folder);
+    if (at == std::string_view::npos) return false;
+    name.insert(at, prefix);
     return true;
 }
 
@@ -43,8 +52,8 @@ std::string rewrite_name(std::string_view name, const RewriteRules& rules) {
         result.erase(0, rules.path_to_replace->size());
     }
     if (!rules.relocate) return result;
-    if (rules.bp_folder_name && replace_first(result, *rules.bp_folder_name, behavior_packs_prefix)) return result;
-    if (rules.rp_folder_name) replace_first(result, *rules.rp_folder_name, resource_packs_prefix);
+    if (rules.bp_folder_name && place_under(result, *rules.bp_folder_name, behavior_packs_prefix)) return result;
+    if (rules.rp_folder_name) place_under(result, *rules.rp_folder_name, resource_packs_prefix);
     return result;
 }
 

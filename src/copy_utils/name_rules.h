@@ -38,8 +38,8 @@ struct RewriteRules {
     bool relocate = false;
 };
 
-// Strips the leading `path_to_replace` once, then moves the first behaviour-pack or
-// resource-pack folder name found under "behavior_packs/" or "resource_packs/".
+// Strips the leading `path_to_replace` once, then moves the behaviour-pack or resource-pack folder,
+// where it stands in the name as whole segments, under "behavior_packs/" or "resource_packs/".
 std::string rewrite_name(std::string_view name, const RewriteRules& rules);
 
 }  // namespace kestovar::app::copy_utils

@@ -213,6 +213,22 @@ describe("the two passes", () => {
     expect(targetOf(result)).toBe("Content/");
   });
 
+  it.each([
+    ["Prefix.mcaddon", "Pack", "Pack RP"],
+    ["Inner.mcaddon", "My Mobs RP BP", "Mobs RP"],
+  ])("gives each pack of %s only the files of its own folder, %j and %j", async (source, bp, rp) => {
+    const layout = LAYOUT_CASES.find((c) => c.source === source && c.kind === "archive")!;
+    const { packAnalysis: a } = await analyzeArchive(layout.files, `/d/${source}`);
+    const own = (packs: string, folder: string) => ({
+      path: `Content/${packs}/${folder}/`,
+      packIcon: expect.objectContaining({ path: `Content/${packs}/${folder}/pack_icon.png` }),
+      langJson: `Content/${packs}/${folder}/texts/languages.json`,
+      textFiles: [`${folder}/texts/en_US.lang`, `${folder}/texts/es_ES.lang`],
+    });
+    expect(a.behaviorPack).toMatchObject(own("behavior_packs", bp));
+    expect(a.resourcePack).toMatchObject(own("resource_packs", rp));
+  });
+
   it("reads a folder with a resource pack at its top as a texture pack", async () => {
     const result = await analyzeFolder({ "manifest.json": manifest("resources"), "pack_icon.png": "i" });
     const { initialAnalyzeResult: i, packAnalysis: a } = result;

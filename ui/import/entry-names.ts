@@ -63,6 +63,19 @@ export function containingFolder(name: string): string {
   return cut < 0 ? "" : name.slice(0, cut);
 }
 
+/**
+ * True when `folder` stands in `name` as whole segments: at its start or after a "/", and followed by a "/" or
+ * the end ("Pack" is in "Pack/x" and "A/Pack/x", not in "Pack RP/x"). "" is the top, which holds every name.
+ */
+export function liesInFolder(name: string, folder: string): boolean {
+  if (folder === "") return true;
+  for (let at = name.indexOf(folder); at >= 0; at = name.indexOf(folder, at + 1)) {
+    const end = at + folder.length;
+    if ((at === 0 || name[at - 1] === "/") && (end === name.length || name[end] === "/")) return true;
+  }
+  return false;
+}
+
 /** The last "/"-separated segment of the containing folder; empty when there is none. */
 export function folderNameOf(name: string): string {
   const folder = containingFolder(name);

@@ -3,7 +3,7 @@ import { LogManager } from "@/diagnostics";
 import type { AnalysedPackFolder, AnalysisArt, AnalysisIcon, PackAnalysis } from "@/store/model/types";
 import type { ImportArchive } from "./archive";
 import type { InitialAnalyzeResult } from "./analysis-types";
-import { containingFolder, hasArtExtension, lastSegment } from "./entry-names";
+import { containingFolder, hasArtExtension, lastSegment, liesInFolder } from "./entry-names";
 import { checkForDynamicWorld, checkForSkinPack } from "./manifest-checks";
 import { NAMES_PER_PAUSE, pauseForFrames } from "./pauses";
 
@@ -247,12 +247,12 @@ class LayoutPass {
     const c = n.includes("Content/") ? n : "Content/" + n;
     const bpSide =
       (i.isFlatAddonBp && i.isBehaviorPack && i.mcAddonBPManifestPath !== "") ||
-      (!i.isFlatAddonBp && i.isBehaviorPack && s.includes(i.mcAddonBPFolderName)) ||
-      (i.isResourcePack && !s.includes(i.mcAddonRPFolderName));
+      (!i.isFlatAddonBp && i.isBehaviorPack && liesInFolder(s, i.mcAddonBPFolderName)) ||
+      (i.isResourcePack && !liesInFolder(s, i.mcAddonRPFolderName));
     const rpSide =
       (i.isFlatAddonRp && i.isResourcePack && i.mcAddonRPManifestPath !== "") ||
-      (!i.isFlatAddonRp && i.isResourcePack && s.includes(i.mcAddonRPFolderName)) ||
-      (i.isBehaviorPack && !s.includes(i.mcAddonBPFolderName));
+      (!i.isFlatAddonRp && i.isResourcePack && liesInFolder(s, i.mcAddonRPFolderName)) ||
+      (i.isBehaviorPack && !liesInFolder(s, i.mcAddonBPFolderName));
     const bpPath = i.isFlatAddonBp ? `${this.lastSourceSegment}/${s}` : s;
     const rpPath = i.isFlatAddonRp ? `${this.lastSourceSegment}/${s}` : s;
 
@@ -305,7 +305,7 @@ class LayoutPass {
     }
     // The packs the first pass found outside such folders.
     for (const { side, packs, manifest, folder, other, flat, seen, found, kind } of sides) {
-      if (!kind || !(s === manifest || (!flat && seen && !s.includes(other) && s.includes(folder)))) continue;
+      if (!kind || !(s === manifest || (!flat && seen && !liesInFolder(s, other) && liesInFolder(s, folder)))) continue;
       const name = flat ? this.lastSourceSegment : folder;
       const path = `Content/${packs}/${name}/`;
       const pathToReplace = side === "resourcePack" && !flat ? "Content/resource_packs/" : path;

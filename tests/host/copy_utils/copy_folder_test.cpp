@@ -54,11 +54,14 @@ TEST_F(CopyFolder, PathToReplaceWorksOnEachOwnName) {
 
 TEST_F(CopyFolder, PackFoldersAreRelocatedAtEveryLevel) {
     write_file(source() / "MyPack BP/manifest.json", "bp");
-    write_file(source() / "MyPack BP/MyPack BP.txt", "again");
+    write_file(source() / "MyPack BP/MyPack BP", "again");
+    write_file(source() / "MyPack BP/MyPack BP.txt", "text");
     write_file(source() / "MyPack RP/pack_icon.png", "rp");
     ASSERT_TRUE(copy_folder(source(), target(), std::nullopt, "MyPack BP", "MyPack RP").ok());
     EXPECT_EQ(read_file(target() / "behavior_packs/MyPack BP/manifest.json"), "bp");
-    EXPECT_EQ(read_file(target() / "behavior_packs/MyPack BP/behavior_packs/MyPack BP.txt"), "again");
+    EXPECT_EQ(read_file(target() / "behavior_packs/MyPack BP/behavior_packs/MyPack BP"), "again");
+    // Only the folder's whole name moves: a name that merely starts with it stays.
+    EXPECT_EQ(read_file(target() / "behavior_packs/MyPack BP/MyPack BP.txt"), "text");
     EXPECT_EQ(read_file(target() / "resource_packs/MyPack RP/pack_icon.png"), "rp");
 }
 
@@ -80,9 +83,10 @@ TEST_F(CopyFolder, APackFolderNameOfDotsKeepsEverythingInsideTheTarget) {
         }
         fs::remove_all(target());
     }
+    // A pack folder is a whole name: "x..y" holds ".." only as text.
     ASSERT_TRUE(copy_folder(source(), target(), std::nullopt, "..", std::nullopt).ok());
-    EXPECT_EQ(read_file(target() / "xbehavior_packs/..y"), "a");
-    EXPECT_EQ(read_file(target() / "sub/zbehavior_packs/..w"), "b");
+    EXPECT_EQ(read_file(target() / "x..y"), "a");
+    EXPECT_EQ(read_file(target() / "sub/z..w"), "b");
 }
 
 TEST_F(CopyFolder, AMissingSourceAnswersFalseWithAWarningAndCreatesNothing) {
@@ -172,9 +176,9 @@ TEST_F(CopyFolder, DeepTreesCopyWholeAndPathsOverTheLimitArePassedOver) {
     // The source path fits; its target, longer by the relocation, does not.
     const size_t wanted = PATH_MAX - 5;
     std::string folder = source().string();
-    while (folder.size() + 1 + 200 + 7 < wanted) folder += "/" + std::string(200, 'n');
-    folder += "/" + std::string(wanted - folder.size() - 1 - 7, 'm');
-    const fs::path too_far = folder + "/BP.txt";
+    while (folder.size() + 1 + 200 + 3 < wanted) folder += "/" + std::string(200, 'n');
+    folder += "/" + std::string(wanted - folder.size() - 1 - 3, 'm');
+    const fs::path too_far = folder + "/BP";
     ASSERT_EQ(too_far.native().size(), wanted);
     write_file(too_far, "relocated too far");
     LogCapture log;

@@ -42,12 +42,37 @@ TEST(NameRules, RewritingStripsThePrefixOnceThenRelocatesOnce) {
         {"Content", {.path_to_replace = ""}, "Content"},
         {"Addon/BP/manifest.json", {.bp_folder_name = "BP", .relocate = true}, "Addon/behavior_packs/BP/manifest.json"},
         {"Addon/BP/manifest.json", {.bp_folder_name = "BP", .relocate = false}, "Addon/BP/manifest.json"},
-        {"RP/BP.png", {.bp_folder_name = "BP", .rp_folder_name = "RP", .relocate = true}, "RP/behavior_packs/BP.png"},
+        {"RP/BP.png", {.bp_folder_name = "BP", .rp_folder_name = "RP", .relocate = true}, "resource_packs/RP/BP.png"},
         {"RP/x.png", {.bp_folder_name = "BP", .rp_folder_name = "RP", .relocate = true}, "resource_packs/RP/x.png"},
         {"x", {.bp_folder_name = "", .rp_folder_name = "x", .relocate = true}, "behavior_packs/x"},
         {"x", {.relocate = true}, "x"},
     };
     for (const auto& [name, rules, expected] : cases) {
         EXPECT_EQ(rewrite_name(name, rules), expected) << name;
+    }
+}
+
+TEST(NameRules, PackFoldersMoveOnlyWhereTheyStandAsWholeSegments) {
+    struct Case {
+        const char* name;
+        const char* bp;
+        const char* rp;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Pack RP/textures/x.png", "Pack", "Pack RP", "resource_packs/Pack RP/textures/x.png"},
+        {"Pack RP/manifest.json", "Pack", "Pack RP", "resource_packs/Pack RP/manifest.json"},
+        {"Pack/manifest.json", "Pack", "Pack RP", "behavior_packs/Pack/manifest.json"},
+        // The folder copy rewrites one name at a time.
+        {"Pack RP", "Pack", "Pack RP", "resource_packs/Pack RP"},
+        {"Pack", "Pack", "Pack RP", "behavior_packs/Pack"},
+        {"MyMobsBP RP/x.png", "MobsBP", "MyMobsBP RP", "resource_packs/MyMobsBP RP/x.png"},
+        {"Mobs RP/x.png", "My Mobs RP BP", "Mobs RP", "resource_packs/Mobs RP/x.png"},
+        {"My Mobs RP BP/x.json", "My Mobs RP BP", "Mobs RP", "behavior_packs/My Mobs RP BP/x.json"},
+        {"Addon/Pack RP/Pack/x", "Addon/Pack", "Addon/Pack RP", "resource_packs/Addon/Pack RP/Pack/x"},
+        {"Packs/x", "Pack", "Pack RP", "Packs/x"},
+    };
+    for (const auto& [name, bp, rp, expected] : cases) {
+        EXPECT_EQ(rewrite_name(name, {.bp_folder_name = bp, .rp_folder_name = rp, .relocate = true}), expected) << name;
     }
 }
