@@ -128,6 +128,8 @@ describe("entries the import leaves out", () => {
 
     const first = HOSTILE.slice(0, 3).map(([, shown, reason]) => fill(EN.warnings.import.leftOutEntry, { reason: EN.warnings.import.leftOutReason[reason], name: shown }));
     const message = fill(EN.warnings.import.leftOutMore, { count: String(HOSTILE.length), more: String(HOSTILE.length - 3), names: first.join(", ") });
+    // Still there on the project's page, after the dialog closed and the window moved on.
+    await app.waitFor("return location.pathname.startsWith('/project/')", 60000);
     await waitForText(app, message);
     await saveScreenshot(app, "import-left-out-entries");
 

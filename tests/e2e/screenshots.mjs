@@ -5,8 +5,13 @@ import { repoRoot } from "./driver.mjs";
 
 export const screenshotFolder = process.env.KESTOVAR_SCREENSHOT_DIR || path.join(repoRoot, "build", "e2e-screenshots");
 
-/** Saves what the window shows as <name>.png; answers the file's path. */
+// True once no transition or finite animation runs: a dialog sliding in or a toast fading in is shown at rest.
+const AT_REST = `return document.getAnimations().every((animation) =>
+  animation.playState !== "running" || animation.effect?.getComputedTiming().iterations === Infinity)`;
+
+/** Saves what the window shows as <name>.png, once it is at rest (or after 5 s); answers the file's path. */
 export async function saveScreenshot(app, name) {
+  await app.waitFor(AT_REST, 5000).catch(() => undefined);
   const base64 = await app.request("GET", "/screenshot");
   mkdirSync(screenshotFolder, { recursive: true });
   const file = path.join(screenshotFolder, `${name}.png`);

@@ -1,5 +1,6 @@
 import { toast } from "sonner";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { dismissNamedToasts } from "@/app/_modals/dismiss-named-toasts";
 import type { FakeBridge } from "@/host/fake-bridge";
 import en from "@/i18n/dictionaries/en.json";
 import { translate } from "@/i18n/translate";
@@ -16,7 +17,7 @@ beforeEach(async () => {
 });
 afterEach(() => stopImportStore(bridge));
 
-const shownText = (id: string) => toast.getToasts().flatMap((t) => (t.id === id && !("dismiss" in t && t.dismiss) && "title" in t ? [t.title] : []));
+const shownTexts = () => toast.getToasts().flatMap((t) => (!("dismiss" in t && t.dismiss) && "title" in t ? [t.title] : []));
 
 function pack(folder: string, moduleType: "data" | "resources", name: string): FileTree {
   return { [`${folder}/manifest.json`]: manifest(moduleType), [`${folder}/texts/en_US.lang`]: lang(name) };
@@ -81,7 +82,10 @@ describe("entries the import leaves out", () => {
     const { result } = await importThrough(store, bridge, await placeSource(bridge, "Tex.mcpack", "archive", TEXTURE), false);
     expect(result?.error).toBeNull();
     expect(result?.notice).toBe(notice);
-    expect(shownText("import-left-out")).toEqual([notice]);
+    expect(shownTexts()).toContain(notice);
+    // The dialog closing after the run dismisses the toasts with text ids; the notice stays.
+    dismissNamedToasts();
+    expect(shownTexts()).toContain(notice);
     expect(toast.getToasts().some((t) => "title" in t && t.title === "Unzipped file")).toBe(false);
   });
 
@@ -95,7 +99,7 @@ describe("entries the import leaves out", () => {
   it("tell nothing when nothing was left out", async () => {
     const { result } = await importThrough(store, bridge, await placeSource(bridge, "Tex.mcpack", "archive", TEXTURE), false);
     expect(result?.notice).toBeNull();
-    expect(shownText("import-left-out")).toEqual([]);
+    expect(shownTexts().filter((text) => String(text).startsWith("Imported, but"))).toEqual([]);
   });
 
   it.each([

@@ -39,7 +39,8 @@ export function createImportRun(get: AppGet, set: AppSet) {
   const noticeOfLeftOut = () => leftOutNotice(get().t, get().importState.leftOutEntries);
   const toastDone = (doneKey: string) => {
     const notice = noticeOfLeftOut();
-    if (notice) toast.warning(notice, { id: "import-left-out", closeButton: true, duration: 20000 });
+    // No text id: closing the dialog dismisses those, and this one must outlive it.
+    if (notice) toast.warning(notice, { closeButton: true, duration: 20000 });
     else toast.success(t(doneKey));
   };
 
