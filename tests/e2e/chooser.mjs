@@ -27,7 +27,8 @@ export async function pickInChooser(title, pickedPath) {
   execFileSync("xdotool", ["key", "Return"]);
 }
 
-const dialogShown = (title) => {
+/** Whether a dialog window with this title is shown. */
+export const dialogShown = (title) => {
   try {
     return execFileSync("xdotool", ["search", "--onlyvisible", "--name", `^${title}$`]).toString().trim() !== "";
   } catch {

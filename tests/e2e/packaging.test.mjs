@@ -7,7 +7,7 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { launchApp, repoRoot } from "./driver.mjs";
 import { answerSaveDialog, archiveProblems, injectHarness, readArchive } from "./packaging-support.mjs";
-import { validateArchive, validatorMissing } from "./validator.mjs";
+import { assertValidates } from "./validator.mjs";
 import { TYPES } from "../../ui/tests/pages/packaging-layouts.mjs";
 import { submissionSchemas } from "../../ui/tests/pages/packaging-support.mjs";
 
@@ -79,17 +79,6 @@ function partsOf(record) {
 const shotNumbers = (arts) => (arts ?? []).map((entry) => Number(/_(\d+)\.[a-z]+$/i.exec(entry.path ?? "")?.[1]));
 
 /**
- * Errors the validator reports on every archive that come from its own strictness, not from our writers:
- * each with the reason it is not ours to mend. Everything else it reports fails the test.
- */
-const VALIDATOR_STRICTNESS = {
-  "CHKMANIF:101": "it asks every manifest for format version 2; a skin pack is written in format 1, the only one the community schema allows its skin_pack module in, and the game loads it",
-  "BASEGAMEVER:100": "it reads the skin pack's manifest beside a world as a world template's and asks it for a base_game_version, which only a world template has",
-  "UNKJSON:101": "it does not know skins.json, the file that lists a skin pack's skins",
-  "CWI:101": "it looks for the world icon through a path it fails to build (its message prints the source of its own function); world_icon.jpeg stands in the world template",
-};
-
-/**
  * The generated projects hold stand-in bytes for a world's level.dat and database, not a world: the
  * validator's world-data check runs on the real samples only.
  */
@@ -99,14 +88,6 @@ const GENERATED_CONTENT_EXCLUSIONS = ["WORLDDATA"];
 const GENERATED_CONTENT_FINDINGS = {
   "TEXTUREIMAGE:462": "a mashup's texture pack must replace most vanilla textures; the generated one holds a single stand-in texture",
 };
-
-async function assertValidates(t, archive, { exclude = [], findings = {} } = {}) {
-  if (validatorMissing) return t.diagnostic(`not validated: ${validatorMissing}`);
-  const errors = await validateArchive(archive, { exclude });
-  const allowed = { ...VALIDATOR_STRICTNESS, ...findings };
-  const ours = errors.filter((line) => !Object.hasOwn(allowed, line.split(" ")[0]));
-  assert.deepEqual(ours, [], `the validator on ${archive}`);
-}
 
 // Packaged again after the import, a texture_skin project takes its run name from the imported texture pack's
 // folder, not from its skin pack: the skin pack and the art are named anew.

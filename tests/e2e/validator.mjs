@@ -1,5 +1,6 @@
 // The public validator (@minecraft/creator-tools' "mct validate", offline) run on a packaged archive, as a
 // black box: its own folder holds it with its own lock file (tests/validator).
+import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import os from "node:os";
@@ -44,4 +45,28 @@ export async function validateArchive(archive, { exclude = [] } = {}) {
   } finally {
     rmSync(work, { recursive: true, force: true });
   }
+}
+
+/**
+ * Errors the validator reports on every archive that come from its own strictness, not from our writers:
+ * each with the reason it is not ours to mend. Everything else it reports fails the test.
+ */
+const VALIDATOR_STRICTNESS = {
+  "CHKMANIF:101": "it asks every manifest for format version 2; a skin pack is written in format 1, the only one the community schema allows its skin_pack module in, and the game loads it",
+  "BASEGAMEVER:100": "it reads the skin pack's manifest beside a world as a world template's and asks it for a base_game_version, which only a world template has",
+  "CHKMANIF:105": "it reads the skin pack's manifest beside a world as a world template's and asks one of format version 2 for lock_template_options, which only a world template has",
+  "UNKJSON:101": "it does not know skins.json, the file that lists a skin pack's skins",
+  "CWI:101": "it looks for the world icon through a path it fails to build (its message prints the source of its own function); world_icon.jpeg stands in the world template",
+};
+
+/**
+ * Fails the test on every error the validator reports on the archive but those of its own strictness and the
+ * `findings` allowed by the caller (each with its reason); notes it when the validator is not installed.
+ */
+export async function assertValidates(t, archive, { exclude = [], findings = {} } = {}) {
+  if (validatorMissing) return t.diagnostic(`not validated: ${validatorMissing}`);
+  const errors = await validateArchive(archive, { exclude });
+  const allowed = { ...VALIDATOR_STRICTNESS, ...findings };
+  const ours = errors.filter((line) => !Object.hasOwn(allowed, line.split(" ")[0]));
+  assert.deepEqual(ours, [], `the validator on ${archive}`);
 }

@@ -37,7 +37,14 @@ describe("language files", () => {
     expect(parsed.translations).toEqual([{ key: "skin.MyPack.Hero", value: "Hero Knight" }]);
     expect(getSkinDefaultName([parsed], "Hero", "MyPack")).toBe("Hero Knight");
     expect(getSkinDefaultName([parsed], "Villain", "MyPack")).toBe("Villain");
-    expect(getSkinDefaultName([text("de_DE.lang"), parsed], "Hero", "MyPack")).toBe("Hero");
+    expect(getSkinDefaultName([text("de_DE.lang")], "Hero", "MyPack")).toBe("Hero");
+  });
+
+  it("names a skin from the English file wherever the archive lists it", () => {
+    const english = parseLangFile("en_US.lang", "skin.MyPack.Hero=Hero Knight\n", true);
+    const spanish = parseLangFile("es_ES.lang", "skin.MyPack.Hero=Caballero\n", true);
+    expect(getSkinDefaultName([spanish, english], "Hero", "MyPack")).toBe("Hero Knight");
+    expect(getSkinDefaultName([spanish], "Hero", "MyPack")).toBe("Caballero");
   });
 
   it("takes the English text as the default, else the first", () => {

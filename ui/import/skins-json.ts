@@ -3,6 +3,7 @@ import type { PackText, SkinsJson, SkinsJsonEntry } from "@/store/model/types";
 import type { ImportArchive } from "./archive";
 import { parsePackJson } from "./pack-json";
 import { readSourceText } from "./source-files";
+import { getDefaultLangIndex } from "./text-files";
 
 const EMPTY_SKINS_JSON = (): SkinsJson => ({ localization_name: "", serialize_name: "", skins: [] });
 
@@ -25,8 +26,11 @@ export async function extractSkinsJSON(archive: ImportArchive | null, path: stri
   }
 }
 
-/** The skin's name from the first language file ("skin.<pack>.<skin>"), else its localisation name. */
+/**
+ * The skin's name from the default language's file, English else the first ("skin.<pack>.<skin>"), else its
+ * localisation name. Archives list their language files in any order: the first may be another language's.
+ */
 export function getSkinDefaultName(texts: PackText[] | null | undefined, skinName: string, packName: string): string {
   const key = `skin.${packName}.${skinName}`;
-  return texts?.[0]?.translations.find((translation) => translation.key === key)?.value ?? skinName;
+  return texts?.[getDefaultLangIndex(texts)]?.translations.find((translation) => translation.key === key)?.value ?? skinName;
 }

@@ -39,6 +39,13 @@ describe("language file texts", () => {
     expect(skinLanguageText("MyPack", sample, lines)).toBe("skinpack.MyPack=My Pack\nskin.MyPack.Hero=Hero Knight\n");
   });
 
+  it("keeps the skin pack's own further lines, such as its author, under the pack's new key", () => {
+    const imported = { ...text("en_US.lang", "Tutorial"), translations: [{ key: "skin.Sample.skin_example", value: "Sample Skin" }, { key: "skinpack.Sample.by", value: "YourNameHere" }] };
+    expect(skinLanguageText("Tutorial", imported, [{ localizationName: "Sample_Skin", value: "Sample Skin" }])).toBe(
+      "skinpack.Tutorial=Tutorial\nskinpack.Tutorial.by=YourNameHere\nskin.Tutorial.Sample_Skin=Sample Skin\n",
+    );
+  });
+
   it("lists the language names in file order, four-space JSON without a final line break", () => {
     expect(languagesJson(["en_US.lang", "fr_FR.lang"])).toBe('[\n    "en_US",\n    "fr_FR"\n]');
   });

@@ -47,8 +47,14 @@ export interface SkinLine {
 
 /** A skin pack's language file: the pack's name, then one line per skin. */
 export function skinLanguageText(packName: string, text: PackText, skins: readonly SkinLine[]): string {
+  // The pack's own further lines ("skinpack.<pack>.by", its author) follow it under its new key.
+  const packLines = (text.translations ?? []).flatMap((entry) => {
+    const member = /^skinpack\.[^.]+\.(.+)$/.exec(entry.key.trim())?.[1];
+    return member ? [line(`skinpack.${packName}.${member}`, entry.value)] : [];
+  });
   return (
     line(`skinpack.${packName}`, text.packName ?? "") +
+    packLines.join("") +
     skins.map((skin) => line(`skin.${packName}.${skin.localizationName}`, skin.value)).join("")
   );
 }

@@ -34,8 +34,18 @@ describe("skin pack files", () => {
 
   it("derives each language line from its skin, taking the text's translation of it", () => {
     const french = { ...text("fr_FR.lang", "Héros"), translations: [{ key: "skin.Heroes.Zoe", value: "Zoé" }, { key: "x", value: "y" }] };
-    expect(skinPackLanguageText("Heroes", french, skins, names)).toBe(
+    expect(skinPackLanguageText("Heroes", french, [french], skins, names)).toBe(
       "skinpack.Heroes=Héros\nskin.Heroes.Cool_Guy=Cool Guy!\nskin.Heroes.Zoe=Zoé\nskin.Heroes.Cool_Guy_2=Cool Guy\n",
+    );
+  });
+
+  it("keeps every language's names of an imported pack, whose lines carry the keys of its own skins.json", () => {
+    const imported = [skin("Test Skin 1 (Steve Model)", "default"), skin("Test Skin 2 (Alex Model)", "slim")];
+    const line = (key: string, value: string) => ({ key: `skin.sample_skin_pack.${key}`, value });
+    const english = { ...text("en_US.lang", "Sample"), translations: [line("TestSkin1", "Test Skin 1 (Steve Model)"), line("TestSkin2", "Test Skin 2 (Alex Model)")] };
+    const spanish = { ...text("es_ES.lang", "Ejemplo"), translations: [line("TestSkin2", "Skin de Prueba 2 (Modelo Alex)"), line("TestSkin1", "Skin de Prueba 1 (Modelo Steve)")] };
+    expect(skinPackLanguageText("Sample", spanish, [english, spanish], imported, skinFileNames(imported))).toBe(
+      "skinpack.Sample=Ejemplo\nskin.Sample.Test_Skin_1_Steve_Model=Skin de Prueba 1 (Modelo Steve)\nskin.Sample.Test_Skin_2_Alex_Model=Skin de Prueba 2 (Modelo Alex)\n",
     );
   });
 

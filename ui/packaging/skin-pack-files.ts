@@ -55,18 +55,25 @@ export function skinPackManifest(stored: Manifest, packName: string, [headerUuid
   };
 }
 
-/** A skin's display name in one language: that text's translation of it, else its name. */
-function skinValue(text: PackText, skin: Skin): string {
+/**
+ * A skin's display name in one language: that text's translation of it, else its name. The lines of an
+ * imported pack keep the keys its own "skins.json" gave them, so its skin is also found by its name in any
+ * of the pack's texts.
+ */
+function skinValue(text: PackText, texts: readonly PackText[], skin: Skin): string {
   const key = skinFileNames([skin])[0].localizationName;
-  const translated = (text.translations ?? []).find((entry) => entry.key.trim().split(".").pop() === key);
-  return translated?.value ?? skin.name;
+  const lines = text.translations ?? [];
+  const translated = lines.find((entry) => entry.key.trim().split(".").pop() === key);
+  if (translated) return translated.value;
+  const named = texts.flatMap((each) => each.translations ?? []).find((entry) => entry.value === skin.name.trim());
+  return lines.find((entry) => named !== undefined && entry.key === named.key)?.value ?? skin.name;
 }
 
-/** The language file of one text: its lines derived from the skins, as "skins.json" names them. */
-export function skinPackLanguageText(packName: string, text: PackText, skins: readonly Skin[], names: readonly SkinFileName[]): string {
+/** The language file of one of the pack's `texts`: its lines derived from the skins, as "skins.json" names them. */
+export function skinPackLanguageText(packName: string, text: PackText, texts: readonly PackText[], skins: readonly Skin[], names: readonly SkinFileName[]): string {
   const lines: SkinLine[] = skins.map((skin, index) => ({
     localizationName: names[index].localizationName,
-    value: skinValue(text, skin),
+    value: skinValue(text, texts, skin),
   }));
   return skinLanguageText(packName, text, lines);
 }

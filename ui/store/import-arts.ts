@@ -138,7 +138,9 @@ export function createArtLoader(get: AppGet, set: AppSet) {
     const list = [...(skinPack.skinList ?? [])];
     for (const entry of skinPack.skinsJSON.skins) {
       const name = getSkinDefaultName(skinPack.texts, entry.localization_name, skinPack.skinsJSON.localization_name);
-      const known = list.some((skin) => skin.name === entry.localization_name) || String(entry.texture).includes(outPath);
+      // Every import runs this again, also one of another part: a skin loaded before is known by its image.
+      const image = await hostPath.join(outPath, "Content", "skin_pack", String(entry.texture));
+      const known = list.some((skin) => skin.name === entry.localization_name || skin.file_path === image) || String(entry.texture).includes(outPath);
       const skin = known ? null : await loadSkin(entry, name, outPath);
       if (skin) list.push(skin);
       progress.done();
