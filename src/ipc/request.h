@@ -42,21 +42,18 @@ struct Reply {
     std::optional<std::string> bytes;  // a binary answer
     std::string error;                 // the rejection text
     SharedFile file;                   // a file whose bytes are the answer
-    std::optional<std::string> json;   // the answer already written as JSON text
-    // `json` is a folder listing in its compact form ({"names", "types"}), which the page's bridge expands into
-    // one entry object per name.
-    bool listing = false;
+    // A folder listing in its compact form, which the page's bridge expands into one entry object per name: one
+    // kind code per entry ('d', 'f', 'l' or '-'), then each name after a NUL, in the same order. File names never
+    // hold a NUL, so nothing in them needs escaping.
+    std::optional<std::string> listing;
 
     static Reply success(nlohmann::json value) {
         return {true, std::move(value), std::nullopt, {}, nullptr, std::nullopt};
     }
     static Reply binary(std::string bytes) { return {true, nullptr, std::move(bytes), {}, nullptr, std::nullopt}; }
     static Reply opened(SharedFile file) { return {true, nullptr, std::nullopt, {}, std::move(file), std::nullopt}; }
-    static Reply json_text(std::string text) { return {true, nullptr, std::nullopt, {}, nullptr, std::move(text)}; }
-    static Reply listing_text(std::string text) {
-        Reply reply = json_text(std::move(text));
-        reply.listing = true;
-        return reply;
+    static Reply folder_listing(std::string listing) {
+        return {true, nullptr, std::nullopt, {}, nullptr, std::move(listing)};
     }
     static Reply failure(std::string error) {
         return {false, nullptr, std::nullopt, std::move(error), nullptr, std::nullopt};

@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::string_view ipc_prefix = "/__kestovar_ipc/";
 constexpr const char* plain_text = "text/plain; charset=utf-8";
-constexpr const char* listing_content_type = "application/vnd.kestovar.listing+json";
+constexpr const char* listing_content_type = "application/vnd.kestovar.listing";
 
 // A body sent with its command (the page sends small ones so) may not be larger than this.
 constexpr std::size_t max_sent_body_bytes = std::size_t{64} << 20;
@@ -62,18 +62,18 @@ Caller caller_of(WebKitURISchemeRequest* request, const Shell& shell) {
     return caller;
 }
 
-// A JSON answer; a large one goes to the page as a file of its text. A compact listing is marked as one, so
-// that the page's bridge expands it.
-void finish_with_json(WebKitURISchemeRequest* request, WebKitWebView* view, std::string text, bool listing) {
+// A JSON answer or a folder listing. A large one goes to the page as a file of its text, where the answer's own
+// body would reach it in 8 KiB steps; `marked` tells the page's bridge which of the two the file holds.
+void finish_with_text(WebKitURISchemeRequest* request, WebKitWebView* view, std::string text, const char* content_type,
+                      const char* marked) {
     if (view != nullptr && text.size() > json_answers_by_file_above) {
         if (const auto token = send_text_to_page(view, text)) {
-            nlohmann::json named = {{"file", *token}, {"json", true}};
-            if (listing) named["listing"] = true;
-            finish_request(request, 200, page_file_content_type, named.dump());
+            finish_request(request, 200, page_file_content_type,
+                           nlohmann::json{{"file", *token}, {marked, true}}.dump());
             return;
         }
     }
-    finish_request(request, 200, listing ? listing_content_type : "application/json", std::move(text));
+    finish_request(request, 200, content_type, std::move(text));
 }
 
 ipc::Responder responder_for(WebKitURISchemeRequest* request) {
@@ -91,9 +91,10 @@ ipc::Responder responder_for(WebKitURISchemeRequest* request) {
                 finish_request(request, 400, plain_text, "the page that asked for the file is gone");
             } else if (reply.bytes) {
                 finish_request(request, 200, "application/octet-stream", std::move(*reply.bytes));
+            } else if (reply.listing) {
+                finish_with_text(request, view, std::move(*reply.listing), listing_content_type, "listing");
             } else {
-                finish_with_json(request, view, reply.json ? std::move(*reply.json) : reply.value.dump(),
-                                 reply.listing);
+                finish_with_text(request, view, reply.value.dump(), "application/json", "json");
             }
             g_object_unref(request);
         });

@@ -1,7 +1,7 @@
 // The file-system, path and dialog plugins as the page reaches them in the real window.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, symlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
@@ -143,27 +143,37 @@ test("a 64 MB read_file reaches the page whole, read by the page from the file t
   rmSync(source);
 });
 
-test("a listing too large for one answer reaches the page whole, sorted, with each entry's kind", async () => {
-  const folder = path.join(appData, "large-listing");
-  mkdirSync(folder, { recursive: true });
-  const names = [];
-  for (let i = 0; i < 20000; i++) names.push(`entry "${i}" \\ ü.json`);
-  for (const name of names) writeFileSync(path.join(folder, name), "");
-  mkdirSync(path.join(folder, "a folder"));
-  const answer = await app.evaluate(
-    `const entries = await window.__KESTOVAR__.fs.readDir(args[0]);
-     return [entries.length, entries[0], entries[1], entries.map((entry) => entry.name)];`,
-    folder,
-  );
-  assert.equal(answer.ok, true, answer.error);
-  const [count, first, second, listed] = answer.value;
-  const sorted = names.sort((a, b) => Buffer.compare(Buffer.from(a), Buffer.from(b)));
-  assert.equal(count, 20001);
-  assert.deepEqual(first, { name: "a folder", isDirectory: true, isFile: false, isSymlink: false });
-  assert.deepEqual(second, { name: sorted[0], isDirectory: false, isFile: true, isSymlink: false });
-  assert.deepEqual(listed, ["a folder", ...sorted]);
-  rmSync(folder, { recursive: true });
-});
+// Names a text or JSON form of the listing would have to escape or could split wrongly.
+const awkwardNames = ['line\nbreak.txt', 'quote " and back\\slash.json', "comma, and; semicolon", "emoji 🎨 ü.png", "tab\there", "f"];
+
+// A small listing comes in the command's own answer, a large one in a file: both reach the page the same.
+for (const [label, count] of [["a small listing", 10], ["a listing of 100,000 entries", 100000]]) {
+  test(`${label} reaches the page whole, sorted, each name as it is with its kind`, async () => {
+    const folder = path.join(appData, "listing");
+    mkdirSync(folder, { recursive: true });
+    const names = [...awkwardNames];
+    for (let i = names.length; i < count; i++) names.push(`entry "${i}" \\ ü.json`);
+    for (const name of names) writeFileSync(path.join(folder, name), "");
+    mkdirSync(path.join(folder, "a folder"));
+    symlinkSync("f", path.join(folder, "link"));
+    const answer = await app.evaluate(
+      `const entries = await window.__KESTOVAR__.fs.readDir(args[0]);
+       return [entries.length, entries.filter((entry) => entry.name === "a folder" || entry.name === "link" || entry.name === "f"), entries.map((entry) => entry.name)];`,
+      folder,
+    );
+    assert.equal(answer.ok, true, answer.error);
+    const [listed, kinds, listedNames] = answer.value;
+    const sorted = [...names, "a folder", "link"].sort((a, b) => Buffer.compare(Buffer.from(a), Buffer.from(b)));
+    assert.equal(listed, count + 2);
+    assert.deepEqual(kinds, [
+      { name: "a folder", isDirectory: true, isFile: false, isSymlink: false },
+      { name: "f", isDirectory: false, isFile: true, isSymlink: false },
+      { name: "link", isDirectory: false, isFile: false, isSymlink: true },
+    ]);
+    assert.deepEqual(listedNames, sorted);
+    rmSync(folder, { recursive: true });
+  });
+}
 
 test("a command naming a body that was never sent ahead is refused and writes nothing", async () => {
   const target = path.join(appData, "partial.bin");

@@ -108,27 +108,37 @@ describe("the scripts' document listeners", () => {
 });
 
 describe("the core script's own command sender", () => {
-  const compact = { names: ["a folder", "b.json", "c-link", "d-pipe"], types: "dfl-" };
-  const expanded = [
-    { name: "a folder", isDirectory: true, isFile: false, isSymlink: false },
-    { name: "b.json", isDirectory: false, isFile: true, isSymlink: false },
-    { name: "c-link", isDirectory: false, isFile: false, isSymlink: true },
-    { name: "d-pipe", isDirectory: false, isFile: false, isSymlink: false },
+  // Names that a listing of text or JSON would have to escape, and one that looks like a kind code.
+  const named: Array<[string, string]> = [
+    ["a folder", "d"],
+    ["b.json", "f"],
+    ["c-link", "l"],
+    ["d-pipe", "-"],
+    ['line\nbreak, "quoted" and back\\slash.txt', "f"],
+    ["tab\there 🎨 ü.png", "f"],
+    ["f", "d"],
   ];
-  const answer = (contentType: string, body: unknown) => new Response(JSON.stringify(body), { headers: { "Content-Type": contentType } });
+  const listing = named.map(([, kind]) => kind).join("") + named.map(([name]) => "\0" + name).join("");
+  const expanded = named.map(([name, kind]) => ({ name, isDirectory: kind === "d", isFile: kind === "f", isSymlink: kind === "l" }));
+  const other = { names: ["a"], types: "d" };
+  const answer = (contentType: string, body: unknown) =>
+    new Response(typeof body === "string" ? body : JSON.stringify(body), { headers: { "Content-Type": contentType } });
 
   afterEach(() => vi.unstubAllGlobals());
 
   it.each<[string, () => Response, unknown]>([
-    ["a compact listing in the answer becomes one entry per name", () => answer("application/vnd.kestovar.listing+json", compact), expanded],
-    ["a compact listing sent as a file of its text too", () => answer("application/vnd.kestovar.file+json", { file: "t1", json: true, listing: true }), expanded],
-    ["an empty listing becomes no entries", () => answer("application/vnd.kestovar.listing+json", { names: [], types: "" }), []],
-    ["other JSON sent as a file stays as it is", () => answer("application/vnd.kestovar.file+json", { file: "t1", json: true }), compact],
-    ["other JSON in the answer stays as it is", () => answer("application/json", compact), compact],
+    ["a compact listing in the answer becomes one entry per name", () => answer("application/vnd.kestovar.listing", listing), expanded],
+    ["a compact listing sent as a file of its text too", () => answer("application/vnd.kestovar.file+json", { file: "t1", listing: true }), expanded],
+    ["an empty listing becomes no entries", () => answer("application/vnd.kestovar.listing", ""), []],
+    ["other JSON sent as a file stays as it is", () => answer("application/vnd.kestovar.file+json", { file: "t1", json: true }), other],
+    ["other JSON in the answer stays as it is", () => answer("application/json", other), other],
   ])("%s", async (_name, respond, expected) => {
     vi.stubGlobal("fetch", vi.fn(async () => respond()));
     const page: Record<string, unknown> = {
-      __KESTOVAR_FILES__: { takeJson: (_token: string, done: (value: unknown) => void) => done(compact) },
+      __KESTOVAR_FILES__: {
+        takeJson: (_token: string, done: (value: unknown) => void) => done(other),
+        takeText: (_token: string, done: (value: unknown) => void) => done(listing),
+      },
     };
     new Function("window", "document", coreScript)(page, { addEventListener() {} });
     const internals = page.__KESTOVAR_INTERNALS__ as { invoke: (command: string, args: unknown) => Promise<unknown> };

@@ -3,6 +3,7 @@
 // - take(token, piece, done, fail): the host opened a file for the page (after its scope check) and sent it here
 //   under `token`; it is read on a thread of this process and handed to the page's code piece by piece.
 // - takeJson(token, done, fail): the same for a JSON answer; `done` gets its value.
+// - takeText(token, done, fail): the same for a text answer; `done` gets it as one string.
 // - put(size, fill, done, fail): the page's code fills the pieces of `size` bytes; they go into a file of memory
 //   that is then sent to the host, and `done` gets the token the page's command names it by.
 // The page's own ArrayBuffers never reach native code (that would pin them, and a pinned buffer cannot be
@@ -209,9 +210,27 @@ void take(const char* token, JSCValue* piece, JSCValue* done, JSCValue* fail_fun
     start_reading(fd, piece, done, fail_function);
 }
 
-// A JSON answer the host sent as a file: read on the file thread and parsed natively, without a copy of its
-// bytes or its text in the page first.
-void take_json(const char* token, JSCValue* done, JSCValue* fail_function, gpointer) {
+// The whole of a file the host sent, read in one piece once its size is known.
+int read_whole(int fd, std::string& text) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return errno;
+    text.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t count = pread(fd, text.data() + got, text.size() - got, static_cast<off_t>(got));
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return errno;
+        if (count == 0) break;
+        got += static_cast<std::size_t>(count);
+    }
+    text.resize(got);
+    return 0;
+}
+
+// An answer the host sent as a file, read on the file thread and turned into the page's value on the main
+// thread by `value_of` (nothing when the text does not make one), without a copy of its bytes in the page first.
+void take_value(const char* token, JSCValue* done, JSCValue* fail_function,
+                std::function<JSCValue*(JSCContext*, std::string&)> value_of, const char* unreadable) {
     const auto found = arrived.find(token != nullptr ? token : "");
     Pump* pump = new_pump(-1, 0, done, done, fail_function);
     if (found == arrived.end()) return fail(pump, "no file was sent for this answer");
@@ -219,31 +238,43 @@ void take_json(const char* token, JSCValue* done, JSCValue* fail_function, gpoin
     arrived.erase(found);
     ++pump->in_flight;
     auto text = std::make_shared<std::string>();
-    file_thread().post([pump, text, fd = pump->fd] {
-        int error = 0;
-        char buffer[1 << 16];
-        for (off_t at = 0;;) {
-            const ssize_t count = pread(fd, buffer, sizeof buffer, at);
-            if (count < 0 && errno == EINTR) continue;
-            if (count < 0) error = errno;
-            if (count <= 0) break;
-            text->append(buffer, static_cast<std::size_t>(count));
-            at += count;
-        }
-        on_main([pump, text, error] {
+    file_thread().post([pump, text, value_of = std::move(value_of), unreadable, fd = pump->fd] {
+        const int error = read_whole(fd, *text);
+        on_main([pump, text, value_of, unreadable, error] {
             --pump->in_flight;
             if (pump->finished || pump->abandoned()) return finish(pump, [] {});
             if (error != 0) return fail(pump, std::strerror(error));
-            JSCValue* value = jsc_value_new_from_json(pump->context, text->c_str());
+            JSCValue* value = value_of(pump->context, *text);
             if (value == nullptr || jsc_context_get_exception(pump->context) != nullptr) {
                 jsc_context_clear_exception(pump->context);
                 if (value != nullptr) g_object_unref(value);
-                return fail(pump, "the host's answer is not JSON");
+                return fail(pump, unreadable);
             }
             finish(pump, [pump, value] { call_with_value(pump->done, value); });
             g_object_unref(value);
         });
     });
+}
+
+// A JSON answer: parsed natively.
+void take_json(const char* token, JSCValue* done, JSCValue* fail_function, gpointer) {
+    take_value(
+        token, done, fail_function,
+        [](JSCContext* context, std::string& text) { return jsc_value_new_from_json(context, text.c_str()); },
+        "the host's answer is not JSON");
+}
+
+// A text answer (UTF-8), such as a folder listing: one string.
+void take_text(const char* token, JSCValue* done, JSCValue* fail_function, gpointer) {
+    take_value(
+        token, done, fail_function,
+        [](JSCContext* context, std::string& text) {
+            GBytes* bytes = g_bytes_new_static(text.data(), text.size());  // the string is made of a copy
+            JSCValue* value = jsc_value_new_string_from_bytes(context, bytes);
+            g_bytes_unref(bytes);
+            return value;
+        },
+        "the host's answer is not text");
 }
 
 // ---- from the page ----
@@ -331,7 +362,7 @@ JSCValue* function(JSCContext* context, const char* name, GCallback callback, GT
 }
 
 // A new document of the main frame: files of the one before are dropped, and a page of our own scheme gets
-// take(), takeJson() and put().
+// take(), takeJson(), takeText() and put().
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
     if (!webkit_frame_is_main_frame(frame)) return;
     ++current_document;
@@ -348,10 +379,13 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
         jsc_value_object_set_property(files, name, made);
         g_object_unref(made);
     }
-    JSCValue* made = jsc_value_new_function(context, "takeJson", G_CALLBACK(take_json), nullptr, nullptr, G_TYPE_NONE,
-                                            3, G_TYPE_STRING, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
-    jsc_value_object_set_property(files, "takeJson", made);
-    g_object_unref(made);
+    for (auto [name, callback] :
+         {std::pair{"takeJson", G_CALLBACK(take_json)}, std::pair{"takeText", G_CALLBACK(take_text)}}) {
+        JSCValue* made = jsc_value_new_function(context, name, callback, nullptr, nullptr, G_TYPE_NONE, 3,
+                                                G_TYPE_STRING, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
+        jsc_value_object_set_property(files, name, made);
+        g_object_unref(made);
+    }
     jsc_context_set_value(context, page_global, files);
     g_object_unref(files);
     g_object_unref(context);

@@ -13,8 +13,8 @@ inline constexpr const char* file_message = "kestovar:file";
 // The page's message with one body it put into a file of memory: parameters "(s)", the token its command names
 // the body by; one fd.
 inline constexpr const char* body_message = "kestovar:body";
-// The page's global: take(token, piece, done, fail), takeJson(token, done, fail) and
-// put(size, fill, done, fail).
+// The page's global: take(token, piece, done, fail), takeJson(token, done, fail), takeText(token, done, fail)
+// and put(size, fill, done, fail).
 inline constexpr const char* page_global = "__KESTOVAR_FILES__";
 // Only pages of the application's own scheme get it.
 inline constexpr const char* page_origin = "kestovar://localhost/";

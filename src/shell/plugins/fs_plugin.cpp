@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <system_error>
 
 namespace kestovar::shell {
@@ -199,28 +198,6 @@ void rename_entry(PlaceInScope from, PlaceInScope to) {
         fail_with_errno(errno, from.shown);
 }
 
-// `text` (valid UTF-8) as a JSON string; the runs between escapes are copied whole.
-void append_json_string(std::string& out, std::string_view text) {
-    out += '"';
-    std::size_t run = 0;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const auto c = static_cast<unsigned char>(text[at]);
-        if (c != '"' && c != '\\' && c >= 0x20) continue;
-        out.append(text.substr(run, at - run));
-        if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += '\\';
-            out += static_cast<char>(c);
-        }
-        run = at + 1;
-    }
-    out.append(text.substr(run));
-    out += '"';
-}
-
 // The kind of one entry in a compact listing, as the page's bindings read it back.
 char kind_code(unsigned char type) {
     switch (type) {
@@ -235,8 +212,8 @@ char kind_code(unsigned char type) {
     }
 }
 
-// The listing in its compact form, {"names": [...], "types": "<one kind code per name>"}, sorted by name and
-// written out directly: for 100,000 entries an object per entry costs more to carry than listing them.
+// The listing in its compact form (see ipc::Reply::listing), sorted by name. The kind comes from the folder's
+// own entry; a file system that does not say is asked per entry.
 std::string list_folder(const Shell& shell, const fs::path& path) {
     DIR* folder = ::opendir(path.c_str());
     if (folder == nullptr) fail_with_errno(errno, path.string());
@@ -274,18 +251,13 @@ std::string list_folder(const Shell& shell, const fs::path& path) {
         return std::string_view(names).substr(entry.at, entry.length);
     };
     std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) { return name_of(a) < name_of(b); });
-    std::string listing = R"({"names":[)";
-    listing.reserve(names.size() + entries.size() * 4 + 32);
-    std::string kinds;
-    kinds.reserve(entries.size());
+    std::string listing;
+    listing.reserve(2 * entries.size() + names.size());
+    for (const Entry& entry : entries) listing += entry.kind;
     for (const Entry& entry : entries) {
-        if (!kinds.empty()) listing += ',';
-        append_json_string(listing, name_of(entry));
-        kinds += entry.kind;
+        listing += '\0';
+        listing += name_of(entry);
     }
-    listing += R"(],"types":")";
-    listing += kinds;
-    listing += R"("})";
     return listing;
 }
 
@@ -385,7 +357,7 @@ Plugin make_fs_plugin() {
         });
     commands["read_dir"] =
         in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {
-            return ipc::Reply::listing_text(list_folder(shell, path_argument(shell, request, grants, "read_dir")));
+            return ipc::Reply::folder_listing(list_folder(shell, path_argument(shell, request, grants, "read_dir")));
         });
     commands["stat"] =
         in_background([](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) {

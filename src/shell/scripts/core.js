@@ -59,13 +59,21 @@
     return new Promise((resolve, reject) => files.takeJson(token, resolve, (error) => reject(String(error))));
   }
 
-  // A folder listing arrives compact, its names and one kind code per name; the page sees an entry per name.
+  // A large text answer, which the host sent as a file.
+  function takeText(token) {
+    const files = fileExtension();
+    return new Promise((resolve, reject) => files.takeText(token, resolve, (error) => reject(String(error))));
+  }
+
+  // A folder listing arrives compact: one kind code per entry, then each name after a NUL (no name holds one);
+  // the page sees an entry object per name.
   function expandListing(listing) {
-    const { names, types } = listing;
-    const entries = new Array(names.length);
-    for (let i = 0; i < names.length; i++) {
-      const kind = types[i];
-      entries[i] = { name: names[i], isDirectory: kind === "d", isFile: kind === "f", isSymlink: kind === "l" };
+    const parts = listing.split("\0");
+    const kinds = parts[0];
+    const entries = new Array(parts.length - 1);
+    for (let i = 1; i < parts.length; i++) {
+      const kind = kinds[i - 1];
+      entries[i - 1] = { name: parts[i], isDirectory: kind === "d", isFile: kind === "f", isSymlink: kind === "l" };
     }
     return entries;
   }
@@ -113,11 +121,10 @@
     if (type.startsWith("application/octet-stream")) return await response.arrayBuffer();
     if (type.startsWith("application/vnd.kestovar.file+json")) {
       const answer = await response.json();
-      if (!answer.json) return await takeFile(answer.file);
-      const value = await takeJson(answer.file);
-      return answer.listing ? expandListing(value) : value;
+      if (answer.listing) return expandListing(await takeText(answer.file));
+      return answer.json ? await takeJson(answer.file) : await takeFile(answer.file);
     }
-    if (type.startsWith("application/vnd.kestovar.listing+json")) return expandListing(await response.json());
+    if (type.startsWith("application/vnd.kestovar.listing")) return expandListing(await response.text());
     const text = await response.text();
     return text === "" ? null : JSON.parse(text);
   }

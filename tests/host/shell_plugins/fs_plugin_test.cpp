@@ -242,26 +242,59 @@ TEST_F(FsPluginTest, RemovingAFolderNeverFollowsItsLinks) {
     EXPECT_EQ(read(app_data() / "shared" / "keep.txt"), "keep");
 }
 
+// The compact listing: one kind code per entry, then each name after a NUL.
+std::string compact_listing(const std::vector<std::pair<std::string, char>>& entries) {
+    std::string listing;
+    for (const auto& [name, kind] : entries) listing += kind;
+    for (const auto& [name, kind] : entries) listing += '\0' + name;
+    return listing;
+}
+
 TEST_F(FsPluginTest, ReadDirAnswersTheSortedNamesAndOneKindCodeEach) {
-    write(app_data() / "Projects" / "b.json", "{}");
-    fs::create_directories(app_data() / "Projects" / "a-folder");
-    fs::create_symlink(app_data() / "Projects" / "b.json", app_data() / "Projects" / "c-link");
-    ASSERT_EQ(::mkfifo((app_data() / "Projects" / "d-pipe").c_str(), 0600), 0);
-    write(app_data() / "Projects" / "quote \" and \\ and ü.txt", "");
-    write(app_data() / "Projects" / "tab\there.txt", "");
-    const ipc::Reply reply = call("read_dir", {{"path", (app_data() / "Projects").string()}});
-    ASSERT_TRUE(reply.ok) << describe(reply);
-    ASSERT_TRUE(reply.json);
-    EXPECT_TRUE(reply.listing);
-    const json expected = {
-        {"names", {"a-folder", "b.json", "c-link", "d-pipe", "quote \" and \\ and ü.txt", "tab\there.txt"}},
-        {"types", "dfl-ff"},
+    const fs::path folder = app_data() / "Projects";
+    write(folder / "b.json", "{}");
+    fs::create_directories(folder / "a-folder");
+    fs::create_symlink(folder / "b.json", folder / "c-link");
+    ASSERT_EQ(::mkfifo((folder / "d-pipe").c_str(), 0600), 0);
+    // Names that share their first eight bytes, differ after them, or end within them.
+    const std::vector<std::string> awkward = {
+        "quote \" and \\ and ü.txt",
+        "tab\there.txt",
+        "line\nbreak, comma.txt",
+        "emoji 🎨.png",
+        "entry-10.json",
+        "entry-1.json",
+        "entry-100",
+        "entry-",
+        "entry-2",
+        "Z",
+        "\u00e9t\u00e9",
     };
-    EXPECT_EQ(json::parse(*reply.json), expected);
-    EXPECT_EQ(json::parse(call("read_dir", {{"path", (app_data() / "Projects" / "a-folder").string()}}).json.value()),
-              json({{"names", json::array()}, {"types", ""}}));
-    EXPECT_EQ(call("read_dir", {{"path", (app_data() / "Projects" / "b.json").string()}}).error,
-              "Not a directory (os error 20): " + (app_data() / "Projects" / "b.json").string());
+    for (const std::string& name : awkward) write(folder / name, "");
+    write(folder / std::string("not utf-8 \xff.txt"), "");
+    const ipc::Reply reply = call("read_dir", {{"path", folder.string()}});
+    ASSERT_TRUE(reply.ok) << describe(reply);
+    ASSERT_TRUE(reply.listing);
+    EXPECT_EQ(*reply.listing, compact_listing({
+                                  {"Z", 'f'},
+                                  {"a-folder", 'd'},
+                                  {"b.json", 'f'},
+                                  {"c-link", 'l'},
+                                  {"d-pipe", '-'},
+                                  {"emoji 🎨.png", 'f'},
+                                  {"entry-", 'f'},
+                                  {"entry-1.json", 'f'},
+                                  {"entry-10.json", 'f'},
+                                  {"entry-100", 'f'},
+                                  {"entry-2", 'f'},
+                                  {"line\nbreak, comma.txt", 'f'},
+                                  {"quote \" and \\ and ü.txt", 'f'},
+                                  {"tab\there.txt", 'f'},
+                                  {"\u00e9t\u00e9", 'f'},
+                              }));
+    EXPECT_EQ(call("read_dir", {{"path", (folder / "a-folder").string()}}).listing.value(), "");
+    EXPECT_EQ(call("read_dir", {{"path", (folder / "b.json").string()}}).error,
+              "Not a directory (os error 20): " + (folder / "b.json").string());
 }
 
 TEST_F(FsPluginTest, StatAnswersKindSizeAndTimesInMilliseconds) {
