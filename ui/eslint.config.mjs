@@ -1,6 +1,8 @@
 // Lint for the web UI: typescript-eslint's recommended rules and the React hooks rules. The tests run it
 // with `--max-warnings 0` (`npm run lint`). Type-aware rules are left out: they take minutes on this tree.
+// Layout is Prettier's: eslint-config-prettier turns off the rules it would contradict.
 import js from "@eslint/js";
+import prettier from "eslint-config-prettier";
 import reactHooks from "eslint-plugin-react-hooks";
 import { defineConfig, globalIgnores } from "eslint/config";
 import globals from "globals";
@@ -10,7 +12,7 @@ export default defineConfig([
   globalIgnores(["out/", ".next/", "node_modules/", "test-results/", "next-env.d.ts"]),
   {
     files: ["**/*.{ts,tsx,mts,mjs}"],
-    extends: [js.configs.recommended, tseslint.configs.recommended, reactHooks.configs.flat.recommended],
+    extends: [js.configs.recommended, tseslint.configs.recommended, reactHooks.configs.flat.recommended, prettier],
     languageOptions: {
       globals: { ...globals.browser, ...globals.node },
     },
