@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, and runs every test: host (ctest), UI logic (Vitest),
-# pages in Debian's Chromium (playwright-core), and the real application under Xvfb (WebKitWebDriver).
+# the UI's lint (ESLint) and format check (Prettier), pages in Debian's Chromium (playwright-core), and the real
+# application under Xvfb (WebKitWebDriver).
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 require_node
 install_apt_lists "$ROOT/scripts/deps/apt-packages.txt" "$ROOT/scripts/deps/apt-test-packages.txt"
@@ -16,6 +17,8 @@ run_suite() {
 }
 run_suite "host tests" "$ROOT/scripts/with-display.sh" ctest --test-dir "$ROOT/build" --output-on-failure -j "$JOBS"
 run_suite "UI logic tests" bash -c "cd '$ROOT/ui' && npx vitest run"
+run_suite "UI lint" bash -c "cd '$ROOT/ui' && npm run lint"
+run_suite "UI format check" bash -c "cd '$ROOT/ui' && npm run format:check"
 run_suite "page tests" bash -c "cd '$ROOT/ui' && npm run test:pages"
 run_suite "application tests" "$ROOT/scripts/with-display.sh" node --test --test-concurrency=1 "$ROOT/tests/e2e/"
 exit "$status"

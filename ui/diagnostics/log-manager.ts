@@ -107,6 +107,7 @@ function logContext(values: readonly unknown[]): Record<string, unknown> {
 }
 
 function stripAnsi(text: string): string {
+  // eslint-disable-next-line no-control-regex -- the escape starts a terminal colour code
   return text.replace(/\u001b\[[0-9;]*m/g, "");
 }
 

@@ -12,6 +12,7 @@ let stored: unknown;
 const storedVersions: (number[] | string)[] = [];
 
 function Field({ version }: { version: unknown }) {
+  // eslint-disable-next-line react-hooks/globals -- the probe hands the hook's value to the test
   field = useVersionText(version, (next) => {
     storedVersions.push(next);
     stored = next;

@@ -1,4 +1,4 @@
-export type ContractInvoke = (command: string, args?: unknown, options?: { headers?: Record<string, string> }) => Promise<any>;
+export type ContractInvoke = (command: string, args?: unknown, options?: { headers?: Record<string, string> }) => Promise<unknown>;
 
 export interface ContractKit {
   settle(promise: Promise<unknown>): Promise<{ ok: true; value: unknown } | { error: string }>;

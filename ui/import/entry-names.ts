@@ -18,6 +18,7 @@ export function leavesItsFolder(name: string): boolean {
 }
 
 // C0, DEL, C1 and the bidirectional controls: a newline, an escape or an override can make a name pass for another.
+// eslint-disable-next-line no-control-regex -- these are the characters refused
 const CONTROL_CHARACTERS = /[\u0000-\u001F\u007F-\u009F\u061C\u200E\u200F\u202A-\u202E\u2066-\u2069]/;
 
 export function hasControlCharacters(name: string): boolean {

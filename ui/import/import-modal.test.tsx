@@ -35,6 +35,7 @@ let bridge: FakeBridge;
 let modals: ModalsApi;
 
 function Opener() {
+  // eslint-disable-next-line react-hooks/globals -- the probe hands the hook's value to the test
   modals = useModals();
   return null;
 }

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { LogManager } from "@/diagnostics";
-import { installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
+import { installFakeBridge } from "@/host/fake-bridge";
 import type { AnalysedPackFolder, PackText } from "@/store/model/types";
 import { lang, manifest, zipOf, type FileTree } from "./fixtures/layouts";
 import { extractBehaviorManifest, extractManifest, extractResourceManifest, extractSkinPackManifest } from "./manifests";

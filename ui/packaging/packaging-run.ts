@@ -112,7 +112,7 @@ export function createPackagingRun(set: AppSet, get: AppGet, uuidSource: UuidSou
     } catch (error) {
       addError("[packaging] [handlePackaging] → Found Unknown Error while packaging | ", error);
       if (!(error instanceof ShownFailure)) errorToast(t, t("pack.errors.packagedWentWrong"), "packaging-error");
-      throw new Error(`Error while packaging ${type} Pack`);
+      throw new Error(`Error while packaging ${type} Pack`, { cause: error });
     } finally {
       run = null;
     }

@@ -8,7 +8,7 @@ import {
   type ImporterResult,
   type ReaderSource,
 } from "@/import";
-import type { AppGet, AppSet } from "./app-state";
+import type { AppGet } from "./app-state";
 import type { PackAnalysis, PackPart, SkinPack } from "./model/types";
 
 export interface PartActions {
@@ -32,7 +32,7 @@ interface PartAction {
 
 const failedRead = <T>(message: string): ImporterResult<T> => ({ response: null, error: true, error_message: message });
 
-export function createPartActions(get: AppGet, set: AppSet): PartActions {
+export function createPartActions(get: AppGet): PartActions {
   const readerSource = (analysis: PackAnalysis, prefix: string | null): ReaderSource => ({
     archive: get().importedZipFile,
     prefix,

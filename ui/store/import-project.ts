@@ -93,6 +93,6 @@ export async function createDefaultProject(
         : await projectPaths(open.uuid, analysis.fileOrFolderPath);
     return { uuid: open.uuid, dateCreated: open.dateCreated, dateUpdated: now, ...common, paths };
   } catch (error) {
-    throw new Error(`Failed to finish pack import: ${error instanceof Error ? error.message : String(error)}`);
+    throw new Error(`Failed to finish pack import: ${error instanceof Error ? error.message : String(error)}`, { cause: error });
   }
 }

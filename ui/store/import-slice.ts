@@ -1,7 +1,7 @@
 // The import slice: one import from the chosen source to a saved project.
 import { toast } from "sonner";
 import { LogManager } from "@/diagnostics";
-import { dialog, fs, hasHostBridge, type DirEntry } from "@/host";
+import { dialog, fs, hasHostBridge } from "@/host";
 import {
   ArchiveRefused,
   NestedArchiveRefused,
@@ -213,7 +213,7 @@ export const createImportSlice: SliceCreator<ImportSlice> = (set, get) => {
 
     importPack: createImportRun(get, set),
 
-    ...createPartActions(get, set),
+    ...createPartActions(get),
 
     finishImportPackFile: async (analysis, parts, initial, kind) => {
       if (!analysis || !initial) {

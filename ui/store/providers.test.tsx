@@ -17,7 +17,9 @@ let root: Root;
 let seen: { steps?: ReturnType<typeof useSteps>; tips?: ReturnType<typeof useTips> };
 
 function Probe() {
+  // eslint-disable-next-line react-hooks/immutability -- the probe hands the hooks' values to the test
   seen.steps = useSteps();
+  // eslint-disable-next-line react-hooks/immutability -- as above
   seen.tips = useTips();
   return null;
 }

@@ -19,7 +19,7 @@ export function PackTypeTile({ name, packType, color, frames }: PackTypeTileProp
   const t = useTranslator();
   const { openDeleteProjectModal } = useModals();
   const { isActive, isPartOfCombination, canCombine } = tileFlags(project, packType);
-  const animation = useTileAnimation(frames, isActive, isPartOfCombination);
+  const { canvasRef, frame, onPointerEnter, onPointerLeave, onChosen } = useTileAnimation(frames, isActive, isPartOfCombination);
 
   const handlePackageCreation = () => {
     const { createProject, importedOrEditedProject } = useAppStore.getState();
@@ -45,14 +45,14 @@ export function PackTypeTile({ name, packType, color, frames }: PackTypeTileProp
           "relative aspect-square h-auto w-full overflow-hidden p-0 border-thin border-nearly-black transition-all duration-100 disabled:cursor-not-allowed disabled:opacity-50",
           (isActive || isPartOfCombination) && color,
         )}
-        onPointerEnter={animation.onPointerEnter}
-        onPointerLeave={animation.onPointerLeave}
+        onPointerEnter={onPointerEnter}
+        onPointerLeave={onPointerLeave}
         onClick={() => {
-          animation.onChosen(isActive);
+          onChosen(isActive);
           handlePackageCreation();
         }}
       >
-        <canvas ref={animation.canvasRef} data-frame={animation.frame} className="absolute inset-0 h-full w-full bg-nearly-black" />
+        <canvas ref={canvasRef} data-frame={frame} className="absolute inset-0 h-full w-full bg-nearly-black" />
       </Button>
     </div>
   );

@@ -13,7 +13,9 @@ export function useTileAnimation(folder: string, isActive: boolean, isPartOfComb
   const [frame, setFrame] = useState(0);
   const [playing, setPlaying] = useState(false);
   const frameRef = useRef(frame);
-  frameRef.current = frame;
+  useEffect(() => {
+    frameRef.current = frame;
+  }, [frame]);
 
   const draw = useCallback((index: number) => {
     const canvas = canvasRef.current;
@@ -91,6 +93,7 @@ export function useTileAnimation(folder: string, isActive: boolean, isPartOfComb
   };
 
   useEffect(() => {
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- a tile at rest shows the frame its flags give
     if (!isPartOfCombination && !playing) setFrame(restingFrame(isActive));
   }, [isActive, playing, isPartOfCombination]);
 

@@ -10,14 +10,17 @@ export interface ImageModalProps {
   onClose: () => void;
 }
 
+const NO_IMAGES: string[] = [];
+
 /** The image viewer: zoom by a press, page markers and arrow keys through the list. */
 export function ImageModal({ isOpen, imageSrc, optionalImageList, onClose }: ImageModalProps) {
   const imageRef = useRef<HTMLImageElement>(null);
   const [view, setView] = useState(() => initialView(imageSrc, optionalImageList));
   const [zoomed, setZoomed] = useState(false);
   const [origin, setOrigin] = useState({ x: 50, y: 50 });
-  const list = optionalImageList ?? [];
+  const list = optionalImageList ?? NO_IMAGES;
 
+  // eslint-disable-next-line react-hooks/set-state-in-effect -- another image or list starts the viewer again
   useEffect(() => setView(initialView(imageSrc, optionalImageList)), [imageSrc, optionalImageList]);
 
   const showPage = (page: number) => setView({ page, shown: list[page] });

@@ -10,6 +10,7 @@ import { useModals, type ModalsApi } from "./use-modals";
 
 let modals: ModalsApi;
 function Probe() {
+  // eslint-disable-next-line react-hooks/globals -- the probe hands the hook's value to the test
   modals = useModals();
   return null;
 }

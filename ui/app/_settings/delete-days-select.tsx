@@ -28,6 +28,7 @@ export function DeleteDaysSelect({ value, onChange, disabled, className }: Delet
 
   useEffect(() => {
     const preset = isDayPreset(value);
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- a value from outside replaces the one being typed
     setCustomChosen(!preset);
     setText(preset ? "" : String(value));
     setRefused(false);

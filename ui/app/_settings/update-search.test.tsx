@@ -9,6 +9,7 @@ import { useUpdateSearch } from "./update-search";
 let bridge: FakeBridge;
 let search: ReturnType<typeof useUpdateSearch>;
 function Probe() {
+  // eslint-disable-next-line react-hooks/globals -- the probe hands the hook's value to the test
   search = useUpdateSearch();
   return null;
 }

@@ -17,6 +17,7 @@ export function StartupGate({ children }: { children: ReactNode }) {
 
   useEffect(() => {
     if (canShowPages({ loaded, isLanguageLoaded })) {
+      // eslint-disable-next-line react-hooks/set-state-in-effect -- the store's start-up flags open the gate
       setReady(true);
       return;
     }

@@ -34,7 +34,9 @@ export default function WindowBar() {
   const style = windowBarStyle(platformType);
 
   const modalsNow = useRef(modals);
-  modalsNow.current = modals;
+  useEffect(() => {
+    modalsNow.current = modals;
+  }, [modals]);
   const context = useMemo<BarActionContext>(() => ({ navigator: router, modals: () => modalsNow.current }), [router]);
 
   useUpdateFlow(modals);

@@ -34,6 +34,7 @@ export function WindowControlsProvider({ children }: { children: ReactNode }) {
   const [appWindow, setAppWindow] = useState<AppWindow | null>(null);
   const [isWindowMaximized, setMaximized] = useState(false);
 
+  // eslint-disable-next-line react-hooks/set-state-in-effect -- the host's window is there only in the browser, after hydration
   useEffect(() => setAppWindow(currentWindow), []);
 
   useEffect(() => {

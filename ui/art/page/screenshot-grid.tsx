@@ -3,7 +3,7 @@ import { useEffect, useState } from "react";
 import { closestCenter, DndContext, PointerSensor, useSensor, useSensors, type DragEndEvent } from "@dnd-kit/core";
 import { arrayMove, rectSortingStrategy, SortableContext } from "@dnd-kit/sortable";
 import { toast } from "sonner";
-import { PlusIcon, Spinner } from "@/kit";
+import { Spinner } from "@/kit";
 import { useModals } from "@/app/_modals";
 import { useAppStore, type Art, useTranslator } from "@/store";
 import { DropZone } from "../drop-zone/drop-zone";
@@ -28,6 +28,7 @@ export function ScreenshotGrid({ arts, type }: ScreenshotGridProps) {
   // The grid shows a change at once; the store's list replaces it when it arrives.
   const [items, setItems] = useState(arts);
   const [uploading, setUploading] = useState(false);
+  // eslint-disable-next-line react-hooks/set-state-in-effect -- the store's list replaces the one shown
   useEffect(() => setItems(arts), [arts]);
 
   // Held 150 ms without moving more than 5 px starts a drag; a shorter press is a click.

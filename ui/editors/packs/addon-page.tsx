@@ -18,6 +18,7 @@ export function AddonPage() {
       if (behaviorPack) updateBehaviorPackProps(behaviorPack, "ADDON");
       requestSave("AddonPage");
     }
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- the edit is saved: the flag waits for the next one
     setChanged(false);
   }, [changed]);
 

@@ -41,6 +41,7 @@ function WorldPackPage({ member }: WorldPackPageProps) {
       else useAppStore.getState().setProject({ ...written.project, dynamicWorldPack: written.merged });
       requestSave(member === "worldPack" ? "WorldPage" : "DynamicWorldPage");
     }
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- the edit is saved: the flag waits for the next one
     setChanged(false);
   }, [changed, member]);
 

@@ -38,6 +38,7 @@ export function SkinListPanel({ skinList, skin, skinListRef, handleSkinClick, on
   const dragging = useRef(false);
   const renameField = useRef<HTMLInputElement>(null);
 
+  // eslint-disable-next-line react-hooks/set-state-in-effect -- a skin chosen elsewhere moves the highlight to it
   useEffect(() => setHighlighted(skin), [skin]);
 
   const highlightedIndex = highlighted ? skinList.findIndex((entry) => entry.file_path === highlighted.file_path) : -1;

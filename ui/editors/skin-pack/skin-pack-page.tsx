@@ -104,6 +104,7 @@ export function SkinPackPage() {
 
   useEffect(() => {
     loadedRef.current = true;
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- the page shows once it is mounted in the browser
     setPageLoaded(true);
     const resize = () => setWidth(getWidth());
     window.addEventListener("resize", resize);

@@ -25,6 +25,13 @@ function releaseViewer(viewer: SkinViewer): void {
   viewer.renderer.forceContextLoss();
 }
 
+/** Puts the skin on the viewer; a failed load is recorded with the store's errors. */
+function showSkin(target: SkinViewer, shown: Skin): void {
+  target
+    .loadSkin(skinImageAddress(shown), { model: shown.model })
+    .catch((error: unknown) => useAppStore.getState().addError("[preview] [loadSkin] → Couldn't show the skin | ", error));
+}
+
 /** The current skin on a 3-D player model, on the canvas "skin_container". */
 export default function SkinViewerCanvas({ width, setSkinViewer }: SkinViewerCanvasProps) {
   const skin = useAppStore((state) => state.skin);
@@ -34,12 +41,6 @@ export default function SkinViewerCanvas({ width, setSkinViewer }: SkinViewerCan
   const [viewer, setViewer] = useState<SkinViewer | null>(null);
   const shownModel = useRef(skin.model);
   const firstShown = useRef({ skin, width, setSkinViewer });
-
-  const showSkin = (target: SkinViewer, shown: Skin) => {
-    target
-      .loadSkin(skinImageAddress(shown), { model: shown.model })
-      .catch((error: unknown) => addError("[preview] [loadSkin] → Couldn't show the skin | ", error));
-  };
 
   // The viewer lives as long as the canvas.
   useEffect(() => {

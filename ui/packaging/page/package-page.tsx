@@ -42,6 +42,7 @@ export function PackagePage() {
   const displayName = getProjectNameFormatted(project);
 
   useEffect(() => {
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- each run's end shows or hides the success view
     setShowSuccess(!packaging && !packagingError && Boolean(outputZipFile));
   }, [packaging, packagingError, outputZipFile]);
 

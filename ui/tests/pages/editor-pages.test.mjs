@@ -22,7 +22,7 @@ before(async () => {
 after(() => harness?.close());
 
 /** A world pack whose world and behaviour pack came in from a folder, as an import leaves them. */
-function importedWorld(project) {
+function importedWorld(project, templates) {
   const pack = project.worldPack ?? project.dynamicWorldPack;
   const { behaviorPack, resourcePack } = templates.newAddonPack();
   Object.assign(pack, { behaviorPack, resourcePack });

@@ -61,7 +61,7 @@ async function fileAnswer(file) {
 export async function serveHarness(script, extra = {}) {
   const server = createServer(async (request, response) => {
     const route = decodeURIComponent(request.url.split("?")[0]);
-    let answer = null;
+    let answer;
     if (route === "/") answer = { type: "text/html", body: '<!doctype html><meta charset="utf-8"><script src="/harness.js"></script>' };
     else if (route === "/harness.js") answer = { type: "text/javascript", body: script };
     else if (extra[route]) answer = { type: "application/octet-stream", body: extra[route] };
@@ -91,7 +91,7 @@ export async function openHarness(entry) {
   } catch (error) {
     // A harness that never starts must not keep the test process alive.
     await close();
-    throw new Error(`the harness page did not start: ${errors.map(String).join("; ") || error}`);
+    throw new Error(`the harness page did not start: ${errors.map(String).join("; ") || error}`, { cause: error });
   }
   return { page, url: server.url, errors, close };
 }
