@@ -15,7 +15,7 @@ export async function storeBundle() {
   const folder = mkdtempSync(path.join(tmpdir(), "kestovar-store-bundle-"));
   try {
     const entry = path.join(folder, "entry.ts");
-    writeFileSync(entry, 'import { createAppStore } from "@/store/app-store";\nwindow.__kestovarTestStore = { createAppStore };\n');
+    writeFileSync(entry, 'import { createAppStore } from "@/app-store/app-store";\nwindow.__kestovarTestStore = { createAppStore };\n');
     const output = path.join(folder, "store.js");
     await build({
       input: entry,

@@ -1,5 +1,5 @@
 // What the import dialog lists for each kind: the importable items, their texts, flags and statuses.
-import type { ImportFlags, ImportState, ImportStatuses } from "@/store/import-state";
+import type { ImportFlags, ImportState, ImportStatuses } from "@/import/slice/import-state";
 import type { ImportKind, PackAnalysis } from "@/store/model/types";
 import { holdsOwnResourcePack } from "./analyze";
 

@@ -5,8 +5,9 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import { ModalProvider, useModals, type ModalsApi } from "@/app/_modals";
 import { FAKE_APP_DATA, FAKE_DOWNLOADS, installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
 import { TooltipProvider } from "@/kit";
-import { loadStoreCode, useAppStore, type ImportKind } from "@/store";
-import { freshImportState } from "@/store/import-state";
+import { loadStoreCode, useAppStore } from "@/app-store";
+import { type ImportKind } from "@/store";
+import { freshImportState } from "@/import/slice/import-state";
 import { cleanUp, click, press, render, settle } from "@/tests/dom/render";
 import { disagreeingEndRecords } from "./fixtures/hostile-archives";
 import { LAYOUT_CASES, lang, manifest, zipOf, type FileTree } from "./fixtures/layouts";

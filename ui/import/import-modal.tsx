@@ -5,9 +5,10 @@ import { usePathname, useRouter } from "next/navigation";
 import { toast } from "sonner";
 import { useModals } from "@/app/_modals";
 import { Button, Modal, ScrollArea, Spinner, Switch, Tooltip, TooltipContent, TooltipTrigger, cn } from "@/kit";
-import { useAppStore, type ImportKind, useTranslator } from "@/store";
-import { leftOutPacksWarning } from "@/store/import-left-out";
-import { ImportStatus } from "@/store/import-state";
+import { useAppStore, useTranslator } from "@/app-store";
+import { type ImportKind } from "@/store";
+import { leftOutPacksWarning } from "@/import/slice/import-left-out";
+import { ImportStatus } from "@/import/slice/import-state";
 import { isImportable } from "./analyze";
 import { canStartImport, importInfoKey, itemsOfKind, type ImportItem, type ImportItemIcon } from "./import-items";
 

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { act } from "react";
-import { useAppStore } from "@/store";
+import { useAppStore } from "@/app-store";
 import { cleanUp, render, type } from "@/tests/dom/render";
 import { SelectInput } from "./select-input";
 import { filterOptions, isVersionText, versionMessageKey } from "./select-input-logic";

@@ -1,7 +1,7 @@
 "use client";
 import { forwardRef, useEffect, useState } from "react";
 import { TriangleAlert } from "lucide-react";
-import { useTranslator } from "@/store";
+import { useTranslator } from "@/app-store";
 import { cn } from "./cn";
 import { Input } from "./input";
 import { filterOptions, isVersionText, versionMessageKey } from "./select-input-logic";

@@ -1,6 +1,6 @@
 // The authors and URL of the settings, written into every manifest of a project before packaging.
 import type { Manifest, Project, WorldPack } from "@/store/model";
-import { ProjectAuthorsSelectedType } from "@/store/settings-slice";
+import { ProjectAuthorsSelectedType } from "@/store/slice-types";
 
 export interface MetadataSettings {
   projectMetadataAuthors: string[];

@@ -1,8 +1,10 @@
 // One packaging run: checks, clearing, the save dialog, the manifests' metadata, the pack writers
 // in the order of the pack type, the art export and the archive.
 import { toast } from "sonner";
-import type { AppGet, AppSet } from "@/store/app-state";
+import type { ArtSlice } from "@/art/slice/art-slice";
+import type { I18nSlice } from "@/i18n";
 import { PackType, type Art } from "@/store/model";
+import type { AppGet, AppSet, ProjectSlice, SessionSlice, SettingsSlice } from "@/store/slice-types";
 import { packageAddonPack } from "./addon-writer";
 import { checkArtFiles } from "./checks";
 import { failed, type PackResult } from "./pack-result";
@@ -21,6 +23,23 @@ export interface PackagingRun {
   packagePack: (name: string, archivePath: string, last: PackResult, packType: string, forcePackaging: boolean) => Promise<void>;
 }
 
+export interface PackagingSlice extends PackagingRun {
+  /** A run is under way, from its checks to its end; a second run is refused meanwhile. */
+  packagingRunning: boolean;
+  getOutputFolder: (runName: string) => Promise<string | undefined>;
+  finishPackaging: (archivePath: string) => Promise<PackResult>;
+  clearOutFolders: () => Promise<boolean>;
+  fixProjectMetadata: () => void;
+}
+
+/** The members of the store the packaging reads and calls. */
+export type PackagingNeeds = PackagingSlice &
+  SessionSlice &
+  ProjectSlice &
+  SettingsSlice &
+  I18nSlice &
+  Pick<ArtSlice, "renameArts" | "saveAllArts">;
+
 /** A failure whose toast the user has already seen. */
 class ShownFailure extends Error {}
 
@@ -38,7 +57,7 @@ const ICONLESS_TYPES: readonly string[] = [PackType.SKIN, PackType.TEXTURE_PACK,
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
-export function createPackagingRun(set: AppSet, get: AppGet, uuidSource: UuidSource): PackagingRun {
+export function createPackagingRun(set: AppSet<PackagingNeeds>, get: AppGet<PackagingNeeds>, uuidSource: UuidSource): PackagingRun {
   /** The writers' shared state of the run under way; made once the archive path is known. */
   let run: WriterRun | null = null;
 

@@ -1,15 +1,10 @@
 export * from "./model";
-export { useAppStore, createAppStore, loadStoreCode } from "./app-store";
-export type { AppState } from "./app-state";
 export { useStepsStore, stepIndexOfRoute, findStepIndex } from "./steps-store";
 export { tipsStore, TIPS_STORAGE_KEY } from "./tips-store";
-export { StepsProvider, TipsProvider, useSteps, useTips } from "./providers";
-export { modalTypeMapBehavior, modalTypeMapResource, withEveryText, type TextTarget } from "./texts";
+export { modalTypeMapBehavior, modalTypeMapResource, withEveryText } from "./texts";
 export { fixProjectTexts, getDefaultLangIndex } from "./fix-texts";
-export { DEFAULT_IMPORT_STATE, ImportStatus, type ImportState } from "./import-state";
-export { ProjectAuthorsSelectedType, type DefaultPartnerArt } from "./settings-slice";
+export { ProjectAuthorsSelectedType, type DefaultPartnerArt, type TextTarget } from "./slice-types";
 export { normalizeGameVersions, fetchGameVersions, type GameVersionOption } from "./game-versions";
 export { fetchChangelogs, type ChangelogEntry } from "./changelog";
 export { isUuid } from "./paths";
 export { hasHostBridge } from "@/host";
-export { useTranslator } from "./use-translator";

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { FakeBridge } from "@/host/fake-bridge";
-import type { createAppStore } from "./app-store";
+import type { createAppStore } from "@/app-store/app-store";
 import { DYNAMIC_WORLD_TEXTURE_INCOMPATIBLE, WORLD_TEXTURE_INCOMPATIBLE, intoWorldTemplate, takeImportedParts } from "./migrate";
 import { getPackTypeFromAnalysis } from "./model/pack-type";
 import { art, named, noArts, project, text } from "@/tests/store/fixtures";

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { FakeBridge } from "@/host/fake-bridge";
-import type { createAppStore } from "./app-store";
+import type { createAppStore } from "@/app-store/app-store";
 import { art, named, noArts, project, text } from "@/tests/store/fixtures";
 import { newTexturePack, newWorldPack } from "./model/templates";
 import type { ArtKind, PackType, Project } from "./model/types";

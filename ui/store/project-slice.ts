@@ -1,6 +1,6 @@
 import { v4 as uuidv4 } from "uuid";
 import { fs, hasHostBridge, path as hostPath } from "@/host";
-import type { SliceCreator } from "./app-state";
+import type { ArtSlice } from "@/art/slice/art-slice";
 import { fixProjectTexts } from "./fix-texts";
 import { LogManager } from "@/diagnostics";
 import { getPackTypeFromAnalysis, getProjectPropsByPacks } from "./model/pack-type";
@@ -26,43 +26,8 @@ import { projectFolder, removeFolderIfPresent, workTreeFolder } from "./paths";
 import { createSaveQueue } from "./save-queue";
 import { toCompactJson } from "./serialize";
 import { stepIndexOfRoute, useStepsStore } from "./steps-store";
-import { createLanguageActions, type LanguageActions } from "./texts";
-
-export type ResetWorldKind = "BEHAVIOR_PACK" | "RESOURCE_PACK" | "WORLD" | "DYNAMIC_WORLD";
-export type PackPropsTarget = "ADDON" | "TEXTURE_PACK";
-
-export interface ProjectSlice extends LanguageActions {
-  project: Project | null;
-  importedOrEditedProject: boolean;
-  outputZipFile: string | undefined;
-  packaging: boolean;
-  passedForPackaging: boolean;
-  packagingError: boolean;
-  createProject: (packType: PackType | null) => Promise<Project | null>;
-  saveProject: () => Promise<void>;
-  setProject: (project: Project | null) => void;
-  setImportedOrEditedProject: (value: boolean) => void;
-  setOutputZipFile: (path: string | undefined) => void;
-  setPackaging: (value: boolean) => void;
-  setPassedForPackaging: (value: boolean) => void;
-  setPackagingError: (value: boolean) => void;
-  isEditing: (packType?: string) => boolean;
-  mergeArts: (importedArts: ProjectArts, building: Project) => Promise<ProjectArts>;
-  migrateProjects: (imported: Project, kind: ImportKind) => Promise<Project>;
-  importImageFile: (path: string) => Promise<File | null>;
-  updateWorldPackProps: (props: Partial<WorldPack>) => void;
-  updateResourcePackProps: (props: Partial<PackPart>, target: PackPropsTarget) => void;
-  updateBehaviorPackProps: (props: Partial<PackPart>, target: PackPropsTarget) => void;
-  resetTexture: () => Promise<boolean>;
-  resetWorld: (kind: ResetWorldKind) => Promise<boolean>;
-  goForward: () => string;
-  goBackward: () => string;
-  getCurrentStepRoute: () => string;
-  startFreshProject: () => Promise<void>;
-  debugProject: () => void;
-  getColorByPackType: () => string;
-  fixProjectTexts: (project: Project) => Project;
-}
+import type { ProjectSlice, SessionSlice, SettingsSlice, SliceCreator } from "./slice-types";
+import { createLanguageActions } from "./texts";
 
 type TogglePart = "skinPack" | "worldPack" | "dynamicWorldPack" | "texturePack";
 
@@ -146,7 +111,10 @@ function lastSegment(path: string): string {
   return path.split("/").pop() ?? "";
 }
 
-export const createProjectSlice: SliceCreator<ProjectSlice> = (set, get) => {
+/** The members of the store the project slice reads and calls. */
+export type ProjectNeeds = ProjectSlice & SessionSlice & SettingsSlice & Pick<ArtSlice, "deleteArt" | "deletePackPropsByType">;
+
+export const createProjectSlice: SliceCreator<ProjectSlice, ProjectNeeds> = (set, get) => {
   const steps = () => useStepsStore.getState();
 
   const setStepsFor = (project: Project) => {

@@ -2,7 +2,7 @@
 // takes a few milliseconds per call and answers calls out of order.
 import { afterEach, describe, expect, it } from "vitest";
 import type { FakeBridge } from "@/host/fake-bridge";
-import type { createAppStore } from "./app-store";
+import type { createAppStore } from "@/app-store/app-store";
 import { project } from "@/tests/store/fixtures";
 import { newWorldPack } from "./model/templates";
 import type { Project } from "./model/types";

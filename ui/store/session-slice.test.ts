@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
-import { createAppStore } from "./app-store";
+import { createAppStore } from "@/app-store/app-store";
 import { project } from "@/tests/store/fixtures";
 import { newSkinPack } from "./model/templates";
 import { APP_DATA, HOST_SESSION, SESSION_UUID, sessionPath, storeWithSession } from "@/tests/store/test-support";

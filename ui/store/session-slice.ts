@@ -1,40 +1,13 @@
-import type { SliceCreator } from "./app-state";
 import { fs, getSessionUuid, hasHostBridge } from "@/host";
 import { formatMessage, getTime, LogManager } from "@/diagnostics";
+import { skinEditorStart, type SkinEditorState } from "@/editors/skin-editor/skin-editor-state";
+import { freshImportState, type ImportState } from "@/import/slice/import-state";
 import type { OutputLog, OutputLogType } from "./model/types";
 import { isUuid, sessionFile, sessionFolder } from "./paths";
-import { freshImportState } from "./import-state";
 import { keepBrokenFileAside } from "./keep-aside";
 import { createSaveQueue } from "./save-queue";
-import { skinEditorStart } from "./skin-editor-slice";
+import type { ProjectSlice, SessionRecord, SessionSlice, SliceCreator } from "./slice-types";
 import { toIndentedJson } from "./serialize";
-
-/** "session.json" as the host writes it; the page adds `project`. */
-export type SessionRecord = Record<string, unknown>;
-
-export interface SessionSlice {
-  loadedSession: boolean;
-  sessionUUID: string;
-  session: SessionRecord | null;
-  checkNewVersion: boolean;
-  foundNewVersion: boolean;
-  downloadNewVersion: boolean;
-  outputLogs: OutputLog[];
-  loadSession: () => Promise<void>;
-  saveSession: () => Promise<void>;
-  saveAllData: () => Promise<void>;
-  resetSession: () => void;
-  setOutputLogs: (logs: OutputLog[]) => void;
-  setCheckNewVersion: (value: boolean) => void;
-  setFoundNewVersion: (value: boolean) => void;
-  setDownloadNewVersion: (value: boolean) => void;
-  addError: (message: string, ...values: unknown[]) => void;
-  addInfo: (message: string, ...values: unknown[]) => void;
-  addWarn: (message: string, ...values: unknown[]) => void;
-  addDebug: (message: string, ...values: unknown[]) => Promise<void>;
-  addLogByType: (type: string, message: string, ...values: unknown[]) => void;
-  executePerformanceTest: <T>(type: string, label: string, action: () => Promise<T>) => Promise<T>;
-}
 
 const LEVEL_OF: Record<OutputLogType, "error" | "info" | "warn" | "debug"> = {
   ERROR: "error",
@@ -51,7 +24,10 @@ function formatElapsed(milliseconds: number): string {
   return `${minutes}m : ${seconds}s : ${ms}ms`;
 }
 
-export const createSessionSlice: SliceCreator<SessionSlice> = (set, get) => {
+/** The members of the store the session slice reads, calls and resets. */
+export type SessionNeeds = SessionSlice & ProjectSlice & SkinEditorState & { importState: ImportState };
+
+export const createSessionSlice: SliceCreator<SessionSlice, SessionNeeds> = (set, get) => {
   const log = (type: OutputLogType, message: string, values: unknown[]): Promise<void> => {
     // The log manager never fails towards its callers; a rejection is dropped here.
     const written = LogManager[LEVEL_OF[type]](message, ...values).catch(() => undefined);

@@ -1,6 +1,6 @@
 import { fs } from "@/host";
 import { keepBrokenFileAside } from "./keep-aside";
-import type { DefaultPartnerArt, SettingsValues } from "./settings-slice";
+import type { DefaultPartnerArt, SettingsValues } from "./slice-types";
 
 /** The settings as read from the file; `language` is undefined when the file has none. */
 export interface StoredSettings extends Omit<SettingsValues, "language" | "minecraftVersions"> {

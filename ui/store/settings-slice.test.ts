@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { convertToJpg, loadImage } from "@/art/images";
 import { installFakeBridge, type FakeBridge, type FakeBridgeOptions } from "@/host/fake-bridge";
 import { productApiClient } from "@/diagnostics";
-import { createAppStore } from "./app-store";
+import { createAppStore } from "@/app-store/app-store";
 import { normalizeGameVersions } from "./game-versions";
 import { startLocalService, type LocalService } from "@/tests/local-service";
 import { project } from "@/tests/store/fixtures";

@@ -1,69 +1,23 @@
 import { convertFileSrc, fs, hasHostBridge, os, path } from "@/host";
-import type { SliceCreator } from "./app-state";
-import { fetchChangelogs, type ChangelogEntry } from "./changelog";
+import type { I18nSlice } from "@/i18n";
+import { fetchChangelogs } from "./changelog";
 import { trackAnalytic, type AnalyticsValue } from "@/diagnostics";
-import { fetchGameVersions, normalizeGameVersions, type GameVersionOption } from "./game-versions";
-import type { InMemoryFile } from "./model/types";
+import { fetchGameVersions, normalizeGameVersions } from "./game-versions";
 import { settingsFile } from "./paths";
 import { purgeOldProjects } from "./purge";
 import { toCompactJson } from "./serialize";
 import { createSaveQueue } from "./save-queue";
 import { readSettingsFile, type StoredSettings } from "./settings-file";
-import { createTextActions, type TextActions } from "./texts";
-
-export const ProjectAuthorsSelectedType = {
-  OVERRIDE: "OVERRIDE",
-  MERGE: "MERGE",
-  KEEP: "KEEP",
-} as const;
-export type ProjectAuthorsSelectedType = (typeof ProjectAuthorsSelectedType)[keyof typeof ProjectAuthorsSelectedType];
-
-export interface DefaultPartnerArt {
-  file: InMemoryFile | null;
-  path: string;
-  url_blob_path: string;
-  virtual_path: string;
-}
-
-export type PartnerArtUploadResult =
-  | { success: true }
-  | { success: false; message: string; correctSize?: string; fileName?: string };
-
-export interface SettingsValues {
-  language: string;
-  debug: boolean;
-  minecraftVersions: GameVersionOption[];
-  defaultPartnerArt: DefaultPartnerArt | null;
-  defaultPartnerArtEnabled: boolean;
-  autoImportPackIcon: boolean;
-  autoImportFile: boolean;
-  deleteProjectEveryTime: number;
-  animatedLayout: boolean;
-  projectMetadataAuthors: string[];
-  projectMetadataUrl: string | undefined;
-  projectMetadataAuthorsSelectedType: ProjectAuthorsSelectedType;
-}
-
-export interface SettingsSlice extends SettingsValues, TextActions {
-  changelogs: ChangelogEntry[];
-  loaded: boolean;
-  loadSettings: () => Promise<void>;
-  saveSettings: (delay?: number) => Promise<boolean>;
-  changeDebug: (value: boolean) => Promise<void>;
-  changeDeleteProjectEveryTime: (days: number) => void;
-  changeAutoImportPackIcon: (value: boolean) => Promise<void>;
-  changeAutoImportFile: (value: boolean) => Promise<void>;
-  changeAnimatedLayout: (value: boolean) => Promise<void>;
-  changeDefaultPartnerArt: (value: boolean) => Promise<void>;
-  changeProjectAuthors: (authors: string[]) => void;
-  setProjectAuthorsSelectedType: (mode: ProjectAuthorsSelectedType) => void;
-  changeProjectMetadataUrl: (url: string | undefined) => void;
-  uploadDefaultPartnerArt: (file: File) => Promise<PartnerArtUploadResult>;
-  deleteDefaultPartnerArt: () => Promise<void>;
-  getLatestMinecraftVersions: (force?: boolean) => Promise<void>;
-  getLatestChangelogs: () => Promise<void>;
-  purgeOldProjects: (days?: number) => Promise<void>;
-}
+import {
+  ProjectAuthorsSelectedType,
+  type DefaultPartnerArt,
+  type ProjectSlice,
+  type SessionSlice,
+  type SettingsSlice,
+  type SettingsValues,
+  type SliceCreator,
+} from "./slice-types";
+import { createTextActions } from "./texts";
 
 export const SETTINGS_DEFAULTS: Readonly<Omit<SettingsValues, "language" | "minecraftVersions">> = Object.freeze({
   debug: false,
@@ -108,7 +62,10 @@ function languageOfLocale(locale: string | null | undefined): string {
 
 const wait = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
-export const createSettingsSlice: SliceCreator<SettingsSlice> = (set, get) => {
+/** The members of the store the settings slice reads and calls. */
+export type SettingsNeeds = SettingsSlice & SessionSlice & ProjectSlice & I18nSlice;
+
+export const createSettingsSlice: SliceCreator<SettingsSlice, SettingsNeeds> = (set, get) => {
   const restorePartnerArt = async (stored: DefaultPartnerArt | null): Promise<DefaultPartnerArt | null> => {
     if (!stored?.path) return stored;
     const file = await get().importImageFile(stored.path);

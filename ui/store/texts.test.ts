@@ -1,10 +1,11 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { createAppStore } from "./app-store";
+import { createAppStore } from "@/app-store/app-store";
 import { fixProjectTexts } from "./fix-texts";
 import { named, project, text } from "@/tests/store/fixtures";
 import { newAddonPack, newSkinPack, newTexturePack, newWorldPack } from "./model/templates";
 import type { PackAnalysis, PackPart, Project } from "./model/types";
-import { getTextPart, type TextTarget } from "./texts";
+import type { TextTarget } from "./slice-types";
+import { getTextPart } from "./texts";
 
 let store: ReturnType<typeof createAppStore>;
 const state = () => store.getState();

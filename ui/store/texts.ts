@@ -1,17 +1,8 @@
-import type { AppGet, AppSet } from "./app-state";
 import type { PackPart, PackText, Project, SkinPack, Translation } from "./model/types";
+import type { AppGet, AppSet, LanguageActions, ProjectSlice, SessionSlice, TextActions, TextTarget } from "./slice-types";
 
-export type TextTarget =
-  | "SKIN"
-  | "WORLD"
-  | "WORLD_BEHAVIOR_PACK"
-  | "WORLD_RESOURCE_PACK"
-  | "DYNAMIC_WORLD"
-  | "DYNAMIC_WORLD_BEHAVIOR_PACK"
-  | "DYNAMIC_WORLD_RESOURCE_PACK"
-  | "ADDON_BEHAVIOR_PACK"
-  | "ADDON_RESOURCE_PACK"
-  | "NONE";
+/** The members of the store the text actions read and change. */
+type TextsNeeds = Pick<ProjectSlice, "project"> & Pick<SessionSlice, "addDebug">;
 
 export const modalTypeMapBehavior = {
   ADDON: "ADDON_BEHAVIOR_PACK",
@@ -116,14 +107,8 @@ function carryToWorldPacks(
   return result;
 }
 
-export interface TextActions {
-  updateTextName: (target: TextTarget, name: string) => void;
-  updateTextDescription: (target: TextTarget, description: string, index?: number) => void;
-  updateTextValue: (target: TextTarget, value: string, textIndex: number, translationIndex: number) => void;
-}
-
 /** The name, description and value actions (members of the settings slice). */
-export function createTextActions(set: AppSet, get: AppGet): TextActions {
+export function createTextActions(set: AppSet<TextsNeeds>, get: AppGet<TextsNeeds>): TextActions {
   return {
     updateTextName: (target, name) => {
       const project = get().project;
@@ -187,16 +172,8 @@ function isListTarget(target: TextTarget): target is ListTarget {
   return target === "SKIN" || target === "WORLD" || target === "WORLD_RESOURCE_PACK" || target === "WORLD_BEHAVIOR_PACK";
 }
 
-export interface LanguageActions {
-  getIndexByLanguage: (target: TextTarget, language: string) => number;
-  addLanguage: (target: TextTarget, text: PackText) => number;
-  removeLanguage: (target: TextTarget, index: number) => void;
-  addLanguageKey: (target: TextTarget, language: string, translation: Translation) => void;
-  removeLanguageKey: (target: TextTarget, language: string, translationIndex: number) => void;
-}
-
 /** The language-list actions (members of the project slice). */
-export function createLanguageActions(set: AppSet, get: AppGet): LanguageActions {
+export function createLanguageActions(set: AppSet<TextsNeeds>, get: AppGet<TextsNeeds>): LanguageActions {
   const listPart = (target: TextTarget): { project: Project; part: TextPart | undefined } | undefined => {
     const project = get().project;
     if (!project || !isListTarget(target)) return undefined;

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Event } from "@sentry/browser";
 import { installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
 import { project } from "@/tests/store/fixtures";
-import { useAppStore } from "@/store";
+import { useAppStore } from "@/app-store";
 import { bridgeBreadcrumb, bridgeTransport, createPageCrashClient, resetHandOver } from "./crash-client";
 import { enrichEvent } from "./crash-enrichment";
 

@@ -1,7 +1,7 @@
 // Facts every crash report of the page carries: the application, the system, the settings and the open project.
 import type { Event } from "@sentry/browser";
 import { app, os } from "@/host";
-import { useAppStore } from "@/store";
+import { useAppStore } from "@/app-store";
 
 /** Adds the release, tags and contexts to the event; a failure leaves it as enriched so far. Never drops it. */
 export async function enrichEvent<E extends Event>(event: E): Promise<E> {

@@ -2,7 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { toast } from "sonner";
 import { installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
-import { useAppStore } from "@/store";
+import { useAppStore } from "@/app-store";
 import { cleanUp, render } from "@/tests/dom/render";
 import { ErrorHandler } from "./error-handler";
 import { installGlobalErrorListeners } from "./global-listeners";

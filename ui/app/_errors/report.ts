@@ -3,7 +3,7 @@
 import { toast } from "sonner";
 import { LogManager } from "@/diagnostics";
 import { hasHostBridge, relaunch } from "@/host";
-import { useAppStore } from "@/store";
+import { useAppStore } from "@/app-store";
 
 export const RESTART_DELAY_MS = 5000;
 

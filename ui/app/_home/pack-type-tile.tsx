@@ -1,7 +1,8 @@
 "use client";
 import { Button } from "@/kit/button";
 import { cn } from "@/kit/cn";
-import { useAppStore, type PackType, useTranslator } from "@/store";
+import { useAppStore, useTranslator } from "@/app-store";
+import { type PackType } from "@/store";
 import { useModals } from "../_modals";
 import { tileFlags } from "./tile-rules";
 import { useTileAnimation } from "./use-tile-animation";

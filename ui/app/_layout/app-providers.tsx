@@ -1,7 +1,7 @@
 "use client";
 import type { ReactNode } from "react";
 import { TooltipProvider } from "@/kit/tooltip-provider";
-import { StepsProvider, TipsProvider } from "@/store";
+import { StepsProvider, TipsProvider } from "@/app-store";
 import { ErrorHandler } from "../_errors/error-handler";
 import { ModalProvider } from "../_modals";
 import { StartupGate } from "../_startup/startup-gate";

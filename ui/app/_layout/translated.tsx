@@ -1,5 +1,5 @@
 "use client";
-import { useTranslator } from "@/store";
+import { useTranslator } from "@/app-store";
 
 /** A dictionary text that follows the loaded dictionary, for toasts raised before it has loaded. */
 export function Translated({ textKey }: { textKey: string }) {

@@ -1,6 +1,6 @@
 "use client";
 import { Button, Modal } from "@/kit";
-import { useTranslator } from "@/store";
+import { useTranslator } from "@/app-store";
 import { DialogBox, promptFrameClass } from "./dialog-box";
 import type { ConfirmModalFields } from "./modal-state";
 

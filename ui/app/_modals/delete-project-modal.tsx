@@ -1,7 +1,7 @@
 "use client";
 import { useState } from "react";
 import { Button, Modal } from "@/kit";
-import { useAppStore, useTranslator } from "@/store";
+import { useAppStore, useTranslator } from "@/app-store";
 import { DialogBox, promptFrameClass } from "./dialog-box";
 
 export interface DeleteProjectModalProps {

@@ -2,7 +2,7 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { act } from "react";
 import { toast } from "sonner";
-import { useAppStore } from "@/store";
+import { useAppStore } from "@/app-store";
 import { cleanUp, click, press, render, settle } from "@/tests/dom/render";
 import { INITIAL_MODAL_STATE, updateModal } from "./modal-state";
 import { ModalProvider } from "./modal-provider";

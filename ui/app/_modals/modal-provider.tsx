@@ -1,6 +1,7 @@
 "use client";
 import { lazy, Suspense, useCallback, useMemo, useState, type ReactNode } from "react";
-import { loadStoreCode, useAppStore, type ImportKind } from "@/store";
+import { loadStoreCode, useAppStore } from "@/app-store";
+import { type ImportKind } from "@/store";
 import { dismissNamedToasts } from "./dismiss-named-toasts";
 import { INITIAL_MODAL_STATE, updateModal, type ConfirmModalFields, type ModalState } from "./modal-state";
 import { PointerEventsGuard } from "./pointer-events-guard";

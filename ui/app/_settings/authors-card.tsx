@@ -1,5 +1,6 @@
 "use client";
-import { ProjectAuthorsSelectedType, useAppStore, useTranslator } from "@/store";
+import { useAppStore, useTranslator } from "@/app-store";
+import { ProjectAuthorsSelectedType } from "@/store";
 import { SlidingTabs } from "./sliding-tabs";
 import { TagsInput } from "./tags-input";
 

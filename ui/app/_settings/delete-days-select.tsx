@@ -1,7 +1,7 @@
 "use client";
 import { useEffect, useState } from "react";
 import { cn, Input, Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/kit";
-import { useTranslator } from "@/store";
+import { useTranslator } from "@/app-store";
 import { DAY_PRESETS, dayLabel, isDayPreset, parseCustomDays } from "./delete-days";
 
 const CUSTOM = "custom";

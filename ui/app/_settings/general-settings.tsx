@@ -3,7 +3,7 @@ import type { ReactNode } from "react";
 import { FolderOpen, RefreshCw, Trash2 } from "lucide-react";
 import { AVAILABLE_LANGUAGES, isLanguageCode, LANGUAGE_LABELS } from "@/i18n";
 import { Checkbox, Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from "@/kit";
-import { useAppStore } from "@/store";
+import { useAppStore } from "@/app-store";
 import { DeleteDaysSelect, daySelectClasses } from "./delete-days-select";
 import { deleteSavedProjects, openLogFolder, openProjectsFolder } from "./maintenance";
 import { SettingsBox, SettingsCard } from "./settings-card";

@@ -1,7 +1,8 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { toast } from "sonner";
 import { installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
-import { useAppStore, type Project } from "@/store";
+import { useAppStore } from "@/app-store";
+import { type Project } from "@/store";
 import { named, project } from "@/tests/store/fixtures";
 import { APP_DATA, HOST_SESSION, SESSION_UUID, sessionPath } from "@/tests/store/test-support";
 import { clearProjectCache, deleteSavedProjects, openLogFolder, openProjectsFolder, resetProject } from "./maintenance";

@@ -1,7 +1,8 @@
 // The maintenance controls of the settings dialog: folders, saved projects, the project reset and the cache.
 import { toast } from "sonner";
 import { fs, hasHostBridge, openSomething, path } from "@/host";
-import { isUuid, PackType, useAppStore } from "@/store";
+import { useAppStore } from "@/app-store";
+import { isUuid, PackType } from "@/store";
 import { leaveProjectOnPurpose } from "../_workspace/leaving-project";
 
 const store = () => useAppStore.getState();

@@ -3,7 +3,7 @@ import { useRef } from "react";
 import { toast } from "sonner";
 import { convertPsdToJpeg } from "@/art";
 import { Button } from "@/kit";
-import { useAppStore, useTranslator } from "@/store";
+import { useAppStore, useTranslator } from "@/app-store";
 
 const INVALID_FORMAT = "project.views.art.errors.imageInvalidFormat";
 

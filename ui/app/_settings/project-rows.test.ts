@@ -1,5 +1,6 @@
 import { beforeAll, describe, expect, it } from "vitest";
-import { newAddonPack, newSkinPack, newWorldPack, useAppStore, type PackAnalysis, type PackPart, type Project } from "@/store";
+import { useAppStore } from "@/app-store";
+import { newAddonPack, newSkinPack, newWorldPack, type PackAnalysis, type PackPart, type Project } from "@/store";
 import { named, project, text } from "@/tests/store/fixtures";
 import { analysisRows, packRows } from "./project-rows";
 

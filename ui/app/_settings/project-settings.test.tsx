@@ -4,7 +4,7 @@ import { act } from "react";
 import { FAKE_DOWNLOADS, installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
 import { configureUuidService } from "@/import";
 import { LAYOUT_CASES } from "@/import/fixtures/layouts";
-import { useAppStore } from "@/store";
+import { useAppStore } from "@/app-store";
 import { named, project } from "@/tests/store/fixtures";
 import { HOST_SESSION, SESSION_UUID, sessionPath } from "@/tests/store/test-support";
 import { cleanUp, render, settle } from "@/tests/dom/render";

@@ -2,7 +2,8 @@
 import { useRouter } from "next/navigation";
 import { toast } from "sonner";
 import { Bug, FolderOpen, Trash2, Undo2 } from "lucide-react";
-import { getProjectName, useAppStore, type Project, useTranslator } from "@/store";
+import { useAppStore, useTranslator } from "@/app-store";
+import { getProjectName, type Project } from "@/store";
 import { handleUIError } from "../_errors/report";
 import { useModals } from "../_modals";
 import { AuthorsCard } from "./authors-card";

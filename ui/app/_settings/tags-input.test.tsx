@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { act } from "react";
-import { useAppStore } from "@/store";
+import { useAppStore } from "@/app-store";
 import { cleanUp, click, press, render, type } from "@/tests/dom/render";
 import { TagsInput } from "./tags-input";
 import { pastedNames, withoutTag, withPasted, withTag } from "./tags-input-rules";

@@ -2,7 +2,7 @@
 import { forwardRef, useState, type ClipboardEvent, type HTMLAttributes, type KeyboardEvent } from "react";
 import { X } from "lucide-react";
 import { Badge, cn, Input } from "@/kit";
-import { useTranslator } from "@/store";
+import { useTranslator } from "@/app-store";
 import { tagKeyOutcome, withoutTag, withPasted, withTag } from "./tags-input-rules";
 
 export interface TagsInputProps extends Omit<HTMLAttributes<HTMLDivElement>, "dir" | "onChange" | "defaultValue"> {

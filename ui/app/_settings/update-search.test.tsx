@@ -2,7 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { act } from "react";
 import { installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
-import { useAppStore } from "@/store";
+import { useAppStore } from "@/app-store";
 import { cleanUp, render } from "@/tests/dom/render";
 import { useUpdateSearch } from "./update-search";
 

@@ -1,6 +1,6 @@
 "use client";
 import { useRef, useState } from "react";
-import { useAppStore } from "@/store";
+import { useAppStore } from "@/app-store";
 import { runUpdateCheck } from "../_window-bar/update-flow";
 
 /**

@@ -2,7 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act } from "react";
 import { FAKE_APP_DATA, installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
-import { useAppStore } from "@/store";
+import { useAppStore } from "@/app-store";
 import { cleanUp, render, settle } from "@/tests/dom/render";
 import { memoryStorage } from "@/tests/store/test-support";
 import { blockBrowserBehaviours } from "./blocked-browser-keys";

@@ -1,6 +1,6 @@
 "use client";
 import { useEffect, useRef, useState, type ReactNode } from "react";
-import { useAppStore } from "@/store";
+import { useAppStore } from "@/app-store";
 import { blockBrowserBehaviours } from "./blocked-browser-keys";
 import { canShowPages, runStartupSequence } from "./startup-sequence";
 

@@ -1,5 +1,5 @@
 import type { StoreApi } from "zustand";
-import type { AppState } from "@/store";
+import type { AppState } from "@/app-store";
 import { loadMasks } from "@/art/skins/masks";
 import { handleUIError } from "../_errors/report";
 

@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { toast } from "sonner";
 import { FAKE_APP_DATA, installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
-import { useAppStore, useStepsStore } from "@/store";
+import { useAppStore } from "@/app-store";
+import { useStepsStore } from "@/store";
 import { memoryStorage, resetSteps } from "@/tests/store/test-support";
 import { DISCORD_URL, REPORT_BUG_URL, REPOSITORY_URL } from "./external-links";
 import { handleMenuAction, handleShortcutKey, type BarActionContext, type BarKeyModals } from "./key-actions";

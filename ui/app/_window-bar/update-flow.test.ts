@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { toast } from "sonner";
 import { installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
-import { useAppStore } from "@/store";
+import { useAppStore } from "@/app-store";
 import { memoryStorage } from "@/tests/store/test-support";
 import { checkAtStartUp, downloadAndInstallUpdate, DOWNLOAD_TOAST_ID, promptUpdateDownload, RELAUNCH_DELAY_MS, runUpdateCheck } from "./update-flow";
 

@@ -2,7 +2,7 @@
 import { useEffect, useRef } from "react";
 import { toast } from "sonner";
 import { hasHostBridge, relaunch, updater, type DownloadEvent } from "@/host";
-import { useAppStore } from "@/store";
+import { useAppStore } from "@/app-store";
 import { Translated } from "../_layout/translated";
 import type { BarModals } from "./project-actions";
 

@@ -4,7 +4,7 @@ import { useRouter } from "next/navigation";
 import { Menu, RefreshCw } from "lucide-react";
 import { events, hasHostBridge } from "@/host";
 import { Button } from "@/kit/button";
-import { useAppStore, useTranslator } from "@/store";
+import { useAppStore, useTranslator } from "@/app-store";
 import { useModals } from "../_modals";
 import { BarMenu, BarMenuItem, BarMenuSeparator } from "./bar-menu";
 import { copySelection, cutSelection, pasteText, redo, selectAll, undo } from "./edit-actions";

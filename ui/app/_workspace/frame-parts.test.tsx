@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act } from "react";
 import { toast } from "sonner";
 import { installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
-import { useAppStore } from "@/store";
+import { useAppStore } from "@/app-store";
 import { project } from "@/tests/store/fixtures";
 import { cleanUp, render, settle } from "@/tests/dom/render";
 

@@ -2,7 +2,8 @@
 import { useEffect, type ReactNode } from "react";
 import { useRouter } from "next/navigation";
 import { toast } from "sonner";
-import { AppRoutes, useAppStore } from "@/store";
+import { useAppStore } from "@/app-store";
+import { AppRoutes } from "@/store";
 import { isLeavingProjectOnPurpose, mountGuard } from "./leaving-project";
 
 /** Renders the project page only while a project with a part is open; otherwise sends the user home. */

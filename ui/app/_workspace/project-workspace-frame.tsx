@@ -3,7 +3,8 @@ import type { ReactNode } from "react";
 import { usePathname, useRouter } from "next/navigation";
 import { ChevronsLeft, ChevronsRight } from "lucide-react";
 import { Button } from "@/kit";
-import { useAppStore, useStepsStore, useTranslator } from "@/store";
+import { useAppStore, useTranslator } from "@/app-store";
+import { useStepsStore } from "@/store";
 import { stepActionFor } from "./step-actions";
 import { StepProgressBar } from "./step-progress-bar";
 

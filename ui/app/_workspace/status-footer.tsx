@@ -1,7 +1,7 @@
 "use client";
 import { useEffect, useState } from "react";
 import { app, hasHostBridge } from "@/host";
-import { useAppStore, useTranslator } from "@/store";
+import { useAppStore, useTranslator } from "@/app-store";
 
 const beforeFirstDash = (uuid: string) => uuid.split("-")[0];
 

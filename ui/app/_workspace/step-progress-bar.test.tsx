@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act } from "react";
-import { useAppStore, useStepsStore, getSidebarSteps } from "@/store";
+import { useAppStore } from "@/app-store";
+import { useStepsStore, getSidebarSteps } from "@/store";
 import { project } from "@/tests/store/fixtures";
 import { cleanUp, press, render } from "@/tests/dom/render";
 import { stepState } from "./step-colors";

@@ -2,7 +2,8 @@
 import { Fragment, useMemo, type KeyboardEvent } from "react";
 import { useRouter } from "next/navigation";
 import { cn } from "@/kit";
-import { useAppStore, useStepsStore, useTranslator } from "@/store";
+import { useAppStore, useTranslator } from "@/app-store";
+import { useStepsStore } from "@/store";
 import { runStepChecks } from "./step-checks";
 import { STEP_BUTTON_CLASS, connectorClass, stepState } from "./step-colors";
 import { STEP_ICONS } from "./step-icons";

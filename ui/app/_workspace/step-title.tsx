@@ -1,5 +1,6 @@
 "use client";
-import { AppRoutes, useStepsStore, useTranslator } from "@/store";
+import { useTranslator } from "@/app-store";
+import { AppRoutes, useStepsStore } from "@/store";
 
 /** The translated title of the current step, in upper case; nothing on the package step. */
 export function StepTitle() {

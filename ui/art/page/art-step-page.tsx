@@ -1,5 +1,6 @@
 "use client";
-import { useAppStore, type Art } from "@/store";
+import { useAppStore } from "@/app-store";
+import { type Art } from "@/store";
 import { ArtSlot } from "./art-slot";
 import { ArtTip } from "./art-tip";
 import { PanoramaView } from "./panorama-view";

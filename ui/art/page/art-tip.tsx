@@ -1,7 +1,7 @@
 "use client";
 import { X } from "lucide-react";
 import { Button } from "@/kit";
-import { useTips, useTranslator } from "@/store";
+import { useTips, useTranslator } from "@/app-store";
 
 export interface ArtTipProps {
   id: string;

@@ -5,7 +5,8 @@ import { arrayMove, rectSortingStrategy, SortableContext } from "@dnd-kit/sortab
 import { toast } from "sonner";
 import { Spinner } from "@/kit";
 import { useModals } from "@/app/_modals";
-import { useAppStore, type Art, useTranslator } from "@/store";
+import { useAppStore, useTranslator } from "@/app-store";
+import { type Art } from "@/store";
 import { DropZone } from "../drop-zone/drop-zone";
 import { ScreenshotTile } from "./screenshot-tile";
 import { IMAGE_FORMATS, showRefusals, sourceOf } from "./show-refusals";

@@ -1,5 +1,5 @@
 import { toast } from "sonner";
-import type { ArtUploadResult } from "@/store/art-slice";
+import type { ArtUploadResult } from "@/art/slice/art-slice";
 
 /** One error toast for each refusal the art slice answered. */
 export function showRefusals(t: (key: string, params?: Record<string, string>) => string, results: readonly ArtUploadResult[]): void {

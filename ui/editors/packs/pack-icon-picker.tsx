@@ -4,7 +4,8 @@ import { useState } from "react";
 import { toast } from "sonner";
 import { DropZone } from "@/art/drop-zone/drop-zone";
 import { Button, cn, Spinner } from "@/kit";
-import { useAppStore, type Art, useTranslator } from "@/store";
+import { useAppStore, useTranslator } from "@/app-store";
+import { type Art } from "@/store";
 import { DragDropPicture, ICON_PLACEHOLDER_SRC } from "../icons";
 import { isIconPickerEnabled, type IconSlot, type PanelKind } from "./pack-rules";
 

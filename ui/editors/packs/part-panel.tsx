@@ -2,8 +2,9 @@
 
 import { useModals } from "@/app/_modals";
 import { Button, cn, Input, SelectInput, TextArea } from "@/kit";
-import { getDefaultTextLanguage, useAppStore, type ImportKind, type ManifestHeader, type PackPart, type Project, type TextTarget, useTranslator } from "@/store";
-import type { ResetWorldKind } from "@/store/project-slice";
+import { useAppStore, useTranslator } from "@/app-store";
+import { getDefaultTextLanguage, type ImportKind, type ManifestHeader, type PackPart, type Project, type TextTarget } from "@/store";
+import type { ResetWorldKind } from "@/store/slice-types";
 import { FieldLabel, fieldClass } from "../field-label";
 import { useVersionText } from "../use-version-text";
 import { formatVersion } from "../version-text";

@@ -3,8 +3,9 @@ import { toast } from "sonner";
 import { detectSkinType, getSkinResolution, loadImage } from "@/art";
 import { fs, hasHostBridge, path } from "@/host";
 import { formatLocalizationSkinName } from "@/packaging/skin-naming";
-import { useAppStore, type Project, type Skin } from "@/store";
-import { skinFolder } from "@/store/skin-files";
+import { useAppStore } from "@/app-store";
+import { type Project, type Skin } from "@/store";
+import { skinFolder } from "@/editors/skin-editor/skin-files";
 import { distinctSkinName, isAcceptedImageType, isPngFileName, refusedSkinSize, resolutionOf, skinNameFromFileName } from "./skin-rules";
 
 export interface AddSkinsSteps {

@@ -2,7 +2,8 @@
 
 import { useEffect, useRef, useState } from "react";
 import { SkinViewer } from "skinview3d";
-import { useAppStore, type Skin } from "@/store";
+import { useAppStore } from "@/app-store";
+import { type Skin } from "@/store";
 import { skinImageAddress } from "../skin-image";
 import { keepWholeModelInView } from "./framing";
 import { makeBaseLayerSeeThrough } from "./poses";

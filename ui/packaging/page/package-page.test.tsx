@@ -2,7 +2,7 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { act } from "react";
 import { installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
-import { useAppStore } from "@/store";
+import { useAppStore } from "@/app-store";
 import { named, project } from "@/tests/store/fixtures";
 import type { OutputLog } from "@/store/model";
 import { cleanUp, click, render, settle } from "@/tests/dom/render";

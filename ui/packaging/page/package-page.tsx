@@ -3,7 +3,8 @@ import { useEffect, useState } from "react";
 import { useRouter } from "next/navigation";
 import { useAnalytics } from "@/diagnostics";
 import { Button } from "@/kit";
-import { getProjectNameFormatted, useAppStore, useTranslator } from "@/store";
+import { useAppStore, useTranslator } from "@/app-store";
+import { getProjectNameFormatted } from "@/store";
 import { BuildLogsPanel } from "./build-logs-panel";
 import { usePackagingMessage } from "./use-packaging-message";
 

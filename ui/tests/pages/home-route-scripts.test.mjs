@@ -14,9 +14,9 @@ import { openPage, startBrowser } from "./app-page.mjs";
 const UI = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 
 const LOADED_LATER = {
-  "the import code": ["import/analyze.ts", "import/pack-layout.ts", "import/part-readers.ts", "import/import-modal.tsx", "store/import-run.ts", "store/import-slice.ts", "store/migrate.ts"],
-  "the packaging code": ["packaging/packaging-run.ts", "packaging/world-writer.ts", "packaging/checks.ts", "packaging/page/package-page.tsx", "store/packaging-slice.ts"],
-  "the art code": ["art/images/psd.ts", "art/page/art-step-page.tsx", "art/page/screenshot-grid.tsx", "store/art-uploads.ts", "store/art-saving.ts", "store/art-removal.ts", "art/images/convert.ts"],
+  "the import code": ["import/analyze.ts", "import/pack-layout.ts", "import/part-readers.ts", "import/import-modal.tsx", "import/slice/import-run.ts", "import/slice/import-slice.ts", "store/migrate.ts"],
+  "the packaging code": ["packaging/packaging-run.ts", "packaging/world-writer.ts", "packaging/checks.ts", "packaging/page/package-page.tsx", "packaging/packaging-slice.ts"],
+  "the art code": ["art/images/psd.ts", "art/page/art-step-page.tsx", "art/page/screenshot-grid.tsx", "art/slice/art-uploads.ts", "art/slice/art-saving.ts", "art/slice/art-removal.ts", "art/images/convert.ts"],
   "the editors": ["editors/skin-pack/skin-pack-page.tsx", "editors/packs/world-pack-page.tsx", "editors/packs/pack-panels.tsx"],
   "the dialogs": ["app/_settings/settings-modal.tsx", "app/_modals/delete-project-modal.tsx"],
 };

@@ -1,6 +1,6 @@
 // Shared set-up of the store's tests: a fresh store on the fake host bridge.
 import { FAKE_APP_DATA, installFakeBridge, type FakeBridge, type FakeBridgeOptions } from "@/host/fake-bridge";
-import { createAppStore, loadStoreCode } from "@/store/app-store";
+import { createAppStore, loadStoreCode } from "@/app-store/app-store";
 import { useStepsStore } from "@/store/steps-store";
 
 export const SESSION_UUID = "0b9f5a52-2d8e-4f4b-9a51-8d1e3f6c7a20";

@@ -10,7 +10,7 @@ import { SkinPackPage } from "@/editors/skin-pack/skin-pack-page";
 import { TexturePackPage } from "@/editors/texture-pack/texture-pack-page";
 import { TooltipProvider } from "@/kit";
 import { FAKE_APP_DATA, installFakeBridge } from "@/host/fake-bridge";
-import { useAppStore } from "@/store";
+import { useAppStore } from "@/app-store";
 import * as templates from "@/store/model/templates";
 
 const SESSION_UUID = "0b9f5a52-2d8e-4f4b-9a51-8d1e3f6c7a20";

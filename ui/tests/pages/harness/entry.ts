@@ -4,7 +4,7 @@ import { readPsd, writePsd } from "ag-psd";
 import JSZip from "jszip";
 import * as art from "@/art";
 import { FAKE_APP_DATA, installFakeBridge } from "@/host/fake-bridge";
-import { createAppStore } from "@/store/app-store";
+import { createAppStore } from "@/app-store/app-store";
 import { project } from "@/tests/store/fixtures";
 import { newDynamicWorldPack, newSkinPack, newWorldPack } from "@/store/model/templates";
 import type { FakeBridge } from "@/host/fake-bridge";

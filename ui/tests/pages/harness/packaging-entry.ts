@@ -3,7 +3,7 @@
 import JSZip from "jszip";
 import { configureUuidService } from "@/import/uuid-service";
 import { FAKE_APP_DATA, FAKE_DOWNLOADS, installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
-import { createAppStore } from "@/store/app-store";
+import { createAppStore } from "@/app-store/app-store";
 import type { Project } from "@/store/model/types";
 import { completeProject, helpers, masksLoaded, placeKeptArchives } from "./packaging-projects";
 import { shownToasts } from "./toast-record";

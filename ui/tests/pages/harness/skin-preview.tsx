@@ -6,7 +6,7 @@ import type { SkinViewer } from "skinview3d";
 import SkinPoseController, { type PoseToggles } from "@/editors/skin-preview/skin-pose-controller";
 import SkinViewerCanvas from "@/editors/skin-preview/skin-viewer-canvas";
 import { getWidth } from "@/editors/skin-preview/preview-width";
-import { useAppStore } from "@/store";
+import { useAppStore } from "@/app-store";
 
 let toggles: PoseToggles = { tpose: false, exposed: false, bodyLayer: true, armorLayer: true };
 const listeners = new Set<() => void>();

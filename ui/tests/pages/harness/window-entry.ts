@@ -4,7 +4,7 @@
 import JSZip from "jszip";
 import { fs, path as hostPath } from "@/host";
 import { readDirRecursive } from "@/import/folder-listing";
-import { createAppStore } from "@/store/app-store";
+import { createAppStore } from "@/app-store/app-store";
 import type { ImportKind, KeptArchive, PackText, PackType, Project } from "@/store/model/types";
 import { completeArts, completeProject, masksLoaded, placeKeptArchives } from "./packaging-projects";
 import { shownToasts } from "./toast-record";

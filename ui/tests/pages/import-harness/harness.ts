@@ -4,7 +4,7 @@ import { writePsd } from "ag-psd";
 import { FAKE_APP_DATA, installFakeBridge } from "@/host/fake-bridge";
 import { entryOrders, LAYOUT_CASES, manifest, zipOf, zipWithRawNames, type FileTree } from "@/import/fixtures/layouts";
 import { solidPng } from "@/import/fixtures/png";
-import { createAppStore } from "@/store/app-store";
+import { createAppStore } from "@/app-store/app-store";
 import { getPackTypeFromAnalysis } from "@/store/model/pack-type";
 import type { Project } from "@/store/model/types";
 

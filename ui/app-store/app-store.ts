@@ -1,0 +1,110 @@
+// The composition root: every slice, the store's own and the features', merged into one store.
+import { create, type StoreApi, type UseBoundStore } from "zustand";
+import type { ArtSlice } from "@/art/slice/art-slice";
+import { createSkinEditorSlice } from "@/editors/skin-editor/skin-editor-slice";
+import { createI18nSlice } from "@/i18n";
+import type { ImportSlice } from "@/import/slice/import-slice";
+import { freshImportState } from "@/import/slice/import-state";
+import type { PackagingSlice } from "@/packaging/packaging-slice";
+import { lazySlice } from "@/store/lazy-slice";
+import { createProjectSlice } from "@/store/project-slice";
+import { createSessionSlice } from "@/store/session-slice";
+import { createSettingsSlice } from "@/store/settings-slice";
+import type { AppState } from "./app-state";
+
+const importSlice = {
+  load: () => import("@/import/slice/import-slice").then((slice) => slice.createImportSlice),
+  fields: { importState: freshImportState(), importedZipFile: null, initialAnalyzeResult: null, finishingUnzipping: false, importProgress: null },
+  actions: {
+    openFileOrFolder: true,
+    analyzePackFile: true,
+    importPack: true,
+    finishImportPackFile: true,
+    cloneFolderProject: true,
+    unzipProject: true,
+    fixArts: true,
+    finishUnzipping: true,
+    importProject: true,
+    setImportFlag: true,
+    setImportFlags: true,
+    setImportStatus: true,
+    setImportValue: true,
+    resetImport: true,
+    getImportState: true,
+    importSkinPack: true,
+    importWorldPack: true,
+    importDynamicWorldPack: true,
+    importBehaviorPack: true,
+    importResourcePack: true,
+    importWorldResourcePack: true,
+    importTexturePack: true,
+  },
+} as const;
+
+const packagingSlice = {
+  load: () => import("@/packaging/packaging-slice").then((slice) => slice.createPackagingSlice),
+  fields: { packagingRunning: false },
+  actions: {
+    packageProject: true,
+    handlePackaging: true,
+    packagePack: true,
+    getOutputFolder: true,
+    finishPackaging: true,
+    clearOutFolders: true,
+    fixProjectMetadata: true,
+  },
+} as const;
+
+const artSlice = {
+  load: () => import("@/art/slice/art-slice").then((slice) => slice.createProjectArtSlice),
+  fields: {},
+  actions: {
+    onKeyArtFileChange: true,
+    onUploadMultipleArtFiles: true,
+    duplicateDefaultIcon: true,
+    loadArtsFromFile: true,
+    deleteArt: true,
+    deletePackPropsByType: true,
+    resetArtFiles: true,
+    resetWorldFiles: true,
+    deleteArtFile: true,
+    applyDefaultPartnerArt: true,
+    saveAllArts: true,
+    renameArts: true,
+    toggleFavouriteMarketingArt: true,
+    moveArt: true,
+  },
+} as const;
+
+type AppStore = UseBoundStore<StoreApi<AppState>>;
+const codeLoaders = new WeakMap<AppStore, () => Promise<void>>();
+
+/** A new application store; the page has one (`useAppStore`), tests make their own. */
+export function createAppStore(): AppStore {
+  let loaders: Array<() => Promise<void>> = [];
+  const store = create<AppState>()((set, get) => {
+    const imports = lazySlice<ImportSlice, AppState>(set, get, { ...importSlice, fields: { ...importSlice.fields, importState: freshImportState() } });
+    const packaging = lazySlice<PackagingSlice, AppState>(set, get, packagingSlice);
+    const arts = lazySlice<ArtSlice, AppState>(set, get, artSlice);
+    loaders = [imports.load, packaging.load, arts.load];
+    return {
+      ...createSessionSlice(set, get),
+      ...createProjectSlice(set, get),
+      ...packaging.members,
+      ...arts.members,
+      ...createSettingsSlice(set, get),
+      ...createSkinEditorSlice(set, get),
+      ...imports.members,
+      ...createI18nSlice(set, get),
+    };
+  });
+  codeLoaders.set(store, () => Promise.all(loaders.map((load) => load())).then(() => undefined));
+  return store;
+}
+
+/** Loads the code of the store's lazily loaded slices (import, packaging, art) and puts their actions in place. */
+export function loadStoreCode(store: AppStore): Promise<void> {
+  return codeLoaders.get(store)?.() ?? Promise.resolve();
+}
+
+export const useAppStore = createAppStore();

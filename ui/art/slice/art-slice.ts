@@ -1,0 +1,49 @@
+import type { SliceCreator } from "@/store/slice-types";
+import { listOf, type ListArtKind } from "./art-rules";
+import { createArtRemoval, type ArtRemoval } from "./art-removal";
+import { createArtSaving, type ArtSaving } from "./art-saving";
+import { changeArts, type ArtNeeds } from "./art-state";
+import { createArtUploads, type ArtUploads } from "./art-uploads";
+
+export type { ArtUploadResult, UploadMode, UploadSource, IconSlot } from "./art-uploads";
+export type { SaveArtsResult } from "./art-saving";
+export type { ListArtKind } from "./art-rules";
+
+/** The art actions of the store; the art itself lives in the open project's `arts`. */
+export interface ArtSlice extends ArtUploads, ArtRemoval, ArtSaving {
+  toggleFavouriteMarketingArt: (index: number) => void;
+  moveArt: (kind: ListArtKind, from: number, to: number) => void;
+}
+
+export const createProjectArtSlice: SliceCreator<ArtSlice, ArtNeeds> = (set, get) => ({
+  ...createArtUploads(set, get),
+  ...createArtRemoval(set, get),
+  ...createArtSaving(set, get),
+
+  toggleFavouriteMarketingArt: (index) => {
+    const project = get().project;
+    if (!project) {
+      get().addError("[favourite] [toggleFavouriteMarketingArt] → No project found to toggle favourite marketing art.");
+      return;
+    }
+    // The limit of ten favourites is the art page's; the store takes any change.
+    changeArts(set, project.uuid, (arts) => ({
+      marketingArts: listOf(arts, "marketingArts").map((art, i) => (i === index ? { ...art, favorite: !art.favorite } : art)),
+    }));
+  },
+
+  moveArt: (kind, from, to) => {
+    const project = get().project;
+    if (!project) {
+      get().addError("[move] [moveArt] → No project found to move art.");
+      return;
+    }
+    changeArts(set, project.uuid, (arts) => {
+      const list = [...listOf(arts, kind)];
+      if (from < 0 || from >= list.length) return {};
+      const [moved] = list.splice(from, 1);
+      list.splice(Math.max(0, Math.min(to, list.length)), 0, moved);
+      return { [kind]: list };
+    });
+  },
+});
