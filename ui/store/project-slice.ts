@@ -16,11 +16,9 @@ import {
   CreationType,
   PackType,
   type ArtKind,
-  type ImportKind,
   type PackPart,
   type Project,
   type ProjectArts,
-  type WorldPack,
 } from "./model/types";
 import { projectFolder, removeFolderIfPresent, workTreeFolder } from "./paths";
 import { createSaveQueue } from "./save-queue";

@@ -13,16 +13,15 @@ import {
   openImportArchive,
   readDirRecursive,
   type ImportArchive,
-  type InitialAnalyzeResult,
   type LeftOutEntry,
   type LeftOutReason,
 } from "@/import";
-import { freshImportState, type ImportFlags, type ImportState, type ImportStatus, type ImportStatuses } from "./import-state";
+import { freshImportState, type ImportFlags, type ImportState } from "./import-state";
 import { createArtLoader } from "./import-arts";
 import { createPartActions } from "./import-part-actions";
 import { createDefaultProject } from "./import-project";
 import { createImportRun } from "./import-run";
-import type { AnalyzedImport, ImportedParts, ImportNeeds, ImportResult, ImportSlice, ImportSource, ImportStep } from "./import-types";
+import type { AnalyzedImport, ImportNeeds, ImportSlice, ImportSource, ImportStep } from "./import-types";
 import { clonePackFolder, keepImportedArchive, unzipPack } from "./import-work-tree";
 import { getPackTypeFromAnalysis } from "@/store/model/pack-type";
 import { unpackedArchivePath } from "@/store/paths";
