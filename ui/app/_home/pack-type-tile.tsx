@@ -1,8 +1,8 @@
 "use client";
 import { Button } from "@/kit/button";
 import { cn } from "@/kit/cn";
+import { useModals } from "@/modals";
 import { useAppStore, type PackType, useTranslator } from "@/store";
-import { useModals } from "../_modals";
 import { tileFlags } from "./tile-rules";
 import { useTileAnimation } from "./use-tile-animation";
 

@@ -2,9 +2,9 @@
 import { useRouter } from "next/navigation";
 import { toast } from "sonner";
 import { Bug, FolderOpen, Trash2, Undo2 } from "lucide-react";
+import { useModals } from "@/modals";
 import { getProjectName, useAppStore, type Project, useTranslator } from "@/store";
 import { handleUIError } from "../_errors/report";
-import { useModals } from "../_modals";
 import { AuthorsCard } from "./authors-card";
 import { InfoGrid } from "./info-grid";
 import { clearProjectCache, hasResettableProject, openProjectsFolder, resetProject } from "./maintenance";

@@ -2,8 +2,8 @@
 import { useState } from "react";
 import { X } from "lucide-react";
 import { Modal } from "@/kit";
+import { useModals } from "@/modals";
 import { useTranslator } from "@/store";
-import { useModals } from "../_modals";
 import { StatusFooter } from "../_workspace/status-footer";
 import { ChangelogMarkdown } from "./changelog-markdown";
 import { GeneralSettings } from "./general-settings";

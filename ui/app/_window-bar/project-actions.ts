@@ -1,8 +1,8 @@
 // The actions behind the window bar's entries, its shortcuts and the native menu's ids.
 import { toast } from "sonner";
 import { currentWindow, dialog, hasHostBridge, openSomething, path, shellOpen } from "@/host";
+import type { ModalsApi } from "@/modals";
 import { AppRoutes, getSidebarSteps, useAppStore, useStepsStore } from "@/store";
-import type { ModalsApi } from "../_modals";
 
 export interface Navigator {
   push: (route: string) => void;

@@ -4,7 +4,7 @@ import { closestCenter, DndContext, PointerSensor, useSensor, useSensors, type D
 import { arrayMove, rectSortingStrategy, SortableContext } from "@dnd-kit/sortable";
 import { toast } from "sonner";
 import { PlusIcon, Spinner } from "@/kit";
-import { useModals } from "@/app/_modals";
+import { useModals } from "@/modals";
 import { useAppStore, type Art, useTranslator } from "@/store";
 import { DropZone } from "../drop-zone/drop-zone";
 import { ScreenshotTile } from "./screenshot-tile";

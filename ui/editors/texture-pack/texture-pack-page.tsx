@@ -2,8 +2,8 @@
 
 import { useFormik } from "formik";
 import { useEffect, useRef } from "react";
-import { useModals } from "@/app/_modals";
 import { Button, cn, Input, InputField, TextArea } from "@/kit";
+import { useModals } from "@/modals";
 import { getDefaultTextLanguage, useAppStore, withEveryText, type PackPart, useTranslator } from "@/store";
 import { PackIconPicker } from "../packs/pack-icon-picker";
 import { requestSave } from "../request-save";
