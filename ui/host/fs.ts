@@ -3,7 +3,7 @@ import { viaHost } from "./bridge";
 import type { DirEntry } from "./globals";
 import type { BaseDirectoryCode } from "./path";
 
-export type { DirEntry, RawFileInfo } from "./globals";
+export type { DirEntry } from "./globals";
 
 export interface BaseDirOptions {
   baseDir?: BaseDirectoryCode;
