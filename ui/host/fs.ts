@@ -1,6 +1,9 @@
 // File-system plugin. Paths are absolute; the host checks them against its file-system scope.
 import { viaHost } from "./bridge";
+import type { DirEntry } from "./globals";
 import type { BaseDirectoryCode } from "./path";
+
+export type { DirEntry } from "./globals";
 
 export interface BaseDirOptions {
   baseDir?: BaseDirectoryCode;
@@ -28,25 +31,6 @@ export interface WriteFileOptions extends BaseDirOptions {
   /** Fail when the file already exists. */
   createNew?: boolean;
   mode?: number;
-}
-
-export interface DirEntry {
-  name: string;
-  isDirectory: boolean;
-  isFile: boolean;
-  isSymlink: boolean;
-}
-
-/** File information as the host answers it (times in milliseconds since the epoch, or null). */
-export interface RawFileInfo {
-  isFile: boolean;
-  isDirectory: boolean;
-  isSymlink: boolean;
-  size: number;
-  mtime: number | null;
-  atime: number | null;
-  birthtime: number | null;
-  readonly: boolean;
 }
 
 export interface FileInfo {

@@ -1,11 +1,7 @@
 // What the host injects at document start (src/shell/scripts): the facts it knows before the page
 // starts, the bridge its core script sends commands through, and the global API built on that bridge.
 // The command names, arguments and headers live in those scripts; the page's bindings call their API.
-import type { HostEvent, ListenOptions } from "./event";
-import type { DirEntry, RawFileInfo } from "./fs";
-import type { HostLogLevelName } from "./log";
-import type { DownloadEvent, UpdateMetadata } from "./updater";
-import type { PhysicalSize } from "./window";
+// The values the API takes and answers are defined here, below the bindings that re-export them.
 
 export interface InvokeOptions {
   headers?: Record<string, string>;
@@ -41,7 +37,59 @@ export interface HostFacts {
   os: InjectedOsInfo;
 }
 
-type Unlisten = () => Promise<void>;
+export type EventTarget = { kind: "Any" } | { kind: "Window"; label: string } | { kind: "AnyLabel"; label: string };
+
+export interface HostEvent<T> {
+  event: string;
+  id: number;
+  payload: T;
+}
+
+export type UnlistenFn = () => Promise<void>;
+
+export interface ListenOptions {
+  target?: EventTarget;
+}
+
+export interface DirEntry {
+  name: string;
+  isDirectory: boolean;
+  isFile: boolean;
+  isSymlink: boolean;
+}
+
+/** File information as the host answers it (times in milliseconds since the epoch, or null). */
+export interface RawFileInfo {
+  isFile: boolean;
+  isDirectory: boolean;
+  isSymlink: boolean;
+  size: number;
+  mtime: number | null;
+  atime: number | null;
+  birthtime: number | null;
+  readonly: boolean;
+}
+
+/** The log plugin's levels, by name; the host log keeps info and above. */
+export type HostLogLevelName = "trace" | "debug" | "info" | "warn" | "error";
+
+export interface UpdateMetadata {
+  rid: number;
+  currentVersion: string;
+  version: string;
+  date?: string | null;
+  body?: string | null;
+}
+
+export type DownloadEvent =
+  | { event: "Started"; data: { contentLength?: number | null } }
+  | { event: "Progress"; data: { chunkLength: number } }
+  | { event: "Finished" };
+
+export interface PhysicalSize {
+  width: number;
+  height: number;
+}
 
 export interface CurrentWindowApi {
   isMaximized(): Promise<boolean>;
@@ -54,14 +102,14 @@ export interface CurrentWindowApi {
   close(): Promise<void>;
   startDragging(): Promise<void>;
   internalToggleMaximize(): Promise<void>;
-  onResized(handler: (event: HostEvent<PhysicalSize>) => void): Promise<Unlisten>;
+  onResized(handler: (event: HostEvent<PhysicalSize>) => void): Promise<UnlistenFn>;
 }
 
 /** window.__KESTOVAR__, the parts of it the page uses. */
 export interface GlobalApi {
   core: Pick<HostInternals, "invoke" | "convertFileSrc">;
   event: {
-    listen<T>(event: string, handler: (event: HostEvent<T>) => void, options?: ListenOptions): Promise<Unlisten>;
+    listen<T>(event: string, handler: (event: HostEvent<T>) => void, options?: ListenOptions): Promise<UnlistenFn>;
   };
   window: { getCurrentWindow(): CurrentWindowApi };
   path: {

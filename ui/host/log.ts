@@ -1,8 +1,8 @@
 // Log plugin: lines handed to the host log, and the host's log event.
 import { viaHost } from "./bridge";
+import type { HostLogLevelName } from "./globals";
 
-/** The log plugin's levels, by name; the host log keeps info and above. */
-export type HostLogLevelName = "trace" | "debug" | "info" | "warn" | "error";
+export type { HostLogLevelName } from "./globals";
 
 /** The same levels as the host numbers them in its log records: trace 1 to error 5. */
 export type HostLogLevelCode = 1 | 2 | 3 | 4 | 5;

@@ -1,18 +1,8 @@
 // Updater plugin: the check, and the download and installation of the update it found.
 import { viaHost } from "./bridge";
+import type { DownloadEvent, UpdateMetadata } from "./globals";
 
-export interface UpdateMetadata {
-  rid: number;
-  currentVersion: string;
-  version: string;
-  date?: string | null;
-  body?: string | null;
-}
-
-export type DownloadEvent =
-  | { event: "Started"; data: { contentLength?: number | null } }
-  | { event: "Progress"; data: { chunkLength: number } }
-  | { event: "Finished" };
+export type { DownloadEvent, UpdateMetadata } from "./globals";
 
 export interface CheckOptions {
   headers?: Record<string, string>;

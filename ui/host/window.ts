@@ -1,12 +1,8 @@
 // The page's own window; the application has one.
-import type { HostEvent, UnlistenFn } from "./event";
-import type { CurrentWindowApi } from "./globals";
 import { viaHost } from "./bridge";
+import type { CurrentWindowApi, HostEvent, PhysicalSize, UnlistenFn } from "./globals";
 
-export interface PhysicalSize {
-  width: number;
-  height: number;
-}
+export type { PhysicalSize } from "./globals";
 
 function onWindow<T>(use: (window: CurrentWindowApi) => Promise<T>): Promise<T> {
   return viaHost((api) => use(api.window.getCurrentWindow()));

@@ -2,7 +2,8 @@
 import { act } from "react";
 import { toast } from "sonner";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { ModalProvider, useModals, type ModalsApi } from "@/app/_modals";
+import { ModalProvider } from "@/app/_modals";
+import { useModals, type ModalsApi } from "@/modals";
 import { FAKE_APP_DATA, FAKE_DOWNLOADS, installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
 import { TooltipProvider } from "@/kit";
 import { loadStoreCode, useAppStore } from "@/app-store";

@@ -8,10 +8,3 @@ export function filterOptions(options: readonly string[], text: string): string[
 export function isVersionText(text: string): boolean {
   return /^[0-9.]*$/.test(text);
 }
-
-/** The message key a flagged version field shows for its value. */
-export function versionMessageKey(value: string): "pack.errors.invalidVersion" | "pack.errors.doesntExistVersionInList" {
-  const parts = value.split(".");
-  const wellFormed = parts.length === 3 && parts.every((part) => /^[0-9]/.test(part));
-  return wellFormed ? "pack.errors.doesntExistVersionInList" : "pack.errors.invalidVersion";
-}

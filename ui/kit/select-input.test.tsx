@@ -1,10 +1,9 @@
 // @vitest-environment jsdom
-import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { act } from "react";
-import { useAppStore } from "@/app-store";
 import { cleanUp, render, type } from "@/tests/dom/render";
 import { SelectInput } from "./select-input";
-import { filterOptions, isVersionText, versionMessageKey } from "./select-input-logic";
+import { filterOptions, isVersionText } from "./select-input-logic";
 
 describe("select input rules", () => {
   it.each([
@@ -25,23 +24,9 @@ describe("select input rules", () => {
   ])("version text %j accepted: %s", (text, accepted) => {
     expect(isVersionText(text)).toBe(accepted);
   });
-
-  it.each([
-    ["1.20", "pack.errors.invalidVersion"],
-    ["1..0", "pack.errors.invalidVersion"],
-    ["1.2.3.4", "pack.errors.invalidVersion"],
-    ["1.x.0", "pack.errors.invalidVersion"],
-    ["9.9.9", "pack.errors.doesntExistVersionInList"],
-    ["1.21.50", "pack.errors.doesntExistVersionInList"],
-  ])("a flagged version %j shows %s", (value, key) => {
-    expect(versionMessageKey(value)).toBe(key);
-  });
 });
 
 describe("SelectInput", () => {
-  beforeAll(async () => {
-    await act(() => useAppStore.getState().changeLanguage("en", false));
-  });
   afterEach(cleanUp);
 
   const options = ["1.21.50", "1.21.40", "1.20.80"];
@@ -66,13 +51,15 @@ describe("SelectInput", () => {
   });
 
   it("shows the warning and the version message only when flagged", async () => {
-    const { container, rerender } = await render(<SelectInput options={options} value="1.20" onChange={() => {}} isVersionInput />);
-    expect(container.textContent).not.toContain("Invalid version number");
-    await rerender(<SelectInput options={options} value="1.20" onChange={() => {}} isVersionInput danger />);
-    expect(container.textContent).toContain("Invalid version number");
+    const invalid = "Invalid version number";
+    const unlisted = "Not a valid Minecraft version in the list";
+    const { container, rerender } = await render(<SelectInput options={options} value="1.20" onChange={() => {}} isVersionInput warning={invalid} />);
+    expect(container.textContent).not.toContain(invalid);
+    await rerender(<SelectInput options={options} value="1.20" onChange={() => {}} isVersionInput danger warning={invalid} />);
+    expect(container.textContent).toContain(invalid);
     expect(container.querySelector("svg")).not.toBeNull();
-    await rerender(<SelectInput options={options} value="9.9.9" onChange={() => {}} isVersionInput danger />);
-    expect(container.textContent).toContain("Not a valid Minecraft version in the list");
+    await rerender(<SelectInput options={options} value="9.9.9" onChange={() => {}} isVersionInput danger warning={unlisted} />);
+    expect(container.textContent).toContain(unlisted);
     expect(container.querySelector("input")!.value).toBe("9.9.9");
   });
 });

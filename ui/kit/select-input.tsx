@@ -1,10 +1,9 @@
 "use client";
 import { forwardRef, useEffect, useState } from "react";
 import { TriangleAlert } from "lucide-react";
-import { useTranslator } from "@/app-store";
 import { cn } from "./cn";
 import { Input } from "./input";
-import { filterOptions, isVersionText, versionMessageKey } from "./select-input-logic";
+import { filterOptions, isVersionText } from "./select-input-logic";
 
 export interface SelectInputProps {
   options: string[];
@@ -14,14 +13,15 @@ export interface SelectInputProps {
   className?: string;
   danger?: boolean;
   isVersionInput?: boolean;
+  /** The text shown under the field while it is flagged as `danger`. */
+  warning?: string;
 }
 
 const CLOSE_DELAY_MS = 200;
 
 /** A text field that suggests the options containing what was typed (the editors' game-version picker). */
 export const SelectInput = forwardRef<HTMLInputElement, SelectInputProps>(
-  ({ options, value, onChange, disabled, className, danger, isVersionInput }, ref) => {
-    const t = useTranslator();
+  ({ options, value, onChange, disabled, className, danger, isVersionInput, warning }, ref) => {
     const [text, setText] = useState(value);
     const [shown, setShown] = useState(options);
     const [open, setOpen] = useState(false);
@@ -57,7 +57,7 @@ export const SelectInput = forwardRef<HTMLInputElement, SelectInputProps>(
         {danger && (
           <TriangleAlert className="pointer-events-none absolute right-3 top-1/2 h-4 w-4 -translate-y-1/2 text-yellow-500" />
         )}
-        {danger && isVersionInput && <p className="h-px text-xs text-yellow-500">{t(versionMessageKey(value))}</p>}
+        {danger && warning && <p className="h-px text-xs text-yellow-500">{warning}</p>}
         {open && shown.length > 0 && (
           <ul className="absolute z-50 mt-1 max-h-[20vh] w-full overflow-y-auto border border-nearly-black bg-artic-skye shadow-md">
             {shown.map((option) => (

@@ -2,8 +2,8 @@
 import { Button } from "@/kit/button";
 import { cn } from "@/kit/cn";
 import { useAppStore, useTranslator } from "@/app-store";
+import { useModals } from "@/modals";
 import { type PackType } from "@/store";
-import { useModals } from "../_modals";
 import { tileFlags } from "./tile-rules";
 import { useTileAnimation } from "./use-tile-animation";
 

@@ -1,8 +1,8 @@
 "use client";
 import { Button, Modal } from "@/kit";
 import { useTranslator } from "@/app-store";
+import type { ConfirmModalFields } from "@/modals";
 import { DialogBox, promptFrameClass } from "./dialog-box";
-import type { ConfirmModalFields } from "./modal-state";
 
 export interface ConfirmModalProps extends ConfirmModalFields {
   isOpen: boolean;

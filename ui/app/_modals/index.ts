@@ -1,3 +1,1 @@
 export { ModalProvider } from "./modal-provider";
-export { useModals, type ModalsApi } from "./use-modals";
-export type { ConfirmModalFields, ModalState } from "./modal-state";

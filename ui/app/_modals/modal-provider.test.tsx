@@ -3,10 +3,10 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vite
 import { act } from "react";
 import { toast } from "sonner";
 import { useAppStore } from "@/app-store";
+import { useModals, type ModalsApi } from "@/modals";
 import { cleanUp, click, press, render, settle } from "@/tests/dom/render";
 import { INITIAL_MODAL_STATE, updateModal } from "./modal-state";
 import { ModalProvider } from "./modal-provider";
-import { useModals, type ModalsApi } from "./use-modals";
 
 let modals: ModalsApi;
 function Probe() {

@@ -1,11 +1,11 @@
 "use client";
 import { lazy, Suspense, useCallback, useMemo, useState, type ReactNode } from "react";
 import { loadStoreCode, useAppStore } from "@/app-store";
+import { ModalContext, type ConfirmModalFields, type ModalsApi } from "@/modals";
 import { type ImportKind } from "@/store";
 import { dismissNamedToasts } from "./dismiss-named-toasts";
-import { INITIAL_MODAL_STATE, updateModal, type ConfirmModalFields, type ModalState } from "./modal-state";
+import { INITIAL_MODAL_STATE, updateModal, type ModalState } from "./modal-state";
 import { PointerEventsGuard } from "./pointer-events-guard";
-import { ModalContext, type ModalsApi } from "./use-modals";
 
 // The import dialog drives the store's import actions, whose code loads with it.
 const ImportModalSlot = lazy(() => Promise.all([import("./import-modal-slot"), loadStoreCode(useAppStore)]).then(([slot]) => slot));

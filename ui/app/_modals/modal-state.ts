@@ -1,13 +1,5 @@
+import type { ConfirmModalFields } from "@/modals";
 import type { ImportKind } from "@/store";
-
-export interface ConfirmModalFields {
-  title?: string;
-  description: string;
-  confirmText: string;
-  closeText: string;
-  onConfirm?: () => void;
-  onCancel?: () => void;
-}
 
 /** The open or closed state of every application dialog. */
 export interface ModalState {

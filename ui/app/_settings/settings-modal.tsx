@@ -3,7 +3,7 @@ import { useState } from "react";
 import { X } from "lucide-react";
 import { Modal } from "@/kit";
 import { useTranslator } from "@/app-store";
-import { useModals } from "../_modals";
+import { useModals } from "@/modals";
 import { StatusFooter } from "../_workspace/status-footer";
 import { ChangelogMarkdown } from "./changelog-markdown";
 import { GeneralSettings } from "./general-settings";

@@ -1,8 +1,8 @@
 // The page's keyboard shortcuts and its side of the native menu ("menu-action").
 import { currentWindow, hasHostBridge } from "@/host";
 import { useAppStore } from "@/app-store";
+import type { ModalsApi } from "@/modals";
 import { AppRoutes } from "@/store";
-import type { ModalsApi } from "../_modals";
 import { DISCORD_URL, REPORT_BUG_URL, REPOSITORY_URL } from "./external-links";
 import {
   closeWithPrompt,

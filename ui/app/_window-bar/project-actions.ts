@@ -2,8 +2,8 @@
 import { toast } from "sonner";
 import { currentWindow, dialog, hasHostBridge, openSomething, path, shellOpen } from "@/host";
 import { useAppStore } from "@/app-store";
+import type { ModalsApi } from "@/modals";
 import { AppRoutes, getSidebarSteps, useStepsStore } from "@/store";
-import type { ModalsApi } from "../_modals";
 
 export interface Navigator {
   push: (route: string) => void;

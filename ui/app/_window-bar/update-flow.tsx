@@ -3,7 +3,7 @@ import { useEffect, useRef } from "react";
 import { toast } from "sonner";
 import { hasHostBridge, relaunch, updater, type DownloadEvent } from "@/host";
 import { useAppStore } from "@/app-store";
-import { Translated } from "../_layout/translated";
+import { Translated } from "./translated";
 import type { BarModals } from "./project-actions";
 
 export const DOWNLOAD_TOAST_ID = "update-download-toast";

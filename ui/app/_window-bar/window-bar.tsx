@@ -5,7 +5,7 @@ import { Menu, RefreshCw } from "lucide-react";
 import { events, hasHostBridge } from "@/host";
 import { Button } from "@/kit/button";
 import { useAppStore, useTranslator } from "@/app-store";
-import { useModals } from "../_modals";
+import { useModals } from "@/modals";
 import { BarMenu, BarMenuItem, BarMenuSeparator } from "./bar-menu";
 import { copySelection, cutSelection, pasteText, redo, selectAll, undo } from "./edit-actions";
 import { DISCORD_URL, REPORT_BUG_URL } from "./external-links";

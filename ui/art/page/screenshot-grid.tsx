@@ -4,7 +4,7 @@ import { closestCenter, DndContext, PointerSensor, useSensor, useSensors, type D
 import { arrayMove, rectSortingStrategy, SortableContext } from "@dnd-kit/sortable";
 import { toast } from "sonner";
 import { Spinner } from "@/kit";
-import { useModals } from "@/app/_modals";
+import { useModals } from "@/modals";
 import { useAppStore, useTranslator } from "@/app-store";
 import { type Art } from "@/store";
 import { DropZone } from "../drop-zone/drop-zone";

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { newAddonPack, newWorldPack, type PackPart, type Project } from "@/store";
 import { project } from "@/tests/store/fixtures";
-import { isIconPickerEnabled, isPartImported, type IconSlot, type PanelKind, warnsOnEngineVersion } from "./pack-rules";
+import { isIconPickerEnabled, isPartImported, type IconSlot, type PanelKind, versionMessageKey, warnsOnEngineVersion } from "./pack-rules";
 
 const part = (importType: PackPart["importType"], file: object | null): PackPart => ({ ...newWorldPack().world!, importType, file });
 
@@ -58,5 +58,16 @@ describe("the engine-version warning", () => {
     ["a world version being typed", [1, 21, 50], "1.21.", "world", true],
   ] as const)("%s: %s", (_, stored, shown, panel, expected) => {
     expect(warnsOnEngineVersion(stored, shown, options, panel)).toBe(expected);
+  });
+
+  it.each([
+    ["1.20", "pack.errors.invalidVersion"],
+    ["1..0", "pack.errors.invalidVersion"],
+    ["1.2.3.4", "pack.errors.invalidVersion"],
+    ["1.x.0", "pack.errors.invalidVersion"],
+    ["9.9.9", "pack.errors.doesntExistVersionInList"],
+    ["1.21.50", "pack.errors.doesntExistVersionInList"],
+  ])("a flagged version %j shows %s", (value, key) => {
+    expect(versionMessageKey(value)).toBe(key);
   });
 });

@@ -37,9 +37,16 @@ export function isIconPickerEnabled(project: Project, slot: IconSlot, kind: Pane
 /**
  * Whether an engine-version field warns: the world panel once its version holds a number, the
  * pack panels whenever the manifest has one (also empty), and either only while what the field
- * shows is not one of the game versions offered. The kit's field words the warning.
+ * shows is not one of the game versions offered; `versionMessageKey` words the warning.
  */
 export function warnsOnEngineVersion(stored: unknown, shown: string, options: readonly string[], panel: "world" | "pack"): boolean {
   const present = panel === "world" ? Array.isArray(stored) && stored.length > 0 : stored !== undefined;
   return present && !options.includes(shown);
+}
+
+/** The message key a flagged version field shows for its value. */
+export function versionMessageKey(value: string): "pack.errors.invalidVersion" | "pack.errors.doesntExistVersionInList" {
+  const parts = value.split(".");
+  const wellFormed = parts.length === 3 && parts.every((part) => /^[0-9]/.test(part));
+  return wellFormed ? "pack.errors.doesntExistVersionInList" : "pack.errors.invalidVersion";
 }

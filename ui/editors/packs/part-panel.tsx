@@ -1,15 +1,15 @@
 "use client";
 
-import { useModals } from "@/app/_modals";
 import { Button, cn, Input, SelectInput, TextArea } from "@/kit";
 import { useAppStore, useTranslator } from "@/app-store";
+import { useModals } from "@/modals";
 import { getDefaultTextLanguage, type ImportKind, type ManifestHeader, type PackPart, type Project, type TextTarget } from "@/store";
 import type { ResetWorldKind } from "@/store/slice-types";
 import { FieldLabel, fieldClass } from "../field-label";
 import { useVersionText } from "../use-version-text";
 import { formatVersion } from "../version-text";
 import { PackIconPicker } from "./pack-icon-picker";
-import { isPartImported, shownPack, warnsOnEngineVersion, type IconSlot, type PanelKind } from "./pack-rules";
+import { isPartImported, shownPack, versionMessageKey, warnsOnEngineVersion, type IconSlot, type PanelKind } from "./pack-rules";
 
 export interface PanelProps {
   /** The page's changed flag: set after every edit, so that the page writes the pack back and saves. */
@@ -70,6 +70,7 @@ export function PartPanel({ config, type, setChanged }: PanelProps & { config: P
   const options = gameVersions.map((entry) => entry.value);
   const storedEngineVersion = header?.[config.engineMember];
   const shownEngineVersion = imported ? engineVersion.text : formatVersion(storedEngineVersion);
+  const engineVersionField = imported ? engineVersion.text : "";
   const warns = warnsOnEngineVersion(storedEngineVersion, shownEngineVersion, options, config.member === "world" ? "world" : "pack");
 
   const loadOrDelete = () => {
@@ -106,11 +107,12 @@ export function PartPanel({ config, type, setChanged }: PanelProps & { config: P
         <FieldLabel text={t("pack.world.minEngineVersion")} active={imported}>
           <SelectInput
             options={options}
-            value={imported ? engineVersion.text : ""}
+            value={engineVersionField}
             onChange={engineVersion.change}
             disabled={!imported}
             danger={warns}
             isVersionInput
+            warning={t(versionMessageKey(engineVersionField))}
           />
         </FieldLabel>
         <FieldLabel text={t("pack.world.packDescription")} active={imported} className="col-span-2 pt-2">

@@ -2,9 +2,9 @@
 
 import { useFormik } from "formik";
 import { useEffect, useRef } from "react";
-import { useModals } from "@/app/_modals";
 import { Button, cn, Input, InputField, TextArea } from "@/kit";
 import { useAppStore, useTranslator } from "@/app-store";
+import { useModals } from "@/modals";
 import { getDefaultTextLanguage, withEveryText, type PackPart } from "@/store";
 import { PackIconPicker } from "../packs/pack-icon-picker";
 import { requestSave } from "../request-save";

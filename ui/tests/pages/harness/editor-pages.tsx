@@ -2,7 +2,8 @@
 // toasts, steered from page tests through `window.harness`.
 import { createRoot } from "react-dom/client";
 import { toast } from "sonner";
-import { ModalProvider, useModals } from "@/app/_modals";
+import { ModalProvider } from "@/app/_modals";
+import { useModals } from "@/modals";
 import { Toaster } from "@/app/_layout/toaster";
 import { AddonPage } from "@/editors/packs/addon-page";
 import { DynamicWorldPage, WorldPage } from "@/editors/packs/world-pack-page";

@@ -1,7 +1,15 @@
 "use client";
 import { createContext, useContext } from "react";
 import type { ImportKind } from "@/store";
-import type { ConfirmModalFields } from "./modal-state";
+
+export interface ConfirmModalFields {
+  title?: string;
+  description: string;
+  confirmText: string;
+  closeText: string;
+  onConfirm?: () => void;
+  onCancel?: () => void;
+}
 
 export interface ModalsApi {
   isImportModalOpen: boolean;
