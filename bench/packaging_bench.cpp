@@ -258,6 +258,8 @@ void scaling_rows(const fs::path& tree, const fs::path& work, int runs, unsigned
     const Command our_command = ours({"package", tree.string(), archive.string()});
     const auto [eight, two] = compare({.command = our_command, .cores = 8, .output = archive},
                                       {.command = our_command, .cores = 2, .output = archive}, runs);
+    // The archive of the last run must read back whole.
+    const bool valid = measure({work, {"unzip", "-tq", archive.string()}}).ok;
     const fs::path seven = work / "7zz.zip";
     const Command seven_command{tree, {"7zz", "a", "-tzip", "-mx=5", "-mmt=on", seven.string(), "."}};
     const auto [seven_eight, seven_two] = compare({.command = seven_command, .cores = 8, .output = seven},
@@ -267,9 +269,9 @@ void scaling_rows(const fs::path& tree, const fs::path& work, int runs, unsigned
     const double seven_gain = seven_two.seconds / seven_eight.seconds;
     std::printf(
         "%-44s %6.2f s on 8, %6.2f s on 2: %.2fx faster on 8 (target: at least 7zz's gain, %s); 7zz: %.2f s, "
-        "%.2f s: %.2fx\n",
+        "%.2f s: %.2fx; unzip -t: %s\n",
         "package_pack, 8 cores against 2", eight.seconds, two.seconds, gain, gain >= seven_gain ? "met" : "MISSED",
-        seven_eight.seconds, seven_two.seconds, seven_gain);
+        seven_eight.seconds, seven_two.seconds, seven_gain, valid ? "passed" : "FAILED");
 }
 
 void large_file_row(const fs::path& work, int runs) {

@@ -209,6 +209,7 @@ private:
         walked_ = std::move(walked);
         walk_done_ = true;
         writer_ready_.notify_one();
+        if (all_dispatched()) work_ready_.notify_all();
     }
 
     std::vector<Job> pieces_of(PlannedEntry entry) const {
@@ -246,8 +247,9 @@ private:
         Compressors compressors(settings_.level);
         std::unique_lock lock(mutex_);
         for (;;) {
-            work_ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (stopping_) return;
+            work_ready_.wait(lock, [this] { return stopping_ || !queue_.empty() || all_dispatched(); });
+            // With nothing more to come a worker ends at once, rather than with the run.
+            if (stopping_ || queue_.empty()) return;
             const size_t index = queue_.front();
             queue_.pop_front();
             const Job& job = jobs_[index];
@@ -272,11 +274,14 @@ private:
             bytes_in_flight_ += length;
             ++queued;
         }
-        if (queued == 1)
+        if (queued == 1 && !all_dispatched())
             work_ready_.notify_one();
-        else if (queued > 1)
+        else if (queued > 0)
             work_ready_.notify_all();
     }
+
+    // The walk has ended and every job is queued or taken. Called under the lock.
+    bool all_dispatched() const { return walk_done_ && next_job_ == jobs_.size(); }
 
     struct Taken {
         const Job& job;

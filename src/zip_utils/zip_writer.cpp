@@ -1,17 +1,13 @@
 #include "zip_writer.h"
 
 #include "entry_names.h"
-#include "file_io.h"
 #include "text.h"
 #include "zip_format.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <ctime>
+#include <utility>
 
 namespace kestovar::zip_utils {
 namespace {
@@ -25,8 +21,8 @@ constexpr std::uint16_t made_on_unix = system_unix << 8;
 constexpr std::uint16_t copied_flags = flag_encrypted | 0x6 | flag_strong_encryption | flag_masked_headers;
 constexpr std::uint32_t file_attributes = 0100644u << 16;
 constexpr std::uint32_t folder_attributes = (040755u << 16) | 0x10;  // with the MS-DOS folder bit
-constexpr size_t flush_at = 4 << 20;
-constexpr std::uint64_t write_back_every = 16 << 20;
+// Blocks this size keep the memory handed to the output small and each block soon on its way to the disk.
+constexpr size_t flush_at = 1 << 20;
 
 bool is_plain_ascii(const std::string& text) {
     for (const unsigned char c : text) {
@@ -37,6 +33,25 @@ bool is_plain_ascii(const std::string& text) {
 
 std::uint16_t name_flags(const std::string& name) {
     return !is_plain_ascii(name) && kestovar::helpers::is_valid_utf8(name) ? flag_utf8 : 0;
+}
+
+void put(std::vector<std::uint8_t>& to, std::span<const std::uint8_t> bytes) {
+    to.insert(to.end(), bytes.begin(), bytes.end());
+}
+
+void put16(std::vector<std::uint8_t>& to, std::uint16_t value) {
+    to.push_back(static_cast<std::uint8_t>(value));
+    to.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void put32(std::vector<std::uint8_t>& to, std::uint32_t value) {
+    put16(to, static_cast<std::uint16_t>(value));
+    put16(to, static_cast<std::uint16_t>(value >> 16));
+}
+
+void put64(std::vector<std::uint8_t>& to, std::uint64_t value) {
+    put32(to, static_cast<std::uint32_t>(value));
+    put32(to, static_cast<std::uint32_t>(value >> 32));
 }
 
 }  // namespace
@@ -51,19 +66,13 @@ DosTimestamp dos_timestamp(std::chrono::system_clock::time_point instant) {
             .date = static_cast<std::uint16_t>(((year - 1980) << 9) | ((utc.tm_mon + 1) << 5) | utc.tm_mday)};
 }
 
-ZipWriter::ZipWriter(int fd, DosTimestamp timestamp) : fd_(fd), timestamp_(timestamp) {
+ZipWriter::ZipWriter(int fd, DosTimestamp timestamp) : timestamp_(timestamp), output_(fd) {
     buffer_.reserve(flush_at + (1 << 16));
 }
 
 Result<void> ZipWriter::add_folder(const std::string& name) {
-    add_entry({.name = name + "/",
-               .method = method_stored,
-               .crc = 0,
-               .compressed_size = 0,
-               .size = 0,
-               .offset = 0,
-               .external_attributes = folder_attributes},
-              {});
+    begin_entry({.name = name + "/", .method = method_stored, .external_attributes = folder_attributes});
+    if (state_.ok()) end_entry();
     return state_;
 }
 
@@ -75,86 +84,101 @@ Result<void> ZipWriter::add_file(const std::string& name, std::uint32_t crc, std
 }
 
 Result<void> ZipWriter::begin_file(const std::string& name) {
-    add_entry({.name = name,
-               .method = method_deflate,
-               .crc = 0,
-               .compressed_size = 0,
-               .size = 0,
-               .offset = 0,
-               .external_attributes = file_attributes},
-              {});
+    begin_entry({.name = name, .method = method_deflate, .external_attributes = file_attributes});
     return state_;
 }
 
 Result<void> ZipWriter::append(std::span<const std::uint8_t> deflated) {
     if (!state_.ok()) return state_;
-    entries_.back().compressed_size += deflated.size();
-    if (deflated.size() < flush_at) {
-        put(deflated);
-        if (buffer_.size() >= flush_at) flush();
-        return state_;
-    }
-    // Large data goes straight to the file rather than through the buffer.
-    flush();
-    if (state_.ok()) write_out(deflated);
+    entry_.compressed_size += deflated.size();
+    put(buffer_, deflated);
+    flush_when_full();
     return state_;
 }
 
 Result<void> ZipWriter::end_file(std::uint32_t crc, std::uint64_t size) {
     if (!state_.ok()) return state_;
-    CentralEntry& entry = entries_.back();
-    entry.crc = crc;
-    entry.size = size;
+    entry_.crc = crc;
+    entry_.size = size;
     // The local header went out before its data: its CRC and Zip64 sizes are filled in now.
     std::array<std::uint8_t, 4> crc_field{};
     std::array<std::uint8_t, 16> sizes_field{};
     for (size_t i = 0; i < 4; ++i) crc_field[i] = static_cast<std::uint8_t>(crc >> (8 * i));
     for (size_t i = 0; i < 8; ++i) {
         sizes_field[i] = static_cast<std::uint8_t>(size >> (8 * i));
-        sizes_field[8 + i] = static_cast<std::uint8_t>(entry.compressed_size >> (8 * i));
+        sizes_field[8 + i] = static_cast<std::uint8_t>(entry_.compressed_size >> (8 * i));
     }
-    const std::uint64_t sizes_at = entry.offset + local_header_size + entry.name.size() + 4;
-    patch(entry.offset + 14, crc_field);
-    if (state_.ok()) patch(sizes_at, sizes_field);
+    const std::uint64_t sizes_at = entry_.offset + local_header_size + entry_.name.size() + 4;
+    patch(entry_.offset + 14, crc_field);
+    patch(sizes_at, sizes_field);
+    end_entry();
     return state_;
 }
 
 Result<void> ZipWriter::begin_copy(const std::string& name, const CopiedRecord& record) {
-    add_entry({.name = name,
-               .method = record.method,
-               .flags = static_cast<std::uint16_t>(record.flags & copied_flags),
-               .crc = 0,
-               .compressed_size = 0,
-               .size = 0,
-               .offset = 0,
-               .external_attributes = record.external_attributes,
-               .made_on = record.made_on},
-              {});
+    begin_entry({.name = name,
+                 .method = record.method,
+                 .flags = static_cast<std::uint16_t>(record.flags & copied_flags),
+                 .external_attributes = record.external_attributes,
+                 .made_on = record.made_on});
     return state_;
 }
 
-void ZipWriter::add_entry(CentralEntry entry, std::span<const std::uint8_t> data) {
+void ZipWriter::begin_entry(CentralEntry entry) {
     if (!state_.ok()) return;
     entry.offset = offset_ + buffer_.size();
-    put32(local_header_signature);
-    put16(version_zip64);
-    put16(name_flags(entry.name) | entry.flags);
-    put16(entry.method);
-    put16(timestamp_.time);
-    put16(timestamp_.date);
-    put32(entry.crc);
-    put32(max32);  // both sizes live in the Zip64 field
-    put32(max32);
-    put16(static_cast<std::uint16_t>(entry.name.size()));
-    put16(20);
-    put({reinterpret_cast<const std::uint8_t*>(entry.name.data()), entry.name.size()});
-    put16(zip64_extra);
-    put16(16);
-    put64(entry.size);
-    put64(entry.compressed_size);
-    entries_.push_back(std::move(entry));
-    put(data);
-    if (buffer_.size() >= flush_at) flush();
+    put32(buffer_, local_header_signature);
+    put16(buffer_, version_zip64);
+    put16(buffer_, name_flags(entry.name) | entry.flags);
+    put16(buffer_, entry.method);
+    put16(buffer_, timestamp_.time);
+    put16(buffer_, timestamp_.date);
+    put32(buffer_, entry.crc);
+    put32(buffer_, max32);  // both sizes live in the Zip64 field
+    put32(buffer_, max32);
+    put16(buffer_, static_cast<std::uint16_t>(entry.name.size()));
+    put16(buffer_, 20);
+    put(buffer_, {reinterpret_cast<const std::uint8_t*>(entry.name.data()), entry.name.size()});
+    put16(buffer_, zip64_extra);
+    put16(buffer_, 16);
+    put64(buffer_, entry.size);
+    put64(buffer_, entry.compressed_size);
+    entry_ = std::move(entry);
+    flush_when_full();
+}
+
+void ZipWriter::end_entry() {
+    const CentralEntry& entry = entry_;
+    const bool big_size = entry.size >= max32;
+    const bool big_compressed = entry.compressed_size >= max32;
+    const bool big_offset = entry.offset >= max32;
+    const std::uint16_t extra_size = static_cast<std::uint16_t>(8 * (big_size + big_compressed + big_offset));
+    std::vector<std::uint8_t>& to = central_directory_;
+    put32(to, central_header_signature);
+    put16(to, static_cast<std::uint16_t>((entry.made_on << 8) | version_zip64));
+    put16(to, version_zip64);
+    put16(to, name_flags(entry.name) | entry.flags);
+    put16(to, entry.method);
+    put16(to, timestamp_.time);
+    put16(to, timestamp_.date);
+    put32(to, entry.crc);
+    put32(to, big_compressed ? max32 : static_cast<std::uint32_t>(entry.compressed_size));
+    put32(to, big_size ? max32 : static_cast<std::uint32_t>(entry.size));
+    put16(to, static_cast<std::uint16_t>(entry.name.size()));
+    put16(to, extra_size == 0 ? 0 : static_cast<std::uint16_t>(extra_size + 4));
+    put16(to, 0);  // comment
+    put16(to, 0);  // disk
+    put16(to, 0);  // internal attributes
+    put32(to, entry.external_attributes);
+    put32(to, big_offset ? max32 : static_cast<std::uint32_t>(entry.offset));
+    put(to, {reinterpret_cast<const std::uint8_t*>(entry.name.data()), entry.name.size()});
+    ++entry_count_;
+    if (extra_size == 0) return;
+    put16(to, zip64_extra);
+    put16(to, extra_size);
+    if (big_size) put64(to, entry.size);
+    if (big_compressed) put64(to, entry.compressed_size);
+    if (big_offset) put64(to, entry.offset);
 }
 
 void ZipWriter::patch(std::uint64_t at, std::span<const std::uint8_t> bytes) {
@@ -162,116 +186,61 @@ void ZipWriter::patch(std::uint64_t at, std::span<const std::uint8_t> bytes) {
         std::copy(bytes.begin(), bytes.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(at - offset_));
         return;
     }
-    // Already in the file (a header is never split by a flush, which only follows whole records).
-    if (::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(at)) != static_cast<ssize_t>(bytes.size()))
-        state_ = Failure{helpers::errno_text(errno)};
-}
-
-void ZipWriter::write_central_entry(const CentralEntry& entry) {
-    const bool big_size = entry.size >= max32;
-    const bool big_compressed = entry.compressed_size >= max32;
-    const bool big_offset = entry.offset >= max32;
-    const std::uint16_t extra_size = static_cast<std::uint16_t>(8 * (big_size + big_compressed + big_offset));
-    put32(central_header_signature);
-    put16(static_cast<std::uint16_t>((entry.made_on << 8) | version_zip64));
-    put16(version_zip64);
-    put16(name_flags(entry.name) | entry.flags);
-    put16(entry.method);
-    put16(timestamp_.time);
-    put16(timestamp_.date);
-    put32(entry.crc);
-    put32(big_compressed ? max32 : static_cast<std::uint32_t>(entry.compressed_size));
-    put32(big_size ? max32 : static_cast<std::uint32_t>(entry.size));
-    put16(static_cast<std::uint16_t>(entry.name.size()));
-    put16(extra_size == 0 ? 0 : static_cast<std::uint16_t>(extra_size + 4));
-    put16(0);  // comment
-    put16(0);  // disk
-    put16(0);  // internal attributes
-    put32(entry.external_attributes);
-    put32(big_offset ? max32 : static_cast<std::uint32_t>(entry.offset));
-    put({reinterpret_cast<const std::uint8_t*>(entry.name.data()), entry.name.size()});
-    if (extra_size == 0) return;
-    put16(zip64_extra);
-    put16(extra_size);
-    if (big_size) put64(entry.size);
-    if (big_compressed) put64(entry.compressed_size);
-    if (big_offset) put64(entry.offset);
+    // Already handed over (a header is never split, as the buffer is only handed over after whole records).
+    output_.patch(at, bytes);
 }
 
 Result<void> ZipWriter::finish() {
     if (!state_.ok()) return state_;
     const std::uint64_t central_start = offset_ + buffer_.size();
-    for (const auto& entry : entries_) {
-        write_central_entry(entry);
-        if (buffer_.size() >= flush_at) flush();
-        if (!state_.ok()) return state_;
-    }
-    const std::uint64_t central_end = offset_ + buffer_.size();
-    const std::uint64_t central_size = central_end - central_start;
-    const std::uint64_t count = entries_.size();
+    const std::uint64_t central_size = central_directory_.size();
+    const std::uint64_t central_end = central_start + central_size;
+    flush();
+    if (!state_.ok()) return state_;
+    output_.write(std::move(central_directory_));
+    offset_ += central_size;
+    const std::uint64_t count = entry_count_;
     const bool zip64 = count >= max16 || central_start >= max32 || central_size >= max32;
     if (zip64) {
-        put32(zip64_end_signature);
-        put64(44);
-        put16(made_on_unix | version_zip64);
-        put16(version_zip64);
-        put32(0);
-        put32(0);
-        put64(count);
-        put64(count);
-        put64(central_size);
-        put64(central_start);
-        put32(zip64_locator_signature);
-        put32(0);
-        put64(central_end);
-        put32(1);
+        put32(buffer_, zip64_end_signature);
+        put64(buffer_, 44);
+        put16(buffer_, made_on_unix | version_zip64);
+        put16(buffer_, version_zip64);
+        put32(buffer_, 0);
+        put32(buffer_, 0);
+        put64(buffer_, count);
+        put64(buffer_, count);
+        put64(buffer_, central_size);
+        put64(buffer_, central_start);
+        put32(buffer_, zip64_locator_signature);
+        put32(buffer_, 0);
+        put64(buffer_, central_end);
+        put32(buffer_, 1);
     }
-    put32(end_of_central_signature);
-    put16(0);
-    put16(0);
-    put16(count >= max16 ? max16 : static_cast<std::uint16_t>(count));
-    put16(count >= max16 ? max16 : static_cast<std::uint16_t>(count));
-    put32(central_size >= max32 ? max32 : static_cast<std::uint32_t>(central_size));
-    put32(central_start >= max32 ? max32 : static_cast<std::uint32_t>(central_start));
-    put16(0);
+    put32(buffer_, end_of_central_signature);
+    put16(buffer_, 0);
+    put16(buffer_, 0);
+    put16(buffer_, count >= max16 ? max16 : static_cast<std::uint16_t>(count));
+    put16(buffer_, count >= max16 ? max16 : static_cast<std::uint16_t>(count));
+    put32(buffer_, central_size >= max32 ? max32 : static_cast<std::uint32_t>(central_size));
+    put32(buffer_, central_start >= max32 ? max32 : static_cast<std::uint32_t>(central_start));
+    put16(buffer_, 0);
     flush();
+    if (!state_.ok()) return state_;
+    state_ = output_.drain();
     return state_;
 }
 
-void ZipWriter::put(std::span<const std::uint8_t> bytes) { buffer_.insert(buffer_.end(), bytes.begin(), bytes.end()); }
-
-void ZipWriter::put16(std::uint16_t value) {
-    buffer_.push_back(static_cast<std::uint8_t>(value));
-    buffer_.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void ZipWriter::put32(std::uint32_t value) {
-    put16(static_cast<std::uint16_t>(value));
-    put16(static_cast<std::uint16_t>(value >> 16));
-}
-
-void ZipWriter::put64(std::uint64_t value) {
-    put32(static_cast<std::uint32_t>(value));
-    put32(static_cast<std::uint32_t>(value >> 32));
+void ZipWriter::flush_when_full() {
+    if (buffer_.size() >= flush_at) flush();
 }
 
 void ZipWriter::flush() {
-    write_out(buffer_);
-    if (state_.ok()) buffer_.clear();
-}
-
-void ZipWriter::write_out(std::span<const std::uint8_t> bytes) {
-    if (!helpers::write_all(fd_, bytes.data(), bytes.size())) {
-        state_ = Failure{helpers::errno_text(errno)};
-        return;
-    }
-    offset_ += bytes.size();
-    // Start writing back as we go, so that the final sync waits for the tail alone.
-    if (offset_ - written_back_ >= write_back_every) {
-        (void)::sync_file_range(fd_, static_cast<off_t>(written_back_), static_cast<off_t>(offset_ - written_back_),
-                                SYNC_FILE_RANGE_WRITE);
-        written_back_ = offset_;
-    }
+    if (state_ = output_.state(); !state_.ok()) return;
+    offset_ += buffer_.size();
+    std::vector<std::uint8_t> next = output_.spare_block();
+    next.reserve(flush_at + (1 << 16));
+    output_.write(std::exchange(buffer_, std::move(next)));
 }
 
 }  // namespace kestovar::zip_utils

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "background_output.h"
 #include "result.h"
 
 #include <chrono>
@@ -28,8 +29,9 @@ struct CopiedRecord {
 
 // Writes a ZIP archive to a file descriptor from its current first byte: Unix-made
 // entries, each local header carrying the Zip64 sizes field, one modification time for
-// all, and Zip64 end records only when the classic limits are passed. After the first
-// failure every call fails with it and writes nothing more.
+// all, and Zip64 end records only when the classic limits are passed. The writing itself
+// runs behind the calls, so a failure to write may be answered by a later call; after the
+// first failure every call fails with it and nothing more is written.
 class ZipWriter {
 public:
     static constexpr std::uint8_t zip_made_on_unix = 3;
@@ -51,39 +53,37 @@ public:
     // An entry whose compressed data is copied from another archive as it stands: then
     // append() its data and end_file() it.
     Result<void> begin_copy(const std::string& name, const CopiedRecord& record);
-    // The central directory and end records; flushes everything to the file.
+    // The central directory and end records; returns once everything is in the file.
     Result<void> finish();
 
 private:
     struct CentralEntry {
         std::string name;
-        std::uint16_t method;
+        std::uint16_t method = 0;
         std::uint16_t flags = 0;
-        std::uint32_t crc;
-        std::uint64_t compressed_size;
-        std::uint64_t size;
-        std::uint64_t offset;
-        std::uint32_t external_attributes;
+        std::uint32_t crc = 0;
+        std::uint64_t compressed_size = 0;
+        std::uint64_t size = 0;
+        std::uint64_t offset = 0;
+        std::uint32_t external_attributes = 0;
         std::uint8_t made_on = zip_made_on_unix;
     };
 
-    void add_entry(CentralEntry entry, std::span<const std::uint8_t> data);
-    void write_central_entry(const CentralEntry& entry);
+    void begin_entry(CentralEntry entry);
+    // The entry is complete: its record joins the central directory.
+    void end_entry();
     void patch(std::uint64_t at, std::span<const std::uint8_t> bytes);
-    void put(std::span<const std::uint8_t> bytes);
-    void put16(std::uint16_t value);
-    void put32(std::uint32_t value);
-    void put64(std::uint64_t value);
-    // These two record a failed write in `state_`.
+    // Hands the buffer to the output when it is full; records a failed write in `state_`.
+    void flush_when_full();
     void flush();
-    void write_out(std::span<const std::uint8_t> bytes);
 
-    int fd_;
     DosTimestamp timestamp_;
-    std::vector<std::uint8_t> buffer_;
-    std::uint64_t offset_ = 0;
-    std::uint64_t written_back_ = 0;
-    std::vector<CentralEntry> entries_;
+    BackgroundOutput output_;
+    std::vector<std::uint8_t> buffer_;  // what follows the bytes handed to the output
+    std::uint64_t offset_ = 0;          // the bytes handed to the output
+    CentralEntry entry_{};              // the entry being written
+    std::vector<std::uint8_t> central_directory_;
+    std::uint64_t entry_count_ = 0;
     Result<void> state_;  // the first failure, which every later call answers
 };
 
