@@ -261,8 +261,8 @@ void ZipWriter::flush() {
 }
 
 void ZipWriter::write_out(std::span<const std::uint8_t> bytes) {
-    if (!helpers::write_all(fd_, bytes.data(), bytes.size())) {
-        state_ = Failure{helpers::errno_text(errno)};
+    if (auto written = helpers::write_all(fd_, bytes.data(), bytes.size()); !written.ok()) {
+        state_ = std::move(written).failure();
         return;
     }
     offset_ += bytes.size();
