@@ -221,25 +221,25 @@ MachineQueries linux_machine_queries(std::filesystem::path machine_id_file, std:
         .hardware_query_name = "machine ID",
         .hardware_id = [machine_id_file]() -> Result<std::string> {
             const auto text = helpers::read_file(machine_id_file);
-            if (!text) return Failure{"cannot read " + machine_id_file.string()};
-            auto id = app_specific_machine_id(*text);
+            if (!text.ok()) return Failure{"cannot read " + machine_id_file.string(), text.code()};
+            auto id = app_specific_machine_id(text.value());
             if (!id) return Failure{"no machine id in " + machine_id_file.string()};
             return std::move(*id);
         },
         .cpu_brand = [proc_folder]() -> std::optional<std::string> {
             const auto text = helpers::read_file(proc_folder / "cpuinfo");
-            return text ? keyed_value(*text, "model name", ':') : std::nullopt;
+            return text.ok() ? keyed_value(text.value(), "model name", ':') : std::nullopt;
         },
         .os_version = [os_release_file]() -> std::optional<std::string> {
             const auto text = helpers::read_file(os_release_file);
-            auto version = text ? keyed_value(*text, "VERSION_ID", '=') : std::nullopt;
+            auto version = text.ok() ? keyed_value(text.value(), "VERSION_ID", '=') : std::nullopt;
             if (version && !kestovar::helpers::is_valid_utf8(*version)) version.reset();
             return version;
         },
         .first_disk_name = [proc_folder]() -> std::optional<std::string> {
             const auto text = helpers::read_file(proc_folder / "mounts");
-            if (!text) return std::nullopt;
-            for (const auto line : lines_of(*text)) {
+            if (!text.ok()) return std::nullopt;
+            for (const auto line : lines_of(text.value())) {
                 if (line.starts_with("/dev/")) return kestovar::helpers::to_valid_utf8(line.substr(0, line.find(' ')));
             }
             return std::nullopt;

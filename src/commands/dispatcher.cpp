@@ -24,19 +24,18 @@ using ipc::Reply;
 template <typename Body>
 CommandHandler with_arguments(std::string name, Body body) {
     return [name = std::move(name), body = std::move(body)](const nlohmann::json& arguments) {
-        try {
-            return body(Arguments(name, arguments, Arguments::Null::mistyped));
-        } catch (const ipc::InvalidArgs& error) {
-            return Reply::failure(error.what());
-        }
+        Result<Reply> reply = body(Arguments(name, arguments, Arguments::Null::mistyped));
+        return reply.ok() ? std::move(reply).value() : Reply::failure(std::move(reply).error());
     };
 }
 
 CommandHandler open_something_command(std::string launcher, PathCheck path_allowed) {
-    return with_arguments("open_something", [launcher = std::move(launcher),
-                                             path_allowed = std::move(path_allowed)](const Arguments& arguments) {
-        return Reply::success(open_something(launcher, arguments.path("path", path_allowed)));
-    });
+    return with_arguments("open_something",
+                          [launcher = std::move(launcher),
+                           path_allowed = std::move(path_allowed)](const Arguments& arguments) -> Result<Reply> {
+                              KESTOVAR_TRY(path, arguments.path("path", path_allowed));
+                              return Reply::success(open_something(launcher, path));
+                          });
 }
 
 CommandHandler game_versions_command(std::string url, std::chrono::milliseconds timeout) {
@@ -48,88 +47,105 @@ CommandHandler game_versions_command(std::string url, std::chrono::milliseconds 
 }
 
 CommandHandler package_pack_command(PathCheck path_allowed) {
-    return with_arguments("package_pack", [path_allowed = std::move(path_allowed)](const Arguments& arguments) {
-        const zip_utils::PackageRequest request{
-            .folder = arguments.path("path", path_allowed),
-            .archive = arguments.path("finalFilePath", path_allowed),
-            .excluded_folders = arguments.optional<std::vector<std::string>>("excludedFolders"),
-            .excluded_files = arguments.optional<std::vector<std::string>>("excludedFiles")};
-        return Reply::success(zip_utils::package_folder(request, std::cout, std::cerr));
-    });
+    return with_arguments(
+        "package_pack", [path_allowed = std::move(path_allowed)](const Arguments& arguments) -> Result<Reply> {
+            KESTOVAR_TRY(folder, arguments.path("path", path_allowed));
+            KESTOVAR_TRY(archive, arguments.path("finalFilePath", path_allowed));
+            KESTOVAR_TRY(excluded_folders, arguments.optional<std::vector<std::string>>("excludedFolders"));
+            KESTOVAR_TRY(excluded_files, arguments.optional<std::vector<std::string>>("excludedFiles"));
+            const zip_utils::PackageRequest request{.folder = std::move(folder),
+                                                    .archive = std::move(archive),
+                                                    .excluded_folders = std::move(excluded_folders),
+                                                    .excluded_files = std::move(excluded_files)};
+            return Reply::success(zip_utils::package_folder(request, std::cout, std::cerr));
+        });
 }
 
 CommandHandler copy_folder_command(PathCheck path_allowed) {
-    return with_arguments("copy_folder_command", [path_allowed = std::move(path_allowed)](const Arguments& arguments) {
-        const auto source = arguments.path("sourcePath", path_allowed);
-        const auto target = arguments.path("targetPath", path_allowed);
-        const auto path_to_replace = arguments.optional<std::string>("pathToReplace");
-        const auto bp_folder_name = arguments.optional<std::string>("bpFolderName");
-        const auto rp_folder_name = arguments.optional<std::string>("rpFolderName");
-        const auto left_out_folders =
-            arguments.optional<std::vector<std::string>>("leftOutFolders").value_or(std::vector<std::string>{});
-        const auto copied =
-            copy_utils::copy_folder(source, target, path_to_replace, bp_folder_name, rp_folder_name, left_out_folders);
-        if (!copied.ok()) {
-            std::cerr << "Error copying folder: " << copied.error() << std::endl;
-            return Reply::success(false);
-        }
-        return Reply::success(copied.value());
-    });
+    return with_arguments(
+        "copy_folder_command", [path_allowed = std::move(path_allowed)](const Arguments& arguments) -> Result<Reply> {
+            KESTOVAR_TRY(source, arguments.path("sourcePath", path_allowed));
+            KESTOVAR_TRY(target, arguments.path("targetPath", path_allowed));
+            KESTOVAR_TRY(path_to_replace, arguments.optional<std::string>("pathToReplace"));
+            KESTOVAR_TRY(bp_folder_name, arguments.optional<std::string>("bpFolderName"));
+            KESTOVAR_TRY(rp_folder_name, arguments.optional<std::string>("rpFolderName"));
+            KESTOVAR_TRY(left_out_folders, arguments.optional<std::vector<std::string>>("leftOutFolders"));
+            const auto copied = copy_utils::copy_folder(source, target, path_to_replace, bp_folder_name, rp_folder_name,
+                                                        left_out_folders.value_or(std::vector<std::string>{}));
+            if (!copied.ok()) {
+                std::cerr << "Error copying folder: " << copied.error() << std::endl;
+                return Reply::success(false);
+            }
+            return Reply::success(copied.value());
+        });
 }
 
 CommandHandler decompress_command(std::string name, bool addon, PathCheck path_allowed) {
-    return with_arguments(name, [addon, path_allowed = std::move(path_allowed)](const Arguments& arguments) {
-        const auto file_path = arguments.path("filePath", path_allowed);
-        const auto target = arguments.path("fileTargetPath", path_allowed);
-        zip_utils::ExtractOptions options;
-        options.delete_file = arguments.required<bool>("deleteFile");
-        options.path_to_replace = arguments.optional<std::string>("pathToReplace");
-        options.entries_below = arguments.optional<std::string>("entriesBelow");
-        options.left_out = arguments.optional<std::vector<std::string>>("leftOut").value_or(std::vector<std::string>{});
-        options.left_out_folders =
-            arguments.optional<std::vector<std::string>>("leftOutFolders").value_or(std::vector<std::string>{});
-        if (addon) {
-            options.relocate = true;
-            options.bp_folder_name = arguments.optional<std::string>("bpFolderName");
-            options.rp_folder_name = arguments.optional<std::string>("rpFolderName");
-        }
-        // The import asks which entries were passed over, to tell the user; other callers take the bool.
-        if (!arguments.optional<bool>("reportLeftOut").value_or(false))
-            return Reply::success(zip_utils::extract_archive(file_path, target, options, std::cerr));
-        std::vector<zip_utils::LeftOutEntry> left_out;
-        const bool extracted = zip_utils::extract_archive(file_path, target, options, std::cerr, &left_out);
-        auto entries = nlohmann::json::array();
-        for (const auto& entry : left_out)
-            entries.push_back({{"name", entry.name}, {"reason", zip_utils::reason_key(entry.reason)}});
-        return Reply::success({{"extracted", extracted}, {"leftOut", std::move(entries)}});
-    });
+    return with_arguments(
+        name, [addon, path_allowed = std::move(path_allowed)](const Arguments& arguments) -> Result<Reply> {
+            KESTOVAR_TRY(file_path, arguments.path("filePath", path_allowed));
+            KESTOVAR_TRY(target, arguments.path("fileTargetPath", path_allowed));
+            KESTOVAR_TRY(delete_file, arguments.required<bool>("deleteFile"));
+            KESTOVAR_TRY(path_to_replace, arguments.optional<std::string>("pathToReplace"));
+            KESTOVAR_TRY(entries_below, arguments.optional<std::string>("entriesBelow"));
+            KESTOVAR_TRY(left_out_names, arguments.optional<std::vector<std::string>>("leftOut"));
+            KESTOVAR_TRY(left_out_folders, arguments.optional<std::vector<std::string>>("leftOutFolders"));
+            zip_utils::ExtractOptions options;
+            options.delete_file = delete_file;
+            options.path_to_replace = std::move(path_to_replace);
+            options.entries_below = std::move(entries_below);
+            options.left_out = std::move(left_out_names).value_or(std::vector<std::string>{});
+            options.left_out_folders = std::move(left_out_folders).value_or(std::vector<std::string>{});
+            if (addon) {
+                KESTOVAR_TRY(bp_folder_name, arguments.optional<std::string>("bpFolderName"));
+                KESTOVAR_TRY(rp_folder_name, arguments.optional<std::string>("rpFolderName"));
+                options.relocate = true;
+                options.bp_folder_name = std::move(bp_folder_name);
+                options.rp_folder_name = std::move(rp_folder_name);
+            }
+            KESTOVAR_TRY(report_left_out, arguments.optional<bool>("reportLeftOut"));
+            // The import asks which entries were passed over, to tell the user; other callers take the bool.
+            if (!report_left_out.value_or(false))
+                return Reply::success(zip_utils::extract_archive(file_path, target, options, std::cerr));
+            std::vector<zip_utils::LeftOutEntry> left_out;
+            const bool extracted = zip_utils::extract_archive(file_path, target, options, std::cerr, &left_out);
+            auto entries = nlohmann::json::array();
+            for (const auto& entry : left_out)
+                entries.push_back({{"name", entry.name}, {"reason", zip_utils::reason_key(entry.reason)}});
+            return Reply::success({{"extracted", extracted}, {"leftOut", std::move(entries)}});
+        });
 }
 
 CommandHandler read_file_range_command(PathCheck path_allowed) {
-    return with_arguments("read_file_range", [path_allowed = std::move(path_allowed)](const Arguments& arguments) {
-        auto bytes = read_file_range(arguments.path("path", path_allowed), arguments.required<std::uint64_t>("offset"),
-                                     arguments.required<std::uint64_t>("length"));
-        if (!bytes.ok()) return Reply::failure(std::move(bytes).error());
-        return Reply::binary(std::move(bytes).value());
-    });
+    return with_arguments("read_file_range",
+                          [path_allowed = std::move(path_allowed)](const Arguments& arguments) -> Result<Reply> {
+                              KESTOVAR_TRY(path, arguments.path("path", path_allowed));
+                              KESTOVAR_TRY(offset, arguments.required<std::uint64_t>("offset"));
+                              KESTOVAR_TRY(length, arguments.required<std::uint64_t>("length"));
+                              auto bytes = read_file_range(path, offset, length);
+                              if (!bytes.ok()) return Reply::failure(std::move(bytes).error());
+                              return Reply::binary(std::move(bytes).value());
+                          });
 }
 
 CommandHandler keep_archive_copy_command(PathCheck path_allowed) {
-    return with_arguments("keep_archive_copy", [path_allowed = std::move(path_allowed)](const Arguments& arguments) {
-        const auto from = arguments.path("filePath", path_allowed);
-        const auto to = arguments.path("targetPath", path_allowed);
-        const auto copied = zip_utils::copy_archive(from, to);
-        if (!copied.ok()) std::cerr << "Error keeping a copy of " << from << ": " << copied.error() << std::endl;
-        return Reply::success(copied.ok());
-    });
+    return with_arguments(
+        "keep_archive_copy", [path_allowed = std::move(path_allowed)](const Arguments& arguments) -> Result<Reply> {
+            KESTOVAR_TRY(from, arguments.path("filePath", path_allowed));
+            KESTOVAR_TRY(to, arguments.path("targetPath", path_allowed));
+            const auto copied = zip_utils::copy_archive(from, to);
+            if (!copied.ok()) std::cerr << "Error keeping a copy of " << from << ": " << copied.error() << std::endl;
+            return Reply::success(copied.ok());
+        });
 }
 
 // Answers null once the archive is written, or the refusal: {"entry", "reason"}.
 CommandHandler unpack_nested_archives_command(PathCheck path_allowed) {
     return with_arguments(
-        "unpack_nested_archives", [path_allowed = std::move(path_allowed)](const Arguments& arguments) {
-            const auto from = arguments.path("filePath", path_allowed);
-            const auto to = arguments.path("targetPath", path_allowed);
+        "unpack_nested_archives",
+        [path_allowed = std::move(path_allowed)](const Arguments& arguments) -> Result<Reply> {
+            KESTOVAR_TRY(from, arguments.path("filePath", path_allowed));
+            KESTOVAR_TRY(to, arguments.path("targetPath", path_allowed));
             auto unpacked = zip_utils::unpack_nested_archives(from, to);
             if (!unpacked.ok()) {
                 std::cerr << "Error unpacking the archives inside " << from << ": " << unpacked.error() << std::endl;

@@ -25,9 +25,8 @@ Result<std::string> read_file_range(const std::filesystem::path& path, std::uint
     const auto size = static_cast<std::uint64_t>(info.st_size);
     const std::uint64_t wanted = offset >= size ? 0 : std::min(length, size - offset);
     std::string bytes(static_cast<size_t>(wanted), '\0');
-    if (!helpers::read_exactly(file.get(), offset, bytes.data(), bytes.size())) {
-        return Failure{helpers::errno_text(errno) + ": " + path.string()};
-    }
+    if (const auto read = helpers::read_exactly(file.get(), offset, bytes.data(), bytes.size()); !read.ok())
+        return Failure{read.error() + ": " + path.string(), read.code()};
     return bytes;
 }
 

@@ -59,16 +59,22 @@ HttpResponse http_get(const std::string& url, std::chrono::milliseconds timeout)
 
 }  // namespace
 
+std::error_code make_error_code(GameVersionsError error) {
+    return {static_cast<int>(error), reasons_of<GameVersionsError>("game versions")};
+}
+
 Result<nlohmann::json> get_bedrock_windows_versions(const std::string& url, std::chrono::milliseconds timeout) {
     const HttpResponse response = http_get(url, timeout);
     if (!response.head_received)
-        return Failure{"Failed to fetch Minecraft versions: " + response.error.value_or("no response")};
+        return Failure{"Failed to fetch Minecraft versions: " + response.error.value_or("no response"),
+                       GameVersionsError::fetch};
     // Any status goes on: an error page fails as a document, not as a fetch.
-    if (response.error) return Failure{"Failed to read Minecraft versions: " + *response.error};
+    if (response.error)
+        return Failure{"Failed to read Minecraft versions: " + *response.error, GameVersionsError::read};
     const auto text = decode_body(response.body, response.content_type);
-    if (!text.ok()) return Failure{"Failed to read Minecraft versions: " + text.error()};
+    if (!text.ok()) return Failure{"Failed to read Minecraft versions: " + text.error(), GameVersionsError::read};
     auto parsed = parse_versions_document(text.value());
-    if (!parsed.ok()) return Failure{"Failed to parse Minecraft versions: " + parsed.error()};
+    if (!parsed.ok()) return Failure{"Failed to parse Minecraft versions: " + parsed.error(), GameVersionsError::parse};
     auto& windows = parsed.value();
     // Keys are kept sorted, which puts `stable` before `versions` as the page expects.
     return nlohmann::json{{"stable", std::move(windows.stable)}, {"versions", std::move(windows.versions)}};

@@ -6,15 +6,32 @@
 
 #include <chrono>
 #include <string>
+#include <system_error>
 
 namespace kestovar::commands {
+
+// Which step of getting the game versions failed.
+enum class GameVersionsError {
+    fetch = 1,  // no response arrived
+    read,       // the response broke off, or its text could not be decoded
+    parse,      // the document is not the game-versions document
+};
+
+}  // namespace kestovar::commands
+
+template <>
+struct std::is_error_code_enum<kestovar::commands::GameVersionsError> : std::true_type {};
+
+namespace kestovar::commands {
+
+std::error_code make_error_code(GameVersionsError error);
 
 // A stalled network must not hold the page's first start for long.
 inline constexpr std::chrono::milliseconds default_game_versions_timeout{15000};
 
 // One GET of the game-versions document at `url` through the process-wide HTTP client;
 // answers its `windows` member as {"stable", "versions"}, or fails with one of the
-// "Failed to fetch/read/parse Minecraft versions: " texts.
+// "Failed to fetch/read/parse Minecraft versions: " texts and the step's code.
 Result<nlohmann::json> get_bedrock_windows_versions(const std::string& url,
                                                     std::chrono::milliseconds timeout = default_game_versions_timeout);
 

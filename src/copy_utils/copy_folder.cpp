@@ -101,8 +101,7 @@ Result<void> copy_bytes(int from, int to) {
         if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) break;
         return Failure{errno_text(errno)};
     }
-    if (!copy_through_buffer(from, moved_so_far, to)) return Failure{errno_text(errno)};
-    return {};
+    return copy_through_buffer(from, moved_so_far, to);
 }
 
 Result<void> copy_file(const Level& level, const char* name, const ContainedPath& target,

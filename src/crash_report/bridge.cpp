@@ -18,27 +18,25 @@ constexpr std::string_view debug_placeholder = "__SENTRY_DEBUG__";
 
 Result<void> accept_page_envelope(Client& client, const nlohmann::json& args, const std::optional<std::string>& body) {
     const ipc::Arguments arguments("envelope", args);
-    try {
-        const std::string wire = body ? *body : arguments.required<std::string>("envelope");
-        auto parsed = parse_envelope(wire);
-        if (!parsed.ok()) arguments.reject("envelope", parsed.error());
-        client.send_envelope(std::move(parsed).value());
-    } catch (const ipc::InvalidArgs& rejection) {
-        return Failure{rejection.what()};
+    std::string wire;
+    if (body) {
+        wire = *body;
+    } else {
+        KESTOVAR_TRY(given, arguments.required<std::string>("envelope"));
+        wire = std::move(given);
     }
+    auto parsed = parse_envelope(wire);
+    if (!parsed.ok()) return arguments.reject("envelope", parsed.error(), ipc::ArgumentError::malformed);
+    client.send_envelope(std::move(parsed).value());
     return {};
 }
 
 Result<void> accept_page_breadcrumb(Client& client, const nlohmann::json& args) {
     const ipc::Arguments arguments("breadcrumb", args);
-    try {
-        const nlohmann::json* breadcrumb = arguments.find("breadcrumb");
-        if (breadcrumb == nullptr) arguments.reject_missing("breadcrumb");
-        if (!breadcrumb->is_object()) arguments.reject_type("breadcrumb", *breadcrumb, "an object");
-        client.add_breadcrumb(*breadcrumb);
-    } catch (const ipc::InvalidArgs& rejection) {
-        return Failure{rejection.what()};
-    }
+    const nlohmann::json* breadcrumb = arguments.find("breadcrumb");
+    if (breadcrumb == nullptr) return arguments.reject_missing("breadcrumb");
+    if (!breadcrumb->is_object()) return arguments.reject_type("breadcrumb", *breadcrumb, "an object");
+    client.add_breadcrumb(*breadcrumb);
     return {};
 }
 

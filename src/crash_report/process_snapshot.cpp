@@ -156,7 +156,8 @@ Result<ProcessSnapshot> snapshot_process(pid_t pid, const CrashSignal& crash) {
     ProcessSnapshot snapshot;
     snapshot.pid = pid;
     snapshot.crash = crash;
-    snapshot.maps = helpers::read_file("/proc/" + std::to_string(pid) + "/maps").value_or("");
+    if (auto maps = helpers::read_file("/proc/" + std::to_string(pid) + "/maps"); maps.ok())
+        snapshot.maps = std::move(maps).value();
     if (snapshot.maps.empty()) return Failure{"cannot read the memory map of process " + std::to_string(pid)};
     const auto mappings = parse_maps(snapshot.maps);
 

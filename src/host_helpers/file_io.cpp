@@ -14,67 +14,74 @@ namespace kestovar::helpers {
 
 std::string errno_text(int code) { return std::error_code(code, std::generic_category()).message(); }
 
-bool write_all(int fd, const void* data, std::size_t size) {
+Failure last_errno_failure() {
+    const int error = errno;
+    return errno_failure(error, errno_text(error));
+}
+
+std::error_code make_error_code(FileError error) { return {static_cast<int>(error), reasons_of<FileError>("file_io")}; }
+
+Result<void> write_all(int fd, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const char*>(data);
     while (size > 0) {
         const ssize_t put = ::write(fd, bytes, size);
         if (put < 0) {
             if (errno == EINTR) continue;
-            return false;
+            return last_errno_failure();
         }
         bytes += put;
         size -= static_cast<std::size_t>(put);
     }
-    return true;
+    return {};
 }
 
-bool copy_through_buffer(int from, std::uint64_t offset, int to) {
+Result<void> copy_through_buffer(int from, std::uint64_t offset, int to) {
     std::vector<char> buffer(std::size_t{1} << 20);
     for (auto at = static_cast<off_t>(offset);;) {
         const ssize_t count = ::pread(from, buffer.data(), buffer.size(), at);
         if (count < 0 && errno == EINTR) continue;
-        if (count < 0) return false;
-        if (count == 0) return true;
-        if (!write_all(to, buffer.data(), static_cast<std::size_t>(count))) return false;
+        if (count < 0) return last_errno_failure();
+        if (count == 0) return {};
+        KESTOVAR_CHECK(write_all(to, buffer.data(), static_cast<std::size_t>(count)));
         at += count;
     }
 }
 
-std::optional<std::string> read_file(const std::filesystem::path& path) {
+Result<std::string> read_file(const std::filesystem::path& path) {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.valid()) return std::nullopt;
+    if (!file.valid()) return last_errno_failure();
     std::string bytes;
     char buffer[1 << 16];
     for (;;) {
         const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return std::nullopt;
+        if (got < 0) return last_errno_failure();
         if (got == 0) return bytes;
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
 }
 
-bool read_exactly(int fd, std::uint64_t offset, void* data, std::size_t size) {
+Result<void> read_exactly(int fd, std::uint64_t offset, void* data, std::size_t size) {
     auto* bytes = static_cast<char*>(data);
     std::size_t filled = 0;
     while (filled < size) {
         const ssize_t got = ::pread(fd, bytes + filled, size - filled, static_cast<off_t>(offset + filled));
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
+        if (got < 0) return last_errno_failure();
+        if (got == 0) return Failure{"the file ends before the bytes to read", FileError::ends_early};
         filled += static_cast<std::size_t>(got);
     }
-    return true;
+    return {};
 }
 
-std::optional<std::vector<FolderEntry>> folder_entries(int folder) {
+Result<std::vector<FolderEntry>> folder_entries(int folder) {
     const int listed = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    if (listed < 0) return std::nullopt;
+    if (listed < 0) return last_errno_failure();
     const std::unique_ptr<DIR, int (*)(DIR*)> listing(::fdopendir(listed), ::closedir);
     if (!listing) {
-        const int error = errno;
+        const Failure failure = last_errno_failure();
         ::close(listed);
-        errno = error;
-        return std::nullopt;
+        return failure;
     }
     std::vector<FolderEntry> entries;
     for (errno = 0; const dirent* entry = ::readdir(listing.get()); errno = 0) {
@@ -86,7 +93,7 @@ std::optional<std::vector<FolderEntry>> folder_entries(int folder) {
             is_folder = S_ISDIR(info.st_mode);
         entries.push_back({std::string(name), is_folder});
     }
-    if (errno != 0) return std::nullopt;
+    if (errno != 0) return last_errno_failure();
     return entries;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result.h"
+
 #include <unistd.h>
 
 #include <cstddef>
@@ -39,26 +41,41 @@ private:
 // The text of an errno value.
 std::string errno_text(int code);
 
-// Writes all of `data`; false with errno set when a write fails.
-bool write_all(int fd, const void* data, std::size_t size);
+// The failure of the system call that just set errno: that errno and its text.
+Failure last_errno_failure();
+
+// The helpers' own reason beside errno: a read that met the end of the file before the bytes it wanted.
+enum class FileError { ends_early = 1 };
+
+}  // namespace kestovar::helpers
+
+template <>
+struct std::is_error_code_enum<kestovar::helpers::FileError> : std::true_type {};
+
+namespace kestovar::helpers {
+
+std::error_code make_error_code(FileError error);
+
+// Writes all of `data`; fails with the errno of the write that failed.
+Result<void> write_all(int fd, const void* data, std::size_t size);
 
 // Copies `from`, from byte `offset` to its end, to the end of what was written to `to`, through a buffer of 1 MiB
-// (for where the kernel cannot move the bytes itself); false with errno set when a read or write fails.
-bool copy_through_buffer(int from, std::uint64_t offset, int to);
+// (for where the kernel cannot move the bytes itself); fails with the errno of the read or write that failed.
+Result<void> copy_through_buffer(int from, std::uint64_t offset, int to);
 
-// The whole content of a file; nothing when it cannot be opened or read (a folder among them).
-std::optional<std::string> read_file(const std::filesystem::path& path);
+// The whole content of a file; fails with the errno of the open or read (EISDIR for a folder).
+Result<std::string> read_file(const std::filesystem::path& path);
 
-// Reads `size` bytes at `offset`; false when the file ends before or a read fails.
-bool read_exactly(int fd, std::uint64_t offset, void* data, std::size_t size);
+// Reads `size` bytes at `offset`; fails with FileError::ends_early when the file ends before, or the errno of a
+// failed read.
+Result<void> read_exactly(int fd, std::uint64_t offset, void* data, std::size_t size);
 
 struct FolderEntry {
     std::string name;
     bool is_folder = false;  // a link is never taken for a folder
 };
 
-// The entries of the open folder `folder`, "." and ".." left out, read whole; nothing, with errno set, when it
-// cannot be read.
-std::optional<std::vector<FolderEntry>> folder_entries(int folder);
+// The entries of the open folder `folder`, "." and ".." left out, read whole; fails with the errno of the listing.
+Result<std::vector<FolderEntry>> folder_entries(int folder);
 
 }  // namespace kestovar::helpers

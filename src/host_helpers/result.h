@@ -3,23 +3,51 @@
 #include <concepts>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <type_traits>
 #include <utility>
 #include <variant>
 
 namespace kestovar {
 
-// Why something failed, in the words the page or the log shows.
+// Why something failed: the text the page or the log shows, and a code a caller can act on (an errno value, or
+// one of a module's own reasons; none where the text is all there is to tell).
 struct Failure {
     std::string text;
+    std::error_code code;
 };
+
+// A failed system call: its errno value beside the text.
+inline Failure errno_failure(int error, std::string text) {
+    return {std::move(text), std::error_code(error, std::generic_category())};
+}
+
+// The category of a module's own reasons, an enum whose values start at 1. A module makes its enum a code by
+// specialising std::is_error_code_enum and giving `make_error_code(E)` that returns `{int(e), reasons_of<E>(name)}`.
+template <class E>
+requires std::is_enum_v<E>
+const std::error_category& reasons_of(const char* module) {
+    class Reasons final : public std::error_category {
+    public:
+        explicit Reasons(const char* module) : module_(module) {}
+        const char* name() const noexcept override { return module_; }
+        std::string message(int value) const override {
+            return std::string(module_) + " reason " + std::to_string(value);
+        }
+
+    private:
+        const char* module_;
+    };
+    static const Reasons reasons(module);
+    return reasons;
+}
 
 // What converts to the value of a Result<T>: anything that converts to T, except a failure.
 template <class U, class T>
 concept value_for = std::convertible_to<U, T> && !std::same_as<std::remove_cvref_t<U>, Failure>;
 
-// What a host function that can fail gives: its value, or the text of why it failed.
-// A value converts to a success; `Failure{"..."}` to a failure.
+// What a host function that can fail gives: its value, or why it failed.
+// A value converts to a success; a `Failure` to a failure.
 template <class T>
 class [[nodiscard]] Result {
 public:
@@ -31,26 +59,44 @@ public:
     T& value() & { return std::get<0>(state_); }
     const T& value() const& { return std::get<0>(state_); }
     T&& value() && { return std::get<0>(std::move(state_)); }
-    const std::string& error() const& { return std::get<1>(state_).text; }
+    const Failure& failure() const& { return std::get<1>(state_); }
+    Failure failure() && { return std::get<1>(std::move(state_)); }
+    const std::string& error() const& { return failure().text; }
     std::string error() && { return std::get<1>(std::move(state_)).text; }
+    const std::error_code& code() const { return failure().code; }
 
 private:
     std::variant<T, Failure> state_;
 };
 
-// Nothing on success, or the text of why it failed.
+// Nothing on success, or why it failed.
 template <>
 class [[nodiscard]] Result<void> {
 public:
     Result() = default;
-    Result(Failure failure) : failure_(std::move(failure.text)) {}
+    Result(Failure failure) : failure_(std::move(failure)) {}
 
     bool ok() const { return !failure_; }
-    const std::string& error() const& { return failure_.value(); }
-    std::string error() && { return std::move(failure_).value(); }
+    const Failure& failure() const& { return failure_.value(); }
+    Failure failure() && { return std::move(failure_).value(); }
+    const std::string& error() const& { return failure_.value().text; }
+    std::string error() && { return std::move(failure_).value().text; }
+    const std::error_code& code() const { return failure_.value().code; }
 
 private:
-    std::optional<std::string> failure_;
+    std::optional<Failure> failure_;
 };
 
 }  // namespace kestovar
+
+// Binds `name` to the value of the Result `expression`, or returns its failure from the function around it.
+#define KESTOVAR_TRY(name, expression)                                          \
+    auto name##_or_failure = (expression);                                      \
+    if (!name##_or_failure.ok()) return std::move(name##_or_failure).failure(); \
+    auto name = std::move(name##_or_failure).value()
+
+// Returns the failure of the Result<void> `expression` from the function around it.
+#define KESTOVAR_CHECK(expression)                                                           \
+    do {                                                                                     \
+        if (auto checked = (expression); !checked.ok()) return std::move(checked).failure(); \
+    } while (false)

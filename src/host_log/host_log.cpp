@@ -20,7 +20,8 @@ void write_to_console(int fd, std::string_view data) {
 
     sigset_t previous;
     pthread_sigmask(SIG_BLOCK, &pipe_signal, &previous);
-    if (!helpers::write_all(fd, data.data(), data.size()) && errno == EPIPE && !already_pending) {
+    const auto written = helpers::write_all(fd, data.data(), data.size());
+    if (!written.ok() && written.code() == std::errc::broken_pipe && !already_pending) {
         const timespec no_wait{};
         sigtimedwait(&pipe_signal, nullptr, &no_wait);
     }
@@ -45,7 +46,7 @@ void Logger::write(Level level, std::string_view target, std::string_view messag
     // Stamped under the lock, so that the file's lines stay in time order.
     const std::string line = format_line(level, message, std::chrono::system_clock::now());
     write_to_console(console_fd_, line);
-    if (file_.valid()) helpers::write_all(file_.get(), line.data(), line.size());
+    if (file_.valid()) (void)helpers::write_all(file_.get(), line.data(), line.size());  // a lost line costs no run
 }
 
 Result<std::filesystem::path> init(const std::filesystem::path& log_folder,

@@ -26,22 +26,19 @@ std::optional<Level> level_from_page(int value) {
 
 Result<void> page_log_command(const nlohmann::json& json) {
     const ipc::Arguments args("log", json);
-    try {
-        const nlohmann::json* level_member = args.find("level");
-        if (level_member == nullptr) args.reject_missing("level");
-        if (!level_member->is_number_integer()) args.reject_type("level", *level_member, "an integer from 1 to 5");
-        const auto wide_level = level_member->get<std::int64_t>();
-        const auto level =
-            wide_level >= 1 && wide_level <= 5 ? level_from_page(static_cast<int>(wide_level)) : std::nullopt;
-        if (!level)
-            args.reject("level", "invalid value: integer `" + level_member->dump() +
-                                     "`, expected one of `1`, `2`, `3`, `4`, `5`");
-        const std::string message = args.required<std::string>("message");
-        const std::optional<std::string> location = args.optional<std::string>("location");
-        log(*level, location ? "webview:" + *location : std::string("webview"), message);
-    } catch (const ipc::InvalidArgs& error) {
-        return Failure{error.what()};
-    }
+    const nlohmann::json* level_member = args.find("level");
+    if (level_member == nullptr) return args.reject_missing("level");
+    if (!level_member->is_number_integer()) return args.reject_type("level", *level_member, "an integer from 1 to 5");
+    const auto wide_level = level_member->get<std::int64_t>();
+    const auto level =
+        wide_level >= 1 && wide_level <= 5 ? level_from_page(static_cast<int>(wide_level)) : std::nullopt;
+    if (!level)
+        return args.reject(
+            "level", "invalid value: integer `" + level_member->dump() + "`, expected one of `1`, `2`, `3`, `4`, `5`",
+            ipc::ArgumentError::out_of_range);
+    KESTOVAR_TRY(message, args.required<std::string>("message"));
+    KESTOVAR_TRY(location, args.optional<std::string>("location"));
+    log(*level, location ? "webview:" + *location : std::string("webview"), message);
     return {};
 }
 

@@ -6,6 +6,12 @@
 
 namespace kestovar::ipc {
 
+std::error_code make_error_code(ArgumentError error) {
+    return {static_cast<int>(error), reasons_of<ArgumentError>("ipc arguments")};
+}
+
+Failure invalid_args(std::string text, ArgumentError reason) { return {std::move(text), reason}; }
+
 Arguments::Arguments(std::string_view command, const nlohmann::json& args, Null null)
     : command_(command), args_(args), null_(null) {}
 
@@ -16,111 +22,121 @@ const nlohmann::json* Arguments::find(std::string_view key) const {
     return &*found;
 }
 
-void Arguments::reject(std::string_view key, const std::string& reason) const {
-    throw InvalidArgs("invalid args `" + std::string(key) + "` for command `" + command_ + "`: " + reason);
+Failure Arguments::reject(std::string_view key, const std::string& reason, ArgumentError code) const {
+    return invalid_args("invalid args `" + std::string(key) + "` for command `" + command_ + "`: " + reason, code);
 }
 
-void Arguments::reject_missing(std::string_view key) const {
-    reject(key, "command " + command_ + " missing required key " + std::string(key));
+Failure Arguments::reject_missing(std::string_view key) const {
+    return reject(key, "command " + command_ + " missing required key " + std::string(key), ArgumentError::missing);
 }
 
-void Arguments::reject_type(std::string_view key, const nlohmann::json& found, std::string_view wanted) const {
-    reject(key, "invalid type: " + describe_unexpected(found) + ", expected " + std::string(wanted));
+Failure Arguments::reject_type(std::string_view key, const nlohmann::json& found, std::string_view wanted) const {
+    return reject(key, "invalid type: " + describe_unexpected(found) + ", expected " + std::string(wanted),
+                  ArgumentError::mistyped);
 }
 
 template <typename T>
-T Arguments::required(std::string_view key) const {
+Result<T> Arguments::required(std::string_view key) const {
     const nlohmann::json* value = find(key);
-    if (value == nullptr) reject_missing(key);
+    if (value == nullptr) return reject_missing(key);
     return read<T>(key, *value);
 }
 
 template <typename T>
-std::optional<T> Arguments::optional(std::string_view key) const {
+Result<std::optional<T>> Arguments::optional(std::string_view key) const {
     const nlohmann::json* value = find(key);
-    if (value == nullptr || value->is_null()) return std::nullopt;
-    return read<T>(key, *value);
+    if (value == nullptr || value->is_null()) return std::optional<T>();
+    KESTOVAR_TRY(read_value, read<T>(key, *value));
+    return std::optional<T>(std::move(read_value));
 }
 
-std::string Arguments::path(std::string_view key, const PathCheck& allowed) const {
-    std::string value = required<std::string>(key);
-    if (!(allowed && allowed(value))) reject(key, "forbidden path: " + value);
+Result<std::string> Arguments::path(std::string_view key, const PathCheck& allowed) const {
+    KESTOVAR_TRY(value, required<std::string>(key));
+    if (!(allowed && allowed(value))) return reject(key, "forbidden path: " + value, ArgumentError::forbidden_path);
     return value;
 }
 
 template <>
-std::string Arguments::read(std::string_view key, const nlohmann::json& value) const {
-    if (!value.is_string()) reject_type(key, value, "a string");
+Result<std::string> Arguments::read(std::string_view key, const nlohmann::json& value) const {
+    if (!value.is_string()) return reject_type(key, value, "a string");
     return value.get<std::string>();
 }
 
 template <>
-bool Arguments::read(std::string_view key, const nlohmann::json& value) const {
-    if (!value.is_boolean()) reject_type(key, value, "a boolean");
+Result<bool> Arguments::read(std::string_view key, const nlohmann::json& value) const {
+    if (!value.is_boolean()) return reject_type(key, value, "a boolean");
     return value.get<bool>();
 }
 
 template <>
-std::int64_t Arguments::read(std::string_view key, const nlohmann::json& value) const {
-    if (!value.is_number_integer()) reject_type(key, value, "an integer");
+Result<std::int64_t> Arguments::read(std::string_view key, const nlohmann::json& value) const {
+    if (!value.is_number_integer()) return reject_type(key, value, "an integer");
     if (value.is_number_unsigned() &&
         value.get<std::uint64_t>() > std::uint64_t{std::numeric_limits<std::int64_t>::max()})
-        reject(key, "invalid value: " + describe_unexpected(value) + ", expected an integer of 64 bits");
+        return reject(key, "invalid value: " + describe_unexpected(value) + ", expected an integer of 64 bits",
+                      ArgumentError::out_of_range);
     return value.get<std::int64_t>();
 }
 
 template <>
-std::uint64_t Arguments::read(std::string_view key, const nlohmann::json& value) const {
-    if (!value.is_number_integer()) reject_type(key, value, "a non-negative integer");
+Result<std::uint64_t> Arguments::read(std::string_view key, const nlohmann::json& value) const {
+    if (!value.is_number_integer()) return reject_type(key, value, "a non-negative integer");
     if (!value.is_number_unsigned() && value.get<std::int64_t>() < 0)
-        reject(key, "invalid value: " + describe_unexpected(value) + ", expected a non-negative integer");
+        return reject(key, "invalid value: " + describe_unexpected(value) + ", expected a non-negative integer",
+                      ArgumentError::out_of_range);
     return value.get<std::uint64_t>();
 }
 
 template <>
-int Arguments::read(std::string_view key, const nlohmann::json& value) const {
-    const std::int64_t wide = read<std::int64_t>(key, value);
+Result<int> Arguments::read(std::string_view key, const nlohmann::json& value) const {
+    KESTOVAR_TRY(wide, read<std::int64_t>(key, value));
     if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max())
-        reject(key, "invalid value: " + describe_unexpected(value) + ", expected an integer of 32 bits");
+        return reject(key, "invalid value: " + describe_unexpected(value) + ", expected an integer of 32 bits",
+                      ArgumentError::out_of_range);
     return static_cast<int>(wide);
 }
 
 template <>
-unsigned Arguments::read(std::string_view key, const nlohmann::json& value) const {
-    const std::uint64_t wide = read<std::uint64_t>(key, value);
+Result<unsigned> Arguments::read(std::string_view key, const nlohmann::json& value) const {
+    KESTOVAR_TRY(wide, read<std::uint64_t>(key, value));
     if (wide > std::numeric_limits<unsigned>::max())
-        reject(key, "invalid value: " + describe_unexpected(value) + ", expected a non-negative integer of 32 bits");
+        return reject(key,
+                      "invalid value: " + describe_unexpected(value) + ", expected a non-negative integer of 32 bits",
+                      ArgumentError::out_of_range);
     return static_cast<unsigned>(wide);
 }
 
 template <>
-std::vector<std::string> Arguments::read(std::string_view key, const nlohmann::json& value) const {
-    if (!value.is_array()) reject_type(key, value, "a sequence");
+Result<std::vector<std::string>> Arguments::read(std::string_view key, const nlohmann::json& value) const {
+    if (!value.is_array()) return reject_type(key, value, "a sequence");
     std::vector<std::string> texts;
     texts.reserve(value.size());
-    for (const nlohmann::json& element : value) texts.push_back(read<std::string>(key, element));
+    for (const nlohmann::json& element : value) {
+        KESTOVAR_TRY(text, read<std::string>(key, element));
+        texts.push_back(std::move(text));
+    }
     return texts;
 }
 
 template <>
-nlohmann::json Arguments::read(std::string_view, const nlohmann::json& value) const {
+Result<nlohmann::json> Arguments::read(std::string_view, const nlohmann::json& value) const {
     return value;
 }
 
-template std::string Arguments::required(std::string_view) const;
-template bool Arguments::required(std::string_view) const;
-template int Arguments::required(std::string_view) const;
-template unsigned Arguments::required(std::string_view) const;
-template std::uint64_t Arguments::required(std::string_view) const;
-template std::vector<std::string> Arguments::required(std::string_view) const;
-template nlohmann::json Arguments::required(std::string_view) const;
-template std::optional<std::string> Arguments::optional(std::string_view) const;
-template std::optional<bool> Arguments::optional(std::string_view) const;
-template std::optional<int> Arguments::optional(std::string_view) const;
-template std::optional<unsigned> Arguments::optional(std::string_view) const;
-template std::optional<std::uint64_t> Arguments::optional(std::string_view) const;
-template std::optional<std::vector<std::string>> Arguments::optional(std::string_view) const;
-template std::optional<nlohmann::json> Arguments::optional(std::string_view) const;
+template Result<std::string> Arguments::required(std::string_view) const;
+template Result<bool> Arguments::required(std::string_view) const;
+template Result<int> Arguments::required(std::string_view) const;
+template Result<unsigned> Arguments::required(std::string_view) const;
+template Result<std::uint64_t> Arguments::required(std::string_view) const;
+template Result<std::vector<std::string>> Arguments::required(std::string_view) const;
+template Result<nlohmann::json> Arguments::required(std::string_view) const;
+template Result<std::optional<std::string>> Arguments::optional(std::string_view) const;
+template Result<std::optional<bool>> Arguments::optional(std::string_view) const;
+template Result<std::optional<int>> Arguments::optional(std::string_view) const;
+template Result<std::optional<unsigned>> Arguments::optional(std::string_view) const;
+template Result<std::optional<std::uint64_t>> Arguments::optional(std::string_view) const;
+template Result<std::optional<std::vector<std::string>>> Arguments::optional(std::string_view) const;
+template Result<std::optional<nlohmann::json>> Arguments::optional(std::string_view) const;
 
 std::string describe_unexpected(const nlohmann::json& value) {
     switch (value.type()) {

@@ -1,27 +1,45 @@
 #pragma once
 
+#include "result.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <stdexcept>
+#include <system_error>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kestovar::ipc {
 
-// A bad argument; its text reaches the page as the command's rejection.
-struct InvalidArgs : std::runtime_error {
-    using std::runtime_error::runtime_error;
+// Why an argument was refused.
+enum class ArgumentError {
+    missing = 1,     // a required member is not there
+    mistyped,        // a member of the wrong JSON type
+    out_of_range,    // a number the command's type cannot hold
+    forbidden_path,  // a path the command may not work on
+    malformed,       // arguments that are not in the command's form (a header, a body)
 };
+
+}  // namespace kestovar::ipc
+
+template <>
+struct std::is_error_code_enum<kestovar::ipc::ArgumentError> : std::true_type {};
+
+namespace kestovar::ipc {
+
+std::error_code make_error_code(ArgumentError error);
+
+// A bad argument; its text reaches the page as the command's rejection.
+Failure invalid_args(std::string text, ArgumentError reason);
 
 // Whether a command may work on a path the page gave it.
 using PathCheck = std::function<bool(const std::string& path)>;
 
-// Reads one command's arguments. A missing or mistyped member throws InvalidArgs, whose text names the key, the
-// command and the reason: "invalid args `path` for command `exists`: invalid type: integer `5`, expected a string".
+// Reads one command's arguments. A missing or mistyped member is a failure whose text names the key, the command
+// and the reason: "invalid args `path` for command `exists`: invalid type: integer `5`, expected a string".
 class Arguments {
 public:
     // What a member given as null is: plugins read it as left out, host commands refuse it as a wrong type.
@@ -32,22 +50,22 @@ public:
 
     // T is std::string, bool, int, unsigned, std::uint64_t, std::vector<std::string> or nlohmann::json (any value).
     template <typename T>
-    T required(std::string_view key) const;
+    Result<T> required(std::string_view key) const;
     // Nothing for a member that is missing or null.
     template <typename T>
-    std::optional<T> optional(std::string_view key) const;
+    Result<std::optional<T>> optional(std::string_view key) const;
     // A text naming a file or folder; one that `allowed` refuses (or any, without it) is a rejection.
-    std::string path(std::string_view key, const PathCheck& allowed) const;
+    Result<std::string> path(std::string_view key, const PathCheck& allowed) const;
 
     // The member, or nullptr when it is missing (or null, when null is read as missing).
     const nlohmann::json* find(std::string_view key) const;
-    [[noreturn]] void reject(std::string_view key, const std::string& reason) const;
-    [[noreturn]] void reject_missing(std::string_view key) const;
-    [[noreturn]] void reject_type(std::string_view key, const nlohmann::json& found, std::string_view wanted) const;
+    Failure reject(std::string_view key, const std::string& reason, ArgumentError code) const;
+    Failure reject_missing(std::string_view key) const;
+    Failure reject_type(std::string_view key, const nlohmann::json& found, std::string_view wanted) const;
 
 private:
     template <typename T>
-    T read(std::string_view key, const nlohmann::json& value) const;
+    Result<T> read(std::string_view key, const nlohmann::json& value) const;
 
     std::string command_;
     const nlohmann::json& args_;

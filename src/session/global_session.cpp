@@ -61,15 +61,15 @@ bool start_session(SessionSlot& slot, const std::filesystem::path& app_data_fold
                    std::chrono::system_clock::time_point now, const BackgroundRunner& run_in_background,
                    const FailureReport& report) {
     Session session = make_session(app_data_folder, now);
-    std::optional<std::string> text = session_json(session);
-    if (!text) {
+    Result<std::string> text = session_json(session);
+    if (!text.ok()) {
         report("The session cannot be recorded: the application data folder's path is not valid UTF-8");
         return false;
     }
     const std::filesystem::path file = session_file_path(app_data_folder, session.uuid);
     slot.store_pending(std::move(session));
     try {
-        run_in_background([&slot, file, text = std::move(*text), report] {
+        run_in_background([&slot, file, text = std::move(text).value(), report] {
             if (auto written = write_session_file(file, text); !written.ok()) {
                 report("Failed to write the session file: " + written.error());
             } else {

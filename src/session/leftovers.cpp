@@ -31,7 +31,8 @@ bool older_than(const struct stat& info, std::chrono::system_clock::time_point s
 }
 
 std::vector<helpers::FolderEntry> entries_of(int folder) {
-    return helpers::folder_entries(folder).value_or(std::vector<helpers::FolderEntry>{});
+    auto entries = helpers::folder_entries(folder);
+    return entries.ok() ? std::move(entries).value() : std::vector<helpers::FolderEntry>{};
 }
 
 FileDescriptor open_folder(int parent, const char* name) {

@@ -20,7 +20,7 @@ Session make_session(const std::filesystem::path& app_data_folder, std::chrono::
     return Session{helpers::random_uuid_v4(), std::string(date, length), false, app_data_folder.string()};
 }
 
-std::optional<std::string> session_json(const Session& session) {
+Result<std::string> session_json(const Session& session) {
     const nlohmann::ordered_json record = {
         {"uuid", session.uuid},
         {"date", session.date},
@@ -29,8 +29,9 @@ std::optional<std::string> session_json(const Session& session) {
     };
     try {
         return record.dump(2);
-    } catch (const nlohmann::json::type_error&) {
-        return std::nullopt;  // the writer refuses text that is not UTF-8
+    } catch (const nlohmann::json::type_error& refused) {
+        // The writer refuses text that is not UTF-8.
+        return Failure{refused.what(), std::make_error_code(std::errc::illegal_byte_sequence)};
     }
 }
 
@@ -42,17 +43,14 @@ Result<void> write_session_file(const std::filesystem::path& file, const std::st
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     if (error) {
-        return Failure{"cannot create the session folder " + file.parent_path().string() + ": " + error.message()};
+        return Failure{"cannot create the session folder " + file.parent_path().string() + ": " + error.message(),
+                       error};
     }
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        return Failure{"cannot create " + file.string() + ": " + std::strerror(errno)};
-    }
+    if (!out) return errno_failure(errno, "cannot create " + file.string() + ": " + std::strerror(errno));
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.close();
-    if (!out) {
-        return Failure{"cannot write " + file.string() + ": " + std::strerror(errno)};
-    }
+    if (!out) return errno_failure(errno, "cannot write " + file.string() + ": " + std::strerror(errno));
     return {};
 }
 

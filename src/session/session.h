@@ -23,8 +23,8 @@ struct Session {
 Session make_session(const std::filesystem::path& app_data_folder, std::chrono::system_clock::time_point now);
 
 // The text of "session.json": the four members in order, two-space indentation, no final line feed.
-// Nothing when a text member is not valid UTF-8.
-std::optional<std::string> session_json(const Session& session);
+// Fails with EILSEQ and the JSON writer's text when a text member is not valid UTF-8.
+Result<std::string> session_json(const Session& session);
 
 // "<application data>/Sessions/<uuid>/session.json"
 std::filesystem::path session_file_path(const std::filesystem::path& app_data_folder, const std::string& uuid);

@@ -30,12 +30,12 @@ void handle_asset_scheme(WebKitURISchemeRequest* request, Shell& shell) {
         finish_request(request, 403, "text/plain", {}, cors);
         return;
     }
-    std::optional<std::string> bytes = helpers::read_file(path);
-    if (!bytes) {
+    Result<std::string> bytes = helpers::read_file(path);
+    if (!bytes.ok()) {
         finish_request(request, 404, "text/plain", {}, cors);
         return;
     }
-    finish_request(request, 200, content_type_for(path.string()), std::move(*bytes), cors);
+    finish_request(request, 200, content_type_for(path.string()), std::move(bytes).value(), cors);
 }
 
 }  // namespace kestovar::shell

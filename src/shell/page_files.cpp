@@ -30,14 +30,18 @@ std::string_view extension_bytes() {
     return {reinterpret_cast<const char*>(page_files_extension), page_files_extension_size};
 }
 
-bool holds(const fs::path& file, std::string_view bytes) { return helpers::read_file(file) == bytes; }
+bool holds(const fs::path& file, std::string_view bytes) {
+    const auto held = helpers::read_file(file);
+    return held.ok() && held.value() == bytes;
+}
 
 Result<void> write_new_file(const fs::path& file, std::string_view bytes) {
     const fs::path temporary = file.string() + ".part";
     helpers::FileDescriptor written(
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0700));
     if (!written.valid()) return Failure{helpers::errno_text(errno) + ": " + temporary.string()};
-    const bool whole = helpers::write_all(written.get(), bytes.data(), bytes.size()) && ::close(written.release()) == 0;
+    const bool whole =
+        helpers::write_all(written.get(), bytes.data(), bytes.size()).ok() && ::close(written.release()) == 0;
     if (!whole || ::rename(temporary.c_str(), file.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return Failure{helpers::errno_text(errno) + ": " + file.string()};
@@ -76,7 +80,7 @@ Result<std::filesystem::path> install_page_files_extension(const std::filesystem
 
 std::optional<std::string> send_text_to_page(WebKitWebView* view, std::string_view text) {
     const helpers::FileDescriptor file(::memfd_create("kestovar-answer", MFD_CLOEXEC));
-    if (!file.valid() || !helpers::write_all(file.get(), text.data(), text.size()) ||
+    if (!file.valid() || !helpers::write_all(file.get(), text.data(), text.size()).ok() ||
         ::lseek(file.get(), 0, SEEK_SET) != 0)
         return std::nullopt;
     return send_file_to_page(view, file.get());

@@ -53,8 +53,8 @@ bool receive(Transfer& transfer, std::string_view piece, const http::TransferSta
     }
     if (transfer.file < 0) {
         transfer.body.append(piece);
-    } else if (!helpers::write_all(transfer.file, piece.data(), length)) {
-        transfer.write_error = errno != 0 ? errno : EIO;
+    } else if (const auto written = helpers::write_all(transfer.file, piece.data(), length); !written.ok()) {
+        transfer.write_error = written.code().value();
         return false;
     }
     transfer.received += length;

@@ -33,9 +33,7 @@ Result<void> copy_bytes(int from, int to, std::uint64_t size) {
         while (done < size) {
             const ssize_t got = ::read(from, buffer.data(), buffer.size());
             if (got <= 0) return Failure{got == 0 ? "the archive ended early" : kestovar::helpers::errno_text(errno)};
-            if (!kestovar::helpers::write_all(to, buffer.data(), static_cast<size_t>(got))) {
-                return Failure{kestovar::helpers::errno_text(errno)};
-            }
+            KESTOVAR_CHECK(kestovar::helpers::write_all(to, buffer.data(), static_cast<size_t>(got)));
             done += static_cast<std::uint64_t>(got);
         }
     }

@@ -38,7 +38,7 @@ std::uint64_t u64(std::string_view bytes, size_t at) {
 
 bool read_at(int fd, std::uint64_t offset, size_t size, std::string& bytes) {
     bytes.resize(size);
-    return kestovar::helpers::read_exactly(fd, offset, bytes.data(), size);
+    return kestovar::helpers::read_exactly(fd, offset, bytes.data(), size).ok();
 }
 
 struct DirectoryPlace {

@@ -77,17 +77,18 @@ void BackgroundOutput::run(const std::stop_token& stop) {
 }
 
 void BackgroundOutput::perform(const Task& task) {
-    const auto fail = [&] {
+    const auto fail = [&](Failure failure) {
         const std::lock_guard lock(mutex_);
-        state_ = Failure{helpers::errno_text(errno)};
+        state_ = std::move(failure);
     };
     if (task.at) {
         const auto size = static_cast<ssize_t>(task.bytes.size());
-        if (::pwrite(fd_, task.bytes.data(), task.bytes.size(), static_cast<off_t>(*task.at)) != size) fail();
+        if (::pwrite(fd_, task.bytes.data(), task.bytes.size(), static_cast<off_t>(*task.at)) != size)
+            fail(helpers::last_errno_failure());
         return;
     }
-    if (!helpers::write_all(fd_, task.bytes.data(), task.bytes.size())) {
-        fail();
+    if (auto written = helpers::write_all(fd_, task.bytes.data(), task.bytes.size()); !written.ok()) {
+        fail(std::move(written).failure());
         return;
     }
     offset_ += task.bytes.size();

@@ -307,8 +307,8 @@ EntryReader::~EntryReader() = default;
 bool EntryReader::refill(ReadError& error) {
     const size_t wanted = static_cast<size_t>(std::min<std::uint64_t>(raw_left_, input_block));
     if (input_.size() < wanted) input_.resize(wanted);
-    if (!kestovar::helpers::read_exactly(fd_, next_offset_, input_.data(), wanted)) {
-        error = {ReadError::Kind::corrupt, "Read error: " + kestovar::helpers::errno_text(errno)};
+    if (const auto read = kestovar::helpers::read_exactly(fd_, next_offset_, input_.data(), wanted); !read.ok()) {
+        error = {ReadError::Kind::corrupt, "Read error: " + read.error()};
         return false;
     }
     next_offset_ += wanted;
@@ -382,7 +382,7 @@ OpenedEntry open_entry(int fd, const CentralDirectory& directory, const ArchiveE
                                 std::min<std::uint64_t>(entry.compressed_size, input_block);
     std::vector<std::uint8_t> head(static_cast<size_t>(
         std::max<std::uint64_t>(local_header_size, std::min(guess, directory.file_size - entry.local_header_offset))));
-    if (!kestovar::helpers::read_exactly(fd, entry.local_header_offset, head.data(), head.size())) return {};
+    if (!kestovar::helpers::read_exactly(fd, entry.local_header_offset, head.data(), head.size()).ok()) return {};
     const auto field16 = [&](size_t at) { return static_cast<std::uint32_t>(head[at] | (head[at + 1] << 8)); };
     if ((field16(0) | (field16(2) << 16)) != local_header_signature) return {};
     size_t data_in_head = local_header_size + field16(26) + field16(28);
@@ -413,7 +413,7 @@ OpenedEntry open_entry(int fd, const CentralDirectory& directory, const ArchiveE
         case method_lzma: {
             std::array<std::uint8_t, lzma_header_size> lzma_header{};
             if (data.compressed_size < lzma_header.size() ||
-                !kestovar::helpers::read_exactly(fd, data.offset, lzma_header.data(), lzma_header.size()) ||
+                !kestovar::helpers::read_exactly(fd, data.offset, lzma_header.data(), lzma_header.size()).ok() ||
                 lzma_header[2] != 5 || lzma_header[3] != 0) {
                 return {};
             }

@@ -91,7 +91,7 @@ Result<Unpacked> unpack_one(const OpenArchive& outer, const ArchiveEntry& entry,
                                                                              : unreadable_entry);
         }
         if (*got == 0) break;
-        if (!helpers::write_all(file.get(), buffer.data(), *got)) return Failure{helpers::errno_text(errno)};
+        KESTOVAR_CHECK(helpers::write_all(file.get(), buffer.data(), *got));
     }
     auto directory = read_central_directory(file.get());
     const Result<void> checked =
@@ -107,7 +107,7 @@ Result<void> copy_entry(ZipWriter& writer, const Source& source, std::vector<std
     const int fd = source.archive->fd.get();
     const std::uint64_t file_size = source.archive->directory.file_size;
     std::array<std::uint8_t, zip_format::local_header_size> head{};
-    if (!helpers::read_exactly(fd, entry.local_header_offset, head.data(), head.size())) return {};
+    if (!helpers::read_exactly(fd, entry.local_header_offset, head.data(), head.size()).ok()) return {};
     const auto field16 = [&](size_t at) { return static_cast<std::uint32_t>(head[at] | (head[at + 1] << 8)); };
     if ((field16(0) | (field16(2) << 16)) != zip_format::local_header_signature) return {};
     const std::uint64_t data_at = entry.local_header_offset + head.size() + field16(26) + field16(28);
@@ -122,7 +122,7 @@ Result<void> copy_entry(ZipWriter& writer, const Source& source, std::vector<std
     }
     for (std::uint64_t done = 0; done < entry.compressed_size;) {
         const size_t size = static_cast<size_t>(std::min<std::uint64_t>(buffer.size(), entry.compressed_size - done));
-        if (!helpers::read_exactly(fd, data_at + done, buffer.data(), size)) return Failure{helpers::errno_text(errno)};
+        KESTOVAR_CHECK(helpers::read_exactly(fd, data_at + done, buffer.data(), size));
         if (auto appended = writer.append({buffer.data(), size}); !appended.ok()) return appended;
         done += size;
     }

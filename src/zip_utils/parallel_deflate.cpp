@@ -130,9 +130,11 @@ private:
         if (!file.valid()) return Failure{"cannot open " + entry.source.string() + ": " + errno_text(errno)};
         const size_t dictionary = static_cast<size_t>(std::min<std::uint64_t>(job.offset, deflate_window));
         input_.resize(dictionary + job.length);
-        errno = 0;
-        if (!kestovar::helpers::read_exactly(file.get(), job.offset - dictionary, input_.data(), input_.size())) {
-            const std::string why = errno != 0 ? errno_text(errno) : "it changed while it was read";
+        const auto read =
+            kestovar::helpers::read_exactly(file.get(), job.offset - dictionary, input_.data(), input_.size());
+        if (!read.ok()) {
+            const std::string why =
+                read.code() == kestovar::helpers::FileError::ends_early ? "it changed while it was read" : read.error();
             return Failure{"cannot read " + entry.source.string() + ": " + why};
         }
         const std::uint8_t* piece = input_.data() + dictionary;

@@ -65,8 +65,8 @@ bool extract_file(EntryReader& reader, const ContainedPath& path, Worker& worker
             break;
         }
         if (*got == 0) break;
-        if (!kestovar::helpers::write_all(fd, worker.buffer.data(), *got)) {
-            failure = ReadError{.text = kestovar::helpers::errno_text(errno)};
+        if (auto written = kestovar::helpers::write_all(fd, worker.buffer.data(), *got); !written.ok()) {
+            failure = ReadError{.text = std::move(written).error()};
             break;
         }
     }

@@ -11,15 +11,13 @@
 namespace kestovar::shell {
 namespace {
 
-// Adds a command that answers at once on the main thread.
+// Adds a command that answers at once on the main thread: its value, or its rejection.
 template <typename F>
 void add(Plugin& plugin, const std::string& name, F answer) {
     plugin.commands[name] = [answer](PluginCall& call) {
-        try {
-            call.respond(ipc::Reply::success(answer(call)));
-        } catch (const ipc::InvalidArgs& error) {
-            call.respond(ipc::Reply::failure(error.what()));
-        }
+        Result<nlohmann::json> answered = answer(call);
+        call.respond(answered.ok() ? ipc::Reply::success(std::move(answered).value())
+                                   : ipc::Reply::failure(std::move(answered).error()));
     };
 }
 
@@ -66,23 +64,23 @@ void relaunch(Shell& shell) {
 Plugin make_event_plugin() {
     Plugin plugin{"event", {}, {}, {}};
     static std::uint64_t next_event_id = 1;
-    add(plugin, "listen", [](PluginCall& call) {
+    add(plugin, "listen", [](PluginCall& call) -> Result<nlohmann::json> {
         const ipc::Arguments args("listen", call.request.args);
-        const auto event = args.required<std::string>("event");
-        const auto handler = args.required<std::uint64_t>("handler");
+        KESTOVAR_TRY(event, args.required<std::string>("event"));
+        KESTOVAR_TRY(handler, args.required<std::uint64_t>("handler"));
         const std::uint64_t id = next_event_id++;
         call.shell.add_listener(event, id, handler);
         return nlohmann::json(id);
     });
-    add(plugin, "unlisten", [](PluginCall& call) {
+    add(plugin, "unlisten", [](PluginCall& call) -> Result<nlohmann::json> {
         const ipc::Arguments args("unlisten", call.request.args);
-        const auto event = args.required<std::string>("event");
-        const auto id = args.required<std::uint64_t>("eventId");
+        KESTOVAR_TRY(event, args.required<std::string>("event"));
+        KESTOVAR_TRY(id, args.required<std::uint64_t>("eventId"));
         call.shell.remove_listener(event, id);
         return nlohmann::json(nullptr);
     });
-    const auto emit = [](PluginCall& call) {
-        const auto event = ipc::Arguments("emit", call.request.args).required<std::string>("event");
+    const auto emit = [](PluginCall& call) -> Result<nlohmann::json> {
+        KESTOVAR_TRY(event, ipc::Arguments("emit", call.request.args).required<std::string>("event"));
         const auto payload = call.request.args.value("payload", nlohmann::json());
         call.shell.emit(event, payload, false);
         return nlohmann::json(nullptr);
@@ -120,8 +118,9 @@ Plugin make_window_plugin() {
     action("start_dragging", [](MainWindow& window) { window.start_dragging(); });
     // The answer goes out first; closing the window then ends the application.
     action("close", [](MainWindow& window) { window.close(); });
-    add(plugin, "set_fullscreen", [](PluginCall& call) {
-        window_of(call).set_fullscreen(ipc::Arguments("set_fullscreen", call.request.args).required<bool>("value"));
+    add(plugin, "set_fullscreen", [](PluginCall& call) -> Result<nlohmann::json> {
+        KESTOVAR_TRY(value, ipc::Arguments("set_fullscreen", call.request.args).required<bool>("value"));
+        window_of(call).set_fullscreen(value);
         return nlohmann::json(nullptr);
     });
     add(plugin, "title", [](PluginCall& call) { return nlohmann::json(window_of(call).title()); });
@@ -158,8 +157,8 @@ Plugin make_os_plugin() {
 
 Plugin make_clipboard_plugin() {
     Plugin plugin{"clipboard-manager", {}, {}, {}};
-    add(plugin, "write_text", [](PluginCall& call) {
-        const auto text = ipc::Arguments("write_text", call.request.args).required<std::string>("text");
+    add(plugin, "write_text", [](PluginCall& call) -> Result<nlohmann::json> {
+        KESTOVAR_TRY(text, ipc::Arguments("write_text", call.request.args).required<std::string>("text"));
         GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
         gtk_clipboard_set_text(clipboard, text.c_str(), static_cast<gint>(text.size()));
         gtk_clipboard_store(clipboard);
@@ -176,8 +175,9 @@ Plugin make_clipboard_plugin() {
 
 Plugin make_process_plugin() {
     Plugin plugin{"process", {}, {}, {}};
-    add(plugin, "exit", [](PluginCall& call) {
-        const int code = ipc::Arguments("exit", call.request.args).optional<int>("code").value_or(0);
+    add(plugin, "exit", [](PluginCall& call) -> Result<nlohmann::json> {
+        KESTOVAR_TRY(asked_code, ipc::Arguments("exit", call.request.args).optional<int>("code"));
+        const int code = asked_code.value_or(0);
         Shell& shell = call.shell;
         run_on_main([&shell, code] { exit_application(shell, code); });
         return nlohmann::json(nullptr);

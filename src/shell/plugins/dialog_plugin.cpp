@@ -21,15 +21,29 @@ GtkWindow* parent_window(const Shell& shell) {
     return window != nullptr ? window->gtk_window() : nullptr;
 }
 
-void add_filters(GtkFileChooser* chooser, const json& options, const std::string& command) {
-    const auto filters = ipc::Arguments(command, options).optional<json>("filters");
-    if (!filters) return;
+struct Filter {
+    std::string name;
+    std::vector<std::string> extensions;
+};
+
+Result<std::vector<Filter>> filters_of(const json& options, const std::string& command) {
+    KESTOVAR_TRY(filters, ipc::Arguments(command, options).optional<json>("filters"));
+    std::vector<Filter> read;
+    if (!filters) return read;
     if (!filters->is_array())
-        throw ipc::InvalidArgs("invalid args `filters` for command `" + command + "`: expected a list");
+        return ipc::invalid_args("invalid args `filters` for command `" + command + "`: expected a list",
+                                 ipc::ArgumentError::mistyped);
     for (const json& entry : *filters) {
         const ipc::Arguments filter_args(command, entry);
-        const auto name = filter_args.required<std::string>("name");
-        const auto extensions = filter_args.required<std::vector<std::string>>("extensions");
+        KESTOVAR_TRY(name, filter_args.required<std::string>("name"));
+        KESTOVAR_TRY(extensions, filter_args.required<std::vector<std::string>>("extensions"));
+        read.push_back({std::move(name), std::move(extensions)});
+    }
+    return read;
+}
+
+void add_filters(GtkFileChooser* chooser, const std::vector<Filter>& filters) {
+    for (const auto& [name, extensions] : filters) {
         GtkFileFilter* filter = gtk_file_filter_new();
         gtk_file_filter_set_name(filter, name.c_str());
         for (const std::string& extension : extensions)
@@ -98,33 +112,33 @@ struct DialogCall {
 };
 
 // The dialog runs without a nested loop: the page's other commands go on being answered meanwhile.
-void show_chooser(DialogCall& call, bool saving) {
+Result<void> show_chooser(DialogCall& call, bool saving) {
     const std::string command = saving ? "save" : "open";
     const json options = options_of(call.args);
     const ipc::Arguments args(command, options);
+    KESTOVAR_TRY(directory, args.optional<bool>("directory"));
+    KESTOVAR_TRY(multiple, args.optional<bool>("multiple"));
+    KESTOVAR_TRY(recursive, args.optional<bool>("recursive"));
+    const bool folders = !saving && directory.value_or(false);
+    const std::string fallback_title = saving ? "Save File" : folders ? "Open Folder" : "Open File";
+    KESTOVAR_TRY(title, args.optional<std::string>("title"));
+    KESTOVAR_TRY(filters, filters_of(options, command));
+    KESTOVAR_TRY(default_path, args.optional<std::string>("defaultPath"));
     auto* request = new ChooserRequest{call.shell, call.respond};
     if (!saving) {
-        request->folders = args.optional<bool>("directory").value_or(false);
-        request->multiple = args.optional<bool>("multiple").value_or(false);
-        request->recursive = args.optional<bool>("recursive").value_or(false);
+        request->folders = folders;
+        request->multiple = multiple.value_or(false);
+        request->recursive = recursive.value_or(false);
     }
-    const GtkFileChooserAction action = saving             ? GTK_FILE_CHOOSER_ACTION_SAVE
-                                        : request->folders ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
-                                                           : GTK_FILE_CHOOSER_ACTION_OPEN;
-    const std::string fallback_title = saving ? "Save File" : request->folders ? "Open Folder" : "Open File";
-    const std::string title = args.optional<std::string>("title").value_or(fallback_title);
-    GtkWidget* dialog =
-        gtk_file_chooser_dialog_new(title.c_str(), parent_window(call.shell), action, "_Cancel", GTK_RESPONSE_CANCEL,
-                                    saving ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+    const GtkFileChooserAction action = saving    ? GTK_FILE_CHOOSER_ACTION_SAVE
+                                        : folders ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
+                                                  : GTK_FILE_CHOOSER_ACTION_OPEN;
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(title.value_or(fallback_title).c_str(), parent_window(call.shell),
+                                                    action, "_Cancel", GTK_RESPONSE_CANCEL, saving ? "_Save" : "_Open",
+                                                    GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
-    try {
-        add_filters(chooser, options, command);
-        apply_default_path(chooser, args.optional<std::string>("defaultPath").value_or(""), saving);
-    } catch (...) {
-        gtk_widget_destroy(dialog);
-        delete request;
-        throw;
-    }
+    add_filters(chooser, filters);
+    apply_default_path(chooser, default_path.value_or(""), saving);
     gtk_file_chooser_set_select_multiple(chooser, request->multiple);
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     gtk_file_chooser_set_local_only(chooser, TRUE);
@@ -137,6 +151,7 @@ void show_chooser(DialogCall& call, bool saving) {
                      }),
                      request);
     gtk_widget_show(dialog);
+    return {};
 }
 
 GtkMessageType message_type(const std::optional<std::string>& kind) {
@@ -146,23 +161,28 @@ GtkMessageType message_type(const std::optional<std::string>& kind) {
 }
 
 // The first label the page gave under any of `keys`, else `fallback`.
-std::string label_of(const ipc::Arguments& args, std::initializer_list<const char*> keys, const char* fallback) {
-    for (const char* key : keys)
-        if (auto label = args.optional<std::string>(key)) return *label;
-    return fallback;
+Result<std::string> label_of(const ipc::Arguments& args, std::initializer_list<const char*> keys,
+                             const char* fallback) {
+    for (const char* key : keys) {
+        KESTOVAR_TRY(label, args.optional<std::string>(key));
+        if (label) return std::move(*label);
+    }
+    return std::string(fallback);
 }
 
 // A message with one button (message), or two (ask, confirm); answers true for the first button.
-void show_message(DialogCall& call, const std::string& command, const char* yes_fallback, const char* no_fallback) {
+Result<void> show_message(DialogCall& call, const std::string& command, const char* yes_fallback,
+                          const char* no_fallback) {
     const ipc::Arguments args(command, call.args);
-    const auto message = args.required<std::string>("message");
-    const auto title = args.optional<std::string>("title");
-    const auto kind = args.optional<std::string>("kind");
-    const std::string yes = label_of(args, {"okButtonLabel", "okLabel", "yesButtonLabel"}, yes_fallback);
-    const std::optional<std::string> no =
-        no_fallback == nullptr
-            ? std::nullopt
-            : std::optional(label_of(args, {"cancelButtonLabel", "cancelLabel", "noButtonLabel"}, no_fallback));
+    KESTOVAR_TRY(message, args.required<std::string>("message"));
+    KESTOVAR_TRY(title, args.optional<std::string>("title"));
+    KESTOVAR_TRY(kind, args.optional<std::string>("kind"));
+    KESTOVAR_TRY(yes, label_of(args, {"okButtonLabel", "okLabel", "yesButtonLabel"}, yes_fallback));
+    std::optional<std::string> no;
+    if (no_fallback != nullptr) {
+        KESTOVAR_TRY(no_label, label_of(args, {"cancelButtonLabel", "cancelLabel", "noButtonLabel"}, no_fallback));
+        no = std::move(no_label);
+    }
 
     GtkWidget* dialog = gtk_message_dialog_new(parent_window(call.shell), GTK_DIALOG_MODAL, message_type(kind),
                                                GTK_BUTTONS_NONE, "%s", title ? title->c_str() : message.c_str());
@@ -180,17 +200,14 @@ void show_message(DialogCall& call, const std::string& command, const char* yes_
                      }),
                      respond);
     gtk_widget_show(dialog);
+    return {};
 }
 
 // Dialogs are GTK work, so they are built on the main loop whichever thread the command came on.
-PluginCommand dialog_command(std::function<void(DialogCall&)> show) {
+PluginCommand dialog_command(std::function<Result<void>(DialogCall&)> show) {
     return [show = std::move(show)](PluginCall& call) {
         run_on_main([show, dialog = DialogCall{call.shell, call.request.args, call.respond}]() mutable {
-            try {
-                show(dialog);
-            } catch (const ipc::InvalidArgs& error) {
-                dialog.respond(ipc::Reply::failure(error.what()));
-            }
+            if (auto shown = show(dialog); !shown.ok()) dialog.respond(ipc::Reply::failure(std::move(shown).error()));
         });
     };
 }
@@ -230,12 +247,13 @@ std::string extension_pattern(const std::string& extension) {
 Plugin make_dialog_plugin() {
     Plugin plugin;
     plugin.name = "dialog";
-    plugin.commands["open"] = dialog_command([](DialogCall& call) { show_chooser(call, false); });
-    plugin.commands["save"] = dialog_command([](DialogCall& call) { show_chooser(call, true); });
-    plugin.commands["message"] = dialog_command([](DialogCall& call) { show_message(call, "message", "OK", nullptr); });
-    plugin.commands["ask"] = dialog_command([](DialogCall& call) { show_message(call, "ask", "Yes", "No"); });
+    plugin.commands["open"] = dialog_command([](DialogCall& call) { return show_chooser(call, false); });
+    plugin.commands["save"] = dialog_command([](DialogCall& call) { return show_chooser(call, true); });
+    plugin.commands["message"] =
+        dialog_command([](DialogCall& call) { return show_message(call, "message", "OK", nullptr); });
+    plugin.commands["ask"] = dialog_command([](DialogCall& call) { return show_message(call, "ask", "Yes", "No"); });
     plugin.commands["confirm"] =
-        dialog_command([](DialogCall& call) { show_message(call, "confirm", "OK", "Cancel"); });
+        dialog_command([](DialogCall& call) { return show_message(call, "confirm", "OK", "Cancel"); });
     return plugin;
 }
 

@@ -1,19 +1,38 @@
 #pragma once
 
-#include <stdexcept>
+#include "access_policy.h"
+#include "result.h"
+
+#include <filesystem>
 #include <string>
 #include <system_error>
 
 namespace kestovar::shell {
 
-// A failed file operation; its text is the command's rejection.
-struct FsFailure : std::runtime_error {
-    using std::runtime_error::runtime_error;
+// The file plugin's own reasons for refusing a path, beside the errno of a failed operation.
+enum class FsError {
+    invalid_path = 1,  // a NUL in it, relative without a base folder, an unknown base folder
+    forbidden_path,    // outside the scope, through "..", or through a link on the way
 };
 
-// "No such file or directory (os error 2): <subject>", the form the page's callers expect.
-[[noreturn]] inline void fail_with_errno(int code, const std::string& subject) {
-    throw FsFailure(std::system_category().message(code) + " (os error " + std::to_string(code) + "): " + subject);
+}  // namespace kestovar::shell
+
+template <>
+struct std::is_error_code_enum<kestovar::shell::FsError> : std::true_type {};
+
+namespace kestovar::shell {
+
+inline std::error_code make_error_code(FsError error) { return {static_cast<int>(error), reasons_of<FsError>("fs")}; }
+
+// "No such file or directory (os error 2): <subject>", the form the page's callers expect; the errno is its code.
+inline Failure errno_failure_on(int code, const std::string& subject) {
+    return errno_failure(code,
+                         std::system_category().message(code) + " (os error " + std::to_string(code) + "): " + subject);
+}
+
+// "forbidden path: <path>".
+inline Failure forbidden_path_failure(const std::filesystem::path& path) {
+    return {forbidden_path_message(path), FsError::forbidden_path};
 }
 
 }  // namespace kestovar::shell

@@ -12,8 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-[[noreturn]] void forbidden(const std::string& shown) { throw FsFailure(forbidden_path_message(shown)); }
-
 // The components of `path` below `folder`; nothing when it does not lie there.
 std::optional<std::vector<std::string>> below(const fs::path& path, const fs::path& folder) {
     auto at = path.begin();
@@ -30,27 +28,27 @@ std::optional<std::vector<std::string>> below(const fs::path& path, const fs::pa
 
 }  // namespace
 
-PlaceInScope place_in_scope(const FsScope& scope, const std::vector<Grant>& grants, const fs::path& checked,
-                            bool follow_last_link) {
+Result<PlaceInScope> place_in_scope(const FsScope& scope, const std::vector<Grant>& grants, const fs::path& checked,
+                                    bool follow_last_link) {
     const std::string shown = checked.string();
     fs::path entry = checked.lexically_normal();
     if (entry.filename().empty()) entry = entry.parent_path();
     fs::path resolved = follow_last_link ? resolved_for_check(entry) : resolved_for_check(entry.parent_path());
-    if (resolved.empty()) forbidden(shown);
+    if (resolved.empty()) return forbidden_path_failure(shown);
     if (!follow_last_link) resolved /= entry.filename();
     fs::path root = scope.folder_allowing(resolved, grants);
-    if (root.empty()) forbidden(shown);
-    return {std::move(root), std::move(resolved), shown};
+    if (root.empty()) return forbidden_path_failure(shown);
+    return PlaceInScope{std::move(root), std::move(resolved), shown};
 }
 
-OpenedPlace open_place(const PlaceInScope& place, bool make_folders, mode_t mode) {
+Result<OpenedPlace> open_place(const PlaceInScope& place, bool make_folders, mode_t mode) {
     auto parts = below(place.resolved, place.root);
-    if (!parts) forbidden(place.shown);
+    if (!parts) return forbidden_path_failure(place.shown);
     OpenedPlace opened;
     if (parts->empty()) {
         // The scope's folder itself: its parent is the user's, not the scope's.
         opened.folder.reset(::open(place.root.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!opened.folder.valid()) fail_with_errno(errno, place.shown);
+        if (!opened.folder.valid()) return errno_failure_on(errno, place.shown);
         opened.name = place.root.filename().string();
         return opened;
     }
@@ -61,8 +59,8 @@ OpenedPlace open_place(const PlaceInScope& place, bool make_folders, mode_t mode
     if (root.valid())
         opened.folder.reset(app::copy_utils::open_folder_beneath(root.get(), *parts, make_folders, error, mode));
     if (opened.folder.valid()) return opened;
-    if (error.value() == ELOOP || error.value() == EXDEV) forbidden(place.shown);
-    fail_with_errno(error.value(), place.shown);
+    if (error.value() == ELOOP || error.value() == EXDEV) return forbidden_path_failure(place.shown);
+    return errno_failure_on(error.value(), place.shown);
 }
 
 }  // namespace kestovar::shell

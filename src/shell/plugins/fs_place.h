@@ -2,6 +2,7 @@
 
 #include "access_policy.h"
 #include "file_io.h"
+#include "result.h"
 
 #include <sys/types.h>
 
@@ -21,8 +22,8 @@ struct PlaceInScope {
 
 // For a write, a link at the end of `checked` is followed (the bytes land where it points); for mkdir,
 // remove and rename the entry itself is meant. Refused with "forbidden path: …" unless the scope lets it in.
-PlaceInScope place_in_scope(const FsScope& scope, const std::vector<Grant>& grants,
-                            const std::filesystem::path& checked, bool follow_last_link);
+Result<PlaceInScope> place_in_scope(const FsScope& scope, const std::vector<Grant>& grants,
+                                    const std::filesystem::path& checked, bool follow_last_link);
 
 // The folder that holds the entry, opened beneath the scope's folder without following a link at any step, and
 // the entry's name there: a folder swapped for a link after the check cannot lead the change out of the scope.
@@ -33,6 +34,6 @@ struct OpenedPlace {
 
 // `make_folders` creates the missing folders on the way with `mode`. A link on the way is refused as
 // "forbidden path: …"; other failures carry the system's text.
-OpenedPlace open_place(const PlaceInScope& place, bool make_folders = false, mode_t mode = 0777);
+Result<OpenedPlace> open_place(const PlaceInScope& place, bool make_folders = false, mode_t mode = 0777);
 
 }  // namespace kestovar::shell

@@ -28,9 +28,9 @@ struct WriteOptions {
 // Writes `body`, piece after piece, to the entry `target.name` of the opened folder `target.folder`. A whole file
 // is written beside the target and renamed over it, so a reader, a crash or a power cut sees the old file or the
 // new one, never a part; an append adds to the file itself. The final component is never followed if it is a
-// link. Failures name `shown`, the path as the page gave it.
-void write_file_bytes(const OpenedPlace& target, const ipc::RequestBody& body, const WriteOptions& options,
-                      const std::string& shown);
+// link. Failures name `shown`, the path as the page gave it, and carry the errno.
+Result<void> write_file_bytes(const OpenedPlace& target, const ipc::RequestBody& body, const WriteOptions& options,
+                              const std::string& shown);
 
 // Runs the jobs posted for one key one after another, in the order they were posted; jobs of
 // different keys run side by side on background threads. Jobs must not throw.

@@ -27,18 +27,16 @@ ipc::Reply path_answer(const std::filesystem::path& path) {
     return ipc::Reply::success(text);
 }
 
+// Adds a command that answers at once: its reply, or the rejection of its arguments.
 template <typename F>
 void add(Plugin& plugin, const std::string& name, F answer) {
     plugin.commands[name] = [answer](PluginCall& call) {
-        try {
-            call.respond(answer(call));
-        } catch (const ipc::InvalidArgs& error) {
-            call.respond(ipc::Reply::failure(error.what()));
-        }
+        Result<ipc::Reply> reply = answer(call);
+        call.respond(reply.ok() ? std::move(reply).value() : ipc::Reply::failure(std::move(reply).error()));
     };
 }
 
-std::string path_arg(PluginCall& call, const std::string& command) {
+Result<std::string> path_arg(PluginCall& call, const std::string& command) {
     return ipc::Arguments(command, call.request.args).required<std::string>("path");
 }
 
@@ -110,24 +108,25 @@ std::string join_paths(const std::vector<std::string>& parts) {
 Plugin make_path_plugin() {
     Plugin plugin;
     plugin.name = "path";
-    add(plugin, "resolve_directory", [](PluginCall& call) {
-        const int code = ipc::Arguments("resolve_directory", call.request.args).required<int>("directory");
+    add(plugin, "resolve_directory", [](PluginCall& call) -> Result<ipc::Reply> {
+        KESTOVAR_TRY(code, ipc::Arguments("resolve_directory", call.request.args).required<int>("directory"));
         const std::optional<std::filesystem::path> folder = resolve_base_directory(call.shell, code);
         if (!folder) return ipc::Reply::failure("unknown path: no folder for directory " + std::to_string(code));
         return path_answer(*folder);
     });
-    add(plugin, "join", [](PluginCall& call) {
-        return ipc::Reply::success(
-            join_paths(ipc::Arguments("join", call.request.args).required<std::vector<std::string>>("paths")));
+    add(plugin, "join", [](PluginCall& call) -> Result<ipc::Reply> {
+        KESTOVAR_TRY(paths, ipc::Arguments("join", call.request.args).required<std::vector<std::string>>("paths"));
+        return ipc::Reply::success(join_paths(paths));
     });
-    add(plugin, "normalize", [](PluginCall& call) {
-        std::filesystem::path normal = std::filesystem::path(path_arg(call, "normalize")).lexically_normal();
+    add(plugin, "normalize", [](PluginCall& call) -> Result<ipc::Reply> {
+        KESTOVAR_TRY(given, path_arg(call, "normalize"));
+        std::filesystem::path normal = std::filesystem::path(given).lexically_normal();
         if (normal.has_relative_path() && !normal.has_filename()) normal = normal.parent_path();  // no trailing "/"
         return ipc::Reply::success(normal.empty() ? "." : normal.string());
     });
-    add(plugin, "resolve", [](PluginCall& call) {
-        const std::string joined =
-            join_paths(ipc::Arguments("resolve", call.request.args).required<std::vector<std::string>>("paths"));
+    add(plugin, "resolve", [](PluginCall& call) -> Result<ipc::Reply> {
+        KESTOVAR_TRY(paths, ipc::Arguments("resolve", call.request.args).required<std::vector<std::string>>("paths"));
+        const std::string joined = join_paths(paths);
         std::error_code error;
         std::filesystem::path absolute = std::filesystem::absolute(joined.empty() ? "." : joined, error);
         if (error) return ipc::Reply::failure("unable to resolve " + joined + ": " + error.message());
@@ -135,30 +134,34 @@ Plugin make_path_plugin() {
         if (absolute.has_relative_path() && !absolute.has_filename()) absolute = absolute.parent_path();
         return path_answer(absolute);
     });
-    add(plugin, "is_absolute", [](PluginCall& call) {
-        return ipc::Reply::success(std::filesystem::path(path_arg(call, "is_absolute")).is_absolute());
+    add(plugin, "is_absolute", [](PluginCall& call) -> Result<ipc::Reply> {
+        KESTOVAR_TRY(given, path_arg(call, "is_absolute"));
+        return ipc::Reply::success(std::filesystem::path(given).is_absolute());
     });
-    add(plugin, "dirname", [](PluginCall& call) {
-        const std::filesystem::path path = std::filesystem::path(path_arg(call, "dirname")).lexically_normal();
+    add(plugin, "dirname", [](PluginCall& call) -> Result<ipc::Reply> {
+        KESTOVAR_TRY(given, path_arg(call, "dirname"));
+        const std::filesystem::path path = std::filesystem::path(given).lexically_normal();
         const std::filesystem::path parent =
             path.has_filename() ? path.parent_path() : path.parent_path().parent_path();
         if (parent.empty() || parent == path)
             return ipc::Reply::failure("the path has no parent folder: " + path.string());
         return ipc::Reply::success(parent.string());
     });
-    add(plugin, "basename", [](PluginCall& call) {
-        std::filesystem::path path = std::filesystem::path(path_arg(call, "basename")).lexically_normal();
+    add(plugin, "basename", [](PluginCall& call) -> Result<ipc::Reply> {
+        KESTOVAR_TRY(given, path_arg(call, "basename"));
+        std::filesystem::path path = std::filesystem::path(given).lexically_normal();
         if (!path.has_filename()) path = path.parent_path();
         std::string name = path.filename().string();
         if (name.empty() || name == "." || name == "..")
             return ipc::Reply::failure("the path has no file name: " + path.string());
-        const auto ext = ipc::Arguments("basename", call.request.args).optional<std::string>("ext");
+        KESTOVAR_TRY(ext, ipc::Arguments("basename", call.request.args).optional<std::string>("ext"));
         if (ext && !ext->empty() && name.size() > ext->size() && name.ends_with(*ext))
             name.resize(name.size() - ext->size());
         return ipc::Reply::success(name);
     });
-    add(plugin, "extname", [](PluginCall& call) {
-        const std::filesystem::path path(path_arg(call, "extname"));
+    add(plugin, "extname", [](PluginCall& call) -> Result<ipc::Reply> {
+        KESTOVAR_TRY(given, path_arg(call, "extname"));
+        const std::filesystem::path path(given);
         const std::string extension = path.extension().string();
         if (extension.size() < 2) return ipc::Reply::failure("the path has no extension: " + path.string());
         return ipc::Reply::success(extension.substr(1));

@@ -16,7 +16,12 @@ Plugin make_shell_open_plugin(std::string launcher) {
     Plugin plugin{"shell", {}, {}, {}};
     plugin.commands["open"] = [launcher](PluginCall& call) {
         const ipc::Arguments args("open", call.request.args);
-        const std::string address = args.required<std::string>("path");
+        const Result<std::string> path = args.required<std::string>("path");
+        if (!path.ok()) {
+            call.respond(ipc::Reply::failure(path.error()));
+            return;
+        }
+        const std::string& address = path.value();
         if (args.find("with") != nullptr) {
             call.respond(ipc::Reply::failure("opening with a chosen program is not allowed"));
             return;

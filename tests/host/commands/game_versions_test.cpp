@@ -124,8 +124,9 @@ TEST(GameVersions, AnyStatusGoesOnToTheDocument) {
     {
         const auto server = serving({404, "Not Found", "text/plain"});
         LogCapture log;
-        EXPECT_EQ(get_bedrock_windows_versions(versions_url(server)).error(),
-                  "Failed to parse Minecraft versions: expected value at line 1 column 1");
+        const auto not_a_document = get_bedrock_windows_versions(versions_url(server));
+        EXPECT_EQ(not_a_document.error(), "Failed to parse Minecraft versions: expected value at line 1 column 1");
+        EXPECT_EQ(not_a_document.code(), kestovar::commands::GameVersionsError::parse);
         EXPECT_EQ(log.text(), "info sending request\nwarn request completed\n");
     }
     const auto server = serving({500, document, "application/json"});
@@ -144,6 +145,7 @@ TEST(GameVersions, FailuresBeforeAnyResponseAreFetchFailures) {
     const auto refused = get_bedrock_windows_versions(refused_url);
     ASSERT_FALSE(refused.ok());
     EXPECT_TRUE(refused.error().starts_with("Failed to fetch Minecraft versions: ")) << refused.error();
+    EXPECT_EQ(refused.code(), kestovar::commands::GameVersionsError::fetch);
     EXPECT_EQ(log.text(), "info sending request\n");
 
     const auto silent = serving({200, document, "application/json", HttpResponse::Mode::silent});
@@ -161,6 +163,7 @@ TEST(GameVersions, BodiesThatCannotBeReadAreReadFailures) {
             get_bedrock_windows_versions(versions_url(cut)).error().starts_with("Failed to read Minecraft versions: "));
     }
     const auto server = serving({200, document, "application/json; charset=klingon"});
-    EXPECT_EQ(get_bedrock_windows_versions(versions_url(server)).error(),
-              "Failed to read Minecraft versions: could not decode body as klingon");
+    const auto undecodable = get_bedrock_windows_versions(versions_url(server));
+    EXPECT_EQ(undecodable.error(), "Failed to read Minecraft versions: could not decode body as klingon");
+    EXPECT_EQ(undecodable.code(), kestovar::commands::GameVersionsError::read);
 }

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 
 using kestovar::helpers::read_file;
@@ -18,10 +22,71 @@ TEST_F(ReadFile, GivesTheWholeFileAndNothingForWhatIsNoReadableFile) {
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31 + (i >> 9));
     std::ofstream(folder_ / "large.bin", std::ios::binary) << bytes;
     std::ofstream(folder_ / "empty.txt");
-    EXPECT_EQ(read_file(folder_ / "large.bin"), bytes);
-    EXPECT_EQ(read_file(folder_ / "empty.txt"), "");
-    EXPECT_EQ(read_file(folder_ / "missing.txt"), std::nullopt);
-    EXPECT_EQ(read_file(folder_), std::nullopt);
+    EXPECT_EQ(read_file(folder_ / "large.bin").value(), bytes);
+    EXPECT_EQ(read_file(folder_ / "empty.txt").value(), "");
+    EXPECT_FALSE(read_file(folder_ / "missing.txt").ok());
+    EXPECT_FALSE(read_file(folder_).ok());
+}
+
+TEST_F(ReadFile, FailsWithTheErrnoOfTheOpenOrTheRead) {
+    std::ofstream(folder_ / "plain.txt") << "plain";
+    std::filesystem::create_symlink("loop", folder_ / "loop");
+    struct Case {
+        std::filesystem::path path;
+        int error;
+    };
+    const Case cases[] = {
+        {folder_ / "missing.txt", ENOENT},
+        {folder_, EISDIR},
+        {folder_ / "plain.txt" / "inside", ENOTDIR},
+        {folder_ / "loop", ELOOP},
+    };
+    for (const auto& [path, error] : cases) {
+        const auto read = read_file(path);
+        ASSERT_FALSE(read.ok()) << path;
+        EXPECT_EQ(read.code(), std::error_code(error, std::generic_category())) << path;
+        EXPECT_EQ(read.error(), kestovar::helpers::errno_text(error)) << path;
+    }
+}
+
+namespace {
+
+// The errno of reading `path` as a user who may not read it: root reads any file, so a child drops to nobody.
+int errno_reading_as_other_user(const std::filesystem::path& path) {
+    if (::geteuid() != 0) return read_file(path).code().value();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(255);
+        const auto read = read_file(path);
+        ::_exit(read.ok() ? 0 : read.code().value());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST_F(ReadFile, TellsAFileItMayNotReadFromAMissingOne) {
+    std::ofstream(folder_ / "closed.txt") << "closed";
+    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all | std::filesystem::perms::others_exec |
+                                              std::filesystem::perms::group_exec);
+    std::filesystem::permissions(folder_ / "closed.txt", std::filesystem::perms::none);
+    EXPECT_EQ(errno_reading_as_other_user(folder_ / "closed.txt"), EACCES);
+    EXPECT_EQ(read_file(folder_ / "missing.txt").code(), std::errc::no_such_file_or_directory);
+}
+
+TEST_F(ReadFile, ReadExactlyTellsTheEndOfTheFileFromAFailedRead) {
+    namespace helpers = kestovar::helpers;
+    std::ofstream(folder_ / "short.bin", std::ios::binary) << "short";
+    const helpers::FileDescriptor file(::open((folder_ / "short.bin").c_str(), O_RDONLY | O_CLOEXEC));
+    const helpers::FileDescriptor folder(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(file.valid() && folder.valid());
+    char bytes[8] = {};
+    EXPECT_TRUE(helpers::read_exactly(file.get(), 1, bytes, 4).ok());
+    EXPECT_EQ(std::string(bytes, 4), "hort");
+    EXPECT_EQ(helpers::read_exactly(file.get(), 1, bytes, 8).code(), helpers::FileError::ends_early);
+    EXPECT_EQ(helpers::read_exactly(folder.get(), 0, bytes, 8).code(), std::errc::is_a_directory);
 }
 
 using CopyThroughBuffer = kestovar::testing::TempFolderTest;
@@ -38,8 +103,8 @@ TEST_F(CopyThroughBuffer, CopiesFromTheOffsetToTheEndAfterWhatTheTargetHolds) {
     const helpers::FileDescriptor target(::open((folder_ / "target.bin").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
     ASSERT_TRUE(source.valid() && target.valid());
     for (const std::uint64_t offset : {std::uint64_t{1'000'001}, std::uint64_t{0}})
-        ASSERT_TRUE(helpers::copy_through_buffer(source.get(), offset, target.get()));
-    EXPECT_EQ(read_file(folder_ / "target.bin"), "kept" + bytes.substr(1'000'001) + bytes);
+        ASSERT_TRUE(helpers::copy_through_buffer(source.get(), offset, target.get()).ok());
+    EXPECT_EQ(read_file(folder_ / "target.bin").value(), "kept" + bytes.substr(1'000'001) + bytes);
 }
 
 TEST_F(CopyThroughBuffer, FailsWithTheErrorOfAReadOrAWrite) {
@@ -48,10 +113,10 @@ TEST_F(CopyThroughBuffer, FailsWithTheErrorOfAReadOrAWrite) {
     const helpers::FileDescriptor source(::open((folder_ / "source.bin").c_str(), O_RDONLY | O_CLOEXEC));
     const helpers::FileDescriptor folder(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     ASSERT_TRUE(source.valid() && folder.valid());
-    errno = 0;
-    EXPECT_FALSE(helpers::copy_through_buffer(folder.get(), 0, source.get()));
-    EXPECT_EQ(errno, EISDIR);
-    errno = 0;
-    EXPECT_FALSE(helpers::copy_through_buffer(source.get(), 0, source.get()));
-    EXPECT_EQ(errno, EBADF);
+    const auto from_folder = helpers::copy_through_buffer(folder.get(), 0, source.get());
+    EXPECT_FALSE(from_folder.ok());
+    EXPECT_EQ(from_folder.code(), std::errc::is_a_directory);
+    const auto to_read_only = helpers::copy_through_buffer(source.get(), 0, source.get());
+    EXPECT_FALSE(to_read_only.ok());
+    EXPECT_EQ(to_read_only.code(), std::errc::bad_file_descriptor);
 }

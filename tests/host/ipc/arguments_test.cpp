@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using kestovar::ipc::ArgumentError;
 using kestovar::ipc::Arguments;
-using kestovar::ipc::InvalidArgs;
 using nlohmann::json;
 
 namespace {
@@ -11,12 +11,9 @@ namespace {
 // The rejection text of one read, or nothing when it succeeds.
 template <typename Read>
 std::optional<std::string> rejection_of(Read read) {
-    try {
-        read();
-    } catch (const InvalidArgs& error) {
-        return error.what();
-    }
-    return std::nullopt;
+    const auto result = read();
+    if (result.ok()) return std::nullopt;
+    return result.error();
 }
 
 }  // namespace
@@ -40,7 +37,7 @@ TEST(Arguments, RejectionTextsNameTheKeyTheCommandAndTheReason) {
     };
     for (const auto& [arguments, expected] : cases) {
         const Arguments reader("decompress_zip_file", arguments, Arguments::Null::mistyped);
-        EXPECT_EQ(rejection_of([&] { reader.required<std::string>("filePath"); }), expected) << arguments.dump();
+        EXPECT_EQ(rejection_of([&] { return reader.required<std::string>("filePath"); }), expected) << arguments.dump();
     }
 }
 
@@ -48,29 +45,39 @@ TEST(Arguments, EachKindAcceptsItsJsonAndRejectsOthers) {
     const json arguments = {{"flag", false}, {"none", nullptr}, {"list", {"db", "x"}},
                             {"text", "t"},   {"count", 7},      {"big", 4294967296}};
     const Arguments reader("package_pack", arguments, Arguments::Null::mistyped);
-    EXPECT_EQ(reader.required<bool>("flag"), false);
-    EXPECT_EQ(reader.optional<std::string>("none"), std::nullopt);
-    EXPECT_EQ(reader.optional<std::string>("missing"), std::nullopt);
-    EXPECT_EQ(reader.optional<std::string>("text"), "t");
-    EXPECT_EQ(reader.optional<std::vector<std::string>>("list"), (std::vector<std::string>{"db", "x"}));
-    EXPECT_EQ(reader.optional<std::vector<std::string>>("none"), std::nullopt);
-    EXPECT_EQ(reader.required<int>("count"), 7);
-    EXPECT_EQ(reader.required<unsigned>("count"), 7u);
-    EXPECT_EQ(reader.required<std::uint64_t>("big"), 4294967296u);
-    EXPECT_EQ(reader.required<json>("list"), json({"db", "x"}));
+    EXPECT_EQ(reader.required<bool>("flag").value(), false);
+    EXPECT_EQ(reader.optional<std::string>("none").value(), std::nullopt);
+    EXPECT_EQ(reader.optional<std::string>("missing").value(), std::nullopt);
+    EXPECT_EQ(reader.optional<std::string>("text").value(), "t");
+    EXPECT_EQ(reader.optional<std::vector<std::string>>("list").value(), (std::vector<std::string>{"db", "x"}));
+    EXPECT_EQ(reader.optional<std::vector<std::string>>("none").value(), std::nullopt);
+    EXPECT_EQ(reader.required<int>("count").value(), 7);
+    EXPECT_EQ(reader.required<unsigned>("count").value(), 7u);
+    EXPECT_EQ(reader.required<std::uint64_t>("big").value(), 4294967296u);
+    EXPECT_EQ(reader.required<json>("list").value(), json({"db", "x"}));
 
+    // The text of the failure of one read, or nothing.
+    using Read = std::function<std::optional<std::string>(const Arguments&, const std::string&)>;
     struct Case {
         json arguments;
-        std::function<void(const Arguments&, const std::string&)> read;
+        Read read;
         std::string expected;
     };
-    const auto boolean = [](const Arguments& kinds, const std::string& key) { kinds.required<bool>(key); };
-    const auto texts = [](const Arguments& kinds, const std::string& key) {
-        kinds.optional<std::vector<std::string>>(key);
+    const auto rejection = [](auto read) -> Read {
+        return [read](const Arguments& kinds, const std::string& key) {
+            return rejection_of([&] { return read(kinds, key); });
+        };
     };
-    const auto text = [](const Arguments& kinds, const std::string& key) { kinds.optional<std::string>(key); };
-    const auto integer = [](const Arguments& kinds, const std::string& key) { kinds.required<int>(key); };
-    const auto natural = [](const Arguments& kinds, const std::string& key) { kinds.required<unsigned>(key); };
+    const auto boolean =
+        rejection([](const Arguments& kinds, const std::string& key) { return kinds.required<bool>(key); });
+    const auto texts = rejection(
+        [](const Arguments& kinds, const std::string& key) { return kinds.optional<std::vector<std::string>>(key); });
+    const auto text =
+        rejection([](const Arguments& kinds, const std::string& key) { return kinds.optional<std::string>(key); });
+    const auto integer =
+        rejection([](const Arguments& kinds, const std::string& key) { return kinds.required<int>(key); });
+    const auto natural =
+        rejection([](const Arguments& kinds, const std::string& key) { return kinds.required<unsigned>(key); });
     const Case cases[] = {
         {{{"deleteFile", "yes"}}, boolean, "invalid type: string \"yes\", expected a boolean"},
         {{{"deleteFile", nullptr}}, boolean, "invalid type: null, expected a boolean"},
@@ -88,8 +95,7 @@ TEST(Arguments, EachKindAcceptsItsJsonAndRejectsOthers) {
     for (const auto& [arguments, read, expected] : cases) {
         const Arguments kinds("c", arguments, Arguments::Null::mistyped);
         const std::string key = arguments.begin().key();
-        EXPECT_EQ(rejection_of([&] { read(kinds, key); }), "invalid args `" + key + "` for command `c`: " + expected)
-            << arguments.dump();
+        EXPECT_EQ(read(kinds, key), "invalid args `" + key + "` for command `c`: " + expected) << arguments.dump();
     }
 }
 
@@ -97,8 +103,8 @@ TEST(Arguments, PluginsReadANullMemberAsLeftOut) {
     const json arguments = {{"path", nullptr}};
     const Arguments reader("exists", arguments);
     EXPECT_EQ(reader.find("path"), nullptr);
-    EXPECT_EQ(reader.optional<std::string>("path"), std::nullopt);
-    EXPECT_EQ(rejection_of([&] { reader.required<std::string>("path"); }),
+    EXPECT_EQ(reader.optional<std::string>("path").value(), std::nullopt);
+    EXPECT_EQ(rejection_of([&] { return reader.required<std::string>("path"); }),
               "invalid args `path` for command `exists`: command exists missing required key path");
 }
 
@@ -106,9 +112,31 @@ TEST(Arguments, APathTheCheckRefusesIsARejection) {
     const json arguments = {{"path", "/outside/a"}, {"inside", "/inside/a"}};
     const Arguments reader("open_something", arguments, Arguments::Null::mistyped);
     const auto inside = [](const std::string& path) { return path.rfind("/inside/", 0) == 0; };
-    EXPECT_EQ(reader.path("inside", inside), "/inside/a");
-    EXPECT_EQ(rejection_of([&] { reader.path("path", inside); }),
+    EXPECT_EQ(reader.path("inside", inside).value(), "/inside/a");
+    EXPECT_EQ(rejection_of([&] { return reader.path("path", inside); }),
               "invalid args `path` for command `open_something`: forbidden path: /outside/a");
-    EXPECT_EQ(rejection_of([&] { reader.path("inside", {}); }),
+    EXPECT_EQ(rejection_of([&] { return reader.path("inside", {}); }),
               "invalid args `inside` for command `open_something`: forbidden path: /inside/a");
+}
+
+TEST(Arguments, EachRejectionCarriesItsReason) {
+    const json arguments = {{"text", 5}, {"count", -1}, {"wide", 4294967296}, {"path", "/outside/a"}};
+    const Arguments reader("c", arguments, Arguments::Null::mistyped);
+    const auto inside = [](const std::string& path) { return path.rfind("/inside/", 0) == 0; };
+    struct Case {
+        std::error_code code;
+        ArgumentError expected;
+    };
+    const Case cases[] = {
+        {reader.required<std::string>("missing").code(), ArgumentError::missing},
+        {reader.required<std::string>("text").code(), ArgumentError::mistyped},
+        {reader.optional<std::vector<std::string>>("text").code(), ArgumentError::mistyped},
+        {reader.required<std::uint64_t>("count").code(), ArgumentError::out_of_range},
+        {reader.required<int>("wide").code(), ArgumentError::out_of_range},
+        {reader.path("path", inside).code(), ArgumentError::forbidden_path},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(cases[i].code, cases[i].expected) << "case " << i;
+        EXPECT_EQ(cases[i].code.category().name(), std::string("ipc arguments")) << "case " << i;
+    }
 }

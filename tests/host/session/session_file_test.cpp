@@ -16,7 +16,7 @@ using testing::read_file;
 TEST(SessionJson, HasTheFourMembersInOrderWithTwoSpaceIndentAndNoFinalLineFeed) {
     const Session session{"0f8b3c2e-5d1a-4e7b-9c3d-2a1b4c5d6e7f", "2025-03-05", false,
                           "/home/ana/.local/share/KestovarByVeltrane"};
-    EXPECT_EQ(session_json(session),
+    EXPECT_EQ(session_json(session).value(),
               "{\n"
               "  \"uuid\": \"0f8b3c2e-5d1a-4e7b-9c3d-2a1b4c5d6e7f\",\n"
               "  \"date\": \"2025-03-05\",\n"
@@ -36,7 +36,11 @@ TEST(SessionJson, EscapesBackslashesAndQuotesAndReadsBackEqual) {
 }
 
 TEST(SessionJson, RefusesTextThatIsNotUtf8) {
-    EXPECT_EQ(session_json(Session{"u", "2025-03-05", false, "/home/\xff/data"}), std::nullopt);
+    const auto refused = session_json(Session{"u", "2025-03-05", false, "/home/\xff/data"});
+    EXPECT_FALSE(refused.ok());
+    // The JSON writer's exception, turned into the result: its reason and its text.
+    EXPECT_EQ(refused.code(), std::errc::illegal_byte_sequence);
+    EXPECT_NE(refused.error().find("invalid UTF-8 byte"), std::string::npos) << refused.error();
 }
 
 TEST(SessionRecord, IsMadeWithARandomVersion4UuidTheLocalDateAndTheFolder) {
