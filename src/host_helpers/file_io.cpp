@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string_view>
@@ -40,18 +41,47 @@ bool copy_through_buffer(int from, std::uint64_t offset, int to) {
     }
 }
 
+namespace {
+
+// Reads `fd` from where it stands to its end into `bytes`. One byte more than the size expected is asked for, so that a
+// file of that size is read straight in and its end seen without growing `bytes`.
+template <class Bytes>
+bool read_to_end(int fd, std::uint64_t size_hint, Bytes& bytes) {
+    bytes.resize(static_cast<std::size_t>(size_hint) + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) bytes.resize(std::max(bytes.size() * 2, std::size_t{1} << 16));
+        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    bytes.resize(filled);
+    return true;
+}
+
+}  // namespace
+
 std::optional<std::string> read_file(const std::filesystem::path& path) {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.valid()) return std::nullopt;
+    // Files of /proc tell no size; they grow the buffer as they are read.
+    struct stat info {};
+    const std::uint64_t size = ::fstat(file.get(), &info) == 0 && info.st_size > 0 ? info.st_size : 0;
     std::string bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return std::nullopt;
-        if (got == 0) return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
+    if (!read_to_end(file.get(), size, bytes)) return std::nullopt;
+    return bytes;
+}
+
+Result<void> read_file(const std::filesystem::path& path, std::uint64_t size_hint, std::vector<std::uint8_t>& bytes) {
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid()) return Failure{"cannot open " + path.string() + ": " + errno_text(errno)};
+    if (!read_to_end(file.get(), size_hint, bytes))
+        return Failure{"cannot read " + path.string() + ": " + errno_text(errno)};
+    return {};
 }
 
 bool read_exactly(int fd, std::uint64_t offset, void* data, std::size_t size) {

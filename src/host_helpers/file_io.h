@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
 #include <unistd.h>
+
+#include "result.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,8 +52,19 @@ bool copy_through_buffer(int from, std::uint64_t offset, int to);
 // The whole content of a file; nothing when it cannot be opened or read (a folder among them).
 std::optional<std::string> read_file(const std::filesystem::path& path);
 
+// The whole content of a file into `bytes`, whose storage is reused; `size_hint`, the size the file is expected to
+// have, lets a file of that size be read in one go. Fails naming the file when it cannot be opened or read.
+Result<void> read_file(const std::filesystem::path& path, std::uint64_t size_hint, std::vector<std::uint8_t>& bytes);
+
 // Reads `size` bytes at `offset`; false when the file ends before or a read fails.
 bool read_exactly(int fd, std::uint64_t offset, void* data, std::size_t size);
+
+// Which file a path or descriptor leads to, whatever its name.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
 
 struct FolderEntry {
     std::string name;

@@ -20,9 +20,12 @@
 #include "file_io.h"
 #include "host_log.h"
 #include "run_in_order.h"
+#include "text.h"
 #include "usable_cores.h"
 
 namespace kestovar::zip_utils {
+
+using kestovar::helpers::printable_name;
 namespace {
 
 namespace fs = std::filesystem;
