@@ -45,20 +45,4 @@ DecodedName decode_entry_name(std::string_view stored, bool utf8_flag, const std
     return {.text = kestovar::helpers::to_valid_utf8(stored), .repaired = true};
 }
 
-std::string_view reason_key(LeftOutReason reason) {
-    switch (reason) {
-        case LeftOutReason::nul:
-            return "nul";
-        case LeftOutReason::control_characters:
-            return "control_characters";
-        case LeftOutReason::leads_outside:
-            return "leads_outside";
-        case LeftOutReason::path_too_long:
-            return "path_too_long";
-        case LeftOutReason::link:
-            return "link";
-    }
-    return "";
-}
-
 }  // namespace kestovar::zip_utils

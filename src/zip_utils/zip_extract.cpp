@@ -14,7 +14,6 @@
 
 #include "archive_limits.h"
 #include "archive_reader.h"
-#include "entry_names.h"
 #include "entry_reader.h"
 #include "extraction_plan.h"
 #include "file_io.h"
