@@ -11,7 +11,7 @@ export function buildAnchor(folder) {
   const output = path.join(folder, "minimal_window");
   const flags = execFileSync("pkg-config", ["--cflags", "--libs", "webkit2gtk-4.1"], { encoding: "utf8" }).trim().split(/\s+/);
   const sources = [path.join(here, "minimal_window.cpp"), path.join(shell, "process_start.cpp")];
-  execFileSync("g++", ["-std=c++20", "-O2", `-I${shell}`, ...sources, "-o", output, ...flags], { stdio: "inherit" });
+  execFileSync("g++", ["-std=c++20", "-O2", `-I${path.join(shell, "include")}`, ...sources, "-o", output, ...flags], { stdio: "inherit" });
   return { program: output, args: [path.join(shell, "scripts", "first-paint.js")] };
 }
 

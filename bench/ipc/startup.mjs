@@ -52,7 +52,7 @@ function buildAnchor(folder) {
   const flags = execFileSync("pkg-config", ["--cflags", "--libs", "webkit2gtk-4.1"], { encoding: "utf8" }).trim().split(/\s+/);
   const shell = path.join(repoRoot, "src", "shell");
   const sources = [path.join(here, "minimal_window.cpp"), path.join(shell, "process_start.cpp")];
-  execFileSync("g++", ["-std=c++20", "-O2", `-I${shell}`, ...sources, "-o", output, ...flags], { stdio: "inherit" });
+  execFileSync("g++", ["-std=c++20", "-O2", `-I${path.join(shell, "include")}`, ...sources, "-o", output, ...flags], { stdio: "inherit" });
   return { program: output, args: [path.join(shell, "scripts", "first-paint.js")] };
 }
 

@@ -24,6 +24,7 @@ namespace {
 using kestovar::helpers::copy_through_buffer;
 using kestovar::helpers::errno_text;
 using kestovar::helpers::FileDescriptor;
+using kestovar::helpers::FileIdentity;
 
 namespace fs = std::filesystem;
 
@@ -33,12 +34,6 @@ constexpr std::string_view copy_target = "app::copy_utils";
 
 void copy_error(const std::string& message) { kestovar::host_log::error(message, copy_target); }
 void copy_warning(const std::string& message) { kestovar::host_log::warn(message, copy_target); }
-
-struct FileIdentity {
-    dev_t device;
-    ino_t inode;
-    bool operator==(const FileIdentity&) const = default;
-};
 
 std::optional<FileIdentity> identity_of(int fd) {
     struct stat info {};

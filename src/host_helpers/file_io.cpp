@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string_view>
@@ -47,18 +48,52 @@ Result<void> copy_through_buffer(int from, std::uint64_t offset, int to) {
     }
 }
 
+namespace {
+
+// Reads `fd` from where it stands to its end into `bytes`. One byte more than the size expected is asked for, so that a
+// file of that size is read straight in and its end seen without growing `bytes`.
+template <class Bytes>
+Result<void> read_to_end(int fd, std::uint64_t size_hint, Bytes& bytes) {
+    bytes.resize(static_cast<std::size_t>(size_hint) + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) bytes.resize(std::max(bytes.size() * 2, std::size_t{1} << 16));
+        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return last_errno_failure();
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    bytes.resize(filled);
+    return {};
+}
+
+// The failure of `what` on `path`, its errno beside the text.
+Failure failure_on(const char* what, const std::filesystem::path& path, const Failure& failure) {
+    return {std::string(what) + " " + path.string() + ": " + failure.text, failure.code};
+}
+
+}  // namespace
+
 Result<std::string> read_file(const std::filesystem::path& path) {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.valid()) return last_errno_failure();
+    // Files of /proc tell no size; they grow the buffer as they are read.
+    struct stat info {};
+    const std::uint64_t size = ::fstat(file.get(), &info) == 0 && info.st_size > 0 ? info.st_size : 0;
     std::string bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return last_errno_failure();
-        if (got == 0) return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
+    if (auto read = read_to_end(file.get(), size, bytes); !read.ok()) return std::move(read).failure();
+    return bytes;
+}
+
+Result<void> read_file(const std::filesystem::path& path, std::uint64_t size_hint, std::vector<std::uint8_t>& bytes) {
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid()) return failure_on("cannot open", path, last_errno_failure());
+    if (auto read = read_to_end(file.get(), size_hint, bytes); !read.ok())
+        return failure_on("cannot read", path, read.failure());
+    return {};
 }
 
 Result<void> read_exactly(int fd, std::uint64_t offset, void* data, std::size_t size) {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include "result.h"
 
 #include <unistd.h>
+
+#include "result.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -66,9 +70,20 @@ Result<void> copy_through_buffer(int from, std::uint64_t offset, int to);
 // The whole content of a file; fails with the errno of the open or read (EISDIR for a folder).
 Result<std::string> read_file(const std::filesystem::path& path);
 
+// The whole content of a file into `bytes`, whose storage is reused; `size_hint`, the size the file is expected to
+// have, lets a file of that size be read in one go. Fails naming the file when it cannot be opened or read.
+Result<void> read_file(const std::filesystem::path& path, std::uint64_t size_hint, std::vector<std::uint8_t>& bytes);
+
 // Reads `size` bytes at `offset`; fails with FileError::ends_early when the file ends before, or the errno of a
 // failed read.
 Result<void> read_exactly(int fd, std::uint64_t offset, void* data, std::size_t size);
+
+// Which file a path or descriptor leads to, whatever its name.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
 
 struct FolderEntry {
     std::string name;

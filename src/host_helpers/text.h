@@ -19,6 +19,10 @@ std::string to_valid_utf8(std::string_view text);
 // is in a listing, a log line or a terminal.
 bool has_control_characters(std::string_view text);
 
+// The name as a log line can show it: each control character of has_control_characters written out, as \xNN
+// below U+0080 (NUL among them) and as \u{XXXX} above.
+std::string printable_name(std::string_view name);
+
 // Appends the UTF-8 form of one Unicode code point.
 void append_utf8(std::string& out, char32_t code);
 

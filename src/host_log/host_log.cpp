@@ -1,5 +1,7 @@
 #include "host_log.h"
 
+#include "log_file.h"
+
 #include <cerrno>
 #include <csignal>
 #include <ctime>

@@ -2,10 +2,8 @@
 
 #include "text.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 
 namespace kestovar::zip_utils {
 namespace {
@@ -45,59 +43,6 @@ DecodedName decode_entry_name(std::string_view stored, bool utf8_flag, const std
     if (kestovar::helpers::is_valid_utf8(stored)) return {.text = std::string(stored)};
     // Other readers still list such an entry; its invalid bytes alone are lost.
     return {.text = kestovar::helpers::to_valid_utf8(stored), .repaired = true};
-}
-
-std::string_view reason_key(LeftOutReason reason) {
-    switch (reason) {
-        case LeftOutReason::nul:
-            return "nul";
-        case LeftOutReason::control_characters:
-            return "control_characters";
-        case LeftOutReason::leads_outside:
-            return "leads_outside";
-        case LeftOutReason::path_too_long:
-            return "path_too_long";
-        case LeftOutReason::link:
-            return "link";
-    }
-    return "";
-}
-
-std::string printable_name(std::string_view name) {
-    std::string text;
-    for (size_t at = 0; at < name.size();) {
-        const auto byte = static_cast<unsigned char>(name[at]);
-        if (byte < 0x80) {
-            if (byte >= 0x20 && byte != 0x7F) {
-                text += name[at];
-            } else {
-                std::array<char, 5> escaped{};
-                std::snprintf(escaped.data(), escaped.size(), "\\x%02X", byte);
-                text += escaped.data();
-            }
-            ++at;
-            continue;
-        }
-        // A whole character: C1 and bidirectional controls are written out as well.
-        const size_t wanted = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-        size_t length = std::min(wanted, name.size() - at);
-        std::string_view character = name.substr(at, length);
-        if (!kestovar::helpers::is_valid_utf8(character)) {
-            length = 1;
-            character = name.substr(at, 1);
-        }
-        if (length > 1 && kestovar::helpers::has_control_characters(character)) {
-            char32_t code = byte & (0x7F >> length);
-            for (size_t i = 1; i < length; ++i) code = (code << 6) | (static_cast<unsigned char>(character[i]) & 0x3F);
-            std::array<char, 12> escaped{};
-            std::snprintf(escaped.data(), escaped.size(), "\\u{%04X}", static_cast<unsigned>(code));
-            text += escaped.data();
-        } else {
-            text += character;
-        }
-        at += length;
-    }
-    return text;
 }
 
 }  // namespace kestovar::zip_utils

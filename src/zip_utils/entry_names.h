@@ -18,18 +18,4 @@ struct DecodedName {
 DecodedName decode_entry_name(std::string_view stored, bool utf8_flag,
                               const std::optional<std::string>& unicode_path = std::nullopt);
 
-// Why the extraction passed over an entry whose name the user should hear of.
-enum class LeftOutReason { nul, control_characters, leads_outside, path_too_long, link };
-
-struct LeftOutEntry {
-    std::string name;  // UTF-8; a name holding NUL as printable_name shows it
-    LeftOutReason reason;
-};
-
-// The reason as the page names it ("nul", "control_characters", ...).
-std::string_view reason_key(LeftOutReason reason);
-
-// The name as a log line can show it: control bytes (NUL among them) written as \xNN.
-std::string printable_name(std::string_view name);
-
 }  // namespace kestovar::zip_utils

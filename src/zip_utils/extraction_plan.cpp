@@ -11,6 +11,8 @@
 
 namespace kestovar::zip_utils {
 
+using kestovar::helpers::printable_name;
+
 bool EntrySelection::takes(const std::string& name) const {
     if (below && !name.starts_with(*below)) return false;
     if (std::any_of(left_out_folders.begin(), left_out_folders.end(),

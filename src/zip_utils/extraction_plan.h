@@ -6,7 +6,7 @@
 
 #include "archive_reader.h"
 #include "contained_path.h"
-#include "entry_names.h"
+#include "left_out_entry.h"
 #include "free_space.h"
 #include "name_rules.h"
 

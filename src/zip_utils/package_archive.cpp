@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "file_io.h"
+#include "parallel_deflate.h"
 #include "part_files.h"
 #include "zip_folders.h"
 #include "zip_writer.h"

@@ -48,26 +48,6 @@ struct Compressed {
 // A batch's files in its order (folders get nothing), or the one piece.
 using JobResult = Result<std::vector<Compressed>>;
 
-// The whole file: the entry's size and CRC must describe exactly the bytes compressed.
-Result<void> read_whole(const std::filesystem::path& path, std::uint64_t size_hint, std::vector<std::uint8_t>& bytes) {
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.valid()) return Failure{"cannot open " + path.string() + ": " + errno_text(errno)};
-    bytes.resize(static_cast<size_t>(size_hint) + 1);
-    size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
-        const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return Failure{"cannot read " + path.string() + ": " + errno_text(errno)};
-        }
-        filled += static_cast<size_t>(got);
-    }
-    bytes.resize(filled);
-    return {};
-}
-
 struct CompressorFree {
     void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
@@ -109,7 +89,8 @@ public:
 
 private:
     Result<Compressed> compress_whole(const PlannedEntry& entry) {
-        if (auto read = read_whole(entry.source, entry.size, input_); !read.ok())
+        // The whole file: the entry's size and CRC must describe exactly the bytes compressed.
+        if (auto read = kestovar::helpers::read_file(entry.source, entry.size, input_); !read.ok())
             return Failure{std::move(read).error()};
         Compressed result;
         result.size = input_.size();

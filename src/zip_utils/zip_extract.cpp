@@ -14,15 +14,17 @@
 
 #include "archive_limits.h"
 #include "archive_reader.h"
-#include "entry_names.h"
 #include "entry_reader.h"
 #include "extraction_plan.h"
 #include "file_io.h"
 #include "host_log.h"
 #include "run_in_order.h"
+#include "text.h"
 #include "usable_cores.h"
 
 namespace kestovar::zip_utils {
+
+using kestovar::helpers::printable_name;
 namespace {
 
 namespace fs = std::filesystem;

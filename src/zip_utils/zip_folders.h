@@ -1,7 +1,6 @@
 #pragma once
 
-#include <sys/types.h>
-
+#include "file_io.h"
 #include "result.h"
 
 #include <cstdint>
@@ -21,11 +20,7 @@ struct PlannedEntry {
     std::uint64_t size = 0;
 };
 
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
+using helpers::FileIdentity;
 
 struct WalkRules {
     std::optional<std::vector<std::string>> excluded_folders;

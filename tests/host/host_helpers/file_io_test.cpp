@@ -89,6 +89,26 @@ TEST_F(ReadFile, ReadExactlyTellsTheEndOfTheFileFromAFailedRead) {
     EXPECT_EQ(helpers::read_exactly(folder.get(), 0, bytes, 8).code(), std::errc::is_a_directory);
 }
 
+TEST_F(ReadFile, ReadsIntoTheBufferGivenWhateverTheSizeExpected) {
+    std::string text(300'000, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>(i * 7 + (i >> 11));
+    std::ofstream(folder_ / "data.bin", std::ios::binary) << text;
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    for (const std::uint64_t size_hint :
+         {std::uint64_t{0}, std::uint64_t{1000}, std::uint64_t{300'000}, std::uint64_t{1} << 20}) {
+        std::vector<std::uint8_t> buffer(5, 0xAA);
+        ASSERT_TRUE(read_file(folder_ / "data.bin", size_hint, buffer).ok()) << size_hint;
+        EXPECT_EQ(buffer, bytes) << size_hint;
+    }
+    std::vector<std::uint8_t> buffer;
+    const auto missing = read_file(folder_ / "missing.bin", 10, buffer);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_NE(missing.error().find("cannot open " + (folder_ / "missing.bin").string()), std::string::npos);
+    const auto folder = read_file(folder_, 10, buffer);
+    ASSERT_FALSE(folder.ok());
+    EXPECT_NE(folder.error().find("cannot read " + folder_.string()), std::string::npos);
+}
+
 using CopyThroughBuffer = kestovar::testing::TempFolderTest;
 
 TEST_F(CopyThroughBuffer, CopiesFromTheOffsetToTheEndAfterWhatTheTargetHolds) {

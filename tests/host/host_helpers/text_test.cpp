@@ -78,3 +78,25 @@ TEST(Utf8, ControlCharactersAndBidirectionalControlsAreFound) {
     };
     for (const auto& c : cases) EXPECT_EQ(helpers::has_control_characters(c.text), c.found) << c.text;
 }
+
+TEST(PrintableName, WritesOutEachControlCharacterAndKeepsEverythingElse) {
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"textures/stone.png", "textures/stone.png"},
+        {"caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80"},  // letters and an emoji pass
+        {"a\0b"s, "a\\x00b"},
+        {"line\nbreak\x7f", "line\\x0Abreak\\x7F"},
+        {"c1 \xC2\x85", "c1 \\u{0085}"},
+        {"gnp.\xE2\x80\xAE"
+         "exe",
+         "gnp.\\u{202E}exe"},
+        {"\xD8\x9C", "\\u{061C}"},
+        {"stray \xC3(", "stray \xC3("},  // bytes of no character pass as they are
+        {"cut \xE2\x80", "cut \xE2\x80"},
+        {"\x85\xC2", "\x85\xC2"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(helpers::printable_name(c.name), c.shown) << c.name;
+}

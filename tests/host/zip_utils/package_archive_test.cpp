@@ -13,6 +13,7 @@
 
 #include "../copy_utils/temp_tree.h"
 #include "archive_builders.h"
+#include "parallel_deflate.h"
 #include "zip_extract.h"
 #include "zip_writer.h"
 

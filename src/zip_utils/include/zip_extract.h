@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "entry_names.h"
+#include "left_out_entry.h"
 
 namespace kestovar::zip_utils {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "parallel_deflate.h"
+#include "deflate_settings.h"
 
 namespace kestovar::zip_utils {
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "log_file.h"
+#include "file_io.h"
 #include "log_line.h"
+#include "result.h"
 
 #include <chrono>
 #include <filesystem>
