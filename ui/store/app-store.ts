@@ -10,6 +10,7 @@ import { createProjectSlice } from "./project-slice";
 import { createSessionSlice } from "./session-slice";
 import { createSettingsSlice } from "./settings-slice";
 import { createSkinEditorSlice } from "./skin-editor-slice";
+import { exposeStoreToTests } from "./test-hook";
 
 const importSlice = {
   load: () => import("./import-slice").then((slice) => slice.createImportSlice),
@@ -107,3 +108,4 @@ export function loadStoreCode(store: AppStore): Promise<void> {
 }
 
 export const useAppStore = createAppStore();
+exposeStoreToTests(useAppStore);
