@@ -11,7 +11,7 @@ import path from "node:path";
 import { launchApp } from "../tests/e2e/driver.mjs";
 import { pickSourceInChooser } from "../tests/e2e/chooser.mjs";
 import { clickButton, openImportDialog, waitForText } from "../tests/e2e/import-dialog.mjs";
-import { FIND_APP_STORE } from "../ui/tests/pages/app-store-handle.mjs";
+import { APP_STORE } from "../ui/tests/support/test-hooks.mjs";
 
 const WORLD_BYTES = Number(process.env.KESTOVAR_BENCH_WORLD_MB ?? 500) * 1024 * 1024;
 const FILE_BYTES = 4 * 1024 * 1024;
@@ -85,7 +85,7 @@ function unzipSeconds(work, archive) {
 
 /** Imports the archive in a fresh application until the project page shows; the figures of the run. */
 async function importThroughTheWindow(archive) {
-  const app = await launchApp();
+  const app = await launchApp({ testHooks: true });
   try {
     await openImportDialog(app);
     // The longest gap between animation frames from here on.
@@ -114,7 +114,7 @@ async function importThroughTheWindow(archive) {
 
 /** The times (ms since the epoch) and texts of the page's log lines of the run. */
 function pageLogTimes(app) {
-  return app.execute(`return ${FIND_APP_STORE}.getState().outputLogs.map((log) => [new Date(log.date).getTime(), log.message]);`);
+  return app.execute(`return ${APP_STORE}.getState().outputLogs.map((log) => [new Date(log.date).getTime(), log.message]);`);
 }
 
 /** The host's own time for its extraction, from its log line. */

@@ -9,7 +9,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { appBinary, launchApp } from "../tests/e2e/driver.mjs";
 import { startLargeUpdateServer } from "../tests/e2e/large-update.mjs";
-import { FIND_APP_STORE } from "../ui/tests/pages/app-store-handle.mjs";
+import { APP_STORE } from "../ui/tests/support/test-hooks.mjs";
 
 const RUNS = Number(process.argv[2] || 1);
 const BYTES = 1024 * 1024 * 1024;
@@ -21,7 +21,7 @@ async function downloadOnce() {
   const folder = mkdtempSync(path.join(tmpdir(), "kestovar-update-bench-"));
   const binary = path.join(folder, "kestovar");
   copyFileSync(appBinary, binary);
-  const app = await launchApp({ binary, env: service.env });
+  const app = await launchApp({ binary, env: service.env, testHooks: true });
   try {
     await app.waitFor("return document.body.textContent.includes('A new version of the kestovar is available')", 30000);
     // Each gap over 50 ms, with the time its frame came (ms since the epoch).
@@ -38,7 +38,7 @@ async function downloadOnce() {
     await app.waitFor("return document.body.textContent.includes('Error installing update')", 600000);
     const seconds = (Date.now() - start) / 1000;
     const frameGap = await app.execute("return window.__frameGap");
-    const progress = await app.execute(`return ${FIND_APP_STORE}.getState().outputLogs.filter((log) => log.message.includes('Descargados')).map((log) => new Date(log.date).getTime())`);
+    const progress = await app.execute(`return ${APP_STORE}.getState().outputLogs.filter((log) => log.message.includes('Descargados')).map((log) => new Date(log.date).getTime())`);
     const events = progress.length;
     // Gaps whose frame came by the last progress event belong to the download, later ones to the check of the package.
     const lastProgress = Math.max(...progress);

@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
     mark_startup_step("crash reporter");
 
     kestovar::shell::ShellOptions shell_options;
+    shell_options.test_hooks = settings.test_hooks;
     for (int i = 0; i < argc; ++i) {
         shell_options.arguments.emplace_back(argv[i]);
         if (i > 0 && std::strcmp(argv[i], "--automation") == 0) shell_options.automation = true;

@@ -28,7 +28,8 @@ RunSettings read_run_settings() {
             from_environment_if_set("KESTOVAR_SENTRY_DSN", kestovar::build_settings::sentry_dsn),
             from_environment("KESTOVAR_UPDATE_URL", kestovar::build_settings::product_service_url),
             from_environment("KESTOVAR_UPDATER_PUBKEY", kestovar::build_settings::updater_pubkey),
-            from_environment_if_set("KESTOVAR_PRODUCT_SERVICE_URL", kestovar::build_settings::product_service_url)};
+            from_environment_if_set("KESTOVAR_PRODUCT_SERVICE_URL", kestovar::build_settings::product_service_url),
+            from_environment("KESTOVAR_TEST_HOOKS", "") == std::string("1")};
 }
 
 nlohmann::json updater_entry_for_run(const RunSettings& settings) {

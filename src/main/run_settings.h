@@ -17,6 +17,7 @@ struct RunSettings {
     // KESTOVAR_PRODUCT_SERVICE_URL when set (empty: the page asks nothing), else the build setting; the
     // page's changelog and analytics use it, the updater has its own (KESTOVAR_UPDATE_URL).
     std::string product_service_url;
+    bool test_hooks = false;  // KESTOVAR_TEST_HOOKS=1: the page hands its store to the tests that drive it
 };
 
 RunSettings read_run_settings();

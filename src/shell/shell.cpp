@@ -152,6 +152,7 @@ void create_main_window(Shell& shell) {
     WebKitWebContext* context = create_context(shell);
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     add_script(content, facts_script(shell));
+    if (shell.options.test_hooks) add_script(content, "window.__KESTOVAR_TEST_HOOKS__ = true;");
     if (shell.description.config.with_global_script_api)
         for (const GlobalScript& script : shell.description.global_scripts)
             add_script(content, std::string(script.source));

@@ -1,14 +1,14 @@
 // The art step in the real window: images chosen through the page's own file inputs, a refusal shown
 // as a toast, and the export written under the submission names and read back from disk.
 import assert from "node:assert/strict";
-import { existsSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import { freshDataHome, launchApp } from "./driver.mjs";
-import { saveScreenshot } from "./screenshots.mjs";
-import { FIND_APP_STORE } from "../../ui/tests/pages/app-store-handle.mjs";
+import { framePainted, saveScreenshot } from "./screenshots.mjs";
+import { APP_STORE } from "../../ui/tests/support/test-hooks.mjs";
 import { pngBytes, psdBytes } from "../../ui/tests/pages/art-page-support.mjs";
+import { tempFolder } from "../../ui/tests/support/temp-folder.mjs";
 
 const sampleArt = path.resolve(import.meta.dirname, "../../../shared/fixtures/creator-tools/art");
 let app;
@@ -46,16 +46,16 @@ async function showSection(selector, name) {
   await app.execute(`document.querySelector(${JSON.stringify(selector)}).scrollIntoView({ block: "start" });`);
   // Large images are decoded for display in the background: wait for them before the picture.
   await app.evaluate("await Promise.all([...document.images].map((image) => image.decode().catch(() => {})));");
-  await new Promise((resolve) => setTimeout(resolve, 300));
+  await framePainted(app);
   await saveScreenshot(app, name);
 }
 
 before(async () => {
-  images = mkdtempSync(path.join(tmpdir(), "kestovar-art-images-"));
+  images = tempFolder("art-images");
   dataHome = freshDataHome();
-  app = await launchApp({ dataHome });
+  app = await launchApp({ dataHome, testHooks: true });
   await app.waitFor("return Boolean(window.next && window.next.router) && document.body.children.length > 0", 20000);
-  await app.waitFor(`return Boolean(window.__store = ${FIND_APP_STORE})`, 20000);
+  await app.waitFor(`return Boolean(window.__store = ${APP_STORE})`, 20000);
   await app.waitFor("return window.__store.getState().loaded || window.__store.getState().isLanguageLoaded", 20000);
   await app.evaluate(`
     const store = window.__store;
@@ -73,8 +73,7 @@ test("the empty art step, and a wrong size refused by a toast", async () => {
   await saveScreenshot(app, "art-empty");
   await choose("#art-dropzone-keyArt", [image("small.png", 1280, 720)]);
   await app.waitFor("return [...document.querySelectorAll('[data-sonner-toast][data-mounted=true]')].some((t) => t.textContent.includes('Image must be 1920 x 1080px'))");
-  // The toast slides in over 400 ms: the picture waits for it to stand still.
-  await new Promise((resolve) => setTimeout(resolve, 600));
+  // The toast slides in: the picture waits for it to stand still (as every screenshot does).
   await saveScreenshot(app, "art-refusal-toast");
   assert.equal(await state("s.project.arts.keyArt"), null);
 });

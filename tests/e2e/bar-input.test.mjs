@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 import { launchApp } from "./driver.mjs";
 import { saveScreenshot } from "./screenshots.mjs";
-import { startLocalServer } from "../../ui/tests/local-server.mjs";
+import { startLocalServer } from "../../ui/tests/support/loopback-server.mjs";
 import { click, elementId, waitUntil, windowId, xdotool } from "./window-tools.mjs";
 
 let versions;

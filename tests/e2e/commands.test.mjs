@@ -5,7 +5,7 @@ import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "n
 import path from "node:path";
 import { after, before, test } from "node:test";
 import { freshDataHome, launchApp } from "./driver.mjs";
-import { startLocalServer } from "../../ui/tests/local-server.mjs";
+import { startLocalServer } from "../../ui/tests/support/loopback-server.mjs";
 
 const versions = { windows: { stable: "1.21.50", versions: ["1.21.40", "1.21.50"] }, other: {} };
 

@@ -6,7 +6,7 @@ import { readFileSync } from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import { appBinary, freshDataHome, launchApp } from "./driver.mjs";
-import { startLocalServer } from "../../ui/tests/local-server.mjs";
+import { startLocalServer } from "../../ui/tests/support/loopback-server.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 

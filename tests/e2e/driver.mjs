@@ -1,24 +1,13 @@
 // Starts the real application under WebKitWebDriver and drives it over the WebDriver protocol.
 import { execFileSync, spawn } from "node:child_process";
-import { mkdtempSync } from "node:fs";
-import { createServer } from "node:net";
-import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { freeLoopbackPort } from "../../ui/tests/support/loopback-server.mjs";
+import { tempFolder } from "../../ui/tests/support/temp-folder.mjs";
+import { TEST_HOOKS_ENV } from "../../ui/tests/support/test-hooks.mjs";
 
 export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 export const appBinary = process.env.KESTOVAR_BINARY || path.join(repoRoot, "build", "kestovar");
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = createServer();
-    server.listen(0, "127.0.0.1", () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-    server.on("error", reject);
-  });
-}
 
 // Processes of the group that WebKitWebDriver leads: the driver and the application it started.
 function processGroupSize(pgid) {
@@ -32,15 +21,16 @@ function processGroupSize(pgid) {
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 export function freshDataHome() {
-  return mkdtempSync(path.join(tmpdir(), "kestovar-e2e-"));
+  return tempFolder("e2e");
 }
 
 // One run of the application. `dataHome` becomes XDG_DATA_HOME, so runs can share or not share data;
-// `binary` is the program to start (a copy, for tests that replace it as an update does).
-export async function launchApp({ dataHome = freshDataHome(), env = {}, args = [], binary = appBinary } = {}) {
-  const port = await freePort();
+// `binary` is the program to start (a copy, for tests that replace it as an update does); with `testHooks` the
+// page hands its store to the test (see ui/tests/support/test-hooks.mjs).
+export async function launchApp({ dataHome = freshDataHome(), env = {}, args = [], binary = appBinary, testHooks = false } = {}) {
+  const port = await freeLoopbackPort();
   const driver = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
-    env: { ...process.env, XDG_DATA_HOME: dataHome, ...env },
+    env: { ...process.env, XDG_DATA_HOME: dataHome, ...(testHooks ? TEST_HOOKS_ENV : {}), ...env },
     detached: true, // its own process group, which also holds the application it starts
     stdio: ["ignore", "ignore", "inherit"],
   });

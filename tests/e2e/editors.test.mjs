@@ -1,14 +1,14 @@
 // The content editors in the real window: six generated skins uploaded through the page's file input,
 // reordered and renamed, then found again on disk after a restart; screenshots of every editor page.
 import assert from "node:assert/strict";
-import { mkdtempSync, readdirSync, readFileSync, writeFileSync, existsSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readdirSync, readFileSync, writeFileSync, existsSync } from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import { generatedSkin } from "../../ui/tests/generated-skins.mjs";
 import { freshDataHome, launchApp } from "./driver.mjs";
-import { startLocalServer } from "../../ui/tests/local-server.mjs";
+import { startLocalServer } from "../../ui/tests/support/loopback-server.mjs";
 import { saveScreenshot } from "./screenshots.mjs";
+import { tempFolder } from "../../ui/tests/support/temp-folder.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const KEY = { enter: "\uE007", space: "\uE00D", down: "\uE015", control: "\uE009" };
@@ -76,7 +76,7 @@ const NAMES = ["Red_Knight", "Blue_Mage", "Green_Elf", "Gold_Miner", "Night_Owl"
 
 test("six skins uploaded, reordered and renamed are found on disk after a restart", async () => {
   const dataHome = freshDataHome();
-  const uploads = mkdtempSync(path.join(tmpdir(), "kestovar-skins-"));
+  const uploads = tempFolder("skins");
   const files = NAMES.map((name, i) => {
     const file = path.join(uploads, `${name}.png`);
     writeFileSync(file, generatedSkin({ hue: i * 60, slim: i % 2 === 1 }));
@@ -90,7 +90,6 @@ test("six skins uploaded, reordered and renamed are found on disk after a restar
     await app.waitFor("return Boolean(document.querySelector('#skin-files'))");
     await app.request("POST", `/element/${await elementId(app, "#skin-files")}/value`, { text: files.join("\n") });
     await app.waitFor("return document.querySelectorAll('[data-testid=skin-row]').length === 6 && !document.querySelector('[role=status]')", 30000);
-    await sleep(500);
     await saveScreenshot(app, "editors-skin-pack-six-skins");
 
     // The first skin dragged to the end with the keyboard.

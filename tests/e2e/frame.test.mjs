@@ -5,7 +5,7 @@ import { existsSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import { freshDataHome, launchApp } from "./driver.mjs";
-import { startLocalServer } from "../../ui/tests/local-server.mjs";
+import { startLocalServer } from "../../ui/tests/support/loopback-server.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 

@@ -1,11 +1,11 @@
 // The web UI's generated import content (ui/import/fixtures) for the real-window tests: the TypeScript
 // module bundled with the web UI's rolldown and loaded from memory.
-import { mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
+import { mkdirSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
-import { tmpdir } from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import { repoRoot } from "./driver.mjs";
+import { tempFolder } from "../../ui/tests/support/temp-folder.mjs";
 
 const uiDir = path.join(repoRoot, "ui");
 const { rolldown } = createRequire(path.join(uiDir, "package.json"))("rolldown");
@@ -18,7 +18,7 @@ async function loadFixtureModule(name) {
   });
   const { output } = await build.generate({ format: "esm" });
   await build.close();
-  const file = path.join(mkdtempSync(path.join(tmpdir(), "kestovar-fixtures-")), `${name}.mjs`);
+  const file = path.join(tempFolder("fixtures"), `${name}.mjs`);
   writeFileSync(file, output[0].code);
   return import(pathToFileURL(file).href);
 }

@@ -3,8 +3,7 @@
 // while the window keeps painting; the host's extraction refuses the same file for the same reason.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import { pickSourceInChooser } from "./chooser.mjs";
@@ -12,10 +11,11 @@ import { launchApp, repoRoot } from "./driver.mjs";
 import { clickButton, openImportDialog, waitForText } from "./import-dialog.mjs";
 import { loadHostileArchives } from "./import-fixtures.mjs";
 import { saveScreenshot } from "./screenshots.mjs";
+import { tempFolder } from "../../ui/tests/support/temp-folder.mjs";
 
 const { HOSTILE_ARCHIVES } = await loadHostileArchives();
 const REFUSALS = JSON.parse(readFileSync(path.join(repoRoot, "ui/i18n/dictionaries/en.json"), "utf8")).pack.errors.import;
-const sources = mkdtempSync(path.join(tmpdir(), "kestovar-hostile-"));
+const sources = tempFolder("hostile");
 const MIB = 1024 * 1024;
 let app;
 let appData;

@@ -2,30 +2,19 @@
 // the first of each and the dialog names the others, which never reach the work tree; entries with unsafe
 // names, control characters, NUL or over-long paths are passed over and the import's message names them.
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
-import { launchApp, repoRoot } from "./driver.mjs";
-import { chooseImportSource, clickButton, waitForText } from "./import-dialog.mjs";
+import { describe, test } from "node:test";
+import { repoRoot } from "./driver.mjs";
+import { waitForText } from "./import-dialog.mjs";
 import { loadImportFixtures } from "./import-fixtures.mjs";
+import { importWindow } from "./import-window.mjs";
 import { saveScreenshot } from "./screenshots.mjs";
 
 const fixtures = await loadImportFixtures();
 const EN = JSON.parse(readFileSync(path.join(repoRoot, "ui/i18n/dictionaries/en.json"), "utf8")).pack;
-const sources = mkdtempSync(path.join(tmpdir(), "kestovar-left-out-"));
-let app;
-let projects;
-
-before(async () => {
-  app = await launchApp();
-  projects = path.join(app.dataHome, "KestovarByVeltrane", "Projects");
-});
-after(async () => {
-  await app?.close();
-});
-
-const projectFolders = () => (existsSync(projects) ? readdirSync(projects) : []);
+const importer = importWindow("left-out");
+const { sources, projectFolders, analyseSource, importChosen } = importer;
 const fill = (text, values) => Object.entries(values).reduce((found, [key, value]) => found.split(`{{${key}}}`).join(value), text);
 
 /** Every file below a folder, relative to it. */
@@ -33,21 +22,6 @@ function filesBelow(folder, prefix = "") {
   return readdirSync(folder, { withFileTypes: true }).flatMap((entry) =>
     entry.isDirectory() ? filesBelow(path.join(folder, entry.name), `${prefix}${entry.name}/`) : [`${prefix}${entry.name}`],
   );
-}
-
-/** Picks the source in the dialog opened on a fresh home page; waits for the analysis. */
-async function chooseSource(sourcePath, folder) {
-  await chooseImportSource(app, sourcePath, folder);
-  await waitForText(app, "Analysis Results", 60000);
-}
-
-/** Presses Import; answers the new project's folder once the dialog has closed. */
-async function importChosen(known) {
-  await clickButton(app, "Import", { inDialog: true });
-  await app.waitFor("return !document.querySelector('[role=dialog]')", 120000);
-  const created = projectFolders().filter((name) => !known.has(name));
-  assert.equal(created.length, 1, "one new project folder");
-  return path.join(projects, created[0]);
 }
 
 function pack(folder, moduleType, name) {
@@ -78,16 +52,16 @@ describe("an add-on with several behavior or resource packs", () => {
         }
       }
       const known = new Set(projectFolders());
-      await chooseSource(source, kind === "folder");
+      await analyseSource(source, kind === "folder");
       const named = [
         fill(EN.import.leftOutPack.behaviorPack, { name: "Beta BP" }),
         fill(EN.import.leftOutPack.resourcePack, { name: "Beta RP" }),
         fill(EN.import.leftOutPack.resourcePack, { name: "Gamma RP" }),
       ].join(", ");
       const warning = fill(EN.import.leftOutPacks, { packs: named });
-      await waitForText(app, warning);
-      assert.equal(await app.execute(`return document.querySelector("[role=dialog] [data-warning=left-out-packs]")?.textContent`), warning);
-      await saveScreenshot(app, `import-left-out-packs-${kind}`);
+      await waitForText(importer.app, warning);
+      assert.equal(await importer.app.execute(`return document.querySelector("[role=dialog] [data-warning=left-out-packs]")?.textContent`), warning);
+      await saveScreenshot(importer.app, `import-left-out-packs-${kind}`);
 
       const project = await importChosen(known);
       const record = JSON.parse(readFileSync(path.join(project, "project.json"), "utf8"));
@@ -123,20 +97,20 @@ describe("entries the import leaves out", () => {
     const named = Object.fromEntries(HOSTILE.slice(0, -1).map(([name]) => [name, "x"]));
     writeFileSync(source, await fixtures.zipWithRawNames({ ...files, ...named }, [HOSTILE.at(-1)[0]]));
     const known = new Set(projectFolders());
-    await chooseSource(source, false);
+    await analyseSource(source, false);
     const project = await importChosen(known);
 
     const first = HOSTILE.slice(0, 3).map(([, shown, reason]) => fill(EN.warnings.import.leftOutEntry, { reason: EN.warnings.import.leftOutReason[reason], name: shown }));
     const message = fill(EN.warnings.import.leftOutMore, { count: String(HOSTILE.length), more: String(HOSTILE.length - 3), names: first.join(", ") });
     // Still there on the project's page, after the dialog closed and the window moved on.
-    await app.waitFor("return location.pathname.startsWith('/project/')", 60000);
-    await waitForText(app, message);
-    await saveScreenshot(app, "import-left-out-entries");
+    await importer.app.waitFor("return location.pathname.startsWith('/project/')", 60000);
+    await waitForText(importer.app, message);
+    await saveScreenshot(importer.app, "import-left-out-entries");
 
     const tree = filesBelow(path.join(project, "out"));
     assert.deepEqual(tree.filter((file) => !/^Content\/resource_packs\/Told\.mcpack\/(manifest\.json|texts\/en_US\.lang|textures\/stone\.png)$/.test(file)), [], tree.join("\n"));
-    assert.equal(existsSync(path.join(projects, "..", "escape.txt")), false);
+    assert.equal(existsSync(path.join(importer.projects, "..", "escape.txt")), false);
     // The page stays usable: the dialog opens again and takes the next source.
-    await chooseSource(source, false);
+    await analyseSource(source, false);
   });
 });

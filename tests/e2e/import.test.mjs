@@ -1,48 +1,22 @@
 // Imports through the dialog of the real window: every generated layout and every real sample gives its
 // project and work tree on disk; a broken archive shows its error and leaves the dialog usable.
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, symlinkSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, mkdirSync, readdirSync, readFileSync, symlinkSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import { pickSourceInChooser } from "./chooser.mjs";
-import { launchApp, repoRoot } from "./driver.mjs";
-import { chooseImportSource, clickButton, waitForText } from "./import-dialog.mjs";
+import { repoRoot } from "./driver.mjs";
+import { clickButton, waitForText } from "./import-dialog.mjs";
 import { loadImportFixtures, writeSource } from "./import-fixtures.mjs";
+import { importWindow } from "./import-window.mjs";
 import { saveScreenshot } from "./screenshots.mjs";
 
 const SAMPLES = path.resolve(repoRoot, "../shared/fixtures");
 const HAVE_SAMPLES = existsSync(SAMPLES);
 
 const fixtures = await loadImportFixtures();
-const sources = mkdtempSync(path.join(tmpdir(), "kestovar-import-sources-"));
-let app;
-let projects;
-
-before(async () => {
-  app = await launchApp();
-  projects = path.join(app.dataHome, "KestovarByVeltrane", "Projects");
-});
-after(async () => {
-  await app?.close();
-});
-
-const projectFolders = () => (existsSync(projects) ? readdirSync(projects) : []);
-
-const chooseSource = (sourcePath, folder) => chooseImportSource(app, sourcePath, folder);
-
-/** Imports the source through the dialog; answers the new project's folder and its record. */
-async function importSource(sourcePath, folder) {
-  const known = new Set(projectFolders());
-  await chooseSource(sourcePath, folder);
-  await waitForText(app, "Analysis Results", 60000);
-  await clickButton(app, "Import", { inDialog: true });
-  await app.waitFor("return !document.querySelector('[role=dialog]')", 120000);
-  const created = projectFolders().filter((name) => !known.has(name));
-  assert.equal(created.length, 1, "one new project folder");
-  const folderPath = path.join(projects, created[0]);
-  return { folder: folderPath, record: JSON.parse(readFileSync(path.join(folderPath, "project.json"), "utf8")) };
-}
+const importer = importWindow("import-sources");
+const { sources, projectFolders, chooseSource, importSource } = importer;
 
 const nameOf = (part) => (part ? (part.texts[part.defaultLangIndex]?.packName ?? "") : undefined);
 
@@ -99,7 +73,7 @@ describe(`the real samples${HAVE_SAMPLES ? "" : " (skipped: ../shared/fixtures i
       assert.equal(record.packType, sample.packType);
       assertWorkTree(folder, sample.workTree);
       if (sample.skins) assert.deepEqual(record.skinPack.skinList.map((skin) => skin.name), sample.skins);
-      if (sample.sample.endsWith(".mcworld")) await saveScreenshot(app, "import-after-mcworld");
+      if (sample.sample.endsWith(".mcworld")) await saveScreenshot(importer.app, "import-after-mcworld");
     });
   }
 });
@@ -108,13 +82,13 @@ test("a broken archive shows its error and the dialog stays usable", async () =>
   const broken = path.join(sources, "Broken.mcworld");
   writeFileSync(broken, Buffer.from("PK\u0003\u0004 this is not really an archive"));
   await chooseSource(broken, false);
-  await waitForText(app, "The selected file is not an archive that can be imported");
-  await saveScreenshot(app, "import-dialog-error");
-  assert.equal(await app.execute(`return [...document.querySelectorAll("[role=dialog] button")].find((b) => b.textContent.trim() === "Open File").disabled`), false);
+  await waitForText(importer.app, "The selected file is not an archive that can be imported");
+  await saveScreenshot(importer.app, "import-dialog-error");
+  assert.equal(await importer.app.execute(`return [...document.querySelectorAll("[role=dialog] button")].find((b) => b.textContent.trim() === "Open File").disabled`), false);
   const good = await writeSource(fixtures, path.join(sources, "after-broken"), fixtures.LAYOUT_CASES.find((c) => c.source === "FlatRP.mcpack"));
-  await clickButton(app, "Open File");
+  await clickButton(importer.app, "Open File");
   await pickSourceInChooser("Open File", good);
-  await waitForText(app, "Analysis Results");
+  await waitForText(importer.app, "Analysis Results");
 });
 
 test("a symbolic link in an imported folder brings nothing from outside it", async () => {
@@ -144,7 +118,7 @@ function treeOf(folder, below = "") {
 
 describe("add-ons holding their packs zipped again", () => {
   const unpackedArchives = () => {
-    const sessions = path.join(app.dataHome, "KestovarByVeltrane", "Sessions");
+    const sessions = path.join(importer.app.dataHome, "KestovarByVeltrane", "Sessions");
     return readdirSync(sessions).flatMap((session) => {
       const folder = path.join(sessions, session, "unpacked-archives");
       return existsSync(folder) ? readdirSync(folder) : [];
@@ -192,11 +166,11 @@ describe("add-ons holding their packs zipped again", () => {
     await chooseSource(sourcePath, false);
     const message = "The archive holds “Broken RP.mcpack”, which is not a ZIP archive that can be read.";
     // The toast is shown once it has come in.
-    await app.waitFor(
+    await importer.app.waitFor(
       `return [...document.querySelectorAll("[data-sonner-toast]")].some((t) => t.dataset.mounted === "true" && t.textContent.includes(${JSON.stringify(message)}) && t.getAnimations().length === 0)`,
       30000,
     );
-    await saveScreenshot(app, "import-dialog-nested-error");
+    await saveScreenshot(importer.app, "import-dialog-nested-error");
     assert.deepEqual(projectFolders().filter((name) => !known.has(name)), []);
     assert.deepEqual(unpackedArchives(), []);
   });

@@ -2,7 +2,7 @@
 // update-download benchmark watch the window while it downloads. The package's signature is from a key the
 // application does not trust, so the download runs to its end and nothing is installed.
 import { randomBytes } from "node:crypto";
-import { createServer } from "node:http";
+import { startLoopbackServer } from "../../ui/tests/support/loopback-server.mjs";
 import { makeSigningKey } from "./minisign.mjs";
 
 const CHUNK = Buffer.alloc(64 * 1024, 0x5a);
@@ -26,7 +26,8 @@ export async function startLargeUpdateServer({ bytes, holdAt = null }) {
   const released = new Promise((resolve) => (release = resolve));
   let markHeld;
   const held = new Promise((resolve) => (markHeld = resolve));
-  const server = createServer((request, response) => {
+  let url;
+  const server = await startLoopbackServer((request, response) => {
     if (request.url.startsWith("/update/")) {
       response.writeHead(200, { "Content-Type": "application/json" });
       response.end(JSON.stringify({ version: "9.9.9", pub_date: "2026-12-01T00:00:00Z", url: `${url}/package`, signature }));
@@ -48,8 +49,7 @@ export async function startLargeUpdateServer({ bytes, holdAt = null }) {
       response.end();
     })().catch(() => response.destroy());
   });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  const url = `http://127.0.0.1:${server.address().port}`;
+  url = server.url;
   return {
     url,
     held,
@@ -58,8 +58,7 @@ export async function startLargeUpdateServer({ bytes, holdAt = null }) {
     env: { KESTOVAR_UPDATE_URL: url, KESTOVAR_UPDATER_PUBKEY: makeSigningKey().pubkey },
     close: () => {
       release();
-      server.closeAllConnections();
-      return new Promise((resolve) => server.close(resolve));
+      return server.close();
     },
   };
 }

@@ -58,7 +58,6 @@ test("a run from the button shows its progress, then the success screen", async 
   await app.waitFor("return document.querySelector('h1')?.textContent === 'Project packaged successfully'", 120000);
   assert.ok(existsSync(archive));
   assert.match(await app.execute("return document.querySelector('h1 + p').textContent"), /has been successfully packaged/);
-  await sleep(400);
   await saveScreenshot(app, "package-success");
 });
 

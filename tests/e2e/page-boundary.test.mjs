@@ -2,19 +2,19 @@
 // never stall the window.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import { focusDialog, pickInChooser } from "./chooser.mjs";
 import { launchApp } from "./driver.mjs";
+import { tempFolder } from "../../ui/tests/support/temp-folder.mjs";
 
 let app;
 let appData;
 let outside; // a folder no scope opens
 before(async () => {
   app = await launchApp();
-  outside = mkdtempSync(path.join(tmpdir(), "kestovar-outside-"));
+  outside = tempFolder("outside");
   appData = (await app.invoke("plugin:path|resolve_directory", { directory: 14 })).value;
   mkdirSync(appData, { recursive: true });
 });

@@ -1,19 +1,19 @@
 // The file-system, path and dialog plugins as the page reaches them in the real window.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, symlinkSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { mkdirSync, readFileSync, rmSync, statSync, symlinkSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import { focusDialog, pickInChooser } from "./chooser.mjs";
 import { launchApp } from "./driver.mjs";
+import { tempFolder } from "../../ui/tests/support/temp-folder.mjs";
 
 let app;
 let appData;
 let outside; // a folder no scope opens
 before(async () => {
   app = await launchApp();
-  outside = mkdtempSync(path.join(tmpdir(), "kestovar-outside-"));
+  outside = tempFolder("outside");
   const answer = await app.invoke("plugin:path|resolve_directory", { directory: 14 });
   assert.equal(answer.ok, true, answer.error);
   appData = answer.value;

@@ -4,8 +4,7 @@
 // with the save dialog answered. Each archive is validated, imported again through the home page's dialog,
 // and the project that comes back is compared with the one that was packaged.
 import assert from "node:assert/strict";
-import { chmodSync, cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, statSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { chmodSync, cpSync, existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { describe, test } from "node:test";
 import { dialogShown, pickSourceInChooser } from "./chooser.mjs";
@@ -14,15 +13,16 @@ import { clickButton, openImportDialog, waitForText } from "./import-dialog.mjs"
 import { answerSaveDialog, readArchive } from "./packaging-support.mjs";
 import { saveScreenshot } from "./screenshots.mjs";
 import { assertValidates } from "./validator.mjs";
-import { FIND_APP_STORE } from "../../ui/tests/pages/app-store-handle.mjs";
+import { APP_STORE } from "../../ui/tests/support/test-hooks.mjs";
 import { generatedSkin } from "../../ui/tests/generated-skins.mjs";
 import { pngBytes } from "../../ui/tests/pages/art-page-support.mjs";
+import { tempFolder } from "../../ui/tests/support/temp-folder.mjs";
 
 const fixtures = path.join(repoRoot, "..", "shared", "fixtures");
 const sample = (name) => (path.isAbsolute(name) ? name : path.join(fixtures, name));
 const art = (name) => sample(`creator-tools/art/aopwmoremobs_${name}.jpg`);
 
-const images = mkdtempSync(path.join(tmpdir(), "kestovar-real-art-"));
+const images = tempFolder("real-art");
 function madeFile(name, bytes) {
   const file = path.join(images, name);
   if (!existsSync(file)) writeFileSync(file, bytes);
@@ -304,12 +304,12 @@ describe("every pack type from the real samples, in the real window", { skip: !e
   for (const testCase of CASES) {
     const name = testCase.name ?? testCase.type;
     test(`${name}: made as a creator does, packaged, validated, imported again and the same project`, async (t) => {
-      app = await launchApp();
+      app = await launchApp({ testHooks: true });
       try {
         const packages = path.join(app.dataHome, "packages");
         mkdirSync(packages, { recursive: true });
         await app.waitFor("return document.querySelectorAll('[data-tile]').length === 6", 30000);
-        await app.waitFor(`return Boolean(window.__store = ${FIND_APP_STORE})`, 20000);
+        await app.waitFor(`return Boolean(window.__store = ${APP_STORE})`, 20000);
         for (const step of testCase.steps) await ACTIONS[step.do](step);
         assert.equal(await store("s.project.packType"), testCase.type);
         await fillArtStep();

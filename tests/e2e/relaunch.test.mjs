@@ -1,15 +1,15 @@
 // An installed update replaces the program file; the relaunch then starts the installed program.
 import assert from "node:assert/strict";
-import { copyFileSync, existsSync, mkdtempSync, readFileSync, renameSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { copyFileSync, existsSync, readFileSync, renameSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import { appBinary, launchApp } from "./driver.mjs";
+import { tempFolder } from "../../ui/tests/support/temp-folder.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 test("after an update is installed, the relaunch runs the installed file with the same arguments", async () => {
-  const folder = mkdtempSync(path.join(tmpdir(), "kestovar-relaunch-"));
+  const folder = tempFolder("relaunch");
   const program = path.join(folder, "kestovar");
   copyFileSync(appBinary, program);
   const app = await launchApp({ binary: program, args: ["--marker-argument"] });

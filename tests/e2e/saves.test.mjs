@@ -5,7 +5,7 @@ import { existsSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import { launchApp } from "./driver.mjs";
-import { startLocalServer } from "../../ui/tests/local-server.mjs";
+import { startLocalServer } from "../../ui/tests/support/loopback-server.mjs";
 import { storeBundle } from "./store-bundle.mjs";
 
 let app;

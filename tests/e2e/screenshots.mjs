@@ -9,6 +9,9 @@ export const screenshotFolder = process.env.KESTOVAR_SCREENSHOT_DIR || path.join
 const AT_REST = `return document.getAnimations().every((animation) =>
   animation.playState !== "running" || animation.effect?.getComputedTiming().iterations === Infinity)`;
 
+/** Returns once the page has painted a frame after the call (a scroll or newly decoded images shown). */
+export const framePainted = (app) => app.evaluate("await new Promise((painted) => requestAnimationFrame(() => requestAnimationFrame(painted)));");
+
 /** Saves what the window shows as <name>.png, once it is at rest (or after 5 s); answers the file's path. */
 export async function saveScreenshot(app, name) {
   await app.waitFor(AT_REST, 5000).catch(() => undefined);

@@ -3,15 +3,15 @@
 // art and the authors chosen there kept across a restart. The screenshots are for a person to look at.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import { freshDataHome, launchApp } from "./driver.mjs";
-import { startLocalServer } from "../../ui/tests/local-server.mjs";
+import { startLocalServer } from "../../ui/tests/support/loopback-server.mjs";
 import { rampPng } from "./png.mjs";
-import { saveScreenshot } from "./screenshots.mjs";
+import { framePainted, saveScreenshot } from "./screenshots.mjs";
 import { SAMPLE_CHANGELOGS } from "../../ui/tests/pages/settings-service.mjs";
+import { tempFolder } from "../../ui/tests/support/temp-folder.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const CORS = { "Access-Control-Allow-Origin": "*", "Access-Control-Allow-Headers": "Content-Type", "Access-Control-Allow-Methods": "GET, POST" };
@@ -79,11 +79,10 @@ async function showTabs(app, ui, language, tabs) {
     await ui.tab(index);
     await app.waitFor(`const tab = document.querySelectorAll('[role="dialog"] [role="tab"]')[${index}]; return tab?.getAttribute('aria-selected') === 'true' && tab.textContent === ${JSON.stringify(label)}`);
     if (index === 2) await app.waitFor("return document.querySelectorAll('[role=\"dialog\"] article').length === 2");
-    await sleep(600); // the sliding block comes to rest
     const name = `settings-${["general", "project", "changelog"][index]}-${language}`;
     await saveScreenshot(app, name);
     await app.execute("const panel = document.querySelector('[role=\"dialog\"] [role=\"tabpanel\"]'); panel.scrollTop = panel.scrollHeight; return 1");
-    await sleep(200);
+    await framePainted(app);
     await saveScreenshot(app, `${name}-end`);
   }
 }
@@ -92,7 +91,7 @@ test("the shortcut opens the dialog; every tab is shown in English and Spanish; 
   const service = await productService();
   t.after(() => service.close()); // also when a step fails: an open server would keep the run from ending
   const dataHome = freshDataHome();
-  const partnerArt = path.join(mkdtempSync(path.join(tmpdir(), "kestovar-partner-art-")), "partner.png");
+  const partnerArt = path.join(tempFolder("partner-art"), "partner.png");
   writeFileSync(partnerArt, rampPng(1920, 1080, [199, 27, 119]));
   const env = { KESTOVAR_PRODUCT_SERVICE_URL: service.url };
   let app = await launchApp({ dataHome, env });
@@ -151,7 +150,6 @@ test("the shortcut opens the dialog; every tab is shown in English and Spanish; 
     await app.waitFor(PARTNER_ART_SHOWN);
     assert.deepEqual(await app.execute(AUTHORS), ["Quitar la opción Ann", "Quitar la opción Bo"]);
     assert.equal(await app.execute("return document.querySelector('[data-slide=\"settings-author-mode\"] > [aria-selected=\"true\"]')?.textContent"), "Combinar");
-    await sleep(600); // the dialog and the sliding block come to rest
     await saveScreenshot(app, "settings-restarted-project-es");
   } finally {
     await app.close();

@@ -6,7 +6,7 @@ import { existsSync, mkdirSync, readdirSync, readFileSync, utimesSync, writeFile
 import path from "node:path";
 import { test } from "node:test";
 import { appBinary, freshDataHome, launchApp } from "./driver.mjs";
-import { FIND_APP_STORE } from "../../ui/tests/pages/app-store-handle.mjs";
+import { APP_STORE } from "../../ui/tests/support/test-hooks.mjs";
 import { saveScreenshot } from "./screenshots.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -88,9 +88,9 @@ test("with the log folder a file, the build log the page shows holds the host's 
   const dataHome = freshDataHome();
   mkdirSync(path.join(dataHome, "KestovarByVeltrane"), { recursive: true });
   writeFileSync(path.join(dataHome, "KestovarByVeltrane", "logs"), "a file where the folder should be");
-  const app = await launchApp({ dataHome });
+  const app = await launchApp({ dataHome, testHooks: true });
   try {
-    await app.waitFor(`return Boolean(window.__store = ${FIND_APP_STORE}) && window.__store.getState().loadedSession`, 30000);
+    await app.waitFor(`return Boolean(window.__store = ${APP_STORE}) && window.__store.getState().loadedSession`, 30000);
     const { ok, error } = await app.evaluate("const s = window.__store.getState(); await s.changeDebug(true); await s.createProject('world'); return true;");
     assert.ok(ok, error);
     await app.execute("window.next.router.push('/project/package/')");
@@ -100,7 +100,6 @@ test("with the log folder a file, the build log the page shows holds the host's 
       "return [...document.querySelectorAll('[data-testid=build-logs] li')].some((row) => /\\[WARN\\] The log folder .*logs cannot be used/.test(row.textContent))",
       20000,
     );
-    await sleep(300);
     await saveScreenshot(app, "start-up-log-folder-warning");
   } finally {
     await app.close();

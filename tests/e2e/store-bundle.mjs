@@ -1,18 +1,18 @@
 // The page's store as one script, for driving a store of its own inside the real window: the pages
 // that would call the store's saves are not part of these tests, the store's code is.
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
-import { tmpdir } from "node:os";
 import path from "node:path";
 import { repoRoot } from "./driver.mjs";
 import { pageDefines } from "../../ui/tests/bundle-defines.mjs";
+import { tempFolder } from "../../ui/tests/support/temp-folder.mjs";
 
 const uiDir = path.join(repoRoot, "ui");
 
 /** Source text that, run in the page, sets window.__kestovarTestStore = { createAppStore }. */
 export async function storeBundle() {
   const { build } = createRequire(path.join(uiDir, "package.json"))("rolldown");
-  const folder = mkdtempSync(path.join(tmpdir(), "kestovar-store-bundle-"));
+  const folder = tempFolder("store-bundle");
   try {
     const entry = path.join(folder, "entry.ts");
     writeFileSync(entry, 'import { createAppStore } from "@/app-store/app-store";\nwindow.__kestovarTestStore = { createAppStore };\n');

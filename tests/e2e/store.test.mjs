@@ -4,7 +4,7 @@ import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import { freshDataHome, launchApp } from "./driver.mjs";
-import { startLocalServer } from "../../ui/tests/local-server.mjs";
+import { startLocalServer } from "../../ui/tests/support/loopback-server.mjs";
 
 const settingsKeys = [
   "debug", "minecraftVersions", "defaultPartnerArt", "defaultPartnerArtEnabled", "autoImportFile", "autoImportPackIcon",

@@ -2,15 +2,15 @@
 // found at start-up, downloaded with progress and installed over the running file; one with a bad
 // signature is refused and leaves the file as it was.
 import assert from "node:assert/strict";
-import { copyFileSync, mkdtempSync, readdirSync, readFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { copyFileSync, readdirSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import { appBinary, launchApp } from "./driver.mjs";
-import { startLocalServer } from "../../ui/tests/local-server.mjs";
+import { startLocalServer } from "../../ui/tests/support/loopback-server.mjs";
 import { startLargeUpdateServer } from "./large-update.mjs";
 import { makeSigningKey } from "./minisign.mjs";
 import { saveScreenshot } from "./screenshots.mjs";
+import { tempFolder } from "../../ui/tests/support/temp-folder.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // A package of some size, so the download reports its progress in several steps.
@@ -39,7 +39,7 @@ function logTexts(dataHome) {
 const logText = (dataHome) => logTexts(dataHome).join("\n");
 
 function copyOfTheApplication() {
-  const folder = mkdtempSync(path.join(tmpdir(), "kestovar-update-"));
+  const folder = tempFolder("update");
   const binary = path.join(folder, "kestovar");
   copyFileSync(appBinary, binary);
   return binary;

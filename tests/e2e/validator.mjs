@@ -2,10 +2,10 @@
 // black box: its own folder holds it with its own lock file (tests/validator).
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
-import os from "node:os";
+import { existsSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import path from "node:path";
 import { repoRoot } from "./driver.mjs";
+import { tempFolder } from "../../ui/tests/support/temp-folder.mjs";
 
 const mct = path.join(repoRoot, "tests", "validator", "node_modules", ".bin", "mct");
 
@@ -20,7 +20,7 @@ const ERROR_ITEM = 3;
  * messages taken from its console output in report order.
  */
 export async function validateArchive(archive, { exclude = [] } = {}) {
-  const work = mkdtempSync(path.join(os.tmpdir(), "kestovar-validate-"));
+  const work = tempFolder("validate");
   // It writes its reports into a folder of its own making.
   const out = path.join(work, "report");
   try {

@@ -20,3 +20,24 @@ export async function waitUntil(check, timeoutMs = 10000) {
     await sleep(100);
   }
 }
+
+/**
+ * Returns once openbox has handled every request the window sent before the call: it changes the number of
+ * desktops only in its turn, so a change there and back comes after them.
+ */
+export async function windowManagerCaughtUp() {
+  const count = Number(xdotool("get_num_desktops"));
+  for (const next of [count + 1, count]) {
+    xdotool("set_num_desktops", String(next));
+    await waitUntil(() => Number(xdotool("get_num_desktops")) === next);
+  }
+}
+
+/** The window's size as the X server holds it. */
+export function windowGeometry() {
+  const shell = Object.fromEntries(xdotool("getwindowgeometry", "--shell", windowId()).split("\n").map((line) => line.split("=")));
+  return { width: Number(shell.WIDTH), height: Number(shell.HEIGHT) };
+}
+
+/** The window manager's state of the window (its _NET_WM_STATE atoms). */
+export const windowManagerState = () => execFileSync("xprop", ["-id", windowId(), "_NET_WM_STATE"]).toString();

@@ -1,6 +1,8 @@
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 import { launchApp } from "./driver.mjs";
+import { windowGeometry, windowManagerCaughtUp, windowManagerState } from "./window-tools.mjs";
+import { APP_STORE } from "../../ui/tests/support/test-hooks.mjs";
 
 let app;
 before(async () => {
@@ -16,6 +18,9 @@ test("window main opens on the home route from the embedded files", async () => 
   await app.waitFor("return document.querySelector('h1')?.textContent === 'Kestovar'", 20000);
   const rect = await app.request("GET", "/window/rect");
   assert.ok(rect.width >= 1280 && rect.height >= 800, JSON.stringify(rect));
+  // Started without the test hook, the page keeps its store to itself.
+  await app.waitFor("return document.querySelectorAll('[data-tile]').length > 0", 20000);
+  assert.equal(await app.execute(`return ${APP_STORE} === undefined && window.__KESTOVAR_TEST_HOOKS__ === undefined`), true);
 });
 
 test("client navigation changes the route without reloading the page", async () => {
@@ -28,7 +33,10 @@ test("client navigation changes the route without reloading the page", async () 
 
 test("the window cannot be made smaller than 1280 x 800, and maximises", async () => {
   await app.request("POST", "/window/rect", { width: 800, height: 600 });
-  await new Promise((resolve) => setTimeout(resolve, 300));
+  // Whatever the request made the window manager do has landed once it has caught up.
+  await windowManagerCaughtUp();
+  const geometry = windowGeometry();
+  assert.ok(geometry.width >= 1280 && geometry.height >= 800, JSON.stringify(geometry));
   const rect = await app.request("GET", "/window/rect");
   assert.ok(rect.width >= 1280 && rect.height >= 800, JSON.stringify(rect));
   assert.deepEqual(await app.invoke("plugin:window|is_maximized", { label: "main" }), { ok: true, value: false });
@@ -42,10 +50,14 @@ test("the window cannot be made smaller than 1280 x 800, and maximises", async (
 });
 
 test("navigation away from the application's own pages is refused", async () => {
-  await app.execute("location.href = 'https://example.org/';");
-  await new Promise((resolve) => setTimeout(resolve, 500));
+  // The navigation asks the host in its timer's turn, before the later timer runs window.open; window.open waits
+  // for the host's answer, which comes after the host has decided on the navigation.
+  await app.evaluate(`
+    location.href = "https://example.org/";
+    await new Promise((later) => setTimeout(later, 0));
+    window.open("https://example.org/", "_blank");
+  `);
   assert.match(await app.request("GET", "/url"), /^kestovar:\/\/localhost\//);
-  await app.execute("window.open('https://example.org/', '_blank');");
   const handles = await app.request("GET", "/window/handles");
   assert.equal(handles.length, 1);
 });
@@ -56,7 +68,11 @@ test("bring_to_front leaves a minimised window minimised", async () => {
   for (let i = 0; i < 50 && !(await minimised()); i++) await new Promise((resolve) => setTimeout(resolve, 100));
   assert.equal(await minimised(), true);
   assert.deepEqual(await app.invoke("bring_to_front"), { ok: true, value: null });
-  await new Promise((resolve) => setTimeout(resolve, 700));
+  // The window answers in turn, so bring_to_front has run before this answer; then the window manager has
+  // handled what it asked for once it has caught up.
+  await minimised();
+  await windowManagerCaughtUp();
+  assert.match(windowManagerState(), /_NET_WM_STATE_HIDDEN/);
   assert.equal(await minimised(), true);
   await app.invoke("plugin:window|unminimize", { label: "main" });
 });

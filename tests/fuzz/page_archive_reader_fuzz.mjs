@@ -4,11 +4,11 @@
 // fuzz corpus serves: KESTOVAR_FUZZ_CORPUS of the host tests).
 //
 //   node tests/fuzz/page_archive_reader_fuzz.mjs [seconds] [corpus folder] [findings folder]
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
-import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
+import { tempFolder } from "../../ui/tests/support/temp-folder.mjs";
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const uiDir = path.join(repo, "ui");
@@ -21,7 +21,7 @@ const findingsFolder = process.argv[4] ?? path.join(repo, "build-fuzz", "page-fi
 const build = await rolldown({ input: path.join(uiDir, "import/fixtures/archive-fuzz.ts"), platform: "node", resolve: { alias: { "@": uiDir } } });
 const { output } = await build.generate({ format: "esm" });
 await build.close();
-const bundled = path.join(mkdtempSync(path.join(tmpdir(), "kestovar-fuzz-")), "archive-fuzz.mjs");
+const bundled = path.join(tempFolder("fuzz"), "archive-fuzz.mjs");
 writeFileSync(bundled, output[0].code);
 const { FuzzFinding, fuzzSeeds, mutate, randomOf, readAsTheImportDoes } = await import(pathToFileURL(bundled).href);
 

@@ -11,6 +11,7 @@ import { createProjectSlice } from "@/store/project-slice";
 import { createSessionSlice } from "@/store/session-slice";
 import { createSettingsSlice } from "@/store/settings-slice";
 import type { AppState } from "./app-state";
+import { exposeStoreToTests } from "@/store/test-hook";
 
 const importSlice = {
   load: () => import("@/import/slice/import-slice").then((slice) => slice.createImportSlice),
@@ -108,3 +109,4 @@ export function loadStoreCode(store: AppStore): Promise<void> {
 }
 
 export const useAppStore = createAppStore();
+exposeStoreToTests(useAppStore);

@@ -4,7 +4,7 @@ import { type FakeBridge, installFakeBridge } from "@/host/fake-bridge";
 import { DEVICE_ID_STORAGE_KEY, getDeviceNativeId, trackAnalytic, useAnalytics } from "./analytics";
 import { LogManager } from "./log-manager";
 import { PRODUCT_SERVICE_TIMEOUT_MS, productApiClient } from "./product-service";
-import { HANG, startLocalServer, type LocalServer } from "@/tests/local-server.mjs";
+import { HANG, startLocalServer, type LocalServer } from "@/tests/support/loopback-server.mjs";
 
 vi.mock("@sentry/browser", () => ({ captureException: vi.fn() }));
 

@@ -1,7 +1,6 @@
-import { createServer, type Server } from "node:http";
-import type { AddressInfo } from "node:net";
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { LogManager } from "@/diagnostics";
+import { freeLoopbackPort, startLoopbackServer, type LoopbackServer } from "@/tests/support/loopback-server.mjs";
 import { configureUuidService, fetchServiceUUIDs, getUUIDs } from "./uuid-service";
 
 const A = "6f1c8d3a-1d2b-11ef-9b6a-0242ac120002";
@@ -17,22 +16,18 @@ interface Answer {
 
 let answer: Answer = { status: 200, body: "" };
 const requested: string[] = [];
-let server: Server;
+let server: LoopbackServer;
 let url = "";
 
 beforeAll(async () => {
-  server = createServer((request, response) => {
+  server = await startLoopbackServer((request, response) => {
     requested.push(request.url ?? "");
     if (answer.hang) return;
     response.writeHead(answer.status, { "Content-Type": "text/plain" }).end(answer.body);
   });
-  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
-  url = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
+  url = server.url;
 });
-afterAll(async () => {
-  server.closeAllConnections();
-  await new Promise((resolve) => server.close(resolve));
-});
+afterAll(() => server.close());
 afterEach(() => {
   configureUuidService("");
   requested.length = 0;
@@ -55,11 +50,7 @@ describe("the UUID service", () => {
     ["is not there", "closed", []],
   ])("that %s gives only UUIDs of its own", async (_name, given, fromService) => {
     if (given === "closed") {
-      const closed = createServer();
-      await new Promise<void>((resolve) => closed.listen(0, "127.0.0.1", resolve));
-      const port = (closed.address() as AddressInfo).port;
-      await new Promise((resolve) => closed.close(resolve));
-      configureUuidService(`http://127.0.0.1:${port}`, 500);
+      configureUuidService(`http://127.0.0.1:${await freeLoopbackPort()}`, 500);
     } else {
       answer = given;
       configureUuidService(url, 500);

@@ -1,6 +1,6 @@
 // A stand-in for the product web service on 127.0.0.1, for tests.
 import { productApiClient } from "@/diagnostics";
-import { startLocalServer } from "./local-server.mjs";
+import { startLocalServer } from "./support/loopback-server.mjs";
 
 export interface LocalService {
   changelogStatus: number;

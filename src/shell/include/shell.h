@@ -58,6 +58,7 @@ ShellFolders resolve_folders(const std::string& identifier);
 
 struct ShellOptions {
     bool automation = false;             // allow WebKitWebDriver to drive the window
+    bool test_hooks = false;             // the page hands its store to tests (KESTOVAR_TEST_HOOKS=1)
     std::vector<std::string> arguments;  // the command line, for a relaunch
 };
 

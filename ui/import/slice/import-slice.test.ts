@@ -6,6 +6,7 @@ import { FAKE_DOWNLOADS, type FakeBridge } from "@/host/fake-bridge";
 import { configureUuidService } from "@/import";
 import { LAYOUT_CASES, lang, manifest, pack, withBackslashes, zipOf, type ExpectedParts, type FileTree } from "@/import/fixtures/layouts";
 import { solidPng } from "@/import/fixtures/png";
+import { startLoopbackServer } from "@/tests/support/loopback-server.mjs";
 import { ImportStatus } from "./import-state";
 import {
   HAVE_SHARED_FIXTURES,
@@ -260,15 +261,13 @@ describe("a run", () => {
 
 describe("the UUID service during an import", () => {
   it("gives the project its identifier and the manifests theirs when it answers", async () => {
-    const { createServer } = await import("node:http");
     const service = ["0e0c6a70-1d2c-11ef-8000-000000000001", "0e0c6a70-1d2c-11ef-8000-000000000002", "0e0c6a70-1d2c-11ef-8000-000000000003"];
     let next = 0;
-    const server = createServer((request, response) => {
+    const server = await startLoopbackServer((request, response) => {
       const count = Number(request.url?.split("/").pop());
       response.end(Array.from({ length: count }, () => service[next++ % service.length]).join("\n"));
     });
-    await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
-    configureUuidService(`http://127.0.0.1:${(server.address() as { port: number }).port}`);
+    configureUuidService(server.url);
     try {
       const sourcePath = await placeSource(bridge, "NoIds.mcpack", "archive", { "manifest.json": manifest("resources", { uuid: false }), "texts/en_US.lang": lang("T") });
       await importThrough(store, bridge, sourcePath, false);
@@ -276,7 +275,7 @@ describe("the UUID service during an import", () => {
       expect(service).toContain(project.uuid);
       expect(service).toContain(project.texturePack?.manifest.header.uuid);
     } finally {
-      server.close();
+      await server.close();
     }
   });
 

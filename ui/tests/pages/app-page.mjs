@@ -3,6 +3,7 @@
 import { serveExport } from "./export-server.mjs";
 import { launchChromium } from "./browser.mjs";
 import { fakeBridgeScript } from "./fake-bridge-script.mjs";
+import { TEST_HOOKS_FLAG } from "../support/test-hooks.mjs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -23,9 +24,10 @@ export async function startBrowser() {
 
 /**
  * Opens `route` in a new page. `bridge`: false for a plain browser, else {options, setUp} of the fake bridge.
- * `storage`: local-storage entries set before the page's scripts run.
+ * `storage`: local-storage entries set before the page's scripts run. `testHooks`: the page hands its store to the
+ * test (see ../support/test-hooks.mjs).
  */
-export async function openPage(browser, route = "/", { bridge = { options: {} }, storage = {}, colorScheme = "dark" } = {}) {
+export async function openPage(browser, route = "/", { bridge = { options: {} }, storage = {}, colorScheme = "dark", testHooks = false } = {}) {
   const page = await browser.context.newPage();
   await page.emulateMedia({ colorScheme });
   await page.route(/^https?:\/\/(?!127\.0\.0\.1)/, (request) => request.abort());
@@ -33,6 +35,7 @@ export async function openPage(browser, route = "/", { bridge = { options: {} },
     for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
   }, storage);
   if (bridge) await page.addInitScript(await fakeBridgeScript(bridge.options ?? {}, bridge.setUp));
+  if (testHooks) await page.addInitScript(TEST_HOOKS_FLAG);
   const errors = [];
   page.on("pageerror", (error) => errors.push(error));
   page.errors = errors;

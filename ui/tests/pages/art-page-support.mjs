@@ -3,7 +3,7 @@
 import { writePsdBuffer } from "ag-psd";
 import { encodeRgba } from "../../scripts/skin-art/png.mjs";
 import { openPage } from "./app-page.mjs";
-import { FIND_APP_STORE } from "./app-store-handle.mjs";
+import { APP_STORE } from "../support/test-hooks.mjs";
 
 /** A PNG of one colour (with a darker top-left quarter, so that scaling and order show). */
 export function pngBytes(width, height, [r, g, b] = [60, 120, 200]) {
@@ -29,9 +29,9 @@ export const png = (name, width, height, colour) => ({ name, mimeType: "image/pn
 
 /** The art step of a new project of `packType`, with the store reachable as `window.__store`. */
 export async function openArtPage(browser, packType = "world", { storage = {} } = {}) {
-  const page = await openPage(browser, "/", { storage });
+  const page = await openPage(browser, "/", { storage, testHooks: true });
   await page.waitForFunction(() => Boolean(window.next?.router) && document.body.children.length > 0);
-  await page.waitForFunction(`Boolean(window.__store = ${FIND_APP_STORE})`);
+  await page.waitForFunction(`Boolean(window.__store = ${APP_STORE})`);
   await page.waitForFunction(() => window.__store.getState().loaded || window.__store.getState().isLanguageLoaded);
   await page.evaluate((type) => window.__store.getState().createProject(type), packType);
   await page.evaluate(() => window.next.router.push("/project/art"));

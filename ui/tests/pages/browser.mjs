@@ -1,11 +1,9 @@
 // Debian's Chromium driven by playwright-core; never a downloaded browser.
 import { chromium } from "playwright-core";
-import { mkdtempSync } from "node:fs";
-import { tmpdir } from "node:os";
-import path from "node:path";
+import { tempFolder } from "../support/temp-folder.mjs";
 
 export async function launchChromium() {
-  const userDataDir = mkdtempSync(path.join(tmpdir(), "kestovar-chromium-"));
+  const userDataDir = tempFolder("chromium");
   return chromium.launchPersistentContext(userDataDir, {
     executablePath: process.env.CHROMIUM_PATH || "/usr/bin/chromium",
     headless: true,

@@ -1,7 +1,7 @@
 // Serves the static export on 127.0.0.1 with the host's lookup: path, path.html, path/index.html, index.html.
-import { createServer } from "node:http";
 import { readFile, stat } from "node:fs/promises";
 import path from "node:path";
+import { startLoopbackServer } from "../support/loopback-server.mjs";
 
 const types = {
   ".html": "text/html; charset=utf-8",
@@ -24,7 +24,7 @@ async function isFile(file) {
 }
 
 export async function serveExport(root) {
-  const server = createServer(async (request, response) => {
+  return startLoopbackServer(async (request, response) => {
     let route = decodeURIComponent(request.url.split(/[?#]/)[0]).replace(/\/$/, "").replace(/^\//, "") || "index.html";
     route = path.posix.normalize("/" + route).slice(1);
     let file = null;
@@ -37,6 +37,4 @@ export async function serveExport(root) {
     response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
     response.end(await readFile(file));
   });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return { url: `http://127.0.0.1:${server.address().port}`, close: () => new Promise((r) => server.close(r)) };
 }

@@ -1,7 +1,7 @@
 // The content-layout analysis in Chromium, with the archives read by the page's archive reader.
 import assert from "node:assert/strict";
-import { createServer } from "node:http";
 import { after, before, test } from "node:test";
+import { startLoopbackServer } from "../support/loopback-server.mjs";
 import { launchChromium } from "./browser.mjs";
 import { buildImportHarness } from "./import-harness/build.mjs";
 
@@ -11,23 +11,22 @@ let page;
 
 before(async () => {
   const files = await buildImportHarness();
-  server = createServer((request, response) => {
+  server = await startLoopbackServer((request, response) => {
     const file = files[request.url];
     if (!file) return void response.writeHead(404).end();
     response.writeHead(200, { "Content-Type": file[0] }).end(file[1]);
   });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   context = await launchChromium();
   page = await context.newPage();
   const errors = [];
   page.on("pageerror", (error) => errors.push(error));
-  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  await page.goto(`${server.url}/`);
   await page.waitForFunction(() => window.importHarness !== undefined || document.body.dataset.failed, null, { timeout: 20000 }).catch(() => {});
   assert.deepEqual(errors.map(String), []);
 });
 after(async () => {
   await context?.close();
-  await new Promise((resolve) => server?.close(resolve));
+  await server?.close();
 });
 
 test("every generated layout gives its pack type and target folder in every entry order", async () => {

@@ -7,8 +7,8 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 import { openPage, startBrowser } from "./app-page.mjs";
-import { FIND_APP_STORE } from "./app-store-handle.mjs";
 import { inputOf, png } from "./art-page-support.mjs";
+import { APP_STORE } from "../support/test-hooks.mjs";
 
 const APP_DATA = "/Users/tester/Library/Application Support/KestovarByVeltrane";
 const shots = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../test-results/kit-look");
@@ -25,10 +25,10 @@ const shoot = (page, name) => page.screenshot({ path: path.join(shots, `${name}.
 /** The home page in `language`, on a window of the given size. */
 async function homePage(language = "en", [width, height] = [1280, 800]) {
   const setUp = `(bridge) => bridge.fs.writeFile(${JSON.stringify(APP_DATA + "/settings.json")}, JSON.stringify({ language: ${JSON.stringify(language)} }))`;
-  const page = await openPage(browser, "/", { bridge: { setUp } });
+  const page = await openPage(browser, "/", { bridge: { setUp }, testHooks: true });
   await page.setViewportSize({ width, height });
   await page.waitForSelector("[data-tile]", { timeout: 15000 });
-  await page.waitForFunction(`Boolean(window.__store = ${FIND_APP_STORE})`);
+  await page.waitForFunction(`Boolean(window.__store = ${APP_STORE})`);
   return page;
 }
 

@@ -2,8 +2,8 @@
 // image that cannot be written, a second run during the first, hostile skin names, a cancelled save
 // dialog, a failed check and an archive that cannot be written.
 import assert from "node:assert/strict";
-import { createServer } from "node:http";
 import { after, before, describe, test } from "node:test";
+import { startLoopbackServer } from "../support/loopback-server.mjs";
 import { openHarness } from "./harness/harness.mjs";
 import { packagingEntry } from "./packaging-support.mjs";
 
@@ -28,14 +28,13 @@ const manifestUuids = (run) =>
 /** A UUID service on 127.0.0.1 that answers every request with `lines` (or the status given). */
 async function uuidService(answer) {
   const requests = [];
-  const server = createServer((request, response) => {
+  const server = await startLoopbackServer((request, response) => {
     requests.push(request.url);
     const { status = 200, body = "" } = answer(request.url);
     response.writeHead(status, { "Access-Control-Allow-Origin": "*", "Content-Type": "text/plain" });
     response.end(body);
   });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return { url: `http://127.0.0.1:${server.address().port}`, requests, close: () => new Promise((resolve) => server.close(resolve)) };
+  return { url: server.url, requests, close: server.close };
 }
 
 function run(packType, { forced = false, before = "", options = {} } = {}) {
@@ -118,7 +117,9 @@ test("a second run started during the first is refused, and only one archive is 
     await kv.openRun(await kv.completeProject("texture"));
     const release = kv.holdSaveDialog();
     const first = kv.state.store.getState().packageProject();
-    await new Promise((resolve) => setTimeout(resolve, 200));
+    for (const end = Date.now() + 10000; !kv.state.store.getState().packagingRunning && Date.now() < end; ) {
+      await new Promise((resolve) => setTimeout(resolve, 10));
+    }
     const whileRunning = kv.state.store.getState().packagingRunning;
     await kv.state.store.getState().packageProject(true);
     release("/Users/tester/Downloads/first.zip");

@@ -1,6 +1,7 @@
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 import { openPage, startBrowser } from "./app-page.mjs";
+import { APP_STORE } from "../support/test-hooks.mjs";
 
 let browser;
 
@@ -22,6 +23,19 @@ test("the home route renders from the export", async () => {
     assert.equal(await page.$$eval("[data-tile]", (tiles) => tiles.length), 6);
   } finally {
     await page.close();
+  }
+});
+
+test("the page hands its store only to a test that set the flag before its script ran", async () => {
+  for (const testHooks of [false, true]) {
+    const page = await openPage(browser, "/", { testHooks });
+    try {
+      await page.waitForSelector("[data-tile]", { timeout: 15000 });
+      const exposed = await page.evaluate(`(() => { const store = ${APP_STORE}; return store ? typeof store.getState().createProject : "nothing"; })()`);
+      assert.equal(exposed, testHooks ? "function" : "nothing");
+    } finally {
+      await page.close();
+    }
   }
 });
 

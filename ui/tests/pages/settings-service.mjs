@@ -1,6 +1,6 @@
 // A product web service on 127.0.0.1 for the pages: release notes and analytics, answered across origins
 // as the real service must answer the page.
-import { createServer } from "node:http";
+import { startLoopbackServer } from "../support/loopback-server.mjs";
 
 const CORS = {
   "Access-Control-Allow-Origin": "*",
@@ -10,7 +10,7 @@ const CORS = {
 
 export async function startProductService(changelogs = []) {
   const analytics = [];
-  const server = createServer((request, response) => {
+  const server = await startLoopbackServer((request, response) => {
     let body = "";
     request.on("data", (chunk) => (body += chunk));
     request.on("end", () => {
@@ -25,12 +25,7 @@ export async function startProductService(changelogs = []) {
       response.writeHead(404, CORS).end();
     });
   });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return {
-    url: `http://127.0.0.1:${server.address().port}`,
-    analytics,
-    close: () => new Promise((resolve) => server.close(resolve)),
-  };
+  return { url: server.url, analytics, close: server.close };
 }
 
 /** Release notes like the service's: one too old to show, one of the running version, one with references. */

@@ -279,7 +279,7 @@ test("the authors field adds, pastes and removes names, keeps the window's short
     await field.press("Backspace");
     await untilStored(page, (s) => s.projectMetadataAuthors.length === 3);
     await field.press("Control+Comma");
-    await sleep(300);
+    await page.waitForSelector('[role="dialog"] [role="tablist"]', { timeout: 5000 }).catch(() => undefined);
     assert.equal(await page.isVisible('[role="dialog"] [role="tablist"]'), true);
     await page.click('[role="dialog"] [role="tab"]:has-text("Merge")');
     await page.waitForSelector(':text("Combines both sets of authors")');

@@ -385,7 +385,8 @@ describe("the preview", () => {
       await page.evaluate(() => window.harness.show("skin"));
       await page.waitForSelector("canvas#skin_container");
     }
-    await page.waitForTimeout(500);
+    // The contexts of the pages left are released as they unmount.
+    await page.waitForFunction(() => window.__webglContexts.filter((made) => !made.isContextLost()).length === 1, null, { timeout: 5000 }).catch(() => undefined);
     const counts = await webglContextCounts(page);
     assert.ok(counts.made >= 20, `${counts.made} contexts made`);
     assert.equal(counts.live, 1);

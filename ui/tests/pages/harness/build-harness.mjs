@@ -1,12 +1,12 @@
 // Bundles a harness entry (TSX under this folder) with the page's own modules into one script,
 // served beside a bare HTML page, so that page tests can mount single components in Chromium.
 // When the static export is built, its files (style sheets, fonts, built-in images) are served too.
-import { cpSync, existsSync, mkdtempSync, readdirSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { cpSync, existsSync, readdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { build } from "rolldown";
 import { rawImports } from "../../raw-imports.mjs";
+import { tempFolder } from "../../support/temp-folder.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const uiRoot = path.resolve(here, "../../..");
@@ -24,7 +24,7 @@ function copyExport(dir) {
 
 /** Builds `entry` into a fresh folder holding index.html and harness.js; answers the folder. */
 export async function buildHarness(entry) {
-  const dir = mkdtempSync(path.join(tmpdir(), "kestovar-harness-"));
+  const dir = tempFolder("harness");
   const sheets = copyExport(dir);
   await build({
     input: path.join(here, entry),

@@ -1,6 +1,5 @@
 // The art area's Chromium tests: the page bundle of ./entry.ts on a blank page, served on 127.0.0.1
 // beside the static export (for the skin masks and skins) and the shared sample content (/fixtures/...).
-import { createServer } from "node:http";
 import { existsSync } from "node:fs";
 import { readFile, stat } from "node:fs/promises";
 import path from "node:path";
@@ -8,6 +7,7 @@ import { fileURLToPath } from "node:url";
 import { rolldown } from "rolldown";
 import { pageDefines } from "../../bundle-defines.mjs";
 import { rawImports } from "../../raw-imports.mjs";
+import { startLoopbackServer } from "../../support/loopback-server.mjs";
 import { launchChromium } from "../browser.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -59,7 +59,7 @@ async function fileAnswer(file) {
 
 /** Serves the harness page and its files on 127.0.0.1; `extra` answers further routes (path -> bytes). */
 export async function serveHarness(script, extra = {}) {
-  const server = createServer(async (request, response) => {
+  const server = await startLoopbackServer(async (request, response) => {
     const route = decodeURIComponent(request.url.split("?")[0]);
     let answer;
     if (route === "/") answer = { type: "text/html", body: '<!doctype html><meta charset="utf-8"><script src="/harness.js"></script>' };
@@ -70,8 +70,7 @@ export async function serveHarness(script, extra = {}) {
     response.writeHead(answer ? 200 : 404, { "Content-Type": answer?.type ?? "text/plain" });
     response.end(answer?.body ?? "not found");
   });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return { url: `http://127.0.0.1:${server.address().port}`, close: () => new Promise((resolve) => server.close(resolve)) };
+  return server;
 }
 
 /** Starts the server and Chromium; `page` has `window.kv` (see entry.ts, or the entry given). */

@@ -1,3 +1,5 @@
+import type { RequestListener, Server } from "node:http";
+
 export interface RecordedRequest {
   method: string;
   url: string;
@@ -19,4 +21,15 @@ export interface LocalServer {
   close(): Promise<void>;
 }
 
+export interface LoopbackServer {
+  url: string;
+  port: number;
+  server: Server;
+  close(): Promise<void>;
+}
+
+export function startLoopbackServer(listener: RequestListener): Promise<LoopbackServer>;
+
 export function startLocalServer(handle: (request: RecordedRequest) => Answer | typeof HANG | null | undefined): Promise<LocalServer>;
+
+export function freeLoopbackPort(): Promise<number>;
