@@ -40,25 +40,41 @@ afterEach(() => act(() => root.unmount()));
 
 describe("StepsProvider", () => {
   it("follows the open project's type and the page shown", () => {
-    render(<StepsProvider><Probe /></StepsProvider>);
+    render(
+      <StepsProvider>
+        <Probe />
+      </StepsProvider>,
+    );
     expect(seen.steps!.sidebarSteps.stepsPath).toEqual(["/"]);
 
     act(() => useAppStore.setState({ project: project({ packType: "world" }) }));
     expect(seen.steps!.steps).toBe(4);
 
     navigation.pathname = "/project/world";
-    render(<StepsProvider><Probe /></StepsProvider>);
+    render(
+      <StepsProvider>
+        <Probe />
+      </StepsProvider>,
+    );
     expect(useStepsStore.getState().currentStep).toBe(2);
 
     navigation.pathname = "/somewhere/else";
-    render(<StepsProvider><Probe /></StepsProvider>);
+    render(
+      <StepsProvider>
+        <Probe />
+      </StepsProvider>,
+    );
     expect(useStepsStore.getState().currentStep).toBe(2);
   });
 
   it("moves to step 0 on / with a skin project", () => {
     useAppStore.setState({ project: project({ packType: "skin" }) });
     useStepsStore.setState({ currentStep: 3 });
-    render(<StepsProvider><Probe /></StepsProvider>);
+    render(
+      <StepsProvider>
+        <Probe />
+      </StepsProvider>,
+    );
     expect(useStepsStore.getState().currentStep).toBe(0);
   });
 
@@ -72,7 +88,11 @@ describe("StepsProvider", () => {
 
 describe("TipsProvider", () => {
   it("shows a tip until it is marked as seen", () => {
-    render(<TipsProvider><Probe /></TipsProvider>);
+    render(
+      <TipsProvider>
+        <Probe />
+      </TipsProvider>,
+    );
     expect(seen.tips!.showTip("art.keyart")).toBe(true);
     act(() => seen.tips!.markTipAsSeen("art.keyart"));
     expect(seen.tips!.showTip("art.keyart")).toBe(false);

@@ -34,10 +34,7 @@ export function StepsProvider({ children }: { children: ReactNode }) {
   const pathname = usePathname();
   const { sidebarSteps, currentStep, steps, setSidebarSteps, setCurrentStep } = useStepsStore();
 
-  useEffect(
-    () => setSidebarSteps(packType, dynamicWorldOnly ? { dynamicWorldPack: true } : undefined),
-    [packType, dynamicWorldOnly, setSidebarSteps],
-  );
+  useEffect(() => setSidebarSteps(packType, dynamicWorldOnly ? { dynamicWorldPack: true } : undefined), [packType, dynamicWorldOnly, setSidebarSteps]);
 
   useEffect(() => {
     if (pathname == null) return;
@@ -45,11 +42,7 @@ export function StepsProvider({ children }: { children: ReactNode }) {
     if (index !== -1) setCurrentStep(index);
   }, [pathname, sidebarSteps.stepsPath, setCurrentStep]);
 
-  return (
-    <StepsContext.Provider value={{ sidebarSteps, currentStep, steps, setSidebarSteps, setCurrentStep }}>
-      {children}
-    </StepsContext.Provider>
-  );
+  return <StepsContext.Provider value={{ sidebarSteps, currentStep, steps, setSidebarSteps, setCurrentStep }}>{children}</StepsContext.Provider>;
 }
 
 interface TipsContextValue {

@@ -153,7 +153,10 @@ await server.close();
 server = await serveHarness(script, { "/bench.psd": psd });
 
 console.log(`Art image benchmark, ${RUNS} runs each, medians (peak = largest renderer's peak resident memory)`);
-for (const [label, withLayers] of [["composite only (convertPsdToJpeg)", false], ["with layer pixels read", true]]) {
+for (const [label, withLayers] of [
+  ["composite only (convertPsdToJpeg)", false],
+  ["with layer pixels read", true],
+]) {
   const runs = [];
   for (let i = 0; i < RUNS; i++) runs.push(await inFreshBrowser(server.url, flatten, withLayers));
   console.log(

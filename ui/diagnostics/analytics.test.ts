@@ -75,9 +75,7 @@ describe("a build without a product service address", () => {
 describe("the event record", () => {
   it("is posted to /analytics with its members in order and the platform-arch@version form", async () => {
     await trackAnalytic("debugMode", true);
-    expect(received).toEqual([
-      { url: "/analytics", body: JSON.stringify({ name: "debugMode", value: true, nativeId: "hw-PLATFORM-1", appVersion: "macos-x86_64@1.0.8" }) },
-    ]);
+    expect(received).toEqual([{ url: "/analytics", body: JSON.stringify({ name: "debugMode", value: true, nativeId: "hw-PLATFORM-1", appVersion: "macos-x86_64@1.0.8" }) }]);
   });
 
   it("carries numbers and texts unchanged", async () => {

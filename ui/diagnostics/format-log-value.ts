@@ -43,10 +43,7 @@ function formatObject(value: object, depth: number, ancestors: Set<object>): str
   const record = value as Record<string, unknown>;
   const lines = names.map((name) => {
     const member = record[name];
-    const text =
-      name === "translations" && Array.isArray(member)
-        ? formatArray(member, depth + 1, MAX_TRANSLATIONS, ancestors)
-        : format(member, depth + 1, ancestors);
+    const text = name === "translations" && Array.isArray(member) ? formatArray(member, depth + 1, MAX_TRANSLATIONS, ancestors) : format(member, depth + 1, ancestors);
     return `"${name}": ${text}`;
   });
   return block("{", "}", lines, depth);

@@ -35,11 +35,7 @@ afterEach(() => {
 describe("the daily file and the host log", () => {
   it("writes the exact line into the UTC day's file, creating the folder, and hands it to the host", async () => {
     await log.info("[load] [loadSettings] → Loaded", { a: 1 });
-    expect(fileLines("2024-03-05")).toEqual([
-      '[2024-03-05T10:20:30.456Z] [INFO] [load] [loadSettings] → Loaded {',
-      '  "a": 1',
-      "}",
-    ]);
+    expect(fileLines("2024-03-05")).toEqual(["[2024-03-05T10:20:30.456Z] [INFO] [load] [loadSettings] → Loaded {", '  "a": 1', "}"]);
     expect(bridge.fs.isDirectory(LOGS)).toBe(true);
     expect(bridge.hostLogs).toEqual([{ level: 3, message: '[load] [loadSettings] → Loaded {\n  "a": 1\n}' }]);
     const [write] = bridge.callsTo("plugin:fs|write_file");
@@ -109,7 +105,7 @@ describe("de-duplication and the in-progress rule", () => {
 
   it("drops a call whose message is still being written, except at debug where values count", async () => {
     await Promise.all([log.info("Dismissing toast", "a"), log.info("Dismissing toast", "b")]);
-    expect(fileLines("2024-03-05")).toEqual(["[2024-03-05T10:20:30.456Z] [INFO] Dismissing toast \"a\""]);
+    expect(fileLines("2024-03-05")).toEqual(['[2024-03-05T10:20:30.456Z] [INFO] Dismissing toast "a"']);
     await Promise.all([log.debug("step", "a"), log.debug("step", "b")]);
     expect(fileLines("2024-03-05")).toHaveLength(3);
   });

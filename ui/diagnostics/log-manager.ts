@@ -142,14 +142,20 @@ export function createLogManager(deps: LogManagerDeps = {}): LogManagerApi {
   }
 
   function folderOfLogs(): Promise<string> {
-    logsFolder ??= remembered(async () => path.join(await path.appLocalDataDir(), LOGS_FOLDER), () => (logsFolder = null));
+    logsFolder ??= remembered(
+      async () => path.join(await path.appLocalDataDir(), LOGS_FOLDER),
+      () => (logsFolder = null),
+    );
     return logsFolder;
   }
 
   function dailyFile(day: string): Promise<string> {
     let file = dailyFiles.get(day);
     if (!file) {
-      file = remembered(async () => path.join(await folderOfLogs(), `${day}.log`), () => dailyFiles.delete(day));
+      file = remembered(
+        async () => path.join(await folderOfLogs(), `${day}.log`),
+        () => dailyFiles.delete(day),
+      );
       dailyFiles.set(day, file);
     }
     return file;
@@ -214,9 +220,11 @@ export function createLogManager(deps: LogManagerDeps = {}): LogManagerApi {
   function ensureConsoleAttached(): void {
     if (consoleAttached || !hasHostBridge()) return;
     consoleAttached = true;
-    events.listen<HostLogRecord>(LOG_EVENT, (event) => receiveHostRecord(event.payload)).catch((error) => {
-      console.error("[LogManager] Failed to attach the host log echo:", error);
-    });
+    events
+      .listen<HostLogRecord>(LOG_EVENT, (event) => receiveHostRecord(event.payload))
+      .catch((error) => {
+        console.error("[LogManager] Failed to attach the host log echo:", error);
+      });
   }
 
   function followHostRecords(listener: (record: HostLogRecord) => void): void {

@@ -15,9 +15,4 @@ export interface BridgeCase {
 
 export const bridgeCases: BridgeCase[];
 export function makeKit(folder: string): ContractKit;
-export function runBridgeCase(
-  invoke: ContractInvoke,
-  run: BridgeCase["run"],
-  index: number,
-  makeKit: (folder: string) => ContractKit,
-): Promise<unknown>;
+export function runBridgeCase(invoke: ContractInvoke, run: BridgeCase["run"], index: number, makeKit: (folder: string) => ContractKit): Promise<unknown>;

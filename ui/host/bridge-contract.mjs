@@ -142,13 +142,7 @@ export const bridgeCases = [
       await invoke("plugin:fs|rename", { oldPath: file, newPath: `${folder}/moved.png` });
       const moved = kit.text(await invoke("plugin:fs|read_file", { path: `${folder}/moved.png` }));
       const noSource = await kit.settle(invoke("plugin:fs|rename", { oldPath: file, newPath: `${folder}/again.png` }));
-      return [
-        [info.isFile, info.isDirectory, info.isSymlink, info.size, typeof info.mtime, info.readonly],
-        [folderInfo.isFile, folderInfo.isDirectory],
-        missing,
-        moved,
-        noSource,
-      ];
+      return [[info.isFile, info.isDirectory, info.isSymlink, info.size, typeof info.mtime, info.readonly], [folderInfo.isFile, folderInfo.isDirectory], missing, moved, noSource];
     },
     expected: [
       [true, false, false, 5, "number", false],

@@ -244,7 +244,9 @@ function checkArgs(command: string, args: Record<string, unknown>, expected: Arr
       // As the host: a list that is no list is named, else its first element that is no text.
       const wrongElement = Array.isArray(value) ? value.find((v) => typeof v !== "string") : undefined;
       const found = Array.isArray(value) ? wrongElement : value;
-      const wanted = Array.isArray(value) ? "a string" : { text: "a string", optionalText: "a string", bool: "a boolean", number: "a number", optionalTextList: "a sequence" }[kind];
+      const wanted = Array.isArray(value)
+        ? "a string"
+        : { text: "a string", optionalText: "a string", bool: "a boolean", number: "a number", optionalTextList: "a sequence" }[kind];
       throw invalidArgs(name, key, `invalid type: ${kindOf(found)}, expected ${wanted}`);
     }
   }
@@ -290,11 +292,7 @@ export class FakeBridge {
   restarts = 0;
   readonly window = { maximized: false, fullscreen: false, focused: true, visible: true, minimized: false, closed: false };
   update: UpdateMetadata | null = null;
-  downloadEvents: DownloadEvent[] = [
-    { event: "Started", data: { contentLength: 100 } },
-    { event: "Progress", data: { chunkLength: 100 } },
-    { event: "Finished" },
-  ];
+  downloadEvents: DownloadEvent[] = [{ event: "Started", data: { contentLength: 100 } }, { event: "Progress", data: { chunkLength: 100 } }, { event: "Finished" }];
   installed = false;
   readonly dialogAnswers: { open: string | string[] | null; save: string | null; confirm: boolean } = {
     open: null,
@@ -507,7 +505,7 @@ export class FakeBridge {
     return (args) => {
       checkArgs(name, args, [["label", "text"]]);
       if (args.label !== WINDOW_LABEL) throw `window not found: ${String(args.label)}`;
-      return change ? change(args) ?? null : null;
+      return change ? (change(args) ?? null) : null;
     };
   }
 

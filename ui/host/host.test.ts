@@ -275,9 +275,7 @@ describe("fake bridge", () => {
     await expect(host.invoke("decompress_zip_file", { filePath: "/a", fileTargetPath: "/b" })).rejects.toBe(
       "invalid args `deleteFile` for command `decompress_zip_file`: command decompress_zip_file missing required key deleteFile",
     );
-    await expect(host.invoke("open_something", { path: 3 })).rejects.toBe(
-      "invalid args `path` for command `open_something`: invalid type: integer `3`, expected a string",
-    );
+    await expect(host.invoke("open_something", { path: 3 })).rejects.toBe("invalid args `path` for command `open_something`: invalid type: integer `3`, expected a string");
     expect(await host.invoke("get_session_uuid", { path: "ignored" })).toBe("");
   });
 

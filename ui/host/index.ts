@@ -42,13 +42,7 @@
  *
  * Tests install ./fake-bridge instead of the host: it stands in for the host's transport and runs the same scripts.
  */
-export {
-  hasHostBridge,
-  invoke,
-  convertFileSrc,
-  injectedProductServiceUrl,
-  NO_BRIDGE_ERROR,
-} from "./bridge";
+export { hasHostBridge, invoke, convertFileSrc, injectedProductServiceUrl, NO_BRIDGE_ERROR } from "./bridge";
 export * from "./commands";
 export * as fs from "./fs";
 export type { DirEntry, FileInfo, WriteFileOptions, MkdirOptions, RemoveOptions } from "./fs";

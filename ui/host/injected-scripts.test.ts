@@ -14,7 +14,10 @@ const scriptsDir = path.join(root, "src/shell/scripts");
 /** "file:member" entries of a list in a CMake file, as the host build embeds them. */
 function cmakeScripts(file: string, list: RegExp): Array<[string, string]> {
   const entries = readFileSync(path.join(root, file), "utf8").match(list)?.[1] ?? "";
-  return entries.split(/\s+/).filter(Boolean).map((entry) => entry.split(":") as [string, string]);
+  return entries
+    .split(/\s+/)
+    .filter(Boolean)
+    .map((entry) => entry.split(":") as [string, string]);
 }
 
 const hostScripts = cmakeScripts("config/CMakeLists.txt", /set\(SHELL_SCRIPTS ([^)]*)\)/);
@@ -73,7 +76,14 @@ describe("the scripts' document listeners", () => {
     ["a double press toggles maximise", "bar", "mousedown", { button: 0, detail: 2 }, [{ command: "plugin:window|internal_toggle_maximize", args: { label: "main" } }], true],
     ["a press on a control inside the region does not", "control", "mousedown", { button: 0, detail: 1 }, [], false],
     ["a secondary press does not", "bar", "mousedown", { button: 2, detail: 1 }, [], false],
-    ["a web link for a new window opens with the desktop's handler", "web", "click", { button: 0 }, [{ command: "plugin:shell|open", args: { path: "https://example.org/help" } }], true],
+    [
+      "a web link for a new window opens with the desktop's handler",
+      "web",
+      "click",
+      { button: 0 },
+      [{ command: "plugin:shell|open", args: { path: "https://example.org/help" } }],
+      true,
+    ],
     ["a file link for a new window is left alone", "file", "click", { button: 0 }, [], false],
     ["a link in the same window is left alone", "same", "click", { button: 0 }, [], false],
   ];
@@ -85,14 +95,28 @@ describe("the scripts' document listeners", () => {
     expect(taken).toBe(wasTaken);
   });
 
-  const move = (screenX: number, screenY: number, buttons: number) =>
-    document.dispatchEvent(new MouseEvent("mousemove", { bubbles: true, screenX, screenY, buttons }));
+  const move = (screenX: number, screenY: number, buttons: number) => document.dispatchEvent(new MouseEvent("mousemove", { bubbles: true, screenX, screenY, buttons }));
   const dragging = [{ command: "plugin:window|start_dragging", args: { label: "main" } }];
 
   it.each<[string, Array<[number, number, number]>, Sent]>([
-    ["a move of 4 px with the button held moves the window, once", [[102, 100, 1], [104, 100, 1], [120, 100, 1]], dragging],
+    [
+      "a move of 4 px with the button held moves the window, once",
+      [
+        [102, 100, 1],
+        [104, 100, 1],
+        [120, 100, 1],
+      ],
+      dragging,
+    ],
     ["a move under 4 px does not", [[103, 103, 1]], []],
-    ["a move after the button was let go does not", [[110, 100, 0], [120, 100, 1]], []],
+    [
+      "a move after the button was let go does not",
+      [
+        [110, 100, 0],
+        [120, 100, 1],
+      ],
+      [],
+    ],
   ])("%s", (_name, moves, sent) => {
     press("bar", "mousedown", { button: 0, detail: 1, screenX: 100, screenY: 100 });
     for (const [x, y, buttons] of moves) move(x, y, buttons);
@@ -121,8 +145,7 @@ describe("the core script's own command sender", () => {
   const listing = named.map(([, kind]) => kind).join("") + named.map(([name]) => "\0" + name).join("");
   const expanded = named.map(([name, kind]) => ({ name, isDirectory: kind === "d", isFile: kind === "f", isSymlink: kind === "l" }));
   const other = { names: ["a"], types: "d" };
-  const answer = (contentType: string, body: unknown) =>
-    new Response(typeof body === "string" ? body : JSON.stringify(body), { headers: { "Content-Type": contentType } });
+  const answer = (contentType: string, body: unknown) => new Response(typeof body === "string" ? body : JSON.stringify(body), { headers: { "Content-Type": contentType } });
 
   afterEach(() => vi.unstubAllGlobals());
 
@@ -133,7 +156,10 @@ describe("the core script's own command sender", () => {
     ["other JSON sent as a file stays as it is", () => answer("application/vnd.kestovar.file+json", { file: "t1", json: true }), other],
     ["other JSON in the answer stays as it is", () => answer("application/json", other), other],
   ])("%s", async (_name, respond, expected) => {
-    vi.stubGlobal("fetch", vi.fn(async () => respond()));
+    vi.stubGlobal(
+      "fetch",
+      vi.fn(async () => respond()),
+    );
     const page: Record<string, unknown> = {
       __KESTOVAR_FILES__: {
         takeJson: (_token: string, done: (value: unknown) => void) => done(other),

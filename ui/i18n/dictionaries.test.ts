@@ -7,9 +7,19 @@ import { translate, type Messages } from "./translate";
 
 const DOCUMENTS: Record<string, Messages> = { en, es, fr };
 
-const ANALYSIS = ["title", "defaultPackName", "isSkinPack", "isWorldPack", "isTexturePack", "isDynamicWorldPack", "isAddonPack", "isResourcePack", "hasBehaviorPack", "hasResourcePack", "fileOrFolderPath"].map(
-  (name) => `pack.packAnalysis.${name}`,
-);
+const ANALYSIS = [
+  "title",
+  "defaultPackName",
+  "isSkinPack",
+  "isWorldPack",
+  "isTexturePack",
+  "isDynamicWorldPack",
+  "isAddonPack",
+  "isResourcePack",
+  "hasBehaviorPack",
+  "hasResourcePack",
+  "fileOrFolderPath",
+].map((name) => `pack.packAnalysis.${name}`);
 
 /** The keys each language does not carry. */
 const LACKING: Record<string, string[]> = {
@@ -47,7 +57,10 @@ describe("the three dictionaries", () => {
 
   it("have only texts as leaves, and the twelve groups in order before the settings label", () => {
     for (const [code, doc] of Object.entries(DOCUMENTS)) {
-      expect([...keysOf[code].values()].every((value) => typeof value === "string"), code).toBe(true);
+      expect(
+        [...keysOf[code].values()].every((value) => typeof value === "string"),
+        code,
+      ).toBe(true);
       expect(Object.keys(doc), code).toEqual([...GROUPS, "Select Language"]);
     }
   });
@@ -59,7 +72,9 @@ describe("the three dictionaries", () => {
 
   it("use the same placeholders for a key in every language", () => {
     for (const key of allKeys) {
-      const texts = Object.values(keysOf).filter((keys) => keys.has(key)).map((keys) => placeholders(keys.get(key) as string));
+      const texts = Object.values(keysOf)
+        .filter((keys) => keys.has(key))
+        .map((keys) => placeholders(keys.get(key) as string));
       for (const found of texts) expect(found, key).toEqual(texts[0]);
     }
     expect(new Set([...allKeys].flatMap((key) => placeholders((keysOf.fr.get(key) as string) ?? "")))).toEqual(
@@ -96,7 +111,11 @@ describe("the three dictionaries", () => {
     ["en", "pack.packagingWorldPackMessages.explore_new_worlds", "Explore new worlds full of adventures!"],
     ["en", "windowBar.files.saveUnfinishedPackage", "Save Unfinished Package"],
     ["en", "settings.keepAuthorInfo", "Uses only the authors from the manifest if available; otherwise, it falls back to the input authors."],
-    ["es", "updates.updateAvailableMessage", "Una nueva versión del vosquerel está disponible. Te recomendamos actualizar a esta versión para posibles nuevas funciones y correcciones de errores."],
+    [
+      "es",
+      "updates.updateAvailableMessage",
+      "Una nueva versión del vosquerel está disponible. Te recomendamos actualizar a esta versión para posibles nuevas funciones y correcciones de errores.",
+    ],
   ])("%s %s", (code, key, text) => {
     expect(keysOf[code].get(key)).toBe(text);
   });

@@ -31,11 +31,7 @@ function translatorOf(messages: Messages): I18nSlice["t"] {
   return (key, params) => translate(messages, key, params);
 }
 
-export function createI18nSlice<S extends I18nStoreState>(
-  set: (partial: NoInfer<Partial<S>>) => void,
-  get: () => S,
-  dictionaries: DictionaryCache = sharedCache,
-): I18nSlice {
+export function createI18nSlice<S extends I18nStoreState>(set: (partial: NoInfer<Partial<S>>) => void, get: () => S, dictionaries: DictionaryCache = sharedCache): I18nSlice {
   async function loadOrFallBack(code: string): Promise<Messages> {
     try {
       return await dictionaries.load(code);

@@ -30,7 +30,11 @@ async function analyzeFolder(files: FileTree, folder = "/Users/tester/Downloads/
   return analyzeSource({ names: Object.keys(files), archive: null, sourcePath: folder, isFolder: true });
 }
 
-function targetOf(analysis: { packAnalysis: PackAnalysis; initialAnalyzeResult: Project["initialAnalyzeResult"] }, kind: ImportKind = "NORMAL", sourcePath = analysis.packAnalysis.fileOrFolderPath) {
+function targetOf(
+  analysis: { packAnalysis: PackAnalysis; initialAnalyzeResult: Project["initialAnalyzeResult"] },
+  kind: ImportKind = "NORMAL",
+  sourcePath = analysis.packAnalysis.fileOrFolderPath,
+) {
   const record = project({
     packType: getPackTypeFromAnalysis(analysis.packAnalysis),
     packAnalysis: analysis.packAnalysis,
@@ -40,8 +44,7 @@ function targetOf(analysis: { packAnalysis: PackAnalysis; initialAnalyzeResult: 
   return getImportTargetFolder(record, kind, analysis.packAnalysis.isFolder ? "copy" : "extract");
 }
 
-const sortedLists = (_key: string, value: unknown) =>
-  Array.isArray(value) ? [...value].sort((x, y) => JSON.stringify(x).localeCompare(JSON.stringify(y))) : value;
+const sortedLists = (_key: string, value: unknown) => (Array.isArray(value) ? [...value].sort((x, y) => JSON.stringify(x).localeCompare(JSON.stringify(y))) : value);
 
 const WORLD: FileTree = {
   "Content/world_template/manifest.json": manifest("world_template"),
@@ -100,7 +103,11 @@ describe("the manifest checks", () => {
     const errors = vi.spyOn(LogManager, "error");
     const archive = await openArchive(
       "/d/a.zip",
-      memorySource(await zipOf({ "bp/manifest.json": manifest("data"), "rp/manifest.json": manifest("resources"), "bad/manifest.json": "{not json", "none/manifest.json": "{}" }, undefined, { folders: true })),
+      memorySource(
+        await zipOf({ "bp/manifest.json": manifest("data"), "rp/manifest.json": manifest("resources"), "bad/manifest.json": "{not json", "none/manifest.json": "{}" }, undefined, {
+          folders: true,
+        }),
+      ),
     );
     const check = (fn: typeof checkForBehaviorPack, name: string) => fn(archive, name, "/d/a.zip");
     expect([await check(checkForBehaviorPack, "bp/manifest.json"), await check(checkForResourcePack, "bp/manifest.json")]).toEqual([true, false]);
@@ -124,7 +131,11 @@ describe("screenshots", () => {
   it("keep the order of their numbers, whatever order the archive lists them in", async () => {
     const shots = (folder: string, name: string) => [1, 0, 3, 2, 10, 4].map((n) => `${folder}/${name}_${n}.jpg`);
     const names = [...shots("Store Art", "Pack_screenshot"), ...shots("Marketing Art", "Pack_MarketingScreenshot")];
-    const { packAnalysis: a } = await analyzeArchive({ ...Object.fromEntries(names.map((name) => [name, "jpg"])), "Content/skin_pack/manifest.json": manifest("skin_pack") }, "/d/Shots.zip", names);
+    const { packAnalysis: a } = await analyzeArchive(
+      { ...Object.fromEntries(names.map((name) => [name, "jpg"])), "Content/skin_pack/manifest.json": manifest("skin_pack") },
+      "/d/Shots.zip",
+      names,
+    );
     const numbers = (list: { path: string }[]) => list.map((entry) => Number(/_(\d+)\.jpg$/.exec(entry.path)![1]));
     expect(numbers(a.arts.storeArts)).toEqual([0, 1, 2, 3, 4, 10]);
     expect(numbers(a.arts.marketingArts)).toEqual([0, 1, 2, 3, 4, 10]);
@@ -135,7 +146,10 @@ describe("manifests with comments", () => {
   const commented = (moduleType: string) => `// made by hand\n{ /* kind */ "format_version": 2, "header": { "name": "x" }, "modules": [{ "type": "${moduleType}" }] }`;
 
   it("analyses an add-on whose manifests carry comments as an add-on", async () => {
-    const { packAnalysis: a } = await analyzeArchive({ "bp/manifest.json": commented("data"), "rp/manifest.json": commented("resources"), "rp/texts/en_US.lang": lang("RP") }, "/d/Mobs.mcaddon");
+    const { packAnalysis: a } = await analyzeArchive(
+      { "bp/manifest.json": commented("data"), "rp/manifest.json": commented("resources"), "rp/texts/en_US.lang": lang("RP") },
+      "/d/Mobs.mcaddon",
+    );
     expect([a.isAddonPack, a.hasBehaviorPack, a.hasResourcePack]).toEqual([true, true, true]);
   });
 });
@@ -260,7 +274,12 @@ describe("the two passes", () => {
   });
 
   it("finds nothing importable in content of no known layout", async () => {
-    const { packAnalysis: a } = await analyzeArchive({ "notes/readme.txt": "x", "other/manifest.json": JSON.stringify({ header: {}, modules: [{ type: "script" }] }), "photo.png": "p", "a/manifest.json": "{}" });
+    const { packAnalysis: a } = await analyzeArchive({
+      "notes/readme.txt": "x",
+      "other/manifest.json": JSON.stringify({ header: {}, modules: [{ type: "script" }] }),
+      "photo.png": "p",
+      "a/manifest.json": "{}",
+    });
     expect([a.isSkinPack, a.isTexturePack, a.isWorldPack, a.isAddonPack, a.isDynamicWorldPack, a.isResourcePack]).toEqual([false, false, false, false, false, false]);
     expect([a.hasBehaviorPack, a.hasResourcePack]).toEqual([false, false]);
   });

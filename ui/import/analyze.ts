@@ -55,12 +55,5 @@ export function holdsOwnResourcePack(analysis: PackAnalysis): boolean {
 
 /** True when the analysis found anything the import can take. */
 export function isImportable(analysis: PackAnalysis): boolean {
-  return (
-    analysis.isWorldPack ||
-    analysis.isSkinPack ||
-    analysis.isTexturePack ||
-    analysis.isDynamicWorldPack ||
-    analysis.isAddonPack ||
-    analysis.isResourcePack
-  );
+  return analysis.isWorldPack || analysis.isSkinPack || analysis.isTexturePack || analysis.isDynamicWorldPack || analysis.isAddonPack || analysis.isResourcePack;
 }

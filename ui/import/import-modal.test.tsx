@@ -50,7 +50,11 @@ const text = () => document.body.textContent ?? "";
 const button = (name: string) => [...document.querySelectorAll("button")].find((b) => b.textContent?.trim() === name || b.getAttribute("aria-label") === name)!;
 const rows = () => [...document.querySelectorAll("li[data-item]")].map((row) => row.getAttribute("data-item"));
 const switchOf = (item: string) => document.querySelector(`li[data-item="${item}"] button[role="switch"]`) as HTMLButtonElement;
-const toastTitles = (from: number) => toast.getHistory().slice(from).map((t) => ("title" in t ? t.title : undefined));
+const toastTitles = (from: number) =>
+  toast
+    .getHistory()
+    .slice(from)
+    .map((t) => ("title" in t ? t.title : undefined));
 
 async function source(name: string, files: FileTree): Promise<string> {
   const path = `${FAKE_DOWNLOADS}/${name}`;

@@ -50,12 +50,7 @@ function ItemRow({ item }: { item: ImportItem }) {
         </TooltipTrigger>
         <TooltipContent>{t("bw.found")}</TooltipContent>
       </Tooltip>
-      <Switch
-        checked={importFlags[item.flag]}
-        disabled={!editable}
-        onCheckedChange={(checked) => setImportFlag("arts", checked)}
-        aria-label={t(item.label)}
-      />
+      <Switch checked={importFlags[item.flag]} disabled={!editable} onCheckedChange={(checked) => setImportFlag("arts", checked)} aria-label={t(item.label)} />
       {(importing || fileLoaded) && <StatusIcon status={item.status(importStatus)} />}
     </li>
   );
@@ -80,7 +75,11 @@ function AnalysisResults({ kind }: { kind: ImportKind }) {
         >
           <h3 className="text-lg font-bold">{t("pack.import.analysisResults")}</h3>
           {packsWarning && (
-            <p className="flex items-start gap-2 rounded-md border-thin border-yellow-500 bg-night-skye px-3 py-2 text-sm text-yellow-100" role="alert" data-warning="left-out-packs">
+            <p
+              className="flex items-start gap-2 rounded-md border-thin border-yellow-500 bg-night-skye px-3 py-2 text-sm text-yellow-100"
+              role="alert"
+              data-warning="left-out-packs"
+            >
               <TriangleAlert className="mt-0.5 h-4 w-4 shrink-0 text-yellow-500" aria-hidden />
               <span>{packsWarning}</span>
             </p>

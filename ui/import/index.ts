@@ -23,16 +23,7 @@ export { analyzeInitialLayout, isWorldFile } from "./initial-layout";
 export { analyzePackLayout, finishAnalysis, newPackAnalysis } from "./pack-layout";
 export { checkForBehaviorPack, checkForDynamicWorld, checkForResourcePack } from "./manifest-checks";
 export { getImportTargetFolder, type ImportTransfer } from "./target-folder";
-export {
-  buildEntryList,
-  defaultPackName,
-  hasControlCharacters,
-  isMacLeftover,
-  lastSegment,
-  leavesItsFolder,
-  type LeftOutEntry,
-  type LeftOutReason,
-} from "./entry-names";
+export { buildEntryList, defaultPackName, hasControlCharacters, isMacLeftover, lastSegment, leavesItsFolder, type LeftOutEntry, type LeftOutReason } from "./entry-names";
 export { memorySource, openArchive, openImportArchive } from "./open-archive";
 export { readDirRecursive } from "./folder-listing";
 export { readSourceText, unsanitizedPath } from "./source-files";

@@ -65,11 +65,7 @@ function recordPackManifest(result: InitialAnalyzeResult, side: PackSide, name: 
   return false;
 }
 
-export async function analyzeInitialLayout(
-  names: readonly string[],
-  archive: ImportArchive | null,
-  sourcePath: string,
-): Promise<InitialAnalyzeResult> {
+export async function analyzeInitialLayout(names: readonly string[], archive: ImportArchive | null, sourcePath: string): Promise<InitialAnalyzeResult> {
   const result = newInitialAnalyzeResult();
   // Resource-pack content that a world does not hold; only that makes a texture pack beside a world.
   let resourcePacksOutsideWorld = false;

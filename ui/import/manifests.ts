@@ -65,19 +65,11 @@ function fillGaps(manifest: Manifest, [u0, u1]: PartUuids): Manifest {
 }
 
 /** The world's manifest (the dynamic world's with `dynamic`). */
-export async function extractManifest(
-  archive: ImportArchive | null,
-  path: string,
-  uuids: PartUuids,
-  sourcePath: string,
-  dynamic = false,
-): Promise<Manifest> {
+export async function extractManifest(archive: ImportArchive | null, path: string, uuids: PartUuids, sourcePath: string, dynamic = false): Promise<Manifest> {
   try {
     return fillGaps(await readManifest(archive, path, sourcePath, `Manifest file not found: ${path}`), uuids);
   } catch (error) {
-    const line = dynamic
-      ? "[importing] [extractManifest] → Error importing world pack"
-      : "[importing] [extrackManifest] → Error importing world pack manifest";
+    const line = dynamic ? "[importing] [extractManifest] → Error importing world pack" : "[importing] [extrackManifest] → Error importing world pack manifest";
     void LogManager.error(line, error);
     return defaultWorldManifest(uuids, dynamic);
   }

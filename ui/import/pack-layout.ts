@@ -11,12 +11,7 @@ function emptyPackFolder(): AnalysedPackFolder {
   return { textFiles: [], packIcon: null, langJson: "", path: "", folderName: "", manifest: "" };
 }
 
-export function newPackAnalysis(
-  initial: InitialAnalyzeResult,
-  defaultPackName: string,
-  fileOrFolderPath: string,
-  isFolder: boolean,
-): PackAnalysis {
+export function newPackAnalysis(initial: InitialAnalyzeResult, defaultPackName: string, fileOrFolderPath: string, isFolder: boolean): PackAnalysis {
   return {
     isSkinPack: false,
     isTexturePack: initial.isTexturePack,
@@ -294,8 +289,28 @@ class LayoutPass {
   private visitPackManifest(n: string, s: string, c: string): void {
     const i = this.initial;
     const sides = [
-      { side: "behaviorPack", packs: "behavior_packs", manifest: i.mcAddonBPManifestPath, folder: i.mcAddonBPFolderName, other: i.mcAddonRPFolderName, flat: i.isFlatAddonBp, seen: i.isBehaviorPack, found: i.bpFolderName, kind: i.isMcAddon || i.isFlatAddonBp },
-      { side: "resourcePack", packs: "resource_packs", manifest: i.mcAddonRPManifestPath, folder: i.mcAddonRPFolderName, other: i.mcAddonBPFolderName, flat: i.isFlatAddonRp, seen: i.isResourcePack, found: i.rpFolderName, kind: i.isMcAddon || i.isFlatAddonRp || i.isTexturePack },
+      {
+        side: "behaviorPack",
+        packs: "behavior_packs",
+        manifest: i.mcAddonBPManifestPath,
+        folder: i.mcAddonBPFolderName,
+        other: i.mcAddonRPFolderName,
+        flat: i.isFlatAddonBp,
+        seen: i.isBehaviorPack,
+        found: i.bpFolderName,
+        kind: i.isMcAddon || i.isFlatAddonBp,
+      },
+      {
+        side: "resourcePack",
+        packs: "resource_packs",
+        manifest: i.mcAddonRPManifestPath,
+        folder: i.mcAddonRPFolderName,
+        other: i.mcAddonBPFolderName,
+        flat: i.isFlatAddonRp,
+        seen: i.isResourcePack,
+        found: i.rpFolderName,
+        kind: i.isMcAddon || i.isFlatAddonRp || i.isTexturePack,
+      },
     ] as const;
     // Packs inside folders named after their kind: the folder below names the pack.
     for (const { side, packs } of [...sides].reverse()) {
@@ -433,12 +448,7 @@ class LayoutPass {
  * The folder of the first skin-pack manifest of content that holds nothing else the analysis knows
  * (no "Content/", no world, no behaviour or resource pack): skin packs are often shared so.
  */
-async function findBareSkinPack(
-  names: readonly string[],
-  initial: InitialAnalyzeResult,
-  archive: ImportArchive | null,
-  sourcePath: string,
-): Promise<string | null> {
+async function findBareSkinPack(names: readonly string[], initial: InitialAnalyzeResult, archive: ImportArchive | null, sourcePath: string): Promise<string | null> {
   if (initial.hasContent || initial.hasWorldFiles || initial.isBehaviorPack || initial.isResourcePack) return null;
   const manifests = names.filter((name) => name.endsWith("manifest.json")).sort((a, b) => a.split("/").length - b.split("/").length);
   for (const name of manifests) {
@@ -460,12 +470,7 @@ function findWorldTopFolder(names: readonly string[], initial: InitialAnalyzeRes
 }
 
 /** Fills the new analysis from the entry names, guided by the first pass; gives it back. */
-export async function analyzePackLayout(
-  analysis: PackAnalysis,
-  names: readonly string[],
-  initial: InitialAnalyzeResult,
-  archive: ImportArchive | null,
-): Promise<PackAnalysis> {
+export async function analyzePackLayout(analysis: PackAnalysis, names: readonly string[], initial: InitialAnalyzeResult, archive: ImportArchive | null): Promise<PackAnalysis> {
   const bareSkinPack = await findBareSkinPack(names, initial, archive, analysis.fileOrFolderPath);
   const pass = new LayoutPass(analysis, initial, archive, bareSkinPack, findWorldTopFolder(names, initial));
   for (let i = 0; i < names.length; i++) {

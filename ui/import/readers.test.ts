@@ -113,7 +113,13 @@ describe("manifests", () => {
   });
 
   it("reads a manifest with comments, as the game does", async () => {
-    const result = await read('{\n  // made by hand\n  "format_version": 2, /* the header */ "header": { "name": "Mobs", "uuid": "' + U[0] + '" },\n  "modules": [{ "type": "data", "uuid": "' + U[1] + '" }]\n}');
+    const result = await read(
+      '{\n  // made by hand\n  "format_version": 2, /* the header */ "header": { "name": "Mobs", "uuid": "' +
+        U[0] +
+        '" },\n  "modules": [{ "type": "data", "uuid": "' +
+        U[1] +
+        '" }]\n}',
+    );
     expect(result.header).toMatchObject({ name: "Mobs", uuid: U[0] });
     expect(result.modules).toEqual([{ type: "data", uuid: U[1] }]);
   });
@@ -137,7 +143,15 @@ describe("the part's own archive", () => {
     "behavior_packs/B/manifest.json": manifest("data"),
     "resource_packs/R/manifest.json": manifest("resources"),
   };
-  const paths = { textFiles: ["texts/en_US.lang"], manifest: "manifest.json", textJson: "", world_icon: null, world_behavior_packs_json: "", world_resource_packs_json: "", path: "" };
+  const paths = {
+    textFiles: ["texts/en_US.lang"],
+    manifest: "manifest.json",
+    textJson: "",
+    world_icon: null,
+    world_behavior_packs_json: "",
+    world_resource_packs_json: "",
+    path: "",
+  };
 
   it("names the source's entries the host extracts: a world without its packs, a dynamic world without its saved data", async () => {
     const archive = await archiveOf(WORLD, "/d/W.mcworld");
@@ -176,16 +190,30 @@ describe("names that stand in the manifest", () => {
   const names = (part: { texts: PackText[] }) => part.texts.map((t) => [t.packTextLanguage, t.packName, t.packDescription]);
 
   it.each<[string, FileTree, string[][]]>([
-    ["literals without language files become the English text", { "bp/manifest.json": JSON.stringify(header("Live", "Live Behaviors")) }, [["en_US.lang", "Live", "Live Behaviors"]]],
+    [
+      "literals without language files become the English text",
+      { "bp/manifest.json": JSON.stringify(header("Live", "Live Behaviors")) },
+      [["en_US.lang", "Live", "Live Behaviors"]],
+    ],
     [
       "literals fill only what the English file leaves empty",
-      { "bp/manifest.json": JSON.stringify(header("Live", "Live Behaviors")), "bp/texts/en_US.lang": "pack.description=From the file\nentity.robot.name=Robot", "bp/texts/fr_FR.lang": "pack.name=Direct" },
-      [["en_US.lang", "Live", "From the file"], ["fr_FR.lang", "Direct", ""]],
+      {
+        "bp/manifest.json": JSON.stringify(header("Live", "Live Behaviors")),
+        "bp/texts/en_US.lang": "pack.description=From the file\nentity.robot.name=Robot",
+        "bp/texts/fr_FR.lang": "pack.name=Direct",
+      },
+      [
+        ["en_US.lang", "Live", "From the file"],
+        ["fr_FR.lang", "Direct", ""],
+      ],
     ],
     [
       "a key of the language files reads from them",
       { "bp/manifest.json": JSON.stringify(header("mobs.title")), "bp/texts/en_US.lang": "mobs.title=Mobs", "bp/texts/es_ES.lang": "mobs.title=Monstruos" },
-      [["en_US.lang", "Mobs", ""], ["es_ES.lang", "Monstruos", ""]],
+      [
+        ["en_US.lang", "Mobs", ""],
+        ["es_ES.lang", "Monstruos", ""],
+      ],
     ],
     ["the default keys are no names", { "bp/manifest.json": JSON.stringify(header("pack.name")) }, []],
   ])("%s", async (_, files, expected) => {

@@ -41,11 +41,6 @@ export async function unsanitizedPath(
   if (!recorded) return prefix;
   if (await sourceHas(archive, recorded, sourcePath)) return recorded;
   const bare = withoutTrailingSlash(prefix);
-  console.error(
-    "[ERROR] [unsanitizedPath] → Sanitized path does not include path to replace",
-    withoutTrailingSlash(recorded),
-    withoutTrailingSlash(sourcePath),
-    bare,
-  );
+  console.error("[ERROR] [unsanitizedPath] → Sanitized path does not include path to replace", withoutTrailingSlash(recorded), withoutTrailingSlash(sourcePath), bare);
   return `${bare}/${recorded}`;
 }

@@ -81,7 +81,11 @@ const MANIFEST_TEXTS = [
  * files reads from them; any other value is a literal text, taken as the English name or
  * description when no English language file gives one.
  */
-export function withManifestTexts(texts: readonly PackText[], header: ManifestHeader | undefined, members: readonly ("name" | "description")[] = ["name", "description"]): PackText[] {
+export function withManifestTexts(
+  texts: readonly PackText[],
+  header: ManifestHeader | undefined,
+  members: readonly ("name" | "description")[] = ["name", "description"],
+): PackText[] {
   let result = texts.map((text) => ({ ...text }));
   for (const { member, field, key } of MANIFEST_TEXTS.filter((entry) => members.includes(entry.member))) {
     const value = header?.[member];

@@ -26,7 +26,10 @@ export async function fetchServiceUUIDs(count: number): Promise<string[]> {
       signal: AbortSignal.timeout(service.timeoutMs),
     });
     if (!response.ok) throw new Error(`The UUID service answered ${response.status}`);
-    const lines = (await response.text()).replace(/\r/g, "").split("\n").map((line) => line.trim());
+    const lines = (await response.text())
+      .replace(/\r/g, "")
+      .split("\n")
+      .map((line) => line.trim());
     return lines.filter((line) => UUID_LINE.test(line));
   } catch (error) {
     void LogManager.error("[uuid] [getUUIDs] → Error fetching UUIDs", error);

@@ -36,7 +36,12 @@ const MANIFEST = stored("manifest.json", "{}");
 
 /** An archive whose two entries' records are changed after they are written. */
 const withRecords = (change: (records: Array<[RawEntry, number]>) => Array<[RawEntry, number]>) =>
-  rawZip([MANIFEST, stored("a.txt", "aaaa")], (offsets) => change([[MANIFEST, offsets[0]], [stored("a.txt", "aaaa"), offsets[1]]]));
+  rawZip([MANIFEST, stored("a.txt", "aaaa")], (offsets) =>
+    change([
+      [MANIFEST, offsets[0]],
+      [stored("a.txt", "aaaa"), offsets[1]],
+    ]),
+  );
 
 describe("the page's archive reader refuses before inflating anything", () => {
   it.each(HOSTILE_ARCHIVES.map((hostile) => [hostile.name, hostile] as const))("%s", async (_name, hostile) => {
@@ -52,11 +57,15 @@ describe("the page's archive reader refuses before inflating anything", () => {
     ["no end record", new TextEncoder().encode("PK\u0003\u0004 this is not really an archive"), "not_an_archive"],
     ["a record reaching past the data", withRecords(([first, [entry, at]]) => [first, [{ ...entry, data: new Uint8Array(4000) }, at]]), "entry_past_data"],
     ["two records over the same bytes", withRecords(([first, [entry]]) => [first, [entry, first[1]]]), "overlapping_entries"],
-    ["a record the end record does not count", (() => {
-      const bytes = rawZip([MANIFEST, stored("a.txt", "aaaa")]);
-      bytes[bytes.length - 12] = 1; // the end record's total: 1 of the 2 records
-      return bytes;
-    })(), "damaged_directory"],
+    [
+      "a record the end record does not count",
+      (() => {
+        const bytes = rawZip([MANIFEST, stored("a.txt", "aaaa")]);
+        bytes[bytes.length - 12] = 1; // the end record's total: 1 of the 2 records
+        return bytes;
+      })(),
+      "damaged_directory",
+    ],
     ["a manifest of 5 MiB", largeManifest(), "text_too_large"],
     ["an entry of 2 MiB declaring 600 times its compressed size", rawZip([{ ...stored("x.bin", "0123"), size: 2 * 2 ** 20, data: new Uint8Array(3000) }]), "entry_ratio"],
   ])("%s", async (_name, bytes, reason) => {
@@ -109,11 +118,12 @@ describe("names, as the host decodes them", () => {
       if (encoded.every((byte, i) => bytes[at + i] === byte)) bytes.set(name, at);
     }
     // The flags of the local and the central record.
-    if (flags) for (let at = 0; at + 4 < bytes.length; at++) {
-      const signature = bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (bytes[at + 3] << 24);
-      if (signature === 0x04034b50) bytes[at + 7] |= flags >> 8;
-      if (signature === 0x02014b50) bytes[at + 9] |= flags >> 8;
-    }
+    if (flags)
+      for (let at = 0; at + 4 < bytes.length; at++) {
+        const signature = bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (bytes[at + 3] << 24);
+        if (signature === 0x04034b50) bytes[at + 7] |= flags >> 8;
+        if (signature === 0x02014b50) bytes[at + 9] |= flags >> 8;
+      }
     return bytes;
   };
 

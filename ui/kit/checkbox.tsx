@@ -11,13 +11,7 @@ export interface CheckboxProps extends Omit<AriaCheckboxProps, "children" | "cla
 
 /** A label holding a 40 px box and then its text; the box turns raspberry when selected. */
 export const Checkbox = forwardRef<HTMLLabelElement, CheckboxProps>(({ children, className, ...props }, ref) => (
-  <AriaCheckbox
-    ref={ref}
-    {...props}
-    className={({ isDisabled }) =>
-      cn("group flex items-center gap-2", isDisabled && "cursor-not-allowed opacity-70", className)
-    }
-  >
+  <AriaCheckbox ref={ref} {...props} className={({ isDisabled }) => cn("group flex items-center gap-2", isDisabled && "cursor-not-allowed opacity-70", className)}>
     {({ isSelected, isIndeterminate, isInvalid, isFocusVisible, isDisabled }) => (
       <>
         <div

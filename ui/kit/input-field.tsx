@@ -54,9 +54,7 @@ export const InputField = forwardRef<HTMLInputElement, InputFieldProps>(
         </div>
         {message && (
           // In the flow below the field, so it pushes what follows down instead of covering it.
-          <div className={cn("rounded-b-xl p-2 text-sm", error ? "bg-[#B02441]" : "bg-green-300")}>
-            {message}
-          </div>
+          <div className={cn("rounded-b-xl p-2 text-sm", error ? "bg-[#B02441]" : "bg-green-300")}>{message}</div>
         )}
       </div>
     );

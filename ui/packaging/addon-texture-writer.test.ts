@@ -50,9 +50,7 @@ describe("packageAddonPack", () => {
     current = await testRun(record);
     expect(await packageAddonPack(current.run, { resourcePack: null, behaviorPack: icon("bp.png") })).toEqual({ success: true });
     expect(current.bridge.fs.list(`${OUT}/Content`)).toEqual(["behavior_packs"]);
-    expect(JSON.parse(current.read("Content/behavior_packs/mobs_bp/manifest.json")).dependencies).toEqual([
-      { module_name: "@minecraft/server", version: "1.8.0" },
-    ]);
+    expect(JSON.parse(current.read("Content/behavior_packs/mobs_bp/manifest.json")).dependencies).toEqual([{ module_name: "@minecraft/server", version: "1.8.0" }]);
   });
 
   it("fails with the resource pack's message when its archive cannot be extracted", async () => {

@@ -2,13 +2,7 @@ import { describe, expect, it } from "vitest";
 import { art, named, text } from "@/tests/store/fixtures";
 import { newAddonPack, newSkinPack, newTexturePack, newWorldPack } from "@/store";
 import type { PackPart, Skin, SkinPack, WorldPack } from "@/store";
-import {
-  checkAddonPack,
-  checkArtFiles,
-  checkMapFilesAndForms,
-  checkSkinFilesAndForms,
-  checkTextureFilesAndForms,
-} from "./checks";
+import { checkAddonPack, checkArtFiles, checkMapFilesAndForms, checkSkinFilesAndForms, checkTextureFilesAndForms } from "./checks";
 
 const five = () => [1, 2, 3, 4, 5].map((i) => art(`a${i}.jpg`));
 const KEY = art("key.jpg");
@@ -78,7 +72,12 @@ describe("checkMapFilesAndForms", () => {
     ["emptied version field", (p) => ((p.world!.manifest.header.version = ""), p), "pack.errors.mapPackNeedsVersion", "bw.worldPack"],
     ["empty base game version", (p) => ((p.world!.manifest.header.base_game_version = []), p), "pack.errors.mapPackNeedsMinEngineVersion", "bw.worldPack"],
     ["emptied base game version field", (p) => ((p.world!.manifest.header.base_game_version = ""), p), "pack.errors.mapPackNeedsMinEngineVersion", "bw.worldPack"],
-    ["resource pack with an invalid engine version", (p) => ((p.resourcePack = packPart()), (p.resourcePack.manifest.header.min_engine_version = "1.x"), p), "pack.errors.mapPackNeedsMinEngineVersion", "bw.rp"],
+    [
+      "resource pack with an invalid engine version",
+      (p) => ((p.resourcePack = packPart()), (p.resourcePack.manifest.header.min_engine_version = "1.x"), p),
+      "pack.errors.mapPackNeedsMinEngineVersion",
+      "bw.rp",
+    ],
     ["resource pack without name", (p) => ((p.resourcePack = packPart("")), p), "pack.errors.mapPackNeedsName", "bw.rp"],
     ["behaviour pack without description", (p) => ((p.behaviorPack = packPart("BP", "")), p), "pack.errors.mapPackNeedsDescription", "bw.bp"],
     ["behaviour pack without version", (p) => ((p.behaviorPack = packPart()), (p.behaviorPack.manifest.header.version = []), p), "pack.errors.mapPackNeedsVersion", "bw.bp"],
@@ -110,7 +109,12 @@ describe("checkAddonPack", () => {
     ["resource pack without name", () => ({ resourcePack: packPart(""), behaviorPack: packPart() }), "pack.errors.mapPackNeedsName", "bw.rp"],
     ["behaviour pack without description", () => ({ resourcePack: packPart(), behaviorPack: packPart("BP", "") }), "pack.errors.mapPackNeedsDescription", "bw.bp"],
     ["resource pack with empty texts", () => ({ resourcePack: { ...packPart(), texts: [] } }), "pack.errors.mapPackNeedsName", "bw.rp"],
-    ["the template's empty version", () => ({ behaviorPack: { ...newAddonPack().behaviorPack!, texts: [text("en_US.lang", "a", "b")] } }), "pack.errors.mapPackNeedsVersion", "bw.bp"],
+    [
+      "the template's empty version",
+      () => ({ behaviorPack: { ...newAddonPack().behaviorPack!, texts: [text("en_US.lang", "a", "b")] } }),
+      "pack.errors.mapPackNeedsVersion",
+      "bw.bp",
+    ],
   ])("%s", (_, make, message, type) => {
     const expected = type ? { success: false, message, type } : { success: false, message };
     expect(checkAddonPack(make())).toEqual(expected);

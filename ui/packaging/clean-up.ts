@@ -13,9 +13,7 @@ export async function clearUnnecesaryDirectories(workTree: string, log: Packagin
   log.info("[clear] [clearUnnecesaryDirectories] → Removing unnecessary directories [START]");
   const entries = await fs.readDir(workTree);
   const removals = await Promise.allSettled(
-    entries
-      .filter((entry) => !(entry.isDirectory && KEPT_FOLDERS.includes(entry.name)))
-      .map((entry) => fs.remove(workTree + entry.name, { recursive: true })),
+    entries.filter((entry) => !(entry.isDirectory && KEPT_FOLDERS.includes(entry.name))).map((entry) => fs.remove(workTree + entry.name, { recursive: true })),
   );
   const failures = removals.filter((removal) => removal.status === "rejected");
   for (const failure of failures) {

@@ -1,12 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { text } from "@/tests/store/fixtures";
-import {
-  languageFileName,
-  languagesJson,
-  packLanguageText,
-  skinLanguageText,
-  textureLanguageText,
-} from "./language-file";
+import { languageFileName, languagesJson, packLanguageText, skinLanguageText, textureLanguageText } from "./language-file";
 
 describe("languageFileName", () => {
   it.each([
@@ -40,7 +34,13 @@ describe("language file texts", () => {
   });
 
   it("keeps the skin pack's own further lines, such as its author, under the pack's new key", () => {
-    const imported = { ...text("en_US.lang", "Tutorial"), translations: [{ key: "skin.Sample.skin_example", value: "Sample Skin" }, { key: "skinpack.Sample.by", value: "YourNameHere" }] };
+    const imported = {
+      ...text("en_US.lang", "Tutorial"),
+      translations: [
+        { key: "skin.Sample.skin_example", value: "Sample Skin" },
+        { key: "skinpack.Sample.by", value: "YourNameHere" },
+      ],
+    };
     expect(skinLanguageText("Tutorial", imported, [{ localizationName: "Sample_Skin", value: "Sample Skin" }])).toBe(
       "skinpack.Tutorial=Tutorial\nskinpack.Tutorial.by=YourNameHere\nskin.Tutorial.Sample_Skin=Sample Skin\n",
     );

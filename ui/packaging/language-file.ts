@@ -52,11 +52,7 @@ export function skinLanguageText(packName: string, text: PackText, skins: readon
     const member = /^skinpack\.[^.]+\.(.+)$/.exec(entry.key.trim())?.[1];
     return member ? [line(`skinpack.${packName}.${member}`, entry.value)] : [];
   });
-  return (
-    line(`skinpack.${packName}`, text.packName ?? "") +
-    packLines.join("") +
-    skins.map((skin) => line(`skin.${packName}.${skin.localizationName}`, skin.value)).join("")
-  );
+  return line(`skinpack.${packName}`, text.packName ?? "") + packLines.join("") + skins.map((skin) => line(`skin.${packName}.${skin.localizationName}`, skin.value)).join("");
 }
 
 /** "languages.json": the language names in the order of the written files. */

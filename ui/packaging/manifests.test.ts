@@ -52,10 +52,7 @@ describe("fixPackManifests on a world", () => {
   it("makes local version-1 uuids when the service is down, so no manifest or pack list is left empty", async () => {
     const pack = worldWithPacks();
     await fixPackManifests(pack, new UuidPool(offline));
-    const uuids = [pack.world, pack.behaviorPack, pack.resourcePack].flatMap((part) => [
-      part!.manifest.header.uuid!,
-      ...part!.manifest.modules.map((module) => module.uuid),
-    ]);
+    const uuids = [pack.world, pack.behaviorPack, pack.resourcePack].flatMap((part) => [part!.manifest.header.uuid!, ...part!.manifest.modules.map((module) => module.uuid)]);
     expect(uuids).toHaveLength(6);
     expect(new Set(uuids).size).toBe(6);
     for (const uuid of uuids) expect(uuid).toMatch(V1);
@@ -120,13 +117,23 @@ describe("dedupeManifestDependencies", () => {
     ["empty", [], []],
     [
       "same uuid, text and list versions: the first, as a list",
-      [{ uuid: U(1), version: "1.0.0" }, { uuid: U(1), version: [2, 0, 0] }],
+      [
+        { uuid: U(1), version: "1.0.0" },
+        { uuid: U(1), version: [2, 0, 0] },
+      ],
       [{ uuid: U(1), version: [1, 0, 0] }],
     ],
     [
       "same module name: the last, in the first one's place",
-      [{ module_name: "m", version: "1.8.0-beta" }, { uuid: U(2), version: [1] }, { module_name: "m", version: "1.9.0" }],
-      [{ module_name: "m", version: "1.9.0" }, { uuid: U(2), version: [1] }],
+      [
+        { module_name: "m", version: "1.8.0-beta" },
+        { uuid: U(2), version: [1] },
+        { module_name: "m", version: "1.9.0" },
+      ],
+      [
+        { module_name: "m", version: "1.9.0" },
+        { uuid: U(2), version: [1] },
+      ],
     ],
     ["an empty uuid points at nothing", [{ uuid: "", version: [1, 0, 0] }], []],
   ])("%s", (_, input, expected) => {

@@ -35,9 +35,7 @@ function dependOn(manifest: Manifest, partner: Manifest): void {
   const at = dependencies.findIndex((entry) => "uuid" in entry && String(entry.uuid).toLowerCase() === uuid.toLowerCase());
   if (at >= 0) dependencies[at] = { ...dependencies[at], uuid, version };
   else dependencies.unshift({ uuid, version });
-  manifest.dependencies = dedupeManifestDependencies(
-    dependencies.filter((entry) => !("uuid" in entry) || entry.uuid !== manifest.header.uuid),
-  );
+  manifest.dependencies = dedupeManifestDependencies(dependencies.filter((entry) => !("uuid" in entry) || entry.uuid !== manifest.header.uuid));
 }
 
 function normalizeHeaderVersions(manifest: Manifest, keys: readonly ("version" | "min_engine_version" | "base_game_version")[]): void {

@@ -28,11 +28,7 @@ export function resolveAuthors(existing: string[] | undefined, settings: string[
 
 function fixManifest(manifest: Manifest, settings: MetadataSettings, extra: Record<string, string> = {}): void {
   const metadata = manifest.metadata ?? {};
-  const authors = resolveAuthors(
-    Array.isArray(metadata.authors) ? metadata.authors : undefined,
-    settings.projectMetadataAuthors,
-    settings.projectMetadataAuthorsSelectedType,
-  );
+  const authors = resolveAuthors(Array.isArray(metadata.authors) ? metadata.authors : undefined, settings.projectMetadataAuthors, settings.projectMetadataAuthorsSelectedType);
   // Former keys keep their places; an unset URL leaves the key without a value, so it is not written.
   manifest.metadata = { ...metadata, authors, url: settings.projectMetadataUrl, ...extra };
 }

@@ -33,7 +33,13 @@ describe("skin pack files", () => {
   });
 
   it("derives each language line from its skin, taking the text's translation of it", () => {
-    const french = { ...text("fr_FR.lang", "Héros"), translations: [{ key: "skin.Heroes.Zoe", value: "Zoé" }, { key: "x", value: "y" }] };
+    const french = {
+      ...text("fr_FR.lang", "Héros"),
+      translations: [
+        { key: "skin.Heroes.Zoe", value: "Zoé" },
+        { key: "x", value: "y" },
+      ],
+    };
     expect(skinPackLanguageText("Heroes", french, [french], skins, names)).toBe(
       "skinpack.Heroes=Héros\nskin.Heroes.Cool_Guy=Cool Guy!\nskin.Heroes.Zoe=Zoé\nskin.Heroes.Cool_Guy_2=Cool Guy\n",
     );

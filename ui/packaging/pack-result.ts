@@ -9,5 +9,4 @@ export interface PackResult {
 
 export const passed = (): PackResult => ({ success: true });
 
-export const failed = (message: string, type?: string): PackResult =>
-  type === undefined ? { success: false, message } : { success: false, message, type };
+export const failed = (message: string, type?: string): PackResult => (type === undefined ? { success: false, message } : { success: false, message, type });

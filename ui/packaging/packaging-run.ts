@@ -33,12 +33,7 @@ export interface PackagingSlice extends PackagingRun {
 }
 
 /** The members of the store the packaging reads and calls. */
-export type PackagingNeeds = PackagingSlice &
-  SessionSlice &
-  ProjectSlice &
-  SettingsSlice &
-  I18nSlice &
-  Pick<ArtSlice, "renameArts" | "saveAllArts">;
+export type PackagingNeeds = PackagingSlice & SessionSlice & ProjectSlice & SettingsSlice & I18nSlice & Pick<ArtSlice, "renameArts" | "saveAllArts">;
 
 /** A failure whose toast the user has already seen. */
 class ShownFailure extends Error {}

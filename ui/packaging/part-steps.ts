@@ -89,13 +89,7 @@ export async function writeManifest(run: WriterRun, manifest: unknown, folder: s
  * Writes one language file per text into the part's "texts" folder, side by side, then
  * "languages.json" naming the files written, in the order of the texts.
  */
-export async function writeLanguageFiles(
-  run: WriterRun,
-  texts: readonly PackText[],
-  textsFolder: string,
-  render: (text: PackText) => string,
-  names: PartNames,
-): Promise<void> {
+export async function writeLanguageFiles(run: WriterRun, texts: readonly PackText[], textsFolder: string, render: (text: PackText) => string, names: PartNames): Promise<void> {
   const problem = { message: "pack.errors.packaging.failedToSaveLanguageFiles", type: names.type };
   try {
     await ensureFolder(textsFolder);
@@ -124,13 +118,7 @@ export async function writeLanguageFiles(
 }
 
 /** A part's archive first, then its icon, manifest and texts side by side; false when it failed. */
-export async function writePackPart(
-  run: WriterRun,
-  part: PackPart,
-  folder: string,
-  steps: () => Promise<unknown>[],
-  names: PartNames,
-): Promise<boolean> {
+export async function writePackPart(run: WriterRun, part: PackPart, folder: string, steps: () => Promise<unknown>[], names: PartNames): Promise<boolean> {
   if (part.file && !(await extractKeptArchive(run, part.file, folder, names))) return false;
   try {
     await Promise.all(steps());

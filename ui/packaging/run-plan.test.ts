@@ -9,16 +9,67 @@ describe("writerSteps", () => {
   it.each<[PackType, Partial<Project>, [string, string | undefined, string][]]>([
     ["skin", {}, [["skin", "MoonSkins", "skin-pack-error"]]],
     ["world", {}, [["world", undefined, "world-pack-error"]]],
-    ["world_skin", {}, [["world", undefined, "world-pack-error"], ["skin", "MoonWorld", "skin-pack-error"]]],
-    ["world_texture", {}, [["world", undefined, "world-pack-error"], ["texture", "MoonTexture", "world-texture-pack-error"]]],
+    [
+      "world_skin",
+      {},
+      [
+        ["world", undefined, "world-pack-error"],
+        ["skin", "MoonWorld", "skin-pack-error"],
+      ],
+    ],
+    [
+      "world_texture",
+      {},
+      [
+        ["world", undefined, "world-pack-error"],
+        ["texture", "MoonTexture", "world-texture-pack-error"],
+      ],
+    ],
     ["dynamic_world", {}, [["dynamicWorld", undefined, "dynamic-world-pack-error"]]],
     ["add_on", {}, [["addon", undefined, "addOn-pack-error"]]],
-    ["dynamic_world_skin", {}, [["dynamicWorld", undefined, "dynamic-world-skin-pack-error"], ["skin", "MoonDynamic", "skin-pack-error"]]],
-    ["dynamic_world_texture", {}, [["dynamicWorld", undefined, "dynamic-world-skin-pack-error"], ["texture", "MoonTexture", "dynamic-world-texture-pack-error"]]],
+    [
+      "dynamic_world_skin",
+      {},
+      [
+        ["dynamicWorld", undefined, "dynamic-world-skin-pack-error"],
+        ["skin", "MoonDynamic", "skin-pack-error"],
+      ],
+    ],
+    [
+      "dynamic_world_texture",
+      {},
+      [
+        ["dynamicWorld", undefined, "dynamic-world-skin-pack-error"],
+        ["texture", "MoonTexture", "dynamic-world-texture-pack-error"],
+      ],
+    ],
     ["texture", {}, [["texture", "MoonTexture", "texture-pack-error"]]],
-    ["texture_skin", {}, [["skin", "MoonSkins", "skin-pack-error"], ["texture", "MoonTexture", "texture-skin-pack-error"]]],
-    ["mashup", {}, [["skin", "MoonWorld", "skin-pack-error"], ["texture", "MoonWorld", "texture-skin-pack-error"], ["world", undefined, "world-pack-error"]]],
-    ["mashup", { worldPack: null }, [["skin", "MoonDynamic", "skin-pack-error"], ["texture", "MoonDynamic", "texture-skin-pack-error"], ["dynamicWorld", undefined, "dynamic-world-pack-error"]]],
+    [
+      "texture_skin",
+      {},
+      [
+        ["skin", "MoonSkins", "skin-pack-error"],
+        ["texture", "MoonTexture", "texture-skin-pack-error"],
+      ],
+    ],
+    [
+      "mashup",
+      {},
+      [
+        ["skin", "MoonWorld", "skin-pack-error"],
+        ["texture", "MoonWorld", "texture-skin-pack-error"],
+        ["world", undefined, "world-pack-error"],
+      ],
+    ],
+    [
+      "mashup",
+      { worldPack: null },
+      [
+        ["skin", "MoonDynamic", "skin-pack-error"],
+        ["texture", "MoonDynamic", "texture-skin-pack-error"],
+        ["dynamicWorld", undefined, "dynamic-world-pack-error"],
+      ],
+    ],
     ["none", {}, []],
   ])("%s %j", (packType, extra, expected) => {
     expect(writerSteps(of(packType, extra)).map((step) => [step.kind, step.name, step.toastId])).toEqual(expected);

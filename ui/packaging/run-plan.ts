@@ -106,17 +106,11 @@ export function writerSteps(project: Project): WriterStep[] {
     case PackType.DYNAMIC_WORLD_SKIN:
       return [{ kind: "dynamicWorld", toastId: "dynamic-world-skin-pack-error" }, skin(PackType.DYNAMIC_WORLD_SKIN)];
     case PackType.DYNAMIC_WORLD_TEXTURE:
-      return [
-        { kind: "dynamicWorld", toastId: "dynamic-world-skin-pack-error" },
-        texture(PackType.TEXTURE_PACK, "dynamic-world-texture-pack-error"),
-      ];
+      return [{ kind: "dynamicWorld", toastId: "dynamic-world-skin-pack-error" }, texture(PackType.TEXTURE_PACK, "dynamic-world-texture-pack-error")];
     case PackType.TEXTURE_PACK:
       return [texture(PackType.TEXTURE_PACK, "texture-pack-error", "unfinishedTexturePack")];
     case PackType.TEXTURE_SKIN:
-      return [
-        skin(PackType.TEXTURE_SKIN),
-        texture(PackType.TEXTURE_PACK, "texture-skin-pack-error", "unfinishedTexturePack"),
-      ];
+      return [skin(PackType.TEXTURE_SKIN), texture(PackType.TEXTURE_PACK, "texture-skin-pack-error", "unfinishedTexturePack")];
     case PackType.MASHUP: {
       const steps = [skin(PackType.MASHUP), texture(PackType.MASHUP, "texture-skin-pack-error", "unfinishedTexturePack")];
       if (project.worldPack) steps.push(world);

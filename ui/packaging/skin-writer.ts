@@ -127,8 +127,7 @@ export async function packageSkinPack(run: WriterRun, name: string): Promise<Pac
       done: "Saving skin texts",
       failure: "[saveLang] [packageSkinPack] → Failed to save skin texts: ",
       message: "pack.errors.packaging.failedToSaveSkinTexts",
-      write: () =>
-        writeLanguageFiles(run, skinPack.texts ?? [], textsFolder, (text) => skinPackLanguageText(name, text, skinPack.texts ?? [], skinPack.skinList, names), NAMES),
+      write: () => writeLanguageFiles(run, skinPack.texts ?? [], textsFolder, (text) => skinPackLanguageText(name, text, skinPack.texts ?? [], skinPack.skinList, names), NAMES),
     },
   ];
   for (const step of steps) {

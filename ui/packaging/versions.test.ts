@@ -3,10 +3,16 @@ import { isThreeNumberVersion, normalizeVersion, normalizeVersionText } from "./
 
 describe("normalizeVersion", () => {
   it.each<[unknown, number[]]>([
-    [[1, 2, 3], [1, 2, 3]],
+    [
+      [1, 2, 3],
+      [1, 2, 3],
+    ],
     ["1.2.3", [1, 2, 3]],
     ["1.21.0-beta", [1, 21, 0]],
-    [["1", "20", "0"], [1, 20, 0]],
+    [
+      ["1", "20", "0"],
+      [1, 20, 0],
+    ],
     ["1,2,3", [1, 2, 3]],
     [[], []],
     ["", []],

@@ -20,11 +20,7 @@ export function normalizeVersion(version: unknown): number[] {
  */
 export function isThreeNumberVersion(version: unknown): boolean {
   if (typeof version === "string") return /^\d+\.\d+\.\d+$/.test(version);
-  return (
-    Array.isArray(version) &&
-    version.length === 3 &&
-    version.every((piece) => typeof piece === "number" && Number.isInteger(piece) && piece >= 0)
-  );
+  return Array.isArray(version) && version.length === 3 && version.every((piece) => typeof piece === "number" && Number.isInteger(piece) && piece >= 0);
 }
 
 /** A dependency's `module_name` version stays a text: "1.8.0-beta" gives "1.8.0". */

@@ -55,7 +55,11 @@ export async function testRun(project: Project, options: { forced?: boolean; uui
     lines,
     errorFlag: () => flag,
     read: (relative) => bridge.fs.readText(`${OUT}/${relative}`),
-    tree: () => bridge.fs.paths().filter((p) => p.startsWith(`${OUT}/`)).map((p) => p.slice(OUT.length + 1)),
+    tree: () =>
+      bridge.fs
+        .paths()
+        .filter((p) => p.startsWith(`${OUT}/`))
+        .map((p) => p.slice(OUT.length + 1)),
   };
 }
 

@@ -1,10 +1,8 @@
 import { getPackTypeFromAnalysis } from "./model/pack-type";
 import { CreationType, PackType, type ImportKind, type PackPart, type Project, type WorldPack } from "./model/types";
 
-export const WORLD_TEXTURE_INCOMPATIBLE =
-  "[ERROR] [migrate] [migrateProjects] → Project is not compatible with World Texture Pack";
-export const DYNAMIC_WORLD_TEXTURE_INCOMPATIBLE =
-  "[ERROR] [migrate] [migrateProjects] → Project is not compatible with Dynamic World Texture Pack";
+export const WORLD_TEXTURE_INCOMPATIBLE = "[ERROR] [migrate] [migrateProjects] → Project is not compatible with World Texture Pack";
+export const DYNAMIC_WORLD_TEXTURE_INCOMPATIBLE = "[ERROR] [migrate] [migrateProjects] → Project is not compatible with Dynamic World Texture Pack";
 
 type PartMember = "worldPack" | "dynamicWorldPack" | "texturePack" | "skinPack";
 

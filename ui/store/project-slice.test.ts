@@ -20,8 +20,7 @@ afterEach(() => {
 });
 
 const out = (uuid: string, relative: string) => `${APP_DATA}/Projects/${uuid}/out/${relative}`;
-const parts = (record: Project | null) =>
-  (["skinPack", "worldPack", "dynamicWorldPack", "texturePack", "addonPack"] as const).filter((part) => record?.[part] != null);
+const parts = (record: Project | null) => (["skinPack", "worldPack", "dynamicWorldPack", "texturePack", "addonPack"] as const).filter((part) => record?.[part] != null);
 
 describe("createProject without an open project", () => {
   it.each<[PackType, string[]]>([
@@ -134,17 +133,14 @@ describe("createProject with an open project", () => {
     expect(bridge.fs.exists(out(created.uuid, "Content/skin_pack"))).toBe(false);
   });
 
-  it.each<PackType>(["skin", "world", "texture", "dynamic_world", "mashup", "add_on"])(
-    "choosing the project's own type %s deletes the project",
-    async (packType) => {
-      const created = await open(packType, ["Content/file.txt"]);
-      expect(await store.getState().createProject(packType)).toBeNull();
-      expect(store.getState().project).toBeNull();
-      expect(bridge.fs.exists(`${APP_DATA}/Projects/${created.uuid}`)).toBe(false);
-      expect(useStepsStore.getState().sidebarSteps).toEqual({ title: ["packType"], stepsPath: ["/"] });
-      expect(JSON.parse(bridge.fs.readText(sessionPath())).project).toBeNull();
-    },
-  );
+  it.each<PackType>(["skin", "world", "texture", "dynamic_world", "mashup", "add_on"])("choosing the project's own type %s deletes the project", async (packType) => {
+    const created = await open(packType, ["Content/file.txt"]);
+    expect(await store.getState().createProject(packType)).toBeNull();
+    expect(store.getState().project).toBeNull();
+    expect(bridge.fs.exists(`${APP_DATA}/Projects/${created.uuid}`)).toBe(false);
+    expect(useStepsStore.getState().sidebarSteps).toEqual({ title: ["packType"], stepsPath: ["/"] });
+    expect(JSON.parse(bridge.fs.readText(sessionPath())).project).toBeNull();
+  });
 
   it("does not combine parts that make no pack type together", async () => {
     const created = await open("world");
@@ -218,9 +214,7 @@ describe("saveProject", () => {
     await store.getState().saveProject();
     expect(bridge.fs.exists(projectJsonPath(project().uuid))).toBe(false);
     // The uuid goes with the line as a value, in the log's value format.
-    expect(store.getState().outputLogs.at(-1)!.message).toBe(
-      `[DEBUG] [DEBUG] [saving] [saveProject] → Saving Project |  "${project().uuid}"`,
-    );
+    expect(store.getState().outputLogs.at(-1)!.message).toBe(`[DEBUG] [DEBUG] [saving] [saveProject] → Saving Project |  "${project().uuid}"`);
   });
 });
 
@@ -295,9 +289,7 @@ describe("step navigation", () => {
 describe("resets", () => {
   function recordingDeleteArt(delays: Partial<Record<ArtKind, number>> = {}) {
     const finished: ArtKind[] = [];
-    const deleteArt = vi.fn(
-      (kind: ArtKind) => new Promise<void>((resolve) => setTimeout(() => (finished.push(kind), resolve()), delays[kind] ?? 0)),
-    );
+    const deleteArt = vi.fn((kind: ArtKind) => new Promise<void>((resolve) => setTimeout(() => (finished.push(kind), resolve()), delays[kind] ?? 0)));
     store.setState({ deleteArt });
     return { deleteArt, finished };
   }

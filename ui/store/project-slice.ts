@@ -5,21 +5,8 @@ import { fixProjectTexts } from "./fix-texts";
 import { LogManager } from "@/diagnostics";
 import { getPackTypeFromAnalysis, getProjectPropsByPacks } from "./model/pack-type";
 import { getSidebarSteps } from "./model/routes";
-import {
-  newAddonPack,
-  newDynamicWorldPack,
-  newSkinPack,
-  newTexturePack,
-  newWorldPack,
-} from "./model/templates";
-import {
-  CreationType,
-  PackType,
-  type ArtKind,
-  type PackPart,
-  type Project,
-  type ProjectArts,
-} from "./model/types";
+import { newAddonPack, newDynamicWorldPack, newSkinPack, newTexturePack, newWorldPack } from "./model/templates";
+import { CreationType, PackType, type ArtKind, type PackPart, type Project, type ProjectArts } from "./model/types";
 import { projectFolder, removeFolderIfPresent, workTreeFolder } from "./paths";
 import { createSaveQueue } from "./save-queue";
 import { toCompactJson } from "./serialize";
@@ -177,9 +164,7 @@ export const createProjectSlice: SliceCreator<ProjectSlice, ProjectNeeds> = (set
 
   /** Removal that the resets may lose without harm: the part is reset all the same. */
   const removeQuietly = async (project: Project, relative: string) => {
-    await removeWorkTreeFolder(project, relative).catch((error: unknown) =>
-      get().addWarn("[reset] → Couldn't remove " + relative + " | ", error),
-    );
+    await removeWorkTreeFolder(project, relative).catch((error: unknown) => get().addWarn("[reset] → Couldn't remove " + relative + " | ", error));
   };
 
   const deleteArts = async (kinds: ArtKind[]) => {
@@ -259,8 +244,7 @@ export const createProjectSlice: SliceCreator<ProjectSlice, ProjectNeeds> = (set
       const open = get().project;
       get().addInfo("[create] [createProject] → Creating Project [START]");
       get().addInfo(
-        `[create] [createProject] → Is Project Null: ${open === null} | Pack Type: ${packType} | ` +
-          `Project Pack Type: ${open?.packType} | Project UUID: ${open?.uuid}`,
+        `[create] [createProject] → Is Project Null: ${open === null} | Pack Type: ${packType} | ` + `Project Pack Type: ${open?.packType} | Project UUID: ${open?.uuid}`,
       );
       if (packType === null) return discardProject();
       const project = open ? await toggledProject(open, packType) : newProject(packType);
@@ -318,10 +302,7 @@ export const createProjectSlice: SliceCreator<ProjectSlice, ProjectNeeds> = (set
         const art = importedArts[slot];
         if (!art) continue;
         const path = art.path ?? "";
-        const moved =
-          path !== "" && !path.includes("world_template") && holdsWorld
-            ? path.replace("Content/", "Content/world_template/")
-            : path;
+        const moved = path !== "" && !path.includes("world_template") && holdsWorld ? path.replace("Content/", "Content/world_template/") : path;
         await replace(slot, { ...art, path: moved });
       }
       if (importedArts.textureIcon) await replace("textureIcon");

@@ -8,11 +8,7 @@ const DAY_MS = 86_400_000;
  * removals are under way. The open project's folder is never removed, and a
  * number of days that is not positive removes nothing.
  */
-export async function purgeOldProjects(
-  days: number,
-  openProjectUuid: () => string | undefined,
-  onFailure: (folder: string, error: unknown) => void,
-): Promise<void> {
+export async function purgeOldProjects(days: number, openProjectUuid: () => string | undefined, onFailure: (folder: string, error: unknown) => void): Promise<void> {
   if (!hasHostBridge() || !Number.isFinite(days) || days <= 0) return;
   const folder = await projectsFolder();
   if (!(await fs.exists(folder))) return;

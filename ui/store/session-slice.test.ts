@@ -63,22 +63,19 @@ describe("loadSession and saveSession", () => {
     expect(bridge.calls.length).toBe(before);
   });
 
-  it.each(["{not json", "[1, 2]", '"text"', "null"])(
-    "keeps a broken session file (%s) aside, writes a fresh one and reports it",
-    async (broken) => {
-      bridge = installFakeBridge({ sessionUuid: SESSION_UUID });
-      bridge.fs.writeFile(sessionPath(), broken);
-      const store = createAppStore();
-      await store.getState().loadSession();
-      expect(store.getState()).toMatchObject({ session: null, loadedSession: true });
-      expect(bridge.fs.readText(sessionPath())).toBe('{\n    "project": null\n}');
-      const folder = bridge.fs.list(`${APP_DATA}/Sessions/${SESSION_UUID}`);
-      const kept = folder.find((name) => name.startsWith("session.json.broken-"));
-      expect(kept).toBeDefined();
-      expect(bridge.fs.readText(`${APP_DATA}/Sessions/${SESSION_UUID}/${kept}`)).toBe(broken);
-      expect(store.getState().outputLogs.some((log) => log.type === "ERROR" && log.message.includes("Session file is broken"))).toBe(true);
-    },
-  );
+  it.each(["{not json", "[1, 2]", '"text"', "null"])("keeps a broken session file (%s) aside, writes a fresh one and reports it", async (broken) => {
+    bridge = installFakeBridge({ sessionUuid: SESSION_UUID });
+    bridge.fs.writeFile(sessionPath(), broken);
+    const store = createAppStore();
+    await store.getState().loadSession();
+    expect(store.getState()).toMatchObject({ session: null, loadedSession: true });
+    expect(bridge.fs.readText(sessionPath())).toBe('{\n    "project": null\n}');
+    const folder = bridge.fs.list(`${APP_DATA}/Sessions/${SESSION_UUID}`);
+    const kept = folder.find((name) => name.startsWith("session.json.broken-"));
+    expect(kept).toBeDefined();
+    expect(bridge.fs.readText(`${APP_DATA}/Sessions/${SESSION_UUID}/${kept}`)).toBe(broken);
+    expect(store.getState().outputLogs.some((log) => log.type === "ERROR" && log.message.includes("Session file is broken"))).toBe(true);
+  });
 
   it("leaves session null for an empty file", async () => {
     bridge = installFakeBridge({ sessionUuid: SESSION_UUID });
@@ -151,10 +148,7 @@ describe("saveAllData", () => {
     bridge.calls.length = 0;
     await fixture.store.getState().saveAllData();
     const written = bridge.callsTo("plugin:fs|write_text_file").map((call) => decodeURIComponent(call.headers.path));
-    expect(written.filter((path) => !path.includes("/logs/")).map((path) => path.split("/").pop())).toEqual([
-      "session.json",
-      "project.json",
-    ]);
+    expect(written.filter((path) => !path.includes("/logs/")).map((path) => path.split("/").pop())).toEqual(["session.json", "project.json"]);
   });
 });
 
@@ -185,10 +179,7 @@ describe("log functions", () => {
     now.mockReturnValueOnce(1000).mockReturnValueOnce(1000 + 62_345);
     await expect(store.getState().executePerformanceTest("INFO", "Packaging", async () => 42)).resolves.toBe(42);
     now.mockRestore();
-    expect(store.getState().outputLogs.map((log) => log.message)).toEqual([
-      "[INFO] Packaging [START]",
-      "[INFO] Packaging [END] 1m : 2s : 345ms",
-    ]);
+    expect(store.getState().outputLogs.map((log) => log.message)).toEqual(["[INFO] Packaging [START]", "[INFO] Packaging [END] 1m : 2s : 345ms"]);
   });
 
   it("executePerformanceTest ends without the END line when the action fails", async () => {

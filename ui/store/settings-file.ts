@@ -8,11 +8,7 @@ export interface StoredSettings extends Omit<SettingsValues, "language" | "minec
   minecraftVersions: Array<string | { value?: unknown }>;
 }
 
-export type SettingsRead =
-  | { kind: "missing" }
-  | { kind: "empty" }
-  | { kind: "broken"; error: unknown; keptAs: string | null }
-  | { kind: "settings"; settings: StoredSettings };
+export type SettingsRead = { kind: "missing" } | { kind: "empty" } | { kind: "broken"; error: unknown; keptAs: string | null } | { kind: "settings"; settings: StoredSettings };
 
 type Check = (value: unknown) => boolean;
 const isBoolean: Check = (value) => typeof value === "boolean";

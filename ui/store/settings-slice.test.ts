@@ -37,8 +37,7 @@ afterEach(async () => {
   await service.close();
 });
 
-const settingsWrites = () =>
-  bridge.callsTo("plugin:fs|write_text_file").filter((call) => decodeURIComponent(call.headers.path) === SETTINGS);
+const settingsWrites = () => bridge.callsTo("plugin:fs|write_text_file").filter((call) => decodeURIComponent(call.headers.path) === SETTINGS);
 
 const FRESH_FILE =
   '{"debug":false,"minecraftVersions":[{"value":"1.21.50","label":"1.21.50"},{"value":"1.21.40","label":"1.21.40"},' +
@@ -96,7 +95,10 @@ describe("loadSettings", () => {
       defaultPartnerArtEnabled: true,
       deleteProjectEveryTime: 30,
       language: "es",
-      minecraftVersions: [{ value: "1.21.0", label: "1.21.0" }, { value: "1.20.1", label: "1.20.1" }],
+      minecraftVersions: [
+        { value: "1.21.0", label: "1.21.0" },
+        { value: "1.20.1", label: "1.20.1" },
+      ],
       projectMetadataAuthors: ["Ana"],
       projectMetadataAuthorsSelectedType: "MERGE",
       projectMetadataUrl: "https://example.org",
@@ -149,9 +151,7 @@ describe("loadSettings", () => {
     expect(store.getState().loaded).toBe(false);
     expect(store.getState().isLanguageLoaded).toBe(true);
     expect(bridge.fs.readText(SETTINGS)).toBe(FRESH_FILE);
-    expect(store.getState().outputLogs.map((log) => log.message)).toContain(
-      `[WARN] [load] [loadSettings] Couldn't find the settings file at ${SETTINGS}, creating a new one...`,
-    );
+    expect(store.getState().outputLogs.map((log) => log.message)).toContain(`[WARN] [load] [loadSettings] Couldn't find the settings file at ${SETTINGS}, creating a new one...`);
   });
 
   it.each([

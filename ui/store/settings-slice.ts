@@ -240,9 +240,7 @@ export const createSettingsSlice: SliceCreator<SettingsSlice, SettingsNeeds> = (
       const art = get().defaultPartnerArt;
       if (!art) return;
       if (art.path && hasHostBridge()) {
-        await fs.remove(art.path).catch((error: unknown) =>
-          get().addWarn("[delete] [deleteDefaultPartnerArt] → Couldn't remove the file | ", error),
-        );
+        await fs.remove(art.path).catch((error: unknown) => get().addWarn("[delete] [deleteDefaultPartnerArt] → Couldn't remove the file | ", error));
       }
       set({ defaultPartnerArt: null, defaultPartnerArtEnabled: false });
       await get().saveSettings();

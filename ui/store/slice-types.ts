@@ -3,18 +3,7 @@
 // slice; only the composition root knows the whole store.
 import type { ChangelogEntry } from "./changelog";
 import type { GameVersionOption } from "./game-versions";
-import type {
-  ImportKind,
-  InMemoryFile,
-  OutputLog,
-  PackPart,
-  PackText,
-  PackType,
-  Project,
-  ProjectArts,
-  Translation,
-  WorldPack,
-} from "./model/types";
+import type { ImportKind, InMemoryFile, OutputLog, PackPart, PackText, PackType, Project, ProjectArts, Translation, WorldPack } from "./model/types";
 
 /** Merges a partial state, or one made from the current state, into the store. */
 export type AppSet<S> = (partial: Partial<S> | ((state: S) => Partial<S>)) => void;
@@ -126,9 +115,7 @@ export interface DefaultPartnerArt {
   virtual_path: string;
 }
 
-export type PartnerArtUploadResult =
-  | { success: true }
-  | { success: false; message: string; correctSize?: string; fileName?: string };
+export type PartnerArtUploadResult = { success: true } | { success: false; message: string; correctSize?: string; fileName?: string };
 
 export interface SettingsValues {
   language: string;

@@ -165,10 +165,7 @@ describe("fixProjectTexts", () => {
     worldPack.world!.manifest.header.name = "My Castle";
     const fixed = fixProjectTexts(project({ worldPack, packAnalysis: analysis({ isWorldPack: true }) }));
     const world = fixed.worldPack!.world!;
-    expect(world.texts).toEqual([
-      text("EN_us.lang", "Castle", "Default Castle World Pack Description"),
-      text("fr_FR.lang", "Castle", "Desc FR"),
-    ]);
+    expect(world.texts).toEqual([text("EN_us.lang", "Castle", "Default Castle World Pack Description"), text("fr_FR.lang", "Castle", "Desc FR")]);
     expect(world.defaultLangIndex).toBe(0);
     expect(world.manifest.header.name).toBe("pack.name");
   });
@@ -177,13 +174,9 @@ describe("fixProjectTexts", () => {
     const worldPack = newWorldPack();
     worldPack.world!.texts = [];
     const packs = { behaviorPack: { ...newTexturePack(), texts: [] } };
-    const fixed = fixProjectTexts(
-      project({ worldPack: { ...worldPack, ...packs }, packAnalysis: analysis({ isWorldPack: true, hasBehaviorPack: true }) }),
-    );
+    const fixed = fixProjectTexts(project({ worldPack: { ...worldPack, ...packs }, packAnalysis: analysis({ isWorldPack: true, hasBehaviorPack: true }) }));
     expect(fixed.worldPack!.world!.texts).toEqual([text("en_US.lang", "Castle", "Default Castle World Pack Description")]);
-    expect(fixed.worldPack!.behaviorPack!.texts).toEqual([
-      text("en_US.lang", "Castle Behavior Pack", "Default Castle Behavior Pack Description"),
-    ]);
+    expect(fixed.worldPack!.behaviorPack!.texts).toEqual([text("en_US.lang", "Castle Behavior Pack", "Default Castle Behavior Pack Description")]);
   });
 
   it("leaves a skin pack with its texts file and language files untouched", () => {

@@ -87,11 +87,7 @@ const WORLD_TARGETS = {
   DYNAMIC_WORLD: ["DYNAMIC_WORLD_BEHAVIOR_PACK", "DYNAMIC_WORLD_RESOURCE_PACK"],
 } as const;
 
-function carryToWorldPacks(
-  project: Project,
-  target: TextTarget,
-  change: (suffix: " Behavior Pack" | " Resource Pack") => Partial<PackText>,
-): Project {
+function carryToWorldPacks(project: Project, target: TextTarget, change: (suffix: " Behavior Pack" | " Resource Pack") => Partial<PackText>): Project {
   if (target !== "WORLD" && target !== "DYNAMIC_WORLD") return project;
   const [behaviorTarget, resourceTarget] = WORLD_TARGETS[target];
   let result = project;
@@ -180,11 +176,7 @@ export function createLanguageActions(set: AppSet<TextsNeeds>, get: AppGet<Texts
     return { project, part: getTextPart(project, target) };
   };
 
-  const changeTranslations = (
-    target: TextTarget,
-    language: string,
-    change: (translations: Translation[]) => Translation[],
-  ) => {
+  const changeTranslations = (target: TextTarget, language: string, change: (translations: Translation[]) => Translation[]) => {
     const found = listPart(target);
     if (!found || !hasSomeText(found.part)) return;
     const index = found.part.texts.findIndex((text) => text.packTextLanguage === language);
@@ -221,12 +213,9 @@ export function createLanguageActions(set: AppSet<TextsNeeds>, get: AppGet<Texts
       set({ project: withTextPart(found.project, target, { ...part, texts }) });
     },
 
-    addLanguageKey: (target, language, translation) =>
-      changeTranslations(target, language, (translations) => [...translations, translation]),
+    addLanguageKey: (target, language, translation) => changeTranslations(target, language, (translations) => [...translations, translation]),
 
     removeLanguageKey: (target, language, translationIndex) =>
-      changeTranslations(target, language, (translations) =>
-        translations.filter((_, position) => position !== translationIndex),
-      ),
+      changeTranslations(target, language, (translations) => translations.filter((_, position) => position !== translationIndex)),
   };
 }

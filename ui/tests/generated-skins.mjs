@@ -11,7 +11,7 @@ function turned([r, g, b, a], degrees) {
   const chroma = (max - min) / 255;
   if (chroma === 0) return [r, g, b, a];
   let hue = max === r ? ((g - b) / 255 / chroma) % 6 : max === g ? (b - r) / 255 / chroma + 2 : (r - g) / 255 / chroma + 4;
-  hue = (((hue * 60 + degrees) % 360) + 360) % 360 / 60;
+  hue = ((((hue * 60 + degrees) % 360) + 360) % 360) / 60;
   const x = chroma * (1 - Math.abs((hue % 2) - 1));
   const [r1, g1, b1] = hue < 1 ? [chroma, x, 0] : hue < 2 ? [x, chroma, 0] : hue < 3 ? [0, chroma, x] : hue < 4 ? [0, x, chroma] : hue < 5 ? [x, 0, chroma] : [chroma, 0, x];
   const m = light - chroma / 2;

@@ -47,9 +47,7 @@ export function createPageCrashClient(dsn: string | undefined): PageCrashClient 
     maxValueLength: 1000,
     transport: bridgeTransport,
     stackParser: defaultStackParser,
-    integrations: dsn
-      ? [...getDefaultIntegrations({}).filter((integration) => integration.name !== "BrowserSession"), browserTracingIntegration()]
-      : [],
+    integrations: dsn ? [...getDefaultIntegrations({}).filter((integration) => integration.name !== "BrowserSession"), browserTracingIntegration()] : [],
     beforeBreadcrumb: bridgeBreadcrumb,
     beforeSend: (event) => enrichEvent(event),
   });

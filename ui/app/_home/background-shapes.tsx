@@ -47,14 +47,10 @@ function useDrift(shape: Shape, animated: boolean) {
       if (from && from !== "none") target.animate([{ translate: from }, { translate: "0px 0px" }], { duration: 300, easing: "ease-out" });
       return;
     }
-    const drift = target.animate(
-      [
-        { translate: "0px 0px", easing: "ease-in-out" },
-        { translate: `${shape.x}px ${shape.y}px`, easing: "ease-in-out" },
-        { translate: "0px 0px" },
-      ],
-      { duration: shape.period * 1000, iterations: Infinity },
-    );
+    const drift = target.animate([{ translate: "0px 0px", easing: "ease-in-out" }, { translate: `${shape.x}px ${shape.y}px`, easing: "ease-in-out" }, { translate: "0px 0px" }], {
+      duration: shape.period * 1000,
+      iterations: Infinity,
+    });
     return () => {
       stoppedAt.current = getComputedStyle(target).translate;
       drift.cancel();

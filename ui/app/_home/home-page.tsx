@@ -11,8 +11,7 @@ import { PackTypeTile } from "./pack-type-tile";
 import { SwappingHeading } from "./swapping-heading";
 import { TILES } from "./tile-rules";
 
-const barButton =
-  "h-10 border-[3px] border-black bg-night-skye py-3 text-xl text-white hover:bg-raspberry/80 active:bg-raspberry/90";
+const barButton = "h-10 border-[3px] border-black bg-night-skye py-3 text-xl text-white hover:bg-raspberry/80 active:bg-raspberry/90";
 
 /** The pack-type picker of "/": six tiles, Import and Start. */
 export function HomePage() {

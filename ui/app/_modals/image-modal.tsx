@@ -68,10 +68,7 @@ export function ImageModal({ isOpen, imageSrc, optionalImageList, onClose }: Ima
               height={1080}
               onClick={() => setZoomed((value) => !value)}
               style={{ transformOrigin: `${origin.x}% ${origin.y}%` }}
-              className={cn(
-                "max-h-full max-w-full object-contain transition-transform duration-150",
-                zoomed ? "scale-[2] cursor-zoom-out" : "scale-100 cursor-zoom-in",
-              )}
+              className={cn("max-h-full max-w-full object-contain transition-transform duration-150", zoomed ? "scale-[2] cursor-zoom-out" : "scale-100 cursor-zoom-in")}
             />
           )}
         </div>
@@ -85,10 +82,7 @@ export function ImageModal({ isOpen, imageSrc, optionalImageList, onClose }: Ima
                   showPage(page);
                   setZoomed(false);
                 }}
-                className={cn(
-                  "h-7 w-7 border border-nearly-black text-sm font-bold",
-                  page === view.page ? "bg-raspberry text-white" : "bg-raspberry/60 text-white/60",
-                )}
+                className={cn("h-7 w-7 border border-nearly-black text-sm font-bold", page === view.page ? "bg-raspberry text-white" : "bg-raspberry/60 text-white/60")}
               >
                 {page + 1}
               </button>

@@ -62,7 +62,14 @@ describe("ModalProvider", () => {
     const onConfirm = vi.fn();
     const onCancel = vi.fn();
     await run(() =>
-      modals.openConfirmModal({ title: "updates.foundANewUpdate", description: "updates.updateAvailableMessage", confirmText: "updates.downloadNewVersion", closeText: "bw.cancel", onConfirm, onCancel }),
+      modals.openConfirmModal({
+        title: "updates.foundANewUpdate",
+        description: "updates.updateAvailableMessage",
+        confirmText: "updates.downloadNewVersion",
+        closeText: "bw.cancel",
+        onConfirm,
+        onCancel,
+      }),
     );
     expect(document.body.textContent).toContain("Found a new update!");
     click(buttonNamed("Download"));

@@ -33,8 +33,7 @@ export function ModalProvider({ children }: { children: ReactNode }) {
       closeSettingsModal: () => change("settings", { isOpen: false }),
       openTextModal: (lockedType?: string) => change("text", { isOpen: true, lockedType }),
       closeTextModal: () => change("text", { isOpen: false, lockedType: undefined }),
-      openImageModal: (imageSrc: string, optionalImageList?: string[]) =>
-        change("image", { isOpen: true, imageSrc, optionalImageList }),
+      openImageModal: (imageSrc: string, optionalImageList?: string[]) => change("image", { isOpen: true, imageSrc, optionalImageList }),
       closeImageModal: () => change("image", { isOpen: false }),
       openDeleteProjectModal: (continueFunction?: () => void) => change("deleteProject", { isOpen: true, continueFunction }),
       closeDeleteProjectModal: () => change("deleteProject", { isOpen: false }),
@@ -66,19 +65,10 @@ export function ModalProvider({ children }: { children: ReactNode }) {
       <Suspense fallback={null}>{state.import.isOpen && <ImportModalSlot importType={state.import.type} />}</Suspense>
       <Suspense fallback={null}>{state.settings.isOpen && <SettingsModalSlot />}</Suspense>
       <Suspense fallback={null}>
-        {image.isOpen && (
-          <ImageModal
-            isOpen={image.isOpen}
-            imageSrc={image.imageSrc}
-            optionalImageList={image.optionalImageList}
-            onClose={members.closeImageModal}
-          />
-        )}
+        {image.isOpen && <ImageModal isOpen={image.isOpen} imageSrc={image.imageSrc} optionalImageList={image.optionalImageList} onClose={members.closeImageModal} />}
       </Suspense>
       <Suspense fallback={null}>
-        {deleteProject.isOpen && (
-          <DeleteProjectModal continueFunction={deleteProject.continueFunction} onClose={members.closeDeleteProjectModal} />
-        )}
+        {deleteProject.isOpen && <DeleteProjectModal continueFunction={deleteProject.continueFunction} onClose={members.closeDeleteProjectModal} />}
       </Suspense>
       <Suspense fallback={null}>
         {confirmModal.isOpen && (

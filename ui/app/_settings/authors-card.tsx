@@ -22,12 +22,7 @@ export function AuthorsCard() {
   return (
     <div className="flex flex-col gap-3">
       <h3 className="text-lg font-bold">{t("settings.projectAuthors")}</h3>
-      <TagsInput
-        value={authors}
-        onValueChange={changeProjectAuthors}
-        placeholder={t("settings.addAuthor")}
-        className="max-w-sm border-thin border-nearly-black bg-h-night-skye"
-      />
+      <TagsInput value={authors} onValueChange={changeProjectAuthors} placeholder={t("settings.addAuthor")} className="max-w-sm border-thin border-nearly-black bg-h-night-skye" />
       <SlidingTabs
         slideId="settings-author-mode"
         tabs={MODES.map((entry) => ({ value: entry.mode, label: t(entry.label) }))}

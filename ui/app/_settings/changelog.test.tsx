@@ -31,11 +31,7 @@ describe("release tags", () => {
 
 describe("cleaning a release body", () => {
   it.each([
-    [
-      "commit and issue references",
-      "- Fixed the skin list ([a1b2c3](https://example.com/commit/a1b2c3)) [#42](https://example.com/issues/42)\n",
-      "- Fixed the skin list  \n",
-    ],
+    ["commit and issue references", "- Fixed the skin list ([a1b2c3](https://example.com/commit/a1b2c3)) [#42](https://example.com/issues/42)\n", "- Fixed the skin list  \n"],
     ["an issue reference over http", "See [#7](http://example.com/7).", "See ."],
     ["a reference without a web address stays", "Keep ([abc](ftp://x)) and [#1](mailto:a)", "Keep ([abc](ftp://x)) and [#1](mailto:a)"],
     ["contributors up to the blank line", "## Changes\n- a\n## Contributors\n- @someone\n- @other\n\nThanks!", "## Changes\n- a\n\n\nThanks!"],
@@ -56,7 +52,11 @@ describe("rendering a release body", () => {
     ["an image becomes its alternative text", "![the logo](https://example.com/logo.png)", "<p>the logo</p>"],
     ["an image without alternative text leaves nothing", "![](https://example.com/track.png)", ""],
     ["an image reference", "![alt][i]\n\n[i]: https://example.com/i.png", "<p>alt</p>"],
-    ["raw HTML is shown as text", '<script>alert(1)</script>\n\nHi <img src=x onerror="alert(2)">', "<p>&lt;script&gt;alert(1)&lt;/script&gt;</p>\n<p>Hi &lt;img src=x onerror=&quot;alert(2)&quot;&gt;</p>"],
+    [
+      "raw HTML is shown as text",
+      '<script>alert(1)</script>\n\nHi <img src=x onerror="alert(2)">',
+      "<p>&lt;script&gt;alert(1)&lt;/script&gt;</p>\n<p>Hi &lt;img src=x onerror=&quot;alert(2)&quot;&gt;</p>",
+    ],
     ["a known emoji short code", "Done :tada: :+1:", "<p>Done 🎉 👍</p>"],
     ["an unknown short code stays", "Hm :not_an_emoji_xyz:", "<p>Hm :not_an_emoji_xyz:</p>"],
     ["strikethrough and a table", "~~old~~\n\n| a |\n|---|\n| b |", "<p><del>old</del></p>\n<table><thead><tr><th>a</th></tr></thead><tbody><tr><td>b</td></tr></tbody></table>"],

@@ -66,13 +66,7 @@ describe("pack rows", () => {
     expect(shown(project({ packType: "dynamic_world", dynamicWorldPack: parts.dynamicWorldPack }))[1]).toBe("Pack Name: Isle dynamic");
     expect(shown(project({ packType: "texture", texturePack: parts.texturePack })).slice(0, 2)).toEqual(["Pack Type: Texture Pack", "Pack Name: Isle texture"]);
     const addon = shown(project({ packType: "add_on", addonPack: { behaviorPack: part("Mobs", "m", [1, 0, 0]) } }));
-    expect(addon).toEqual([
-      "Pack Type: Add-on",
-      "Behavior Pack Name: Mobs",
-      "Behavior Pack Description: Mobs text",
-      "Manifest Version: 1.0.0",
-      "Behavior Pack Id: m",
-    ]);
+    expect(addon).toEqual(["Pack Type: Add-on", "Behavior Pack Name: Mobs", "Behavior Pack Description: Mobs text", "Manifest Version: 1.0.0", "Behavior Pack Id: m"]);
   });
 
   it.each([

@@ -62,10 +62,7 @@ const ROWS_OF_TYPE: Partial<Record<PackType, [typeName: string, rows: (t: Transl
   [PackType.DYNAMIC_WORLD]: ["project.dynamicWorld", (t, project) => worldRows(t, project.dynamicWorldPack)],
   [PackType.ADD_ON]: [
     "project.addOn",
-    (t, project) =>
-      project.addonPack
-        ? [...packGroup(t, project.addonPack.behaviorPack, "behavior"), ...packGroup(t, project.addonPack.resourcePack, "resource")]
-        : null,
+    (t, project) => (project.addonPack ? [...packGroup(t, project.addonPack.behaviorPack, "behavior"), ...packGroup(t, project.addonPack.resourcePack, "resource")] : null),
   ],
 };
 

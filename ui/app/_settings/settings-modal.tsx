@@ -43,13 +43,7 @@ export function SettingsModal() {
       className="gap-0 border-container border-nearly-black bg-night-skye p-0 text-white"
     >
       <div className="flex items-stretch">
-        <SlidingTabs
-          slideId="settings-tab"
-          tabs={TABS.map((entry) => ({ value: entry.value, label: t(entry.label) }))}
-          active={tab}
-          onChange={setTab}
-          className="flex-1"
-        />
+        <SlidingTabs slideId="settings-tab" tabs={TABS.map((entry) => ({ value: entry.value, label: t(entry.label) }))} active={tab} onChange={setTab} className="flex-1" />
         <button
           type="button"
           aria-label={t("windowBar.files.close")}

@@ -107,8 +107,7 @@ describe("the focus when a bar menu closes", () => {
     ["goes nowhere when it came from no field", "body", true, "body"],
     ["stays on a dialog that an entry opened", "field", true, "dialog"],
   ])("%s", (_case, before, placedHere, after) => {
-    document.body.innerHTML =
-      '<input id="field"><button id="trigger">Edit</button><div id="menu" tabindex="-1"></div><div id="dialog" tabindex="-1"></div>';
+    document.body.innerHTML = '<input id="field"><button id="trigger">Edit</button><div id="menu" tabindex="-1"></div><div id="dialog" tabindex="-1"></div>';
     const element = (id: string) => (id === "body" ? document.body : document.getElementById(id)!);
     (document.activeElement as HTMLElement | null)?.blur();
     if (before !== "body") element(before).focus();

@@ -16,7 +16,10 @@ let context: BarActionContext;
 
 function fakeModals(): BarKeyModals & { calls: string[] } {
   const calls: string[] = [];
-  const record = (name: string) => (...args: unknown[]) => void calls.push(args.length && typeof args[0] === "string" ? `${name}:${args[0]}` : name);
+  const record =
+    (name: string) =>
+    (...args: unknown[]) =>
+      void calls.push(args.length && typeof args[0] === "string" ? `${name}:${args[0]}` : name);
   return {
     calls,
     isSettingsModalOpen: false,

@@ -4,27 +4,12 @@ import { useAppStore } from "@/app-store";
 import type { ModalsApi } from "@/modals";
 import { AppRoutes } from "@/store";
 import { DISCORD_URL, REPORT_BUG_URL, REPOSITORY_URL } from "./external-links";
-import {
-  closeWithPrompt,
-  openExternalUrl,
-  openPackageStep,
-  openProjectOutputFolder,
-  packageUnfinishedProject,
-  resetProjectWithPrompt,
-  type Navigator,
-} from "./project-actions";
+import { closeWithPrompt, openExternalUrl, openPackageStep, openProjectOutputFolder, packageUnfinishedProject, resetProjectWithPrompt, type Navigator } from "./project-actions";
 import { runUpdateCheck } from "./update-flow";
 
 export type BarKeyModals = Pick<
   ModalsApi,
-  | "isSettingsModalOpen"
-  | "openSettingsModal"
-  | "closeSettingsModal"
-  | "isImportModalOpen"
-  | "openImportModal"
-  | "closeImportModal"
-  | "openConfirmModal"
-  | "openDeleteProjectModal"
+  "isSettingsModalOpen" | "openSettingsModal" | "closeSettingsModal" | "isImportModalOpen" | "openImportModal" | "closeImportModal" | "openConfirmModal" | "openDeleteProjectModal"
 >;
 
 export interface BarActionContext {

@@ -15,11 +15,7 @@ export function editTargetBeforeMenu(): EditTarget {
 }
 
 function isEditableElement(element: Element): element is HTMLElement {
-  return (
-    element instanceof HTMLInputElement ||
-    element instanceof HTMLTextAreaElement ||
-    (element instanceof HTMLElement && element.isContentEditable)
-  );
+  return element instanceof HTMLInputElement || element instanceof HTMLTextAreaElement || (element instanceof HTMLElement && element.isContentEditable);
 }
 
 /**

@@ -37,29 +37,28 @@ export function BarMenu({ trigger, size, children, defaultOpen }: BarMenuProps) 
   );
 }
 
-export const BarMenuItem = forwardRef<
-  ElementRef<typeof DropdownMenu.Item>,
-  ComponentPropsWithoutRef<typeof DropdownMenu.Item> & { hint?: string }
->(({ className, hint, children, asChild, ...props }, ref) => (
-  <DropdownMenu.Item
-    ref={ref}
-    asChild={asChild}
-    className={cn(
-      "relative flex cursor-default select-none items-center justify-between gap-4 px-2 py-1.5 text-sm outline-none transition-colors focus:bg-raspberry data-[disabled]:pointer-events-none data-[disabled]:opacity-50",
-      className,
-    )}
-    {...props}
-  >
-    {asChild ? (
-      children
-    ) : (
-      <>
-        <span>{children}</span>
-        {hint && <span className="text-xs text-muted-foreground">{hint}</span>}
-      </>
-    )}
-  </DropdownMenu.Item>
-));
+export const BarMenuItem = forwardRef<ElementRef<typeof DropdownMenu.Item>, ComponentPropsWithoutRef<typeof DropdownMenu.Item> & { hint?: string }>(
+  ({ className, hint, children, asChild, ...props }, ref) => (
+    <DropdownMenu.Item
+      ref={ref}
+      asChild={asChild}
+      className={cn(
+        "relative flex cursor-default select-none items-center justify-between gap-4 px-2 py-1.5 text-sm outline-none transition-colors focus:bg-raspberry data-[disabled]:pointer-events-none data-[disabled]:opacity-50",
+        className,
+      )}
+      {...props}
+    >
+      {asChild ? (
+        children
+      ) : (
+        <>
+          <span>{children}</span>
+          {hint && <span className="text-xs text-muted-foreground">{hint}</span>}
+        </>
+      )}
+    </DropdownMenu.Item>
+  ),
+);
 BarMenuItem.displayName = "BarMenuItem";
 
 export function BarMenuSeparator() {

@@ -58,7 +58,12 @@ describe("the prompt", () => {
     promptUpdateDownload({ openConfirmModal, openDeleteProjectModal: vi.fn() });
     expect(vi.mocked(toast.info).mock.calls[0][0]).toMatchObject({ props: { textKey: "updates.foundANewUpdate" } });
     const fields = openConfirmModal.mock.calls[0][0];
-    expect(fields).toMatchObject({ title: "updates.foundANewUpdate", description: "updates.updateAvailableMessage", confirmText: "updates.downloadNewVersion", closeText: "bw.cancel" });
+    expect(fields).toMatchObject({
+      title: "updates.foundANewUpdate",
+      description: "updates.updateAvailableMessage",
+      confirmText: "updates.downloadNewVersion",
+      closeText: "bw.cancel",
+    });
     fields.onConfirm();
     expect(useAppStore.getState()).toMatchObject({ downloadNewVersion: true, foundNewVersion: false });
   });

@@ -13,13 +13,7 @@ import { editTargetBeforeMenu } from "./menu-focus";
 import { handleMenuAction, handleShortcutKey, type BarActionContext } from "./key-actions";
 import { endWithEffect } from "./host-subscription";
 import { getPlatformType, windowBarStyle } from "./platform";
-import {
-  closeWithPrompt,
-  openPackageStep,
-  openProjectOutputFolder,
-  packageUnfinishedProject,
-  resetProjectWithPrompt,
-} from "./project-actions";
+import { closeWithPrompt, openPackageStep, openProjectOutputFolder, packageUnfinishedProject, resetProjectWithPrompt } from "./project-actions";
 import { runUpdateCheck, useUpdateFlow } from "./update-flow";
 import { WindowControls } from "./window-controls";
 
@@ -94,13 +88,25 @@ export default function WindowBar() {
             <BarMenuItem onSelect={() => void packageUnfinishedProject()}>{t("windowBar.files.saveUnfinishedPackage")}</BarMenuItem>
           </BarMenu>
           <BarMenu trigger={t("windowBar.edit.edit")}>
-            <BarMenuItem hint="Ctrl+Z" onSelect={undo}>{t("windowBar.edit.undo")}</BarMenuItem>
-            <BarMenuItem hint="Ctrl+Y" onSelect={redo}>{t("windowBar.edit.redo")}</BarMenuItem>
+            <BarMenuItem hint="Ctrl+Z" onSelect={undo}>
+              {t("windowBar.edit.undo")}
+            </BarMenuItem>
+            <BarMenuItem hint="Ctrl+Y" onSelect={redo}>
+              {t("windowBar.edit.redo")}
+            </BarMenuItem>
             <BarMenuSeparator />
-            <BarMenuItem hint="Ctrl+C" onSelect={() => void copySelection(editTargetBeforeMenu())}>{t("windowBar.edit.copy")}</BarMenuItem>
-            <BarMenuItem hint="Ctrl+X" onSelect={() => void cutSelection(editTargetBeforeMenu())}>{t("windowBar.edit.cut")}</BarMenuItem>
-            <BarMenuItem hint="Ctrl+V" onSelect={() => void pasteText(editTargetBeforeMenu())}>{t("windowBar.edit.paste")}</BarMenuItem>
-            <BarMenuItem hint="Ctrl+A" onSelect={selectAll}>{t("windowBar.edit.selectAll")}</BarMenuItem>
+            <BarMenuItem hint="Ctrl+C" onSelect={() => void copySelection(editTargetBeforeMenu())}>
+              {t("windowBar.edit.copy")}
+            </BarMenuItem>
+            <BarMenuItem hint="Ctrl+X" onSelect={() => void cutSelection(editTargetBeforeMenu())}>
+              {t("windowBar.edit.cut")}
+            </BarMenuItem>
+            <BarMenuItem hint="Ctrl+V" onSelect={() => void pasteText(editTargetBeforeMenu())}>
+              {t("windowBar.edit.paste")}
+            </BarMenuItem>
+            <BarMenuItem hint="Ctrl+A" onSelect={selectAll}>
+              {t("windowBar.edit.selectAll")}
+            </BarMenuItem>
           </BarMenu>
           <BarMenu trigger={t("windowBar.help.help")}>
             <BarMenuItem asChild>

@@ -44,9 +44,12 @@ export function WindowControlsProvider({ children }: { children: ReactNode }) {
     return endWithEffect(appWindow.onResized(refresh));
   }, [appWindow]);
 
-  const withWindow = useCallback((act: (window: AppWindow) => Promise<unknown>) => async () => {
-    if (appWindow) await act(appWindow);
-  }, [appWindow]);
+  const withWindow = useCallback(
+    (act: (window: AppWindow) => Promise<unknown>) => async () => {
+      if (appWindow) await act(appWindow);
+    },
+    [appWindow],
+  );
 
   const value = useMemo<WindowControlsValue>(
     () => ({
@@ -64,8 +67,18 @@ export function WindowControlsProvider({ children }: { children: ReactNode }) {
 
 function Glyph({ kind, size }: { kind: "minimize" | "maximize" | "restore" | "close"; size: number }) {
   const common = { width: size, height: size, viewBox: "0 0 10 10", fill: "none", stroke: "currentColor", strokeWidth: 1 } as const;
-  if (kind === "minimize") return <svg {...common}><path d="M0 5.5h10" /></svg>;
-  if (kind === "maximize") return <svg {...common}><rect x="0.5" y="0.5" width="9" height="9" rx="1" /></svg>;
+  if (kind === "minimize")
+    return (
+      <svg {...common}>
+        <path d="M0 5.5h10" />
+      </svg>
+    );
+  if (kind === "maximize")
+    return (
+      <svg {...common}>
+        <rect x="0.5" y="0.5" width="9" height="9" rx="1" />
+      </svg>
+    );
   if (kind === "restore")
     return (
       <svg {...common} viewBox="0 0 10 11">
@@ -73,7 +86,11 @@ function Glyph({ kind, size }: { kind: "minimize" | "maximize" | "restore" | "cl
         <path d="M2.5 2.5v-1a1 1 0 0 1 1-1h5a1 1 0 0 1 1 1v6a1 1 0 0 1-1 1h-1" />
       </svg>
     );
-  return <svg {...common}><path d="M0.5 0.5l9 9M9.5 0.5l-9 9" /></svg>;
+  return (
+    <svg {...common}>
+      <path d="M0.5 0.5l9 9M9.5 0.5l-9 9" />
+    </svg>
+  );
 }
 
 function ControlButtons({ platform }: { platform: "windows" | "gnome" }) {
@@ -83,9 +100,15 @@ function ControlButtons({ platform }: { platform: "windows" | "gnome" }) {
     const button = "flex h-10 max-h-10 w-[46px] cursor-default items-center justify-center bg-transparent hover:bg-accent active:bg-accent/70";
     return (
       <div className="flex h-10 opacity-[0.8956]">
-        <button type="button" data-control="minimize" className={button} onClick={() => void minimizeWindow()}><Glyph kind="minimize" size={10} /></button>
-        <button type="button" data-control="maximize" className={button} onClick={() => void maximizeWindow()}><Glyph kind={middle} size={10} /></button>
-        <button type="button" data-control="close" className={cn(button, "hover:bg-[#c42b1c] active:bg-[#c42b1c]/90")} onClick={() => void closeWindow()}><Glyph kind="close" size={10} /></button>
+        <button type="button" data-control="minimize" className={button} onClick={() => void minimizeWindow()}>
+          <Glyph kind="minimize" size={10} />
+        </button>
+        <button type="button" data-control="maximize" className={button} onClick={() => void maximizeWindow()}>
+          <Glyph kind={middle} size={10} />
+        </button>
+        <button type="button" data-control="close" className={cn(button, "hover:bg-[#c42b1c] active:bg-[#c42b1c]/90")} onClick={() => void closeWindow()}>
+          <Glyph kind="close" size={10} />
+        </button>
       </div>
     );
   }
@@ -93,9 +116,15 @@ function ControlButtons({ platform }: { platform: "windows" | "gnome" }) {
     "flex h-6 w-6 cursor-default items-center justify-center rounded-full bg-[#dadada] text-[#3d3d3d] hover:bg-[#d1d1d1] active:bg-[#bfbfbf] dark:bg-[#373737] dark:text-white dark:hover:bg-[#424242] dark:active:bg-[#565656]";
   return (
     <div className="mr-2.5 flex items-center gap-[13px]">
-      <button type="button" data-control="minimize" className={round} onClick={() => void minimizeWindow()}><Glyph kind="minimize" size={9} /></button>
-      <button type="button" data-control="maximize" className={round} onClick={() => void maximizeWindow()}><Glyph kind={middle} size={isWindowMaximized ? 9 : 8} /></button>
-      <button type="button" data-control="close" className={round} onClick={() => void closeWindow()}><Glyph kind="close" size={8} /></button>
+      <button type="button" data-control="minimize" className={round} onClick={() => void minimizeWindow()}>
+        <Glyph kind="minimize" size={9} />
+      </button>
+      <button type="button" data-control="maximize" className={round} onClick={() => void maximizeWindow()}>
+        <Glyph kind={middle} size={isWindowMaximized ? 9 : 8} />
+      </button>
+      <button type="button" data-control="close" className={round} onClick={() => void closeWindow()}>
+        <Glyph kind="close" size={8} />
+      </button>
     </div>
   );
 }
@@ -111,10 +140,7 @@ export interface WindowControlsProps extends HTMLAttributes<HTMLDivElement> {
 export function WindowControls({ platform, justify = false, hide = false, hideMethod = "display", className, ...props }: WindowControlsProps) {
   return (
     <WindowControlsProvider>
-      <div
-        className={cn("flex items-center", justify && "ml-auto", hide && (hideMethod === "display" ? "hidden" : "invisible"), className)}
-        {...props}
-      >
+      <div className={cn("flex items-center", justify && "ml-auto", hide && (hideMethod === "display" ? "hidden" : "invisible"), className)} {...props}>
         {platform !== "macos" && <ControlButtons platform={platform} />}
       </div>
     </WindowControlsProvider>

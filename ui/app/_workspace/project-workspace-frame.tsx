@@ -8,8 +8,7 @@ import { useStepsStore } from "@/store";
 import { stepActionFor } from "./step-actions";
 import { StepProgressBar } from "./step-progress-bar";
 
-const sideButtonClass =
-  "z-50 h-96 w-14 p-0 text-white border-thin border-nearly-black transition-colors duration-150 hover:bg-raspberry disabled:opacity-50";
+const sideButtonClass = "z-50 h-96 w-14 p-0 text-white border-thin border-nearly-black transition-colors duration-150 hover:bg-raspberry disabled:opacity-50";
 
 /** The frame of every project step: back and forward on both sides, the page between, the step bar below. */
 export function ProjectWorkspaceFrame({ children }: { children: ReactNode }) {

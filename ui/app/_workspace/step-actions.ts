@@ -19,8 +19,7 @@ export const STEP_ACTIONS: StepAction[] = [
       setCurrentStep(2);
       return AppRoutes.PROJECT.SKIN_PACK;
     },
-    shouldDisable: (packType) =>
-      packType === PackType.WORLD_SKIN || packType === PackType.MASHUP || packType === PackType.DYNAMIC_WORLD_SKIN,
+    shouldDisable: (packType) => packType === PackType.WORLD_SKIN || packType === PackType.MASHUP || packType === PackType.DYNAMIC_WORLD_SKIN,
   },
 ];
 

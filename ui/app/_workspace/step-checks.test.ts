@@ -16,7 +16,14 @@ function worldOf<T extends ReturnType<typeof newWorldPack>>(pack: T): T {
 function skinsOf(count: number) {
   const pack = newSkinPack();
   pack.texts = [text("en_US.lang", "Heroes")];
-  pack.skinList = Array.from({ length: count }, (_, i) => ({ name: `Hero ${i}`, file_name: `h${i}.png`, file_path: "", url_blob_path: "", price: "paid" as const, model: "default" as const }));
+  pack.skinList = Array.from({ length: count }, (_, i) => ({
+    name: `Hero ${i}`,
+    file_name: `h${i}.png`,
+    file_path: "",
+    url_blob_path: "",
+    price: "paid" as const,
+    model: "default" as const,
+  }));
   return pack;
 }
 

@@ -1,11 +1,5 @@
 // The checks that colour the step buttons: the packaging run's own checks, keyed by step title.
-import {
-  checkAddonPack,
-  checkArtFiles,
-  checkMapFilesAndForms,
-  checkSkinFilesAndForms,
-  checkTextureFilesAndForms,
-} from "@/packaging/checks";
+import { checkAddonPack, checkArtFiles, checkMapFilesAndForms, checkSkinFilesAndForms, checkTextureFilesAndForms } from "@/packaging/checks";
 import type { Project } from "@/store";
 
 /** True when a step's content passes its check, false when it fails, null while it is not checked. */
@@ -19,15 +13,7 @@ export function runStepChecks(project: Project | null): Record<string, StepCheck
   if (!project) return Object.fromEntries([...STEP_TITLES, "project.package"].map((title) => [title, false]));
   const { arts } = project;
   return {
-    "project.art": checkArtFiles(
-      project.packType,
-      arts.keyArt,
-      arts.partnerArt,
-      arts.marketingArts ?? [],
-      arts.storeArts ?? [],
-      arts.panorama,
-      arts.packIcon,
-    ).success,
+    "project.art": checkArtFiles(project.packType, arts.keyArt, arts.partnerArt, arts.marketingArts ?? [], arts.storeArts ?? [], arts.panorama, arts.packIcon).success,
     "project.skinPack": checkSkinFilesAndForms(project.skinPack, project.packType).success,
     "project.world": checkMapFilesAndForms(project.worldPack).success,
     "project.dynamicWorld": checkMapFilesAndForms(project.dynamicWorldPack).success,

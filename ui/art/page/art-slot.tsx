@@ -44,12 +44,7 @@ export function ArtSlot({ type, art, className }: ArtSlotProps) {
       <h2 className="text-xl font-bold text-white">{t(`project.views.art.${texts.title}`)}</h2>
       {art ? (
         <>
-          <img
-            src={sourceOf(art)}
-            alt={t(`project.views.art.${texts.title}`)}
-            draggable={false}
-            className={cn("w-full border-thin border-nearly-black object-cover", shape)}
-          />
+          <img src={sourceOf(art)} alt={t(`project.views.art.${texts.title}`)} draggable={false} className={cn("w-full border-thin border-nearly-black object-cover", shape)} />
           <Button variant="raspberry" className="w-full text-white" onClick={() => void deleteArt(type)}>
             {t(`project.views.art.${texts.remove}`)}
           </Button>

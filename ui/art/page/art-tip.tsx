@@ -18,12 +18,7 @@ export function ArtTip({ id, textKey, showMe = false }: ArtTipProps) {
   if (!showTip(id)) return null;
   return (
     <aside data-tip={id} className="relative w-full border-thin border-nearly-black bg-yolk-yellow p-4 pr-10 text-nearly-black lg:w-64 lg:shrink-0">
-      <button
-        type="button"
-        aria-label={t("project.views.art.closeTip")}
-        className="absolute right-2 top-2 rounded p-1 hover:bg-black/10"
-        onClick={() => markTipAsSeen(id)}
-      >
+      <button type="button" aria-label={t("project.views.art.closeTip")} className="absolute right-2 top-2 rounded p-1 hover:bg-black/10" onClick={() => markTipAsSeen(id)}>
         <X size={16} />
       </button>
       <h3 className="mb-1 font-bold">{t("project.didYouKnow")}</h3>

@@ -89,25 +89,14 @@ export function PanoramaView({ className }: { className?: string }) {
       ) : (
         <>
           <div className="relative">
-            <DropZone
-              id="panorama-dropzone"
-              formats={IMAGE_FORMATS}
-              openDialogOnClick
-              containerStyles={{ height: 300 }}
-              onUploadAction={(files) => void upload(files)}
-            />
+            <DropZone id="panorama-dropzone" formats={IMAGE_FORMATS} openDialogOnClick containerStyles={{ height: 300 }} onUploadAction={(files) => void upload(files)} />
             {uploading && (
               <div className="absolute inset-0 flex items-center justify-center bg-nearly-black/60 text-white">
                 <Spinner size={48} aria-label={t("project.views.art.preparingImages")} />
               </div>
             )}
           </div>
-          <Button
-            variant="night-skye"
-            className="w-full border-thin text-white"
-            disabled={uploading}
-            onClick={() => document.getElementById("panorama-dropzone")?.click()}
-          >
+          <Button variant="night-skye" className="w-full border-thin text-white" disabled={uploading} onClick={() => document.getElementById("panorama-dropzone")?.click()}>
             {t("project.views.art.selectPanorama")}
           </Button>
         </>

@@ -21,10 +21,7 @@ const NAMING: ReadonlyArray<[ExportedSlot, Naming]> = [
   ["packIcon", { interim: () => "packicon_0.jpg", folder: STORE_ART_FOLDER, final: () => "packicon_0.jpg" }],
   // The final panorama name carries no "_0".
   ["panorama", { interim: () => "panorama_0.jpg", folder: STORE_ART_FOLDER, final: () => "panorama.jpg" }],
-  [
-    "marketingArts",
-    { interim: (i) => `MarketingScreenshot_${i}.jpg`, folder: MARKETING_ART_FOLDER, final: (i) => `MarketingScreenshot_${i}.jpg` },
-  ],
+  ["marketingArts", { interim: (i) => `MarketingScreenshot_${i}.jpg`, folder: MARKETING_ART_FOLDER, final: (i) => `MarketingScreenshot_${i}.jpg` }],
   ["storeArts", { interim: (i) => `screenshot_${i}.jpg`, folder: STORE_ART_FOLDER, final: (i) => `screenshot_${i}.jpg` }],
 ];
 

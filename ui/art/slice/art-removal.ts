@@ -15,17 +15,7 @@ export interface ArtRemoval {
   applyDefaultPartnerArt: () => Promise<void>;
 }
 
-const ALL_SINGLE_SLOTS: SingleArtSlot[] = [
-  "keyArt",
-  "partnerArt",
-  "panorama",
-  "packIcon",
-  "worldIcon",
-  "resourcePackIcon",
-  "behaviorPackIcon",
-  "thumbnail",
-  "textureIcon",
-];
+const ALL_SINGLE_SLOTS: SingleArtSlot[] = ["keyArt", "partnerArt", "panorama", "packIcon", "worldIcon", "resourcePackIcon", "behaviorPackIcon", "thumbnail", "textureIcon"];
 const WORLD_ICON_SLOTS: SingleArtSlot[] = ["worldIcon", "resourcePackIcon", "behaviorPackIcon"];
 
 const nulled = (slots: readonly SingleArtSlot[]) => Object.fromEntries(slots.map((slot) => [slot, null])) as Partial<ProjectArts>;
@@ -64,8 +54,7 @@ export function createArtRemoval(set: AppSet<ArtNeeds>, get: AppGet<ArtNeeds>): 
     releaseDisplayUrl(art.url_blob_path);
   };
 
-  const discardAll = (arts: readonly (Art | null | undefined)[], uuid: string) =>
-    Promise.allSettled(arts.map((art) => discard(art, uuid)));
+  const discardAll = (arts: readonly (Art | null | undefined)[], uuid: string) => Promise.allSettled(arts.map((art) => discard(art, uuid)));
 
   const removeSlots = async (project: Project, slots: readonly SingleArtSlot[], extra: Partial<ProjectArts> = {}) => {
     await discardAll(
@@ -128,10 +117,7 @@ export function createArtRemoval(set: AppSet<ArtNeeds>, get: AppGet<ArtNeeds>): 
 
   /** Releases and removes every art of the slots that holds a display address. */
   const resetSlots = async (project: Project, slots: readonly SingleArtSlot[], lists: boolean) => {
-    const arts = [
-      ...slots.map((slot) => project.arts[slot]),
-      ...(lists ? [...listOf(project.arts, "marketingArts"), ...listOf(project.arts, "storeArts")] : []),
-    ];
+    const arts = [...slots.map((slot) => project.arts[slot]), ...(lists ? [...listOf(project.arts, "marketingArts"), ...listOf(project.arts, "storeArts")] : [])];
     await discardAll(
       arts.filter((art) => art?.url_blob_path),
       project.uuid,

@@ -81,10 +81,8 @@ export function createArtSaving(set: AppSet<ArtNeeds>, get: AppGet<ArtNeeds>): A
         return held;
       }
     };
-    const single = (slot: ExportedSlot & keyof typeof arts, art: Art | null) =>
-      settle(art, writeArt(art, folder, interimName(name, slot)));
-    const listed = (slot: ExportedSlot, list: Art[]) =>
-      Promise.all(list.map((art, i) => settle(art, writeArt(art, folder, interimName(name, slot, i)) as Promise<Art>)));
+    const single = (slot: ExportedSlot & keyof typeof arts, art: Art | null) => settle(art, writeArt(art, folder, interimName(name, slot)));
+    const listed = (slot: ExportedSlot, list: Art[]) => Promise.all(list.map((art, i) => settle(art, writeArt(art, folder, interimName(name, slot, i)) as Promise<Art>)));
 
     const [keyArt, partnerArt, packIcon, panorama, writtenMarketing, writtenStore] = await Promise.all([
       single("keyArt", arts.keyArt),

@@ -101,11 +101,14 @@ describe("deleteArt", () => {
   it("finds the file at local_path first, else at path inside the work tree, else nowhere", async () => {
     const local = `${OUT}/Content/world_template/world_icon.jpeg`;
     bridge.fs.writeFile(local, JPEG);
-    open({}, {
-      worldIcon: artAt("", { local_path: local }),
-      packIcon: artAt("Store Art/x_packicon_0.jpg"),
-      textureIcon: artAt("", {}, false),
-    });
+    open(
+      {},
+      {
+        worldIcon: artAt("", { local_path: local }),
+        packIcon: artAt("Store Art/x_packicon_0.jpg"),
+        textureIcon: artAt("", {}, false),
+      },
+    );
     for (const slot of ["worldIcon", "packIcon", "textureIcon"] as const) await store.getState().deleteArt(slot);
     expect(bridge.fs.exists(local)).toBe(false);
     expect(bridge.fs.exists(`${OUT}/Store Art/x_packicon_0.jpg`)).toBe(false);
@@ -162,7 +165,12 @@ describe("deleteArt", () => {
     bridge.fail("plugin:fs|remove", "busy");
     await store.getState().deleteArt("behaviorPackIcon");
     expect(arts().behaviorPackIcon).toBeNull();
-    expect(store.getState().outputLogs.map((log) => log.message).join("\n")).toContain("[delete] [deleteArtFile] → Error deleting file");
+    expect(
+      store
+        .getState()
+        .outputLogs.map((log) => log.message)
+        .join("\n"),
+    ).toContain("[delete] [deleteArtFile] → Error deleting file");
   });
 
   it("logs and changes nothing without a project", async () => {
@@ -173,7 +181,10 @@ describe("deleteArt", () => {
     await expect(store.getState().resetWorldFiles()).resolves.toBe(false);
     await store.getState().applyDefaultPartnerArt();
     await store.getState().renameArts("x");
-    const messages = store.getState().outputLogs.filter((log) => log.type === "ERROR").map((log) => log.message);
+    const messages = store
+      .getState()
+      .outputLogs.filter((log) => log.type === "ERROR")
+      .map((log) => log.message);
     expect(messages).toEqual([
       "[ERROR] [deleteArt] → No project found to delete art from.",
       "[ERROR] [favourite] [toggleFavouriteMarketingArt] → No project found to toggle favourite marketing art.",
@@ -238,13 +249,16 @@ describe("resets and the default partner art", () => {
   it("resetArtFiles releases and removes every art but the default partner art and empties all slots", async () => {
     const assets = `${APP_DATA}/Assets/defaultPartnerArt.jpg`;
     bridge.fs.writeFile(assets, JPEG);
-    open({}, {
-      keyArt: artAt("k.jpg"),
-      partnerArt: { path: assets, virtual_path: "", url_blob_path: "blob:default", file: new File([JPEG], "defaultPartnerArt.jpg") },
-      textureIcon: artAt("Content/t.png"),
-      marketingArts: [artAt("m.jpg")],
-      customKeyArt: false,
-    });
+    open(
+      {},
+      {
+        keyArt: artAt("k.jpg"),
+        partnerArt: { path: assets, virtual_path: "", url_blob_path: "blob:default", file: new File([JPEG], "defaultPartnerArt.jpg") },
+        textureIcon: artAt("Content/t.png"),
+        marketingArts: [artAt("m.jpg")],
+        customKeyArt: false,
+      },
+    );
     await expect(store.getState().resetArtFiles()).resolves.toBe(true);
     expect(arts()).toMatchObject({ keyArt: null, partnerArt: null, textureIcon: null, marketingArts: [], storeArts: [], customKeyArt: true, customPanorama: true });
     expect(bridge.fs.exists(assets)).toBe(true);
@@ -311,8 +325,7 @@ describe("favourites and order", () => {
 });
 
 describe("saveAllArts and renameArts", () => {
-  const favourites = (count: number, total = count) =>
-    Array.from({ length: total }, (_, i) => artAt("", { favorite: i < count, url_blob_path: "" }, false));
+  const favourites = (count: number, total = count) => Array.from({ length: total }, (_, i) => artAt("", { favorite: i < count, url_blob_path: "" }, false));
   const named = (packType: Project["packType"]) => {
     const worldPack = newWorldPack();
     worldPack.world!.texts = [text("en_US.lang", "Moon Base", "A base")];
@@ -340,7 +353,10 @@ describe("saveAllArts and renameArts", () => {
     open(named("world"), { marketingArts: favourites(5), partnerArt: artAt("", {}, false), packIcon: artAt("", {}, false) });
     bridge.fail("plugin:fs|write_file", "No space left on device (os error 28)", 1);
     await expect(store.getState().saveAllArts()).resolves.toEqual({ success: false, message: "pack.errors.saveArtsError" });
-    const errors = store.getState().outputLogs.filter((log) => log.type === "ERROR").map((log) => log.message);
+    const errors = store
+      .getState()
+      .outputLogs.filter((log) => log.type === "ERROR")
+      .map((log) => log.message);
     expect(errors.join("\n")).toContain("No space left on device");
     // The other file was written and points at its interim place.
     const paths = [arts().partnerArt!.path, arts().packIcon!.path];

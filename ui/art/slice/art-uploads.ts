@@ -21,9 +21,7 @@ import type { Art, ArtKind, ProjectArts, SingleArtSlot } from "@/store/model/typ
 export type UploadMode = "form" | "fileList";
 
 /** A file input's change event (mode "form") or the files themselves (any other mode). */
-export type UploadSource =
-  | ArrayLike<File>
-  | { target: { files: ArrayLike<File> | null } | null; preventDefault?: () => void };
+export type UploadSource = ArrayLike<File> | { target: { files: ArrayLike<File> | null } | null; preventDefault?: () => void };
 
 export interface ArtUploadResult {
   success: boolean;
@@ -247,9 +245,7 @@ export function createArtUploads(set: AppSet<ArtNeeds>, get: AppGet<ArtNeeds>): 
     const marketing = (name: string) => name.startsWith("Marketing Art/");
     const store = (name: string) => name.startsWith("Store Art/");
 
-    const screenshots = await all(
-      (n) => marketing(n) && n.endsWith(".jpg") && (n.includes("MarketingArt_") || n.includes("MarketingScreenshot_")),
-    );
+    const screenshots = await all((n) => marketing(n) && n.endsWith(".jpg") && (n.includes("MarketingArt_") || n.includes("MarketingScreenshot_")));
     if (screenshots.length > 0) await onUploadMultipleArtFiles(screenshots, "marketingArts", "fileList");
     const storeScreenshots = await all((n) => store(n) && n.endsWith(".jpg") && n.includes("_screenshot_"));
     if (storeScreenshots.length > 0) await onUploadMultipleArtFiles(storeScreenshots, "storeArts", "fileList");

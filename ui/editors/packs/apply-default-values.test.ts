@@ -39,7 +39,11 @@ describe("applyDefaultValues", () => {
     const opened = worldProject(version, version);
     const members = applyDefaultValues(opened, LATEST);
     const { world, resourcePack, behaviorPack } = opened.worldPack!;
-    expect([world, resourcePack, behaviorPack].map((part) => part!.manifest.header.base_game_version ?? part!.manifest.header.min_engine_version)).toEqual([expected, expected, expected]);
+    expect([world, resourcePack, behaviorPack].map((part) => part!.manifest.header.base_game_version ?? part!.manifest.header.min_engine_version)).toEqual([
+      expected,
+      expected,
+      expected,
+    ]);
     expect(members).toEqual({ world, resourcePack, behaviorPack });
     expect(members.world).toBe(world);
   });
@@ -82,7 +86,10 @@ describe("applyDefaultValues", () => {
 
 describe("the latest game version", () => {
   it.each([
-    [[{ value: "1.21.50" }, { value: "1.21.40" }], [1, 21, 50]],
+    [
+      [{ value: "1.21.50" }, { value: "1.21.40" }],
+      [1, 21, 50],
+    ],
     [[{ value: "1.21" }], [1, 21]],
     [[], undefined],
   ])("of %j is %j", (versions, expected) => {

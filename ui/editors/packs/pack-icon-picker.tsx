@@ -77,7 +77,13 @@ export function PackIconPicker({ type, art, isDefault, typePack }: PackIconPicke
           <div className={cn("relative bg-warm-gray", frame, !enabled && "cursor-not-allowed opacity-50")}>
             <DragDropPicture className="pointer-events-none absolute inset-0 m-auto h-full w-full p-1 text-inactive-gray opacity-30" />
             <fieldset disabled={!enabled} className={cn("relative h-full w-full", !enabled && "pointer-events-none")}>
-              <DropZone id={dropZoneId} className="h-full w-full border-none bg-transparent p-0 text-[9px]" formats={ICON_FORMATS} openDialogOnClick onUploadAction={(files) => void upload(files)} />
+              <DropZone
+                id={dropZoneId}
+                className="h-full w-full border-none bg-transparent p-0 text-[9px]"
+                formats={ICON_FORMATS}
+                openDialogOnClick
+                onUploadAction={(files) => void upload(files)}
+              />
             </fieldset>
             {busy && <Spinner className="absolute inset-0 m-auto h-8 w-8" />}
           </div>

@@ -57,4 +57,3 @@ export function BehaviorPackPanel(props: PanelProps) {
 export function ResourcePackPanel(props: PanelProps) {
   return <PartPanel config={RESOURCE_PACK} {...props} />;
 }
-

@@ -39,7 +39,13 @@ describe("the icon picker is enabled", () => {
     ["resource-pack icon of a world and skins", worldProject("world_skin", { withPacks: false }), "resourcePackIcon", "WORLD", true],
     ["any icon of an add-on", project({ packType: "add_on" }), "behaviorPackIcon", "ADDON", true],
     ["the texture icon", project({ packType: "texture" }), "textureIcon", undefined, true],
-    ["world icon of the dynamic world shown", project({ packType: "dynamic_world", dynamicWorldPack: worldProject("world", { worldUuid: "" }).worldPack }), "worldIcon", "DYNAMIC_WORLD", false],
+    [
+      "world icon of the dynamic world shown",
+      project({ packType: "dynamic_world", dynamicWorldPack: worldProject("world", { worldUuid: "" }).worldPack }),
+      "worldIcon",
+      "DYNAMIC_WORLD",
+      false,
+    ],
   ];
   it.each(cases)("%s: %s", (_, opened, slot, kind, expected) => {
     expect(isIconPickerEnabled(opened, slot, kind)).toBe(expected);

@@ -38,7 +38,6 @@ function editedText(part: PackPart | undefined) {
   return part?.texts?.[part.defaultLangIndex] ?? getDefaultTextLanguage(part);
 }
 
-
 /** One pack part's load or delete action, its four fields and its icon. */
 export function PartPanel({ config, type, setChanged }: PanelProps & { config: PartPanelConfig }) {
   const t = useTranslator();
@@ -133,4 +132,3 @@ export function PartPanel({ config, type, setChanged }: PanelProps & { config: P
     </section>
   );
 }
-

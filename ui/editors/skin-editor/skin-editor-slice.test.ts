@@ -75,11 +75,7 @@ describe("the current skin", () => {
 
     const third = { ...skinPack().skinList[2], model: "slim" as const };
     state().updateSkin(third);
-    expect(keys()).toEqual([
-      ["Dark_Knight", "Blue_Mage", "Green_Elf"],
-      ["Dark_Knight", "Blue_Mage", "Green_Elf"],
-      ["Dark_Knight"],
-    ]);
+    expect(keys()).toEqual([["Dark_Knight", "Blue_Mage", "Green_Elf"], ["Dark_Knight", "Blue_Mage", "Green_Elf"], ["Dark_Knight"]]);
     expect(skinPack().skinList.map((s) => s.model)).toEqual(["default", "default", "slim"]);
   });
 

@@ -39,17 +39,11 @@ function indexOfSkin(list: Skin[], skin: Skin): number {
 }
 
 function withTranslation(texts: PackText[], index: number, translation: Translation): PackText[] {
-  return texts.map((text) =>
-    text.translations.length > index
-      ? { ...text, translations: text.translations.map((entry, i) => (i === index ? translation : entry)) }
-      : text,
-  );
+  return texts.map((text) => (text.translations.length > index ? { ...text, translations: text.translations.map((entry, i) => (i === index ? translation : entry)) } : text));
 }
 
 function withoutTranslation(texts: PackText[], index: number): PackText[] {
-  return texts.map((text) =>
-    text.translations.length > index ? { ...text, translations: text.translations.filter((_, i) => i !== index) } : text,
-  );
+  return texts.map((text) => (text.translations.length > index ? { ...text, translations: text.translations.filter((_, i) => i !== index) } : text));
 }
 
 /** The members of the store the skin editor reads and calls. */

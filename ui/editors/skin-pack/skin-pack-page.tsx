@@ -80,10 +80,7 @@ export function SkinPackPage() {
   });
   const { setValues, setFieldValue, validateForm } = form;
 
-  const takeSkin = useCallback(
-    (shown: Skin) => void setValues((values) => ({ ...values, ...skinFields(shown) }), true),
-    [setValues],
-  );
+  const takeSkin = useCallback((shown: Skin) => void setValues((values) => ({ ...values, ...skinFields(shown) }), true), [setValues]);
 
   const keepViewer = useCallback((viewer: SkinViewer | null) => {
     viewerRef.current = viewer;
@@ -253,10 +250,22 @@ export function SkinPackPage() {
         <section className="flex w-1/4 flex-col gap-2">
           <div className="flex flex-col gap-1 border-thin border-nearly-black bg-night-skye p-2">
             <FieldLabel text={t("pack.skin.packName")}>
-              <InputField id="skinPackName" className={FIELD} value={form.values.skinPackName} error={errorOf("skinPackName")} onChange={(event) => changePackName(event.target.value)} />
+              <InputField
+                id="skinPackName"
+                className={FIELD}
+                value={form.values.skinPackName}
+                error={errorOf("skinPackName")}
+                onChange={(event) => changePackName(event.target.value)}
+              />
             </FieldLabel>
             <FieldLabel text={t("pack.skin.packVersion")}>
-              <InputField id="skinPackVersion" className={FIELD} value={form.values.skinPackVersion} error={errorOf("skinPackVersion")} onChange={(event) => changePackVersion(event.target.value)} />
+              <InputField
+                id="skinPackVersion"
+                className={FIELD}
+                value={form.values.skinPackVersion}
+                error={errorOf("skinPackVersion")}
+                onChange={(event) => changePackVersion(event.target.value)}
+              />
             </FieldLabel>
           </div>
           <div className="flex flex-col gap-1 border-thin border-nearly-black bg-night-skye p-2">
@@ -264,9 +273,19 @@ export function SkinPackPage() {
               <InputField id="skinName" className={FIELD} value={form.values.skinName} error={errorOf("skinName")} disabled={placeholder} onChange={renameSkin} />
             </FieldLabel>
             <Heading text={t("pack.skin.characterModel")} />
-            <TwoOptionSwitch option1={t("pack.skin.steve")} option2={t("pack.skin.alex")} value={form.values.model === "default" ? t("pack.skin.steve") : t("pack.skin.alex")} onChange={chooseModel} />
+            <TwoOptionSwitch
+              option1={t("pack.skin.steve")}
+              option2={t("pack.skin.alex")}
+              value={form.values.model === "default" ? t("pack.skin.steve") : t("pack.skin.alex")}
+              onChange={chooseModel}
+            />
             <Heading text={t("pack.skin.characterPrice")} />
-            <TwoOptionSwitch option1={t("pack.skin.paid")} option2={t("pack.skin.free")} value={form.values.price === "free" ? t("pack.skin.free") : t("pack.skin.paid")} onChange={choosePrice} />
+            <TwoOptionSwitch
+              option1={t("pack.skin.paid")}
+              option2={t("pack.skin.free")}
+              value={form.values.price === "free" ? t("pack.skin.free") : t("pack.skin.paid")}
+              onChange={choosePrice}
+            />
             <Button variant="raspberry" size="sm" className="mt-2 w-full border-thin border-nearly-black" disabled={placeholder} onClick={() => void deleteSkin()}>
               {t("pack.skin.deleteSkin")}
             </Button>

@@ -1,17 +1,15 @@
 import { describe, expect, it } from "vitest";
 import { newSkinPack, type Skin, type SkinPack } from "@/store";
-import {
-  distinctSkinName,
-  exceedsFreeSkins,
-  isPngFileName,
-  refusedSkinSize,
-  reorderedSkinPack,
-  skinNameFromFileName,
-  validateSkinForm,
-  type SkinFormValues,
-} from "./skin-rules";
+import { distinctSkinName, exceedsFreeSkins, isPngFileName, refusedSkinSize, reorderedSkinPack, skinNameFromFileName, validateSkinForm, type SkinFormValues } from "./skin-rules";
 
-const skin = (name: string, price: Skin["price"] = "paid"): Skin => ({ name, file_name: `${name}.png`, file_path: `/s/${name}.png`, url_blob_path: `blob:${name}`, price, model: "default" });
+const skin = (name: string, price: Skin["price"] = "paid"): Skin => ({
+  name,
+  file_name: `${name}.png`,
+  file_path: `/s/${name}.png`,
+  url_blob_path: `blob:${name}`,
+  price,
+  model: "default",
+});
 
 describe("skin files", () => {
   it.each([

@@ -40,7 +40,11 @@ export function resolutionOf(width: number, height: number): SkinResolution | nu
 
 /** What makes two skin names clash: their files and localisation names would be one. */
 function clashKey(name: string): string {
-  return name.trim().replace(/\s+/g, "_").replace(/[^A-Za-z0-9_.-]/g, "").toLowerCase();
+  return name
+    .trim()
+    .replace(/\s+/g, "_")
+    .replace(/[^A-Za-z0-9_.-]/g, "")
+    .toLowerCase();
 }
 
 /**
@@ -65,9 +69,7 @@ export function reorderedSkinPack(pack: SkinPack, from: number, to: number): Pic
     return moved;
   };
   const skinList = move(pack.skinList);
-  const texts = pack.texts.map((text) =>
-    text.translations.length >= pack.skinList.length ? { ...text, translations: move(text.translations) } : text,
-  );
+  const texts = pack.texts.map((text) => (text.translations.length >= pack.skinList.length ? { ...text, translations: move(text.translations) } : text));
   return { skinList, texts };
 }
 

@@ -17,10 +17,7 @@ export function TwoOptionSwitch({ option1, option2, value, onChange, classNameBu
   const second = value === option2;
   return (
     <div role="radiogroup" className={cn("relative grid h-10 w-full grid-cols-2 border-thin border-nearly-black bg-nearly-black", classNameContainer)}>
-      <span
-        aria-hidden="true"
-        className={cn("absolute inset-y-0 left-0 w-1/2 bg-ocean-blue transition-transform duration-150", second && "translate-x-full")}
-      />
+      <span aria-hidden="true" className={cn("absolute inset-y-0 left-0 w-1/2 bg-ocean-blue transition-transform duration-150", second && "translate-x-full")} />
       {[option1, option2].map((option, index) => {
         const chosen = index === 1 ? second : !second;
         return (

@@ -18,7 +18,10 @@ beforeEach(() => {
 });
 
 const skin = () => viewer.playerObject.skin;
-const position = (part: "head" | "leftArm" | "rightArm" | "leftLeg" | "rightLeg") => skin()[part].position.toArray().map((n) => Math.round(n * 1000) / 1000);
+const position = (part: "head" | "leftArm" | "rightArm" | "leftLeg" | "rightLeg") =>
+  skin()
+    [part].position.toArray()
+    .map((n) => Math.round(n * 1000) / 1000);
 
 describe("the preview's toggles", () => {
   it("T-pose raises the arms to the sides and faces the camera to the model again", () => {

@@ -92,7 +92,11 @@ export function createArtLoader(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
       const art = arts[slot];
       const isDefaultPartnerArt = slot === "partnerArt" && art?.path.includes("defaultPartnerArt.jpg");
       if (!inTree(art) || !rule.applies(flags) || isDefaultPartnerArt) continue;
-      settle(loadArt(art!, outPath, rule), (value) => (loaded[slot] = value), (error) => fail(rule.tag, `Error importing ${rule.what}`, error));
+      settle(
+        loadArt(art!, outPath, rule),
+        (value) => (loaded[slot] = value),
+        (error) => fail(rule.tag, `Error importing ${rule.what}`, error),
+      );
     }
     for (const [list, rule] of Object.entries(LIST_RULES) as [keyof typeof LIST_RULES, (typeof LIST_RULES)[keyof typeof LIST_RULES]][]) {
       const items = [...arts[list]];
@@ -100,7 +104,11 @@ export function createArtLoader(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
       if (!flags.arts) continue;
       items.forEach((art, index) => {
         if (!art.path) return;
-        settle(loadArt(art, outPath, { ...rule, form: "asRead" }), (value) => (items[index] = value), (error) => fail(rule.tag, `Error importing ${rule.what}`, error));
+        settle(
+          loadArt(art, outPath, { ...rule, form: "asRead" }),
+          (value) => (items[index] = value),
+          (error) => fail(rule.tag, `Error importing ${rule.what}`, error),
+        );
       });
     }
     await Promise.allSettled(loads);

@@ -175,7 +175,12 @@ describe("runs that fail", () => {
     const before = toast.getHistory().length;
     const { result } = await importThrough(store, bridge, await placeSource(bridge, "World.zip", "archive", WORLD), false);
     expect(result?.error?.message).toBe("bw.unzippingFileError");
-    expect(toast.getHistory().slice(before).some((t) => "title" in t && t.title === "bw.unzippedFile")).toBe(false);
+    expect(
+      toast
+        .getHistory()
+        .slice(before)
+        .some((t) => "title" in t && t.title === "bw.unzippedFile"),
+    ).toBe(false);
     expect(shown("unzipping-file")).toEqual([]);
     expectUsable();
     expect(store.getState().project).toBeNull();

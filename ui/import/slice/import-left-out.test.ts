@@ -71,7 +71,7 @@ describe("entries the import leaves out", () => {
   ];
 
   it.each([
-    [1, 'Imported, but one entry was not: “textures/line\\x0Abreak.png” (its name holds control characters).'],
+    [1, "Imported, but one entry was not: “textures/line\\x0Abreak.png” (its name holds control characters)."],
     [
       5,
       "Imported, but 5 entries were not: “textures/line\\x0Abreak.png” (its name holds control characters), " +

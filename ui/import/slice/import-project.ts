@@ -68,12 +68,7 @@ async function newProjectUuid(): Promise<string> {
 }
 
 /** The record of the import, its parts still empty: a new project, or the open one renewed. */
-export async function createDefaultProject(
-  get: AppGet<ImportNeeds>,
-  open: Project | null,
-  analysis: PackAnalysis,
-  initialAnalyzeResult: InitialAnalyzeResult,
-): Promise<Project> {
+export async function createDefaultProject(get: AppGet<ImportNeeds>, open: Project | null, analysis: PackAnalysis, initialAnalyzeResult: InitialAnalyzeResult): Promise<Project> {
   try {
     void get().addDebug("|IMPORT + [createDefaultProject()]| Creating the project record", open?.uuid ?? "new");
     const arts = processArts(analysis);
@@ -89,9 +84,7 @@ export async function createDefaultProject(
       return { uuid, dateCreated: now, dateUpdated: now, ...common, paths };
     }
     const paths =
-      open.paths.outPath && open.paths.basePath
-        ? { ...open.paths, fileOrFolderPath: analysis.fileOrFolderPath }
-        : await projectPaths(open.uuid, analysis.fileOrFolderPath);
+      open.paths.outPath && open.paths.basePath ? { ...open.paths, fileOrFolderPath: analysis.fileOrFolderPath } : await projectPaths(open.uuid, analysis.fileOrFolderPath);
     return { uuid: open.uuid, dateCreated: open.dateCreated, dateUpdated: now, ...common, paths };
   } catch (error) {
     throw new Error(`Failed to finish pack import: ${error instanceof Error ? error.message : String(error)}`, { cause: error });

@@ -30,8 +30,7 @@ class RunFailure extends Error {
 }
 
 export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeeds>) {
-  const setProgress = (step: ImportStep | null, percent: number | null = null) =>
-    set({ importProgress: step ? { step, percent } : null });
+  const setProgress = (step: ImportStep | null, percent: number | null = null) => set({ importProgress: step ? { step, percent } : null });
 
   const t = (key: string) => get().t(key);
 
@@ -45,12 +44,7 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
   };
 
   /** Reads one part for the run; a failure marks its item and ends the run with the message. */
-  const runReader = async <T>(
-    item: keyof ImportStatuses | null,
-    read: () => Promise<ImporterResult<T>>,
-    errorLine: string,
-    messageKey: string,
-  ): Promise<T> => {
+  const runReader = async <T>(item: keyof ImportStatuses | null, read: () => Promise<ImporterResult<T>>, errorLine: string, messageKey: string): Promise<T> => {
     if (item) get().setImportStatus(item, ImportStatus.IMPORTING);
     const result = await read();
     if (result.error || result.response === null) {
@@ -63,12 +57,7 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
   };
 
   const readBehaviorFor = (analysis: PackAnalysis) =>
-    runReader(
-      "worldBehaviorPack",
-      () => get().importBehaviorPack(analysis),
-      "[importing] [importPack] → Error while importing Behavior Pack | ",
-      "pack.errors.import.bpFailed",
-    );
+    runReader("worldBehaviorPack", () => get().importBehaviorPack(analysis), "[importing] [importPack] → Error while importing Behavior Pack | ", "pack.errors.import.bpFailed");
   const readResourceFor = (analysis: PackAnalysis, member: OwnResourcePack) =>
     runReader(
       "worldResourcePack",
@@ -236,9 +225,7 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
   const endMarkOfNewProject = async (openBefore: string | undefined) => {
     const project = get().project;
     if (!project || project.uuid === openBefore || !project.paths.basePath) return;
-    await markImportEnded(project.paths.basePath).catch((error: unknown) =>
-      get().addWarn("[importing] [importPack] → Couldn't remove the import's mark | ", error),
-    );
+    await markImportEnded(project.paths.basePath).catch((error: unknown) => get().addWarn("[importing] [importPack] → Couldn't remove the import's mark | ", error));
   };
 
   /**
@@ -298,11 +285,7 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
     }
   };
 
-  return async function importPack(
-    kind: ImportKind,
-    givenAnalysis?: PackAnalysis | null,
-    givenInitial?: InitialAnalyzeResult | null,
-  ): Promise<ImportResult> {
+  return async function importPack(kind: ImportKind, givenAnalysis?: PackAnalysis | null, givenInitial?: InitialAnalyzeResult | null): Promise<ImportResult> {
     void LogManager.info("|IMPORT| Importing Pack File [START]");
     get().setImportValue("importing", true);
     const state = get().importState;

@@ -98,7 +98,14 @@ interface SampleCase {
 }
 
 const SAMPLES: SampleCase[] = [
-  { sample: "samples/SampleParkourWorld.mcworld", folder: false, packType: "world", parts: { world: "SampleParkourWorld" }, target: "Content/world_template/", command: "decompress_zip_file" },
+  {
+    sample: "samples/SampleParkourWorld.mcworld",
+    folder: false,
+    packType: "world",
+    parts: { world: "SampleParkourWorld" },
+    target: "Content/world_template/",
+    command: "decompress_zip_file",
+  },
   {
     sample: "samples/mclive2022.mcaddon",
     folder: false,
@@ -117,8 +124,22 @@ const SAMPLES: SampleCase[] = [
     command: "decompress_zip_file",
   },
   { sample: "samples/skins.mcpack", folder: false, packType: "skin", parts: { skinPack: "Tutorial Skin Pack" }, target: "Content/skin_pack/", command: "decompress_zip_file" },
-  { sample: "creator-tools/sample_skins_good", folder: true, packType: "skin", parts: { skinPack: "Sample Skin Pack" }, target: "Content/skin_pack/", command: "copy_folder_command" },
-  { sample: "creator-tools/sample_skins_errors", folder: true, packType: "skin", parts: { skinPack: "Sample Skin Pack" }, target: "Content/skin_pack/", command: "copy_folder_command" },
+  {
+    sample: "creator-tools/sample_skins_good",
+    folder: true,
+    packType: "skin",
+    parts: { skinPack: "Sample Skin Pack" },
+    target: "Content/skin_pack/",
+    command: "copy_folder_command",
+  },
+  {
+    sample: "creator-tools/sample_skins_errors",
+    folder: true,
+    packType: "skin",
+    parts: { skinPack: "Sample Skin Pack" },
+    target: "Content/skin_pack/",
+    command: "copy_folder_command",
+  },
   {
     sample: "creator-tools/aop_mobwt",
     folder: true,
@@ -127,8 +148,22 @@ const SAMPLES: SampleCase[] = [
     target: "Content/world_template/",
     command: "copy_folder_command",
   },
-  { sample: "creator-tools/aop_mobsbp", folder: true, packType: "add_on", parts: { addonBehaviorPack: "Add-on Pack More Mobs Behaviors" }, target: "Content/behavior_packs/aop_mobsbp/", command: "copy_folder_command" },
-  { sample: "creator-tools/aop_mobsrp", folder: true, packType: "texture", parts: { texturePack: "Add-on Pack More Mobs Resources" }, target: "Content/resource_packs/aop_mobsrp/", command: "copy_folder_command" },
+  {
+    sample: "creator-tools/aop_mobsbp",
+    folder: true,
+    packType: "add_on",
+    parts: { addonBehaviorPack: "Add-on Pack More Mobs Behaviors" },
+    target: "Content/behavior_packs/aop_mobsbp/",
+    command: "copy_folder_command",
+  },
+  {
+    sample: "creator-tools/aop_mobsrp",
+    folder: true,
+    packType: "texture",
+    parts: { texturePack: "Add-on Pack More Mobs Resources" },
+    target: "Content/resource_packs/aop_mobsrp/",
+    command: "copy_folder_command",
+  },
 ];
 
 describe.skipIf(!HAVE_SHARED_FIXTURES)(`the real samples${HAVE_SHARED_FIXTURES ? "" : ` (${SHARED_FIXTURES_ABSENT})`}`, () => {
@@ -230,7 +265,11 @@ describe("a run", () => {
   });
 
   it("of kind ADDON places a texture pack as the add-on's resource pack, with its icon", async () => {
-    const sourcePath = await placeSource(bridge, "Tex.mcpack", "archive", { "manifest.json": manifest("resources"), "pack_icon.png": solidPng(2, 2), "texts/en_US.lang": lang("Addon RP") });
+    const sourcePath = await placeSource(bridge, "Tex.mcpack", "archive", {
+      "manifest.json": manifest("resources"),
+      "pack_icon.png": solidPng(2, 2),
+      "texts/en_US.lang": lang("Addon RP"),
+    });
     const { result } = await importThrough(store, bridge, sourcePath, false, "ADDON");
     expect(result?.error).toBeNull();
     const project = store.getState().project!;
@@ -242,7 +281,13 @@ describe("a run", () => {
 
   const BESIDE_WORLD = LAYOUT_CASES.find((layout) => layout.source === "WorldTexture.zip")!;
   it.each([
-    ["a texture pack", "Tex.mcpack", { "manifest.json": manifest("resources"), "texts/en_US.lang": lang("World RP") }, "World RP", "Content/world_template/resource_packs/Tex.mcpack/"],
+    [
+      "a texture pack",
+      "Tex.mcpack",
+      { "manifest.json": manifest("resources"), "texts/en_US.lang": lang("World RP") },
+      "World RP",
+      "Content/world_template/resource_packs/Tex.mcpack/",
+    ],
     // The world beside the texture pack stays out: it would replace the open one.
     ["the texture pack beside a world", BESIDE_WORLD.source, BESIDE_WORLD.files, BESIDE_WORLD.parts.texturePack, null],
   ])("of kind WORLD places %s into the open world as its resource pack", async (_what, name, files, packName, target) => {
@@ -294,7 +339,11 @@ describe("the UUID service during an import", () => {
 
 // Content as creators share it: packs zipped again inside an add-on, and archives whose names use "\".
 const UNPACKED = `${APP_DATA}/Sessions/${SESSION_UUID}/unpacked-archives/`;
-const errorToasts = () => toast.getHistory().filter((t) => t.id === "import-source-error").map((t) => ("title" in t ? t.title : ""));
+const errorToasts = () =>
+  toast
+    .getHistory()
+    .filter((t) => t.id === "import-source-error")
+    .map((t) => ("title" in t ? t.title : ""));
 const keptArchives = (project: Project) => [project.addonPack?.behaviorPack?.file, project.addonPack?.resourcePack?.file] as KeptArchive[];
 
 describe("an add-on holding its packs zipped again", () => {
@@ -351,18 +400,25 @@ function importedShape(project: Project) {
   return JSON.parse(text.replaceAll(project.uuid, "<project>"));
 }
 
-describe("an archive whose names use \"\\\" between segments imports as its \"/\" twin", () => {
+describe('an archive whose names use "\\" between segments imports as its "/" twin', () => {
   const generated = async () => zipOf({ ...pack("Addon/MyBP/", "data", "Twin BP"), ...pack("Addon/MyRP/", "resources", "Twin RP") });
   const cases: [string, () => Promise<Uint8Array> | Uint8Array, boolean][] = [
     ["a generated add-on in a top folder", generated, false],
-    [`the sample add-on${HAVE_SHARED_FIXTURES ? "" : ` (${SHARED_FIXTURES_ABSENT})`}`, () => new Uint8Array(readFileSync(path.join(SHARED_FIXTURES, "samples/mclive2022.mcaddon"))), !HAVE_SHARED_FIXTURES],
+    [
+      `the sample add-on${HAVE_SHARED_FIXTURES ? "" : ` (${SHARED_FIXTURES_ABSENT})`}`,
+      () => new Uint8Array(readFileSync(path.join(SHARED_FIXTURES, "samples/mclive2022.mcaddon"))),
+      !HAVE_SHARED_FIXTURES,
+    ],
   ];
 
   it.each(cases)("%s", async (_name, make, absent) => {
     if (absent) return;
     const slashes = await make();
     const results = [];
-    for (const [folder, bytes] of [["slash", slashes], ["backslash", await withBackslashes(slashes)]] as const) {
+    for (const [folder, bytes] of [
+      ["slash", slashes],
+      ["backslash", await withBackslashes(slashes)],
+    ] as const) {
       const sourcePath = `${FAKE_DOWNLOADS}/${folder}/Twin.mcaddon`;
       bridge.fs.writeFile(sourcePath, bytes);
       const { result } = await importThrough(store, bridge, sourcePath, false);

@@ -63,8 +63,7 @@ const SWITCHED_SLOTS = ["keyArt", "panorama", "packIcon", "thumbnail"] as const;
 const KEPT_SLOTS = ["worldIcon", "resourcePackIcon", "behaviorPackIcon", "textureIcon"] as const;
 
 export const createImportSlice: SliceCreator<ImportSlice, ImportNeeds> = (set, get) => {
-  const setProgress = (step: ImportStep | null, percent: number | null = null) =>
-    set({ importProgress: step ? { step, percent } : null });
+  const setProgress = (step: ImportStep | null, percent: number | null = null) => set({ importProgress: step ? { step, percent } : null });
 
   const changeState = (change: (state: ImportState) => Partial<ImportState>) => {
     const state = get().importState;

@@ -12,9 +12,7 @@ export interface NamedFile {
   name: string;
 }
 
-export type ImportSource =
-  | { file: NamedFile; filePath: string; isFolder: false }
-  | { folder: DirEntry[]; folderPath: string; isFolder: true };
+export type ImportSource = { file: NamedFile; filePath: string; isFolder: false } | { folder: DirEntry[]; folderPath: string; isFolder: true };
 
 export interface ImportedParts {
   skinPack: SkinPack | null;
@@ -54,7 +52,6 @@ export interface PartActions {
   importWorldResourcePack: (analysis: PackAnalysis | null) => Promise<ImporterResult<PackPart>>;
   importTexturePack: (analysis: PackAnalysis | null) => Promise<ImporterResult<PackPart>>;
 }
-
 
 export interface ImportSlice extends PartActions {
   importState: ImportState;

@@ -61,7 +61,11 @@ async function writtenSubmission(record: Project): Promise<FileTree> {
   const icons = { world: record.arts.worldIcon, resourcePack: record.arts.resourcePackIcon, behaviorPack: record.arts.behaviorPackIcon };
   for (const step of writerSteps(record)) {
     const result =
-      step.kind === "texture" ? await packageTexturePack(written.run, step.name!) : step.kind === "world" ? await packageWorldPack(written.run, icons) : await packageDynamicWorldPack(written.run, icons);
+      step.kind === "texture"
+        ? await packageTexturePack(written.run, step.name!)
+        : step.kind === "world"
+          ? await packageWorldPack(written.run, icons)
+          : await packageDynamicWorldPack(written.run, icons);
     expect(result).toEqual({ success: true });
   }
   await Promise.all(written.run.background);
@@ -92,9 +96,7 @@ const textsOf = (part: PackPart | undefined) => part?.texts.map((t) => [t.packTe
 const manifestOf = (part: PackPart | undefined) => ({ uuid: part?.manifest.header.uuid, version: part?.manifest.header.version });
 
 const WT = "Content/world_template/";
-const CASES = (["world_texture", "dynamic_world_texture"] as const).flatMap((packType) =>
-  (["archive", "folder"] as const).map((kind) => [packType, kind] as const),
-);
+const CASES = (["world_texture", "dynamic_world_texture"] as const).flatMap((packType) => (["archive", "folder"] as const).map((kind) => [packType, kind] as const));
 
 describe("a world or dynamic world with a texture pack beside it, packaged and imported again", () => {
   it.each(CASES)("%s, imported from the %s", async (packType, kind) => {

@@ -39,9 +39,21 @@ export const GENERAL_MESSAGES = keys("progressMessages", [
 
 const WORLD = keys("packagingWorldPackMessages", ["explore_new_worlds", "create_new_horizons", "craft_your_own_legend", "unlock_hidden_secrets", "adventure_is_waiting"]);
 const SKIN = keys("packagingSkinPackMessages", ["express_your_style", "choose_your_look", "transform_your_avatar", "show_your_creativity", "personalize_your_journey"]);
-const RESOURCE = keys("packagingResourcePackMessages", ["enhance_your_experience", "bring_worlds_to_life", "transform_gameplay", "detail_in_every_pixel", "design_the_ultimate_world"]);
+const RESOURCE = keys("packagingResourcePackMessages", [
+  "enhance_your_experience",
+  "bring_worlds_to_life",
+  "transform_gameplay",
+  "detail_in_every_pixel",
+  "design_the_ultimate_world",
+]);
 const MASHUP = keys("packagingMashupMessages", ["create_the_ultimate_combo", "unite_creativity", "redefine_your_world", "merge_the_best_elements", "mashup_magic"]);
-const ADDON = keys("packagingAddonMessages", ["creating_new_experiences", "unlock_endless_possibilities", "expand_your_world", "customize_your_gameplay", "bring_your_ideas_to_life"]);
+const ADDON = keys("packagingAddonMessages", [
+  "creating_new_experiences",
+  "unlock_endless_possibilities",
+  "expand_your_world",
+  "customize_your_gameplay",
+  "bring_your_ideas_to_life",
+]);
 
 const FAMILY: Readonly<Record<string, string[]>> = {
   [PackType.WORLD]: WORLD,

@@ -19,7 +19,10 @@ function write(relative, bytes) {
   console.log(`wrote ${relative}`);
 }
 
-for (const [name, model] of [["steve", "classic"], ["alex", "slim"]]) {
+for (const [name, model] of [
+  ["steve", "classic"],
+  ["alex", "slim"],
+]) {
   for (const size of [64, 128]) write(`public/skin-masks/${name}_x${size}.png`, encodeRgba(size, size, maskPixels(model, size)));
 }
 

@@ -51,12 +51,5 @@ export function encodeRgba(width, height, rgba) {
 export function encodeIndexed(width, height, palette, indices) {
   const rgb = Buffer.from(palette.flatMap(([r, g, b]) => [r, g, b]));
   const alpha = Buffer.from(palette.map(([, , , a]) => a));
-  return Buffer.concat([
-    SIGNATURE,
-    header(width, height, 3),
-    chunk("PLTE", rgb),
-    chunk("tRNS", alpha),
-    imageData(indices, width, height, 1),
-    END,
-  ]);
+  return Buffer.concat([SIGNATURE, header(width, height, 3), chunk("PLTE", rgb), chunk("tRNS", alpha), imageData(indices, width, height, 1), END]);
 }

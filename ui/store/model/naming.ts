@@ -46,12 +46,7 @@ function addonName(project: Project): string | undefined {
 }
 
 const WORLD_NAMED: readonly string[] = [PackType.WORLD, PackType.MASHUP, PackType.WORLD_SKIN, PackType.WORLD_TEXTURE];
-const DYNAMIC_NAMED: readonly string[] = [
-  PackType.DYNAMIC_WORLD,
-  PackType.MASHUP,
-  PackType.DYNAMIC_WORLD_SKIN,
-  PackType.DYNAMIC_WORLD_TEXTURE,
-];
+const DYNAMIC_NAMED: readonly string[] = [PackType.DYNAMIC_WORLD, PackType.MASHUP, PackType.DYNAMIC_WORLD_SKIN, PackType.DYNAMIC_WORLD_TEXTURE];
 
 function analysedFolderName(project: Project): string {
   return project.packAnalysis?.resourcePack?.folderName ?? "";
@@ -95,10 +90,7 @@ export function getProjectName(project: Project | null | undefined, packType?: s
 const NOT_IN_FILE_NAMES = /[^A-Za-z0-9_.-]/g;
 
 /** The display name in the form used in file names ("my cool World" → "myCoolWorld"). */
-export function getProjectNameFormatted(
-  project: Project | null | undefined,
-  packType?: string | null,
-): string | undefined {
+export function getProjectNameFormatted(project: Project | null | undefined, packType?: string | null): string | undefined {
   const name = getProjectName(project, packType);
   if (name === undefined) return undefined;
   const words = name.trim().split(/\s+/);

@@ -1,17 +1,10 @@
 import { PackType, type PackAnalysis } from "./types";
 
 export function isDynamicPack(packType: string | null | undefined): boolean {
-  return (
-    packType === PackType.DYNAMIC_WORLD ||
-    packType === PackType.DYNAMIC_WORLD_SKIN ||
-    packType === PackType.DYNAMIC_WORLD_TEXTURE
-  );
+  return packType === PackType.DYNAMIC_WORLD || packType === PackType.DYNAMIC_WORLD_SKIN || packType === PackType.DYNAMIC_WORLD_TEXTURE;
 }
 
-type AnalysisFlags = Pick<
-  PackAnalysis,
-  "isAddonPack" | "isSkinPack" | "isTexturePack" | "isWorldPack" | "isDynamicWorldPack"
->;
+type AnalysisFlags = Pick<PackAnalysis, "isAddonPack" | "isSkinPack" | "isTexturePack" | "isWorldPack" | "isDynamicWorldPack">;
 
 /** The pack type that imported content amounts to; the first rule that holds wins. */
 export function getPackTypeFromAnalysis(analysis?: Partial<AnalysisFlags> | null): PackType {
@@ -35,12 +28,7 @@ export function getPackTypeFromAnalysis(analysis?: Partial<AnalysisFlags> | null
 }
 
 /** The combined type of the parts present (a part is present when not null). */
-export function getProjectPropsByPacks(
-  skinPack: unknown,
-  worldPack: unknown,
-  texturePack: unknown,
-  dynamicWorldPack: unknown,
-): { packType: PackType } {
+export function getProjectPropsByPacks(skinPack: unknown, worldPack: unknown, texturePack: unknown, dynamicWorldPack: unknown): { packType: PackType } {
   const s = skinPack != null;
   const w = worldPack != null;
   const t = texturePack != null;

@@ -1,7 +1,10 @@
 import { describe, expect, it } from "vitest";
 import { AppRoutes, getSidebarSteps } from "./routes";
 
-const START = [["packType", "/"], ["project.art", "/project/art/"]];
+const START = [
+  ["packType", "/"],
+  ["project.art", "/project/art/"],
+];
 const END = [["project.package", "/project/package/"]];
 const SKIN = ["project.skinPack", "/project/skin-pack/"];
 const WORLD = ["project.world", "/project/world/"];

@@ -47,11 +47,7 @@ const PACKAGE_STEP: Step = ["project.package", AppRoutes.PROJECT.PACKAGE];
 
 export function getSidebarSteps(packType: string | null | undefined, parts?: WorldParts): SidebarSteps {
   const dynamicMashup = packType === PackType.MASHUP && parts?.dynamicWorldPack != null && parts.worldPack == null;
-  const middle = dynamicMashup
-    ? DYNAMIC_MASHUP_STEPS
-    : packType != null && Object.hasOwn(MIDDLE_STEPS, packType)
-      ? MIDDLE_STEPS[packType]
-      : undefined;
+  const middle = dynamicMashup ? DYNAMIC_MASHUP_STEPS : packType != null && Object.hasOwn(MIDDLE_STEPS, packType) ? MIDDLE_STEPS[packType] : undefined;
   const steps = middle ? [PACK_TYPE_STEP, ART_STEP, ...middle, PACKAGE_STEP] : [PACK_TYPE_STEP];
   return { title: steps.map(([title]) => title), stepsPath: steps.map(([, route]) => route) };
 }

@@ -87,9 +87,7 @@ export interface ManifestModule {
   [member: string]: unknown;
 }
 
-export type ManifestDependency =
-  | { uuid: string; version: number[] | string }
-  | { module_name: string; version: number[] | string };
+export type ManifestDependency = { uuid: string; version: number[] | string } | { module_name: string; version: number[] | string };
 
 export interface ManifestMetadata {
   authors?: string[];

@@ -23,17 +23,22 @@ describe("conversions", () => {
         await art.convertToJpg(png, "defaultPartnerArt.jpg"),
         await art.convertToPng(await imageFile(256, 256, "icon.jpg", "image/jpeg")),
       ];
-      return Promise.all(cases.map(async (file) => {
-        const { width, height, head, corner } = await decode(file);
-        return { name: file.name, type: file.type, width, height, head: head.slice(0, 4), centre: corner.slice(0, 3) };
-      }));
+      return Promise.all(
+        cases.map(async (file) => {
+          const { width, height, head, corner } = await decode(file);
+          return { name: file.name, type: file.type, width, height, head: head.slice(0, 4), centre: corner.slice(0, 3) };
+        }),
+      );
     });
-    assert.deepEqual(results.map(({ name, type, width, height }) => [name, type, width, height]), [
-      ["photo.jpg", "image/jpeg", 640, 360],
-      ["photo.jpg", "image/jpeg", 10, 20],
-      ["defaultPartnerArt.jpg", "image/jpeg", 640, 360],
-      ["icon.png", "image/png", 256, 256],
-    ]);
+    assert.deepEqual(
+      results.map(({ name, type, width, height }) => [name, type, width, height]),
+      [
+        ["photo.jpg", "image/jpeg", 640, 360],
+        ["photo.jpg", "image/jpeg", 10, 20],
+        ["defaultPartnerArt.jpg", "image/jpeg", 640, 360],
+        ["icon.png", "image/png", 256, 256],
+      ],
+    );
     assert.deepEqual(results[0].head.slice(0, 3), [0xff, 0xd8, 0xff]);
     assert.deepEqual(results[3].head, [137, 80, 78, 71]);
     for (const [channel, expected] of [200, 60, 40].entries()) {
@@ -68,12 +73,7 @@ describe("conversions", () => {
     const result = await page.evaluate(async () => {
       const { art, imageFile, decode } = kv;
       const file = await imageFile(1920, 1080, "key.jpg", "image/jpeg", "#20a050");
-      const drawn = await art.downscaleImage(
-        { url_blob_path: URL.createObjectURL(file), file, path: "Marketing Art/key.jpg", virtual_path: "x" },
-        800,
-        450,
-        "image/jpeg",
-      );
+      const drawn = await art.downscaleImage({ url_blob_path: URL.createObjectURL(file), file, path: "Marketing Art/key.jpg", virtual_path: "x" }, 800, 450, "image/jpeg");
       const decoded = await decode(drawn.file);
       return {
         dataUrl: drawn.url_blob_path.slice(0, 23),
@@ -109,7 +109,12 @@ describe("conversions", () => {
       const corrupt = new File([new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10, 0, 0, 0, 13, 73, 72, 68, 82])], "broken.png", { type: "image/png" });
       const reasons = [];
       for (const attempt of [() => art.convertToJpg(text), () => art.convertToPng(corrupt), () => art.loadImage(corrupt)]) {
-        reasons.push(await attempt().then(() => "resolved", (error) => String(error.message ?? error)));
+        reasons.push(
+          await attempt().then(
+            () => "resolved",
+            (error) => String(error.message ?? error),
+          ),
+        );
       }
       URL.revokeObjectURL = revoke;
       return { reasons, loadImageReleased: revoked.length };
@@ -149,7 +154,10 @@ describe("Photoshop documents", () => {
       const view = new DataView(whole.buffer);
       let end = 26;
       for (let section = 0; section < 3; section++) end += 4 + view.getUint32(end);
-      return art.convertPsdToJpeg(new File([whole.slice(0, end)], "cut.psd")).then(() => "resolved", (error) => error.name);
+      return art.convertPsdToJpeg(new File([whole.slice(0, end)], "cut.psd")).then(
+        () => "resolved",
+        (error) => error.name,
+      );
     });
     assert.equal(reason, "RangeError");
   });
@@ -158,24 +166,95 @@ describe("Photoshop documents", () => {
 // The table of opaque columns per band of rows, written out again here so that the masks are
 // checked against the layout rather than against the script that drew them.
 const CLASSIC = [
-  [0, 7, [[8, 23], [40, 55]]],
+  [
+    0,
+    7,
+    [
+      [8, 23],
+      [40, 55],
+    ],
+  ],
   [8, 15, [[0, 63]]],
-  [16, 19, [[4, 11], [20, 35], [44, 51]]],
+  [
+    16,
+    19,
+    [
+      [4, 11],
+      [20, 35],
+      [44, 51],
+    ],
+  ],
   [20, 31, [[0, 55]]],
-  [32, 35, [[4, 11], [20, 35], [44, 51]]],
+  [
+    32,
+    35,
+    [
+      [4, 11],
+      [20, 35],
+      [44, 51],
+    ],
+  ],
   [36, 47, [[0, 55]]],
-  [48, 51, [[4, 11], [20, 27], [36, 43], [52, 59]]],
+  [
+    48,
+    51,
+    [
+      [4, 11],
+      [20, 27],
+      [36, 43],
+      [52, 59],
+    ],
+  ],
   [52, 63, [[0, 63]]],
 ];
 const SLIM = [
-  [0, 7, [[8, 23], [40, 55]]],
+  [
+    0,
+    7,
+    [
+      [8, 23],
+      [40, 55],
+    ],
+  ],
   [8, 15, [[0, 63]]],
-  [16, 19, [[4, 11], [20, 35], [44, 49]]],
+  [
+    16,
+    19,
+    [
+      [4, 11],
+      [20, 35],
+      [44, 49],
+    ],
+  ],
   [20, 31, [[0, 53]]],
-  [32, 35, [[4, 11], [20, 35], [44, 49]]],
+  [
+    32,
+    35,
+    [
+      [4, 11],
+      [20, 35],
+      [44, 49],
+    ],
+  ],
   [36, 47, [[0, 53]]],
-  [48, 51, [[4, 11], [20, 27], [36, 41], [52, 57]]],
-  [52, 63, [[0, 45], [48, 61]]],
+  [
+    48,
+    51,
+    [
+      [4, 11],
+      [20, 27],
+      [36, 41],
+      [52, 57],
+    ],
+  ],
+  [
+    52,
+    63,
+    [
+      [0, 45],
+      [48, 61],
+    ],
+  ],
 ];
 const opaqueIn = (table, x, y) => table.find(([from, to]) => y >= from && y <= to)[2].some(([a, b]) => x >= a && x <= b);
 
@@ -228,9 +307,12 @@ describe("skin masks", () => {
       const full = paintedCanvas(64, 64);
       // The masks load in the background; wait until all four are in use (each clears pixel (0, 0)).
       const allLoaded = () =>
-        [[false, 64], [true, 64], [false, 128], [true, 128]].every(
-          ([slim, size]) => alphaAt(art.cleanUnusedPixels(paintedCanvas(size, size), slim, size === 64), [[0, 0]])[0] === 0,
-        );
+        [
+          [false, 64],
+          [true, 64],
+          [false, 128],
+          [true, 128],
+        ].every(([slim, size]) => alphaAt(art.cleanUnusedPixels(paintedCanvas(size, size), slim, size === 64), [[0, 0]])[0] === 0);
       for (let i = 0; i < 100 && !allLoaded(); i++) await new Promise((resolve) => setTimeout(resolve, 50));
       const classic = art.cleanUnusedPixels(full, false, true);
       const slim = art.cleanUnusedPixels(full, true, true);
@@ -239,11 +321,28 @@ describe("skin masks", () => {
       const row0 = Array.from({ length: 64 }, (_, x) => alphaAt(classic, [[x, 0]])[0]);
       return {
         row0,
-        classic: alphaAt(classic, [[60, 0], [55, 22], [63, 60]]),
-        slim: alphaAt(slim, [[55, 22], [53, 22], [48, 60], [46, 60]]),
-        big: alphaAt(big, [[111, 44], [112, 44], [0, 0]]),
+        classic: alphaAt(classic, [
+          [60, 0],
+          [55, 22],
+          [63, 60],
+        ]),
+        slim: alphaAt(slim, [
+          [55, 22],
+          [53, 22],
+          [48, 60],
+          [46, 60],
+        ]),
+        big: alphaAt(big, [
+          [111, 44],
+          [112, 44],
+          [0, 0],
+        ]),
         // A 256 texture keeps its layout: the 128 mask enlarged twice.
-        huge: alphaAt(huge, [[211, 88], [216, 88], [16, 0]]),
+        huge: alphaAt(huge, [
+          [211, 88],
+          [216, 88],
+          [16, 0],
+        ]),
         size: [huge.width, huge.height],
       };
     });
@@ -262,7 +361,10 @@ describe("skin masks", () => {
       const { art } = kv;
       return [art.cleanUnusedPixels(null, false, true), art.cleanUnusedPixels({ width: "x" }, true, true)].map((c) => [c.width, c.height]);
     });
-    assert.deepEqual(sizes, [[64, 64], [64, 64]]);
+    assert.deepEqual(sizes, [
+      [64, 64],
+      [64, 64],
+    ]);
   });
 });
 
@@ -305,14 +407,23 @@ describe("default skins and skin detection", () => {
           if (!opaqueIn(table, x, y)) assert.equal(texture.rgba[(y * 64 + x) * 4 + 3], 0, `(${x}, ${y}) outside the layout`);
         }
       }
-      for (const [x, y] of [[12, 12], [24, 24]]) assert.equal(texture.rgba[(y * 64 + x) * 4 + 3], 255);
+      for (const [x, y] of [
+        [12, 12],
+        [24, 24],
+      ])
+        assert.equal(texture.rgba[(y * 64 + x) * 4 + 3], 255);
     }
   });
 
   test("detectSkinType tells the models apart by record, skins.json entry and pixels", async () => {
     const answers = await page.evaluate(async () => {
       const { art } = kv;
-      const image = (src) => new Promise((resolve) => { const i = new Image(); i.onload = () => resolve(i); i.src = src; });
+      const image = (src) =>
+        new Promise((resolve) => {
+          const i = new Image();
+          i.onload = () => resolve(i);
+          i.src = src;
+        });
       const steve = await image(art.skinSteveImage.src);
       const alex = await image(art.skinAlexImage.src);
       const transparentProbe = kv.paintedCanvas(64, 64);
@@ -335,7 +446,13 @@ describe("default skins and skin detection", () => {
 
   test("detectSkinType on the real sample skins", { skip: !hasFixtures && "../shared/fixtures is absent" }, async () => {
     const answers = await page.evaluate(async () => {
-      const image = (src) => new Promise((resolve, reject) => { const i = new Image(); i.onload = () => resolve(i); i.onerror = reject; i.src = src; });
+      const image = (src) =>
+        new Promise((resolve, reject) => {
+          const i = new Image();
+          i.onload = () => resolve(i);
+          i.onerror = reject;
+          i.src = src;
+        });
       const found = {};
       for (const pack of ["sample_skins_good", "sample_skins_errors"]) {
         for (const skin of ["steve_skin", "alex_skin"]) {

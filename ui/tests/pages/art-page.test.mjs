@@ -116,18 +116,11 @@ describe("screenshots", () => {
 
   test("three screenshots of which one is 1280 x 720 add two tiles and one toast", async () => {
     const page = await artPage();
-    await page.setInputFiles(inputOf("[data-add-cell] button"), [
-      png("a.png", 1920, 1080),
-      png("b.png", 1280, 720),
-      png("c.png", 1920, 1080),
-    ]);
+    await page.setInputFiles(inputOf("[data-add-cell] button"), [png("a.png", 1920, 1080), png("b.png", 1280, 720), png("c.png", 1920, 1080)]);
     await page.waitForFunction(() => document.querySelectorAll("[data-tile]").length === 2);
     await waitForToast(page, "Image must be 1920 x 1080px");
     assert.equal((await toastTexts(page)).filter((text) => text.includes("Image must be")).length, 1);
-    assert.deepEqual(
-      await page.$$eval("[data-tile] img", (images) => images.map((image) => image.alt)),
-      ["Marketing Art N°1", "Marketing Art N°2"],
-    );
+    assert.deepEqual(await page.$$eval("[data-tile] img", (images) => images.map((image) => image.alt)), ["Marketing Art N°1", "Marketing Art N°2"]);
     await page.close();
   });
 
@@ -151,7 +144,10 @@ describe("screenshots", () => {
 
   test("dragging the third tile onto the first gives the order 3, 1, 2 in the grid and in the project", async () => {
     const page = await artPage();
-    await page.setInputFiles(inputOf("[data-add-cell] button"), [0, 1, 2].map((i) => png(`m${i}.png`, 1920, 1080, [80 * i, 60, 60])));
+    await page.setInputFiles(
+      inputOf("[data-add-cell] button"),
+      [0, 1, 2].map((i) => png(`m${i}.png`, 1920, 1080, [80 * i, 60, 60])),
+    );
     await page.waitForFunction(() => document.querySelectorAll("[data-tile]").length === 3);
     const [first, , third] = await tileSources(page);
     const names = async () => (await arts(page)).marketingArts.map((art) => art.name);
@@ -173,7 +169,10 @@ describe("screenshots", () => {
   /** Three screenshots v0 to v2 on a new art page, the preview opened by a click on the tile `index`. */
   async function previewOf(index) {
     const page = await artPage();
-    await page.setInputFiles(inputOf("[data-add-cell] button"), [0, 1, 2].map((i) => png(`v${i}.png`, 1920, 1080)));
+    await page.setInputFiles(
+      inputOf("[data-add-cell] button"),
+      [0, 1, 2].map((i) => png(`v${i}.png`, 1920, 1080)),
+    );
     await page.waitForFunction(() => document.querySelectorAll("[data-tile]").length === 3);
     const sources = await tileSources(page);
     await page.locator(`[data-tile="${index}"] img`).click();
@@ -191,7 +190,10 @@ describe("screenshots", () => {
     await page.keyboard.press("Escape");
     await zoomed.waitFor({ state: "detached" });
     // A short click is no drag: nothing moved.
-    assert.deepEqual((await arts(page)).marketingArts.map((art) => art.name), ["v0.jpg", "v1.jpg", "v2.jpg"]);
+    assert.deepEqual(
+      (await arts(page)).marketingArts.map((art) => art.name),
+      ["v0.jpg", "v1.jpg", "v2.jpg"],
+    );
     await page.close();
   });
 

@@ -129,7 +129,7 @@ describe("single slots", () => {
         const { store } = kv.openProject("world");
         const file = await sample(name);
         const answer = kind.endsWith("Arts")
-          ? (await store.getState().onUploadMultipleArtFiles([file], kind, "fileList"))[0] ?? { success: true }
+          ? ((await store.getState().onUploadMultipleArtFiles([file], kind, "fileList"))[0] ?? { success: true })
           : await store.getState().onKeyArtFileChange([file], kind, "fileList");
         found.push([name, kind, answer.success ? "accepted" : answer.correctSize]);
       }
@@ -164,7 +164,10 @@ describe("list uploads", () => {
     });
     assert.deepEqual(result.refusals, []);
     assert.deepEqual(result.favourites, [...Array(10).fill(true), false, false]);
-    assert.deepEqual(result.names, Array.from({ length: 12 }, (_, i) => `shot${i}.jpg`));
+    assert.deepEqual(
+      result.names,
+      Array.from({ length: 12 }, (_, i) => `shot${i}.jpg`),
+    );
     assert.equal(result.store.length, 12);
     for (const art of result.store) assert.deepEqual([art.size, art.display, art.jpeg], [[800, 450], "data:", true]);
   });
@@ -223,7 +226,10 @@ describe("bad input", () => {
       store.setState({ project: null });
       answers.push((await store.getState().onKeyArtFileChange([good], "keyArt", "fileList")).message);
       answers.push((await store.getState().onUploadMultipleArtFiles([good], "marketingArts", "fileList"))[0].message);
-      const errors = store.getState().outputLogs.filter((log) => log.type === "ERROR").map((log) => log.message.split(" | ")[0]);
+      const errors = store
+        .getState()
+        .outputLogs.filter((log) => log.type === "ERROR")
+        .map((log) => log.message.split(" | ")[0]);
       return { answers, unchanged, afterwards, errors };
     });
     assert.deepEqual(result.answers, [
@@ -318,13 +324,7 @@ describe("copies and archives", () => {
       };
     });
     assert.deepEqual(result, {
-      single: [
-        "Marketing Art/Moon_MarketingKeyArt.jpg",
-        "Marketing Art/Moon_PartnerArt.jpg",
-        "Store Art/Moon_panorama.jpg",
-        "Store Art/Moon_packicon_0.jpg",
-        "world_icon.jpeg",
-      ],
+      single: ["Marketing Art/Moon_MarketingKeyArt.jpg", "Marketing Art/Moon_PartnerArt.jpg", "Store Art/Moon_panorama.jpg", "Store Art/Moon_packicon_0.jpg", "world_icon.jpeg"],
       marketing: ["Marketing Art/Moon_MarketingScreenshot_0.jpg", "Marketing Art/Moon_MarketingArt_1.jpg"],
       // One drawn from each marketing art, and the archive's own.
       store: 3,
@@ -379,10 +379,15 @@ describe("export", () => {
     assert.deepEqual(result.saved, { success: true });
     assert.deepEqual(result.top, ["Marketing Art", "Store Art"], "no art file is left directly in the work tree");
     const screenshots = Array.from({ length: 6 }, (_, i) => `MoonBase_MarketingScreenshot_${i}.jpg`);
-    assert.deepEqual(Object.keys(result.files).sort(), [
-      ...["MoonBase_MarketingKeyArt.jpg", ...screenshots, "MoonBase_PartnerArt.jpg"].map((n) => `Marketing Art/${n}`),
-      ...["MoonBase_Thumbnail_0.jpg", "MoonBase_packicon_0.jpg", "MoonBase_panorama.jpg", ...Array.from({ length: 6 }, (_, i) => `MoonBase_screenshot_${i}.jpg`)].map((n) => `Store Art/${n}`),
-    ].sort());
+    assert.deepEqual(
+      Object.keys(result.files).sort(),
+      [
+        ...["MoonBase_MarketingKeyArt.jpg", ...screenshots, "MoonBase_PartnerArt.jpg"].map((n) => `Marketing Art/${n}`),
+        ...["MoonBase_Thumbnail_0.jpg", "MoonBase_packicon_0.jpg", "MoonBase_panorama.jpg", ...Array.from({ length: 6 }, (_, i) => `MoonBase_screenshot_${i}.jpg`)].map(
+          (n) => `Store Art/${n}`,
+        ),
+      ].sort(),
+    );
     assert.deepEqual(result.secondRun.sort(), result.firstRun.sort(), "a second packaging writes the same names");
     for (const [name, file] of Object.entries(result.files)) assert.equal(file.jpeg, true, `${name} is a JPEG`);
     const sizeOf = (name) => result.files[name].size;
@@ -395,7 +400,10 @@ describe("export", () => {
     const dominant = (name) => result.files[`Marketing Art/${name}`].centre.map((c) => (c > 127 ? 1 : 0)).join("");
     assert.deepEqual(screenshots.map(dominant), ["100", "010", "110", "101", "011", "001"]);
     assert.deepEqual(result.thumbnail, { display: "data:image/jpeg;base64,", name: "MoonBase_Thumbnail_0.jpg", path: "/Store Art/MoonBase_Thumbnail_0.jpg" });
-    assert.deepEqual(result.paths, screenshots.map((n) => `/Marketing Art/${n}`));
+    assert.deepEqual(
+      result.paths,
+      screenshots.map((n) => `/Marketing Art/${n}`),
+    );
     assert.equal(result.keyArtPath, "/Marketing Art/MoonBase_MarketingKeyArt.jpg");
   });
 });

@@ -49,7 +49,11 @@ describe("the world page", () => {
     const saved = await projectJson(page, (p) => p.worldPack.world.texts[0].packDescription === "Made by the Alpha team");
     assert.deepEqual(
       [saved.worldPack.world, saved.worldPack.behaviorPack, saved.worldPack.resourcePack].map((part) => [part.texts[0].packName, part.texts[0].packDescription]),
-      [["Alpha", "Made by the Alpha team"], ["Alpha Behavior Pack", "Made by the Alpha team"], ["Alpha Resource Pack", "Made by the Alpha team"]],
+      [
+        ["Alpha", "Made by the Alpha team"],
+        ["Alpha Behavior Pack", "Made by the Alpha team"],
+        ["Alpha Resource Pack", "Made by the Alpha team"],
+      ],
     );
   });
 
@@ -130,7 +134,10 @@ test("the dynamic-world page edits the dynamic world and leaves the world pack a
   await showProject(page, "dynamic", "dynamic_world", importedWorld);
   await field("world", 0).fill("Shifting Sands");
   await field("resourcePack", 1).fill("2.0.1");
-  const saved = await projectJson(page, (p) => p.dynamicWorldPack?.world.texts[0].packName === "Shifting Sands" && p.dynamicWorldPack.resourcePack.manifest.header.version.join(".") === "2.0.1");
+  const saved = await projectJson(
+    page,
+    (p) => p.dynamicWorldPack?.world.texts[0].packName === "Shifting Sands" && p.dynamicWorldPack.resourcePack.manifest.header.version.join(".") === "2.0.1",
+  );
   await shoot("dynamic-world-imported");
   assert.equal(saved.worldPack, null);
   assert.equal(saved.dynamicWorldPack.behaviorPack.texts[0].packName, "Shifting Sands Behavior Pack");
@@ -189,7 +196,13 @@ describe("the texture-pack page", () => {
     assert.equal(await box().nth(1).inputValue(), "1.x");
     await shoot("texture-imported-invalid-version");
     const texturePack = await state(page, (s) => s.project.texturePack);
-    assert.deepEqual(texturePack.texts.map((t) => [t.packName, t.packDescription]), [["Crisper", "Sharper textures"], ["Crisper", "Sharper textures"]]);
+    assert.deepEqual(
+      texturePack.texts.map((t) => [t.packName, t.packDescription]),
+      [
+        ["Crisper", "Sharper textures"],
+        ["Crisper", "Sharper textures"],
+      ],
+    );
     assert.equal(texturePack.manifest.header.version, "1.x", "the field shows what is stored");
     const saved = await projectJson(page, (p) => p.texturePack.manifest.header.version === "1.x" && p.texturePack.texts[1].packName === "Crisper");
     assert.equal(saved.texturePack.texts[1].packDescription, "Sharper textures");
@@ -220,7 +233,11 @@ describe("the texture-pack page", () => {
     await page.evaluate(() => {
       const { store } = window.harness;
       const project = store.getState().project;
-      const texturePack = { ...project.texturePack, importType: "FOLDER", manifest: { ...project.texturePack.manifest, header: { ...project.texturePack.manifest.header, version: [3, 1, 0] } } };
+      const texturePack = {
+        ...project.texturePack,
+        importType: "FOLDER",
+        manifest: { ...project.texturePack.manifest, header: { ...project.texturePack.manifest.header, version: [3, 1, 0] } },
+      };
       texturePack.texts = [{ packTextLanguage: "en_US.lang", packName: "Imported", packDescription: "From a folder", translations: [] }];
       store.getState().setProject({ ...project, texturePack });
     });
@@ -234,7 +251,11 @@ describe("the icon pickers", () => {
   const image = (width, height) => ({ name: `icon-${width}x${height}.png`, mimeType: "image/png", buffer: encodeRgba(width, height, Buffer.alloc(width * height * 4, 180)) });
   const picker = (slot) => page.locator(`[data-testid="${slot}-picker"]`);
   const slot = (name) => state(page, (s) => s.project.arts).then((arts) => arts[name]);
-  const toastText = () => page.locator("[data-sonner-toast]").allTextContents().then((texts) => texts.join(" | "));
+  const toastText = () =>
+    page
+      .locator("[data-sonner-toast]")
+      .allTextContents()
+      .then((texts) => texts.join(" | "));
   const choose = async (slotName, file) => {
     const [chooser] = await Promise.all([page.waitForEvent("filechooser"), picker(slotName).getByRole("button", { name: "Load Pack Icon" }).click()]);
     await chooser.setFiles(file);

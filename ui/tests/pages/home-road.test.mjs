@@ -13,7 +13,15 @@ after(async () => {
 });
 
 const STEP = { art: "Art", skin: "Skin Pack", world: "World", dynamic: "Dynamic World", texture: "Texture Pack", addon: "Add-on", package: "LET THE MAGIC BEGIN" };
-const ROUTE = { art: "/project/art/", skin: "/project/skin-pack/", world: "/project/world/", dynamic: "/project/dynamic/", texture: "/project/texture-pack/", addon: "/project/addon/", package: "/project/package/" };
+const ROUTE = {
+  art: "/project/art/",
+  skin: "/project/skin-pack/",
+  world: "/project/world/",
+  dynamic: "/project/dynamic/",
+  texture: "/project/texture-pack/",
+  addon: "/project/addon/",
+  package: "/project/package/",
+};
 
 // Tiles chosen in order; the heading's pack type; the steps after the home step.
 const ROADS = [
@@ -48,7 +56,10 @@ for (const [tiles, type, steps] of ROADS) {
       await page.click("button:has-text('Start')");
       await page.waitForURL("**/project/art/");
       const labels = await page.$$eval("[data-step-state]", (buttons) => buttons.map((b) => b.getAttribute("aria-label")));
-      assert.deepEqual(labels, steps.map((step) => STEP[step]));
+      assert.deepEqual(
+        labels,
+        steps.map((step) => STEP[step]),
+      );
       assert.equal((await heading(page)).trim(), "Art");
       const reached = [new URL(page.url()).pathname];
       for (let i = 1; i < steps.length; i++) {
@@ -56,7 +67,10 @@ for (const [tiles, type, steps] of ROADS) {
         await page.waitForURL(`**${ROUTE[steps[i]]}`);
         reached.push(new URL(page.url()).pathname);
       }
-      assert.deepEqual(reached, steps.map((step) => ROUTE[step]));
+      assert.deepEqual(
+        reached,
+        steps.map((step) => ROUTE[step]),
+      );
       assert.equal(await page.locator("button:has(svg.lucide-chevrons-right)").isDisabled(), true);
       await page.locator("button:has(svg.lucide-chevrons-left)").click();
       await page.waitForURL(`**${ROUTE[steps[steps.length - 2]]}`);

@@ -14,9 +14,25 @@ import { openPage, startBrowser } from "./app-page.mjs";
 const UI = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 
 const LOADED_LATER = {
-  "the import code": ["import/analyze.ts", "import/pack-layout.ts", "import/part-readers.ts", "import/import-modal.tsx", "import/slice/import-run.ts", "import/slice/import-slice.ts", "store/migrate.ts"],
+  "the import code": [
+    "import/analyze.ts",
+    "import/pack-layout.ts",
+    "import/part-readers.ts",
+    "import/import-modal.tsx",
+    "import/slice/import-run.ts",
+    "import/slice/import-slice.ts",
+    "store/migrate.ts",
+  ],
   "the packaging code": ["packaging/packaging-run.ts", "packaging/world-writer.ts", "packaging/checks.ts", "packaging/page/package-page.tsx", "packaging/packaging-slice.ts"],
-  "the art code": ["art/images/psd.ts", "art/page/art-step-page.tsx", "art/page/screenshot-grid.tsx", "art/slice/art-uploads.ts", "art/slice/art-saving.ts", "art/slice/art-removal.ts", "art/images/convert.ts"],
+  "the art code": [
+    "art/images/psd.ts",
+    "art/page/art-step-page.tsx",
+    "art/page/screenshot-grid.tsx",
+    "art/slice/art-uploads.ts",
+    "art/slice/art-saving.ts",
+    "art/slice/art-removal.ts",
+    "art/images/convert.ts",
+  ],
   "the editors": ["editors/skin-pack/skin-pack-page.tsx", "editors/packs/world-pack-page.tsx", "editors/packs/pack-panels.tsx"],
   "the dialogs": ["app/_settings/settings-modal.tsx", "app/_modals/delete-project-modal.tsx"],
 };
@@ -76,7 +92,10 @@ test("no script of the home route carries the code that loads when first used", 
     }
   }
   for (const [what, text] of Object.entries(LIBRARIES)) {
-    assert.ok(exportScripts.some((script) => script.includes(text)), `${what}: "${text}" is found in no script of the export`);
+    assert.ok(
+      exportScripts.some((script) => script.includes(text)),
+      `${what}: "${text}" is found in no script of the export`,
+    );
     markers[what] = [text];
   }
   for (const script of homeScripts) {
@@ -89,7 +108,10 @@ test("no script of the home route carries the code that loads when first used", 
 
 test("the home route's scripts before its first frame stay within half of the 1.33 MB they were", () => {
   const bytes = homeScripts.reduce((total, script) => total + script.bytes, 0);
-  const largest = [...homeScripts].sort((a, b) => b.bytes - a.bytes).slice(0, 5).map((script) => `${script.src} ${script.bytes}`);
+  const largest = [...homeScripts]
+    .sort((a, b) => b.bytes - a.bytes)
+    .slice(0, 5)
+    .map((script) => `${script.src} ${script.bytes}`);
   assert.ok(bytes <= HOME_ROUTE_SCRIPT_LIMIT, `${bytes} bytes, more than ${HOME_ROUTE_SCRIPT_LIMIT}; the largest: ${largest.join(", ")}`);
 });
 
@@ -106,7 +128,10 @@ test("every script fetched before the first frame is named by the document: no c
     const named = new Set(homeScripts.map((script) => script.src));
     const beforePaint = fetched.filter((entry) => entry.start < painted).map((entry) => entry.url);
     assert.ok(beforePaint.length > 0);
-    assert.deepEqual(beforePaint.filter((url) => !named.has(url)), []);
+    assert.deepEqual(
+      beforePaint.filter((url) => !named.has(url)),
+      [],
+    );
   } finally {
     await page.close();
   }

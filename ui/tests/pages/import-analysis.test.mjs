@@ -38,7 +38,7 @@ test("every generated layout gives its pack type and target folder in every entr
   }
 });
 
-test("names that climb out reach the analysis, with \"/\" between their segments, and are refused; a part keeps only names of entries, which the host contains", async () => {
+test('names that climb out reach the analysis, with "/" between their segments, and are refused; a part keeps only names of entries, which the host contains', async () => {
   const hostile = ["../escape1.txt", "a/../../escape2.txt", "/etc/escape3.txt", "C:/escape4.txt", "x\\..\\..\\escape5.txt"];
   const { listed, refused, kept } = await page.evaluate((names) => window.importHarness.hostileNames(names), hostile);
   // The reader gives names with "/" between their segments, as the host's extraction reads them.

@@ -127,7 +127,11 @@ describe("labels", () => {
 });
 
 describe("the disabled Start button", () => {
-  for (const size of [[1536, 864], [1920, 1080], [1280, 800]]) {
+  for (const size of [
+    [1536, 864],
+    [1920, 1080],
+    [1280, 800],
+  ]) {
     test(`is opaque inactive gray at ${size.join(" × ")}, so nothing shows through it`, async () => {
       const page = await homePage("en", size);
       try {

@@ -62,7 +62,10 @@ describe("the UUID service", () => {
       const answer = await run("world", { before: `kv.configureUuidService(${JSON.stringify(service.url)});` });
       assert.ok(service.requests.every((url) => url.startsWith("/api/version1/")));
       const uuids = manifestUuids(answer);
-      assert.ok(uuids.every((uuid) => uuid.startsWith("5c3e0b3a-8f1d-11ee-b9d1-")), uuids.join());
+      assert.ok(
+        uuids.every((uuid) => uuid.startsWith("5c3e0b3a-8f1d-11ee-b9d1-")),
+        uuids.join(),
+      );
       assert.equal(new Set(uuids).size, uuids.length);
     } finally {
       await service.close();
@@ -117,7 +120,7 @@ test("a second run started during the first is refused, and only one archive is 
     await kv.openRun(await kv.completeProject("texture"));
     const release = kv.holdSaveDialog();
     const first = kv.state.store.getState().packageProject();
-    for (const end = Date.now() + 10000; !kv.state.store.getState().packagingRunning && Date.now() < end; ) {
+    for (const end = Date.now() + 10000; !kv.state.store.getState().packagingRunning && Date.now() < end;) {
       await new Promise((resolve) => setTimeout(resolve, 10));
     }
     const whileRunning = kv.state.store.getState().packagingRunning;
@@ -186,7 +189,10 @@ describe("runs that end early", () => {
   });
 
   test("a forced run of a project without art still writes the packs and the archive, and says it is unfinished", async () => {
-    const result = await run("world", { forced: true, before: `const s = kv.state.store; s.setState({ project: { ...s.getState().project, arts: { ...s.getState().project.arts, keyArt: null, partnerArt: null, marketingArts: [], storeArts: [], panorama: null, packIcon: null, worldIcon: null } } });` });
+    const result = await run("world", {
+      forced: true,
+      before: `const s = kv.state.store; s.setState({ project: { ...s.getState().project, arts: { ...s.getState().project.arts, keyArt: null, partnerArt: null, marketingArts: [], storeArts: [], panorama: null, packIcon: null, worldIcon: null } } });`,
+    });
     assert.equal(result.packagePack.length, 1);
     assert.ok(result.paths.includes("Content/world_template/manifest.json"));
     assert.ok(!result.paths.includes("Content/world_template/world_icon.jpeg"));

@@ -6,13 +6,17 @@ export const OUT = "/Users/tester/Library/Application Support/KestovarByVeltrane
 export const LANGS = (folder) => [`${folder}texts/en_US.lang`, `${folder}texts/fr_FR.lang`, `${folder}texts/languages.json`];
 export const PACK = (folder, content) => [`${folder}manifest.json`, `${folder}pack_icon.png`, ...LANGS(folder), ...content.map((file) => folder + file)];
 export const WORLD = [
-  ...["manifest.json", "world_icon.jpeg", "levelname.txt", "world_behavior_packs.json", "world_resource_packs.json", "level.dat", "db/000001.ldb", "db/CURRENT"].map((f) => `Content/world_template/${f}`),
+  ...["manifest.json", "world_icon.jpeg", "levelname.txt", "world_behavior_packs.json", "world_resource_packs.json", "level.dat", "db/000001.ldb", "db/CURRENT"].map(
+    (f) => `Content/world_template/${f}`,
+  ),
   ...LANGS("Content/world_template/"),
   ...PACK("Content/world_template/behavior_packs/moon_bp/", ["scripts/main.js", "entities/rover.json"]),
   ...PACK("Content/world_template/resource_packs/moon_rp/", ["textures/rover.png", "sounds.json"]),
 ];
 export const SKINS = [
-  ...["custom_Knight.png", "customSlim_Archer.png", "custom_Mage.png", "customSlim_Rogue.png", "custom_Bard.png", "customSlim_Monk.png", "skins.json", "manifest.json"].map((f) => `Content/skin_pack/${f}`),
+  ...["custom_Knight.png", "customSlim_Archer.png", "custom_Mage.png", "customSlim_Rogue.png", "custom_Bard.png", "customSlim_Monk.png", "skins.json", "manifest.json"].map(
+    (f) => `Content/skin_pack/${f}`,
+  ),
   ...LANGS("Content/skin_pack/"),
 ];
 export const TEXTURE = (name) => PACK(`Content/resource_packs/${name}/`, []);

@@ -34,7 +34,11 @@ describe("every pack type", () => {
   for (const [packType, name, expected] of TYPES) {
     test(`${packType}: the work tree holds the submission, and only it`, async () => {
       const run = await packageType(packType);
-      assert.deepEqual(run.flags, { packaging: false, packagingError: false, packagingRunning: false, outputZipFile: "/Users/tester/Downloads/package.zip" }, JSON.stringify(run.logs.filter((l) => l.includes("ERROR"))));
+      assert.deepEqual(
+        run.flags,
+        { packaging: false, packagingError: false, packagingRunning: false, outputZipFile: "/Users/tester/Downloads/package.zip" },
+        JSON.stringify(run.logs.filter((l) => l.includes("ERROR"))),
+      );
       const files = run.paths.filter((p) => !run.paths.some((other) => other.startsWith(`${p}/`)));
       assert.deepEqual([...files].sort(), [...new Set(expected)].sort());
       assert.deepEqual([...new Set(run.paths.map((p) => p.split("/")[0]))].sort(), ["Content", "Marketing Art", "Store Art"]);
@@ -121,8 +125,10 @@ describe("what the writers write", () => {
     const rp = JSON.parse(run.texts["Content/resource_packs/mobs_rp/manifest.json"]);
     const bp = JSON.parse(run.texts["Content/behavior_packs/mobs_bp/manifest.json"]);
     assert.deepEqual(rp.subpacks, [{ folder_name: "low", name: "Low", memory_tier: 0 }]);
-    assert.deepEqual(bp.dependencies, [{ uuid: rp.header.uuid, version: [1, 0, 0] }, { module_name: "@minecraft/server", version: "1.8.0" }]);
+    assert.deepEqual(bp.dependencies, [
+      { uuid: rp.header.uuid, version: [1, 0, 0] },
+      { module_name: "@minecraft/server", version: "1.8.0" },
+    ]);
     assert.equal(bp.metadata.product_type, "addon");
   });
 });
-

@@ -127,7 +127,10 @@ test("the language switch re-renders the dialog in Spanish and French, and is sa
     await page.waitForSelector('[role="dialog"] [role="tab"]:has-text("Journal des modifications")');
     assert.deepEqual(await tabs(), ["Général", "Projet", "Journal des modifications"]);
     await untilStored(page, (s) => s.language === "fr");
-    assert.equal(service.analytics.some((event) => event.name === "language"), false);
+    assert.equal(
+      service.analytics.some((event) => event.name === "language"),
+      false,
+    );
   } finally {
     await page.close();
   }

@@ -38,7 +38,9 @@ async function openSkinPage(prepare = threeLanguages) {
 /** Chooses the files in the page's file input and waits until the addition has settled. */
 async function addSkins(files, expectedCount) {
   await page.setInputFiles("#skin-files", files);
-  await page.waitForFunction((count) => !document.querySelector("[role=status]") && window.harness.store.getState().project.skinPack.skinList.length === count, expectedCount, { timeout: 30000 });
+  await page.waitForFunction((count) => !document.querySelector("[role=status]") && window.harness.store.getState().project.skinPack.skinList.length === count, expectedCount, {
+    timeout: 30000,
+  });
   await page.waitForTimeout(300);
 }
 
@@ -46,11 +48,12 @@ const skins = () => state(page, (s) => s.project.skinPack.skinList.map((skin) =>
 const translations = () => state(page, (s) => s.project.skinPack.texts.map((text) => text.translations.map((entry) => `${entry.key}=${entry.value}`)));
 const current = () => state(page, (s) => ({ name: s.skin.name, model: s.skin.model, price: s.skin.price }));
 const toasts = () => page.locator("[data-sonner-toast]").allTextContents();
-const fakeFile = (relative) => page.evaluate((relative) => {
-  const { bridge, appData, store } = window.harness;
-  const file = `${appData}/Projects/${store.getState().project.uuid}/out/Content/skin_pack/${relative}`;
-  return bridge.fs.exists(file) ? Array.from(bridge.fs.readBytes(file)) : null;
-}, relative);
+const fakeFile = (relative) =>
+  page.evaluate((relative) => {
+    const { bridge, appData, store } = window.harness;
+    const file = `${appData}/Projects/${store.getState().project.uuid}/out/Content/skin_pack/${relative}`;
+    return bridge.fs.exists(file) ? Array.from(bridge.fs.readBytes(file)) : null;
+  }, relative);
 async function dismissToasts() {
   await page.evaluate(() => window.harness.dismissToasts());
   await page.waitForFunction(() => document.querySelectorAll("[data-sonner-toast]").length === 0);
@@ -112,7 +115,10 @@ describe("adding skins", () => {
       await dismissToasts();
       await page.setInputFiles("#skin-files", [png("Refused.png", refused)]);
       await page.waitForFunction(() => document.querySelectorAll("[data-sonner-toast]").length > 0);
-      assert.ok((await toasts()).some((text) => text.includes(message)), String(await toasts()));
+      assert.ok(
+        (await toasts()).some((text) => text.includes(message)),
+        String(await toasts()),
+      );
       assert.deepEqual(await skins(), first ? ["First"] : []);
     });
   }
@@ -195,7 +201,10 @@ describe("the skin list", () => {
   const NAMES = ["Red Knight", "Blue Mage", "Green Elf"];
   const openWithThree = async () => {
     await openSkinPage();
-    await addSkins(NAMES.map((name, i) => png(name.replace(" ", "_") + ".png", { hue: i * 120 })), 3);
+    await addSkins(
+      NAMES.map((name, i) => png(name.replace(" ", "_") + ".png", { hue: i * 120 })),
+      3,
+    );
   };
   const rows = () => page.locator('[data-testid="skin-row"]');
 
@@ -351,7 +360,10 @@ describe("the pack fields", () => {
 describe("the preview", () => {
   test("the toggles follow their rules, and each pose draws differently", async () => {
     await openSkinPage();
-    await addSkins(["Red_Knight", "Blue_Mage", "Green_Elf", "Gold_Miner", "Night_Owl", "Sea_Wolf"].map((name, i) => png(`${name}.png`, { hue: i * 60, slim: i % 2 === 1 })), 6);
+    await addSkins(
+      ["Red_Knight", "Blue_Mage", "Green_Elf", "Gold_Miner", "Night_Owl", "Sea_Wolf"].map((name, i) => png(`${name}.png`, { hue: i * 60, slim: i % 2 === 1 })),
+      6,
+    );
     const toggle = (name) => page.getByRole("button", { name, exact: true });
     const shot = async (name) => {
       await page.waitForTimeout(300);

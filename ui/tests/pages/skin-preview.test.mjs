@@ -160,7 +160,12 @@ test("in every pose the whole model stays inside the canvas at the default zoom"
     ["T-pose, then exploded", [{ tpose: true }, { exposed: true }]],
     ["T-pose without the body layer", [{ tpose: true }, { bodyLayer: false }]],
   ];
-  for (const [width, height] of [[1280, 800], [1024, 768], [1920, 1080], [1280, 1024]]) {
+  for (const [width, height] of [
+    [1280, 800],
+    [1024, 768],
+    [1920, 1080],
+    [1280, 1024],
+  ]) {
     await page.setViewportSize({ width, height });
     for (const [pose, steps] of poses) {
       await showGeneratedSkin();
@@ -179,8 +184,20 @@ test("the exploded view spreads the parts and zooms out; back again keeps the zo
   await toggle({ exposed: true });
   const spread = await parts();
   assert.deepEqual(spread.head, [0, 3, 0]);
-  assert.deepEqual([spread.leftArm, spread.rightArm], [[8, -2, 0], [-8, -2, 0]]);
-  assert.deepEqual([spread.leftLeg, spread.rightLeg], [[4.9, -14, -0.1], [-4.9, -14, -0.1]]);
+  assert.deepEqual(
+    [spread.leftArm, spread.rightArm],
+    [
+      [8, -2, 0],
+      [-8, -2, 0],
+    ],
+  );
+  assert.deepEqual(
+    [spread.leftLeg, spread.rightLeg],
+    [
+      [4.9, -14, -0.1],
+      [-4.9, -14, -0.1],
+    ],
+  );
   assert.equal(spread.zoom, 0.7);
   await shoot("exploded");
   await toggle({ exposed: false });

@@ -34,7 +34,12 @@ export async function showProject(page, pageName, packType, prepare = () => {}) 
       const { store, templates } = window.harness;
       window.harness.hide();
       store.getState().resetSession();
-      store.setState({ minecraftVersions: [{ value: "1.21.50", label: "1.21.50" }, { value: "1.21.40", label: "1.21.40" }] });
+      store.setState({
+        minecraftVersions: [
+          { value: "1.21.50", label: "1.21.50" },
+          { value: "1.21.40", label: "1.21.40" },
+        ],
+      });
       const project = await store.getState().createProject(packType);
       new Function("project", "templates", `(${prepare})(project, templates)`)(project, templates);
       store.getState().setProject({ ...project });

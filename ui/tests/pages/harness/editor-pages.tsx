@@ -18,7 +18,10 @@ const SESSION_UUID = "0b9f5a52-2d8e-4f4b-9a51-8d1e3f6c7a20";
 
 function hostWindow() {
   const bridge = installFakeBridge({ sessionUuid: SESSION_UUID });
-  bridge.fs.writeFile(`${FAKE_APP_DATA}/Sessions/${SESSION_UUID}/session.json`, JSON.stringify({ uuid: SESSION_UUID, date: "2026-12-16", changed: false, app_data_path: FAKE_APP_DATA }));
+  bridge.fs.writeFile(
+    `${FAKE_APP_DATA}/Sessions/${SESSION_UUID}/session.json`,
+    JSON.stringify({ uuid: SESSION_UUID, date: "2026-12-16", changed: false, app_data_path: FAKE_APP_DATA }),
+  );
   return bridge;
 }
 

@@ -22,9 +22,7 @@ function paintedCanvas(width: number, height: number, colour = "#3a7bd5"): HTMLC
 }
 
 function canvasFile(canvas: HTMLCanvasElement, name: string, type: string, quality?: number): Promise<File> {
-  return new Promise((resolve, reject) =>
-    canvas.toBlob((blob) => (blob ? resolve(new File([blob], name, { type: blob.type })) : reject(new Error("no blob"))), type, quality),
-  );
+  return new Promise((resolve, reject) => canvas.toBlob((blob) => (blob ? resolve(new File([blob], name, { type: blob.type })) : reject(new Error("no blob"))), type, quality));
 }
 
 /** An image file of the size: "image/png" or "image/jpeg" bytes under any name. */

@@ -48,7 +48,10 @@ async function openRun(record: Project, settings: Record<string, unknown> = {}) 
 
 /** Everything below the work tree: paths, and the text of every JSON, language and text file. */
 function workTree(bridge: FakeBridge) {
-  const paths = bridge.fs.paths().filter((p) => p.startsWith(`${OUT}/`)).map((p) => p.slice(OUT.length + 1));
+  const paths = bridge.fs
+    .paths()
+    .filter((p) => p.startsWith(`${OUT}/`))
+    .map((p) => p.slice(OUT.length + 1));
   const texts: Record<string, string> = {};
   for (const p of paths) if (/\.(json|lang|txt)$/.test(p)) texts[p] = bridge.fs.readText(`${OUT}/${p}`);
   return { paths, texts };

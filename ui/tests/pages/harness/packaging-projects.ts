@@ -45,8 +45,7 @@ async function art(width: number, height: number, name: string, type = "image/jp
 }
 
 export async function completeArts(): Promise<Project["arts"]> {
-  const list = (count: number, width: number, height: number, prefix: string) =>
-    Promise.all(Array.from({ length: count }, (_, i) => art(width, height, `${prefix}${i}.jpg`)));
+  const list = (count: number, width: number, height: number, prefix: string) => Promise.all(Array.from({ length: count }, (_, i) => art(width, height, `${prefix}${i}.jpg`)));
   const marketingArts = (await list(6, 1920, 1080, "shot")).map((shot, i) => ({ ...shot, favorite: i < 5 }));
   return {
     keyArt: await art(1920, 1080, "key.jpg"),
@@ -117,7 +116,10 @@ const SIX_SKINS = [
 ] as const;
 
 /** A project of the type with every part, text, version and art a normal run needs. */
-export async function completeProject(packType: PackType, options: { skins?: typeof SIX_SKINS | (readonly [string, Skin["model"], Skin["price"]])[]; importedTexture?: boolean } = {}): Promise<Project> {
+export async function completeProject(
+  packType: PackType,
+  options: { skins?: typeof SIX_SKINS | (readonly [string, Skin["model"], Skin["price"]])[]; importedTexture?: boolean } = {},
+): Promise<Project> {
   const has = (...types: string[]) => types.includes(packType);
   const record = project({ packType, packAnalysis: {} as PackAnalysis, arts: await completeArts() });
   if (has("world", "world_skin", "world_texture", "mashup")) record.worldPack = await worldPackOf(false);

@@ -77,14 +77,18 @@ async function applicationStore(): Promise<AppStore> {
   let found: AppStore | undefined;
   const id = 990_000_001;
   const runtime = (globalThis as unknown as { TURBOPACK: { push: (chunk: unknown[]) => void } }).TURBOPACK;
-  runtime.push(["static/chunks/kv-store-probe.js", id, (context: BundlerContext) => {
-    for (const module of context.c.values()) {
-      for (const value of Object.values(module.exports ?? {})) {
-        const store = value as AppStore | undefined;
-        if (typeof store === "function" && typeof store.getState === "function" && typeof store.getState()?.packageProject === "function") found = store;
+  runtime.push([
+    "static/chunks/kv-store-probe.js",
+    id,
+    (context: BundlerContext) => {
+      for (const module of context.c.values()) {
+        for (const value of Object.values(module.exports ?? {})) {
+          const store = value as AppStore | undefined;
+          if (typeof store === "function" && typeof store.getState === "function" && typeof store.getState()?.packageProject === "function") found = store;
+        }
       }
-    }
-  }]);
+    },
+  ]);
   runtime.push(["static/chunks/kv-store-probe-run.js", { otherChunks: [], runtimeModuleIds: [id] }]);
   for (let i = 0; !found; i++) {
     if (i === 100) throw new Error("The application's store is not among the page's modules");

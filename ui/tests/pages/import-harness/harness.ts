@@ -125,7 +125,11 @@ async function importWithArts(folder = false) {
     const saved = JSON.parse(bridge.fs.readText(`${FAKE_APP_DATA}/Projects/${project.uuid}/project.json`)) as Project;
     return {
       error: result.error,
-      keyArt: { local: arts.keyArt?.local_path?.endsWith("/out/Marketing Art/Gen_MarketingKeyArt.jpg"), form: await headOf(arts.keyArt?.file), type: (arts.keyArt?.file as File)?.type },
+      keyArt: {
+        local: arts.keyArt?.local_path?.endsWith("/out/Marketing Art/Gen_MarketingKeyArt.jpg"),
+        form: await headOf(arts.keyArt?.file),
+        type: (arts.keyArt?.file as File)?.type,
+      },
       packIcon: await headOf(arts.packIcon?.file),
       thumbnail: await headOf(arts.thumbnail?.file),
       textureIcon: await headOf(arts.textureIcon?.file),
