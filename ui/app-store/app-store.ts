@@ -2,6 +2,7 @@
 import { create, type StoreApi, type UseBoundStore } from "zustand";
 import type { ArtSlice } from "@/art/slice/art-slice";
 import { createSkinEditorSlice } from "@/editors/skin-editor/skin-editor-slice";
+import { skinEditorStart } from "@/editors/skin-editor/skin-editor-state";
 import { createI18nSlice } from "@/i18n";
 import type { ImportSlice } from "@/import/slice/import-slice";
 import { freshImportState } from "@/import/slice/import-state";
@@ -57,7 +58,7 @@ const packagingSlice = {
 } as const;
 
 const artSlice = {
-  load: () => import("@/art/slice/art-slice").then((slice) => slice.createProjectArtSlice),
+  load: () => import("@/art/slice/art-slice").then((slice) => slice.createProjectArtSlice(skinEditorStart)),
   fields: {},
   actions: {
     onKeyArtFileChange: true,
@@ -77,6 +78,12 @@ const artSlice = {
   },
 } as const;
 
+/** What closing the project puts back in the features' members. */
+const freshFeatureStates = (): Partial<AppState> => ({ importState: freshImportState(), ...skinEditorStart() });
+
+/** The image code of the default partner art, loaded with the first one chosen. */
+const loadPartnerArtImages = () => import("@/art/images");
+
 type AppStore = UseBoundStore<StoreApi<AppState>>;
 const codeLoaders = new WeakMap<AppStore, () => Promise<void>>();
 
@@ -89,11 +96,11 @@ export function createAppStore(): AppStore {
     const arts = lazySlice<ArtSlice, AppState>(set, get, artSlice);
     loaders = [imports.load, packaging.load, arts.load];
     return {
-      ...createSessionSlice(set, get),
+      ...createSessionSlice(freshFeatureStates)(set, get),
       ...createProjectSlice(set, get),
       ...packaging.members,
       ...arts.members,
-      ...createSettingsSlice(set, get),
+      ...createSettingsSlice(loadPartnerArtImages)(set, get),
       ...createSkinEditorSlice(set, get),
       ...imports.members,
       ...createI18nSlice(set, get),
