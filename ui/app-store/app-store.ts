@@ -1,5 +1,6 @@
-// The composition root: every slice, the store's own and the features', merged into one store.
-import { create, type StoreApi, type UseBoundStore } from "zustand";
+// The composition root: every slice, the store's own and the features', merged into one store, which the
+// features read through the store's `useAppStore`.
+import { create } from "zustand";
 import type { ArtSlice } from "@/art/slice/art-slice";
 import { createSkinEditorSlice } from "@/editors/skin-editor/skin-editor-slice";
 import { skinEditorStart } from "@/editors/skin-editor/skin-editor-state";
@@ -11,8 +12,9 @@ import { lazySlice } from "@/store/lazy-slice";
 import { createProjectSlice } from "@/store/project-slice";
 import { createSessionSlice } from "@/store/session-slice";
 import { createSettingsSlice } from "@/store/settings-slice";
-import type { AppState } from "./app-state";
+import type { AppState } from "@/store/app-state";
 import { exposeStoreToTests } from "@/store/test-hook";
+import { bindAppStore, type AppStore } from "@/store/use-app-store";
 
 const importSlice = {
   load: () => import("@/import/slice/import-slice").then((slice) => slice.createImportSlice),
@@ -84,7 +86,6 @@ const freshFeatureStates = (): Partial<AppState> => ({ importState: freshImportS
 /** The image code of the default partner art, loaded with the first one chosen. */
 const loadPartnerArtImages = () => import("@/art/images");
 
-type AppStore = UseBoundStore<StoreApi<AppState>>;
 const codeLoaders = new WeakMap<AppStore, () => Promise<void>>();
 
 /** A new application store; the page has one (`useAppStore`), tests make their own. */
@@ -116,4 +117,5 @@ export function loadStoreCode(store: AppStore): Promise<void> {
 }
 
 export const useAppStore = createAppStore();
+bindAppStore(useAppStore);
 exposeStoreToTests(useAppStore);

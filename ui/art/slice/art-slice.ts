@@ -15,6 +15,12 @@ export interface ArtSlice extends ArtUploads, ArtRemoval, ArtSaving {
   moveArt: (kind: ListArtKind, from: number, to: number) => void;
 }
 
+// The slice's members are members of the application store.
+declare module "@/store/app-state" {
+  // eslint-disable-next-line @typescript-eslint/no-empty-object-type -- the declaration merges the slice in
+  interface AppState extends ArtSlice {}
+}
+
 /**
  * The art slice. Removing the skin pack's art also puts the skin editor back as it starts:
  * `skinEditorStart` gives its members, from the composition root, which knows the skin editor.
