@@ -1,7 +1,9 @@
-// The composition root: every slice, the store's own and the features', merged into one store.
-import { create, type StoreApi, type UseBoundStore } from "zustand";
+// The composition root: every slice, the store's own and the features', merged into one store, which the
+// features read through the store's `useAppStore`.
+import { create } from "zustand";
 import type { ArtSlice } from "@/art/slice/art-slice";
 import { createSkinEditorSlice } from "@/editors/skin-editor/skin-editor-slice";
+import { skinEditorStart } from "@/editors/skin-editor/skin-editor-state";
 import { createI18nSlice } from "@/i18n";
 import type { ImportSlice } from "@/import/slice/import-slice";
 import { freshImportState } from "@/import/slice/import-state";
@@ -10,8 +12,9 @@ import { lazySlice } from "@/store/lazy-slice";
 import { createProjectSlice } from "@/store/project-slice";
 import { createSessionSlice } from "@/store/session-slice";
 import { createSettingsSlice } from "@/store/settings-slice";
-import type { AppState } from "./app-state";
+import type { AppState } from "@/store/app-state";
 import { exposeStoreToTests } from "@/store/test-hook";
+import { bindAppStore, type AppStore } from "@/store/use-app-store";
 
 const importSlice = {
   load: () => import("@/import/slice/import-slice").then((slice) => slice.createImportSlice),
@@ -57,7 +60,7 @@ const packagingSlice = {
 } as const;
 
 const artSlice = {
-  load: () => import("@/art/slice/art-slice").then((slice) => slice.createProjectArtSlice),
+  load: () => import("@/art/slice/art-slice").then((slice) => slice.createProjectArtSlice(skinEditorStart)),
   fields: {},
   actions: {
     onKeyArtFileChange: true,
@@ -77,7 +80,12 @@ const artSlice = {
   },
 } as const;
 
-type AppStore = UseBoundStore<StoreApi<AppState>>;
+/** What closing the project puts back in the features' members. */
+const freshFeatureStates = (): Partial<AppState> => ({ importState: freshImportState(), ...skinEditorStart() });
+
+/** The image code of the default partner art, loaded with the first one chosen. */
+const loadPartnerArtImages = () => import("@/art/images");
+
 const codeLoaders = new WeakMap<AppStore, () => Promise<void>>();
 
 /** A new application store; the page has one (`useAppStore`), tests make their own. */
@@ -89,11 +97,11 @@ export function createAppStore(): AppStore {
     const arts = lazySlice<ArtSlice, AppState>(set, get, artSlice);
     loaders = [imports.load, packaging.load, arts.load];
     return {
-      ...createSessionSlice(set, get),
+      ...createSessionSlice(freshFeatureStates)(set, get),
       ...createProjectSlice(set, get),
       ...packaging.members,
       ...arts.members,
-      ...createSettingsSlice(set, get),
+      ...createSettingsSlice(loadPartnerArtImages)(set, get),
       ...createSkinEditorSlice(set, get),
       ...imports.members,
       ...createI18nSlice(set, get),
@@ -109,4 +117,5 @@ export function loadStoreCode(store: AppStore): Promise<void> {
 }
 
 export const useAppStore = createAppStore();
+bindAppStore(useAppStore);
 exposeStoreToTests(useAppStore);

@@ -1,4 +1,4 @@
-import { useAppStore } from "@/app-store";
+import { useAppStore } from "@/store/use-app-store";
 
 /** Starts a save of the project and the session without waiting; a failure is logged. */
 export function requestSave(where: string): void {

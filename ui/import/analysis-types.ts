@@ -1,28 +1,5 @@
-// The first pass of the content-layout analysis: format flags read from the entry names and manifests.
-
-export interface InitialAnalyzeResult {
-  hasContent: boolean;
-  hasSkinPackFormat: boolean;
-  hasWorldPackFormat: boolean;
-  hasMcWorldFormat: boolean;
-  hasMcTemplateFormat: boolean;
-  hasResourcePackFormat: boolean;
-  hasBehaviorPackFormat: boolean;
-  hasMcAddonFormat: boolean;
-  isMcAddon: boolean;
-  hasWorldFiles: boolean;
-  mcAddonBPManifestPath: string;
-  mcAddonRPManifestPath: string;
-  mcAddonRPFolderName: string;
-  mcAddonBPFolderName: string;
-  rpFolderName: string;
-  bpFolderName: string;
-  isFlatAddonRp: boolean;
-  isFlatAddonBp: boolean;
-  isBehaviorPack: boolean;
-  isResourcePack: boolean;
-  isTexturePack: boolean;
-}
+// The first pass of the content-layout analysis starts from no format found.
+import type { InitialAnalyzeResult } from "@/store/model/types";
 
 export function newInitialAnalyzeResult(): InitialAnalyzeResult {
   return {

@@ -1,9 +1,8 @@
 // Both passes of the content-layout analysis over one source.
 import { LogManager } from "@/diagnostics";
 import type { DirEntry } from "@/host";
-import type { PackAnalysis } from "@/store/model/types";
+import type { InitialAnalyzeResult, PackAnalysis } from "@/store/model/types";
 import type { ImportArchive } from "./archive";
-import type { InitialAnalyzeResult } from "./analysis-types";
 import { buildEntryList, defaultPackName, type LeftOutEntry } from "./entry-names";
 import { analyzeInitialLayout } from "./initial-layout";
 import { analyzePackLayout, finishAnalysis, newPackAnalysis } from "./pack-layout";

@@ -12,7 +12,7 @@ import { freshImportState } from "@/import/slice/import-state";
 import { cleanUp, click, press, render, settle } from "@/tests/dom/render";
 import { disagreeingEndRecords } from "./fixtures/hostile-archives";
 import { LAYOUT_CASES, lang, manifest, zipOf, type FileTree } from "./fixtures/layouts";
-import { configureUuidService } from "./uuid-service";
+import { configureUuidService } from "@/store/uuid-service";
 
 const navigation = vi.hoisted(() => ({ pathname: "/", pushed: [] as string[] }));
 vi.mock("next/navigation", () => ({

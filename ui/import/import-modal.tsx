@@ -4,7 +4,7 @@ import { Check, CircleX, Earth, EarthLock, FileArchive, FolderOpen, Images, Minu
 import { usePathname, useRouter } from "next/navigation";
 import { toast } from "sonner";
 import { Button, Modal, ScrollArea, Spinner, Switch, Tooltip, TooltipContent, TooltipTrigger, cn } from "@/kit";
-import { useAppStore, useTranslator } from "@/app-store";
+import { useAppStore, useTranslator } from "@/store/use-app-store";
 import { useModals } from "@/modals";
 import { type ImportKind } from "@/store";
 import { leftOutPacksWarning } from "@/import/slice/import-left-out";

@@ -1,5 +1,5 @@
 /**
- * Import of existing content: the content-layout analysis, the part readers and the UUID service.
+ * Import of existing content: the content-layout analysis and the part readers.
  *
  *   analyzeSource({names, archive, sourcePath, isFolder})   both passes -> {packAnalysis, initialAnalyzeResult, refused}
  *   analyzeInitialLayout / analyzePackLayout / finishAnalysis  the passes one by one
@@ -12,10 +12,8 @@
  *   readTextFiles(archive, names, prefix, sourcePath)        language files -> PackText[]
  *   getPackFile(archive, partPath, leftOut)                  the part's kept archive (entries the host extracts)
  *   unsanitizedPath(path, sourcePath, prefix, archive?)      the name of a recorded path in the source
- *   getUUIDs(count)                                          at least `count` UUIDs (the service's, else made here)
  */
-export type { InitialAnalyzeResult } from "./analysis-types";
-export type { AnalysedPackFolder, AnalysisArt, AnalysisArts, AnalysisIcon, PackAnalysis } from "@/store/model/types";
+export type { AnalysedPackFolder, AnalysisArt, AnalysisArts, AnalysisIcon, InitialAnalyzeResult, PackAnalysis } from "@/store/model/types";
 export type { ImportArchive } from "./archive";
 export { ArchiveRefused, MAX_TEXT_BYTES, NestedArchiveRefused, type RefusalReason } from "./archive-limits";
 export { analyzeSource, folderEntryNames, holdsOwnResourcePack, isImportable, type SourceAnalysis } from "./analyze";
@@ -27,7 +25,7 @@ export { buildEntryList, defaultPackName, hasControlCharacters, isMacLeftover, l
 export { memorySource, openArchive, openImportArchive } from "./open-archive";
 export { readDirRecursive } from "./folder-listing";
 export { readSourceText, unsanitizedPath } from "./source-files";
-export { getDefaultLangIndex, parseLangFile, readSkinTextFiles, readTextFiles } from "./text-files";
+export { parseLangFile, readSkinTextFiles, readTextFiles } from "./text-files";
 export { extractBehaviorManifest, extractManifest, extractResourceManifest, extractSkinPackManifest } from "./manifests";
 export { extractSkinsJSON, getSkinDefaultName } from "./skins-json";
 export {
@@ -40,4 +38,3 @@ export {
   type ImporterResult,
   type ReaderSource,
 } from "./part-readers";
-export { configureUuidService, fetchServiceUUIDs, getUUIDs, UUID_SERVICE_URL } from "./uuid-service";

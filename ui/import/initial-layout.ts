@@ -1,6 +1,7 @@
 // First pass of the analysis: which formats the entry names and manifests show.
 import type { ImportArchive } from "./archive";
-import { newInitialAnalyzeResult, type InitialAnalyzeResult } from "./analysis-types";
+import type { InitialAnalyzeResult } from "@/store/model/types";
+import { newInitialAnalyzeResult } from "./analysis-types";
 import { containingFolder, folderNameOf } from "./entry-names";
 import { checkForBehaviorPack, checkForResourcePack } from "./manifest-checks";
 import { NAMES_PER_PAUSE, pauseForFrames } from "./pauses";

@@ -1,8 +1,7 @@
 // Second pass of the analysis: which parts the content holds and where their files lie.
 import { LogManager } from "@/diagnostics";
-import type { AnalysedPackFolder, AnalysisArt, AnalysisIcon, PackAnalysis } from "@/store/model/types";
+import type { AnalysedPackFolder, AnalysisArt, AnalysisIcon, InitialAnalyzeResult, PackAnalysis } from "@/store/model/types";
 import type { ImportArchive } from "./archive";
-import type { InitialAnalyzeResult } from "./analysis-types";
 import { containingFolder, hasArtExtension, lastSegment, liesInFolder } from "./entry-names";
 import { checkForDynamicWorld, checkForSkinPack } from "./manifest-checks";
 import { NAMES_PER_PAUSE, pauseForFrames } from "./pauses";

@@ -1,13 +1,14 @@
 // The part readers: turn the paths the analysis recorded into the parts of a project.
 import { LogManager } from "@/diagnostics";
 import type { AnalysedPackFolder, ImportType, KeptArchive, Manifest, PackAnalysis, PackPart, SkinPack } from "@/store/model/types";
+import { getDefaultLangIndex } from "@/store/texts";
+import { getUUIDs } from "@/store/uuid-service";
 import type { ImportArchive } from "./archive";
 import { containingFolder } from "./entry-names";
 import { extractBehaviorManifest, extractManifest, extractResourceManifest, extractSkinPackManifest, type PartUuids } from "./manifests";
 import { extractSkinsJSON } from "./skins-json";
 import { unsanitizedPath } from "./source-files";
-import { getDefaultLangIndex, readSkinTextFiles, readTextFiles, withManifestTexts } from "./text-files";
-import { getUUIDs } from "./uuid-service";
+import { readSkinTextFiles, readTextFiles, withManifestTexts } from "./text-files";
 
 export interface ImporterResult<T = PackPart | SkinPack> {
   response: T | null;

@@ -7,8 +7,8 @@ import { extractBehaviorManifest, extractManifest, extractResourceManifest, extr
 import { getPackFile, importBehaviorPack, importDynamicWorldPack, importResourcePack, importSkinPack, importWorldPack } from "./part-readers";
 import { getSkinDefaultName } from "./skins-json";
 import { unsanitizedPath } from "./source-files";
-import { getDefaultLangIndex, parseLangFile, readTextFiles } from "./text-files";
-import { configureUuidService } from "./uuid-service";
+import { parseLangFile, readTextFiles } from "./text-files";
+import { configureUuidService } from "@/store/uuid-service";
 import { memorySource, openArchive } from "./open-archive";
 
 const U = ["11111111-1111-1111-8111-111111111111", "22222222-2222-1222-8222-222222222222"];
@@ -45,12 +45,6 @@ describe("language files", () => {
     const spanish = parseLangFile("es_ES.lang", "skin.MyPack.Hero=Caballero\n", true);
     expect(getSkinDefaultName([spanish, english], "Hero", "MyPack")).toBe("Hero Knight");
     expect(getSkinDefaultName([spanish], "Hero", "MyPack")).toBe("Caballero");
-  });
-
-  it("takes the English text as the default, else the first", () => {
-    expect(getDefaultLangIndex([text("de_DE.lang"), text("EN_us.lang")])).toBe(1);
-    expect(getDefaultLangIndex([text("de_DE.lang")])).toBe(0);
-    expect(getDefaultLangIndex([])).toBe(0);
   });
 
   it("passes over a missing archive entry silently and keeps the order of the others", async () => {

@@ -1,9 +1,9 @@
 // "skins.json" of an imported skin pack, and the display names of its skins.
 import type { PackText, SkinsJson, SkinsJsonEntry } from "@/store/model/types";
+import { getDefaultLangIndex } from "@/store/texts";
 import type { ImportArchive } from "./archive";
 import { parsePackJson } from "./pack-json";
 import { readSourceText } from "./source-files";
-import { getDefaultLangIndex } from "./text-files";
 
 const EMPTY_SKINS_JSON = (): SkinsJson => ({ localization_name: "", serialize_name: "", skins: [] });
 

@@ -1,6 +1,7 @@
 // Language files (".lang") of an imported part.
 import { LogManager } from "@/diagnostics";
 import type { ManifestHeader, PackText } from "@/store/model/types";
+import { isEnglishText } from "@/store/texts";
 import type { ImportArchive } from "./archive";
 import { lastSegment } from "./entry-names";
 import { readSourceText, unsanitizedPath } from "./source-files";
@@ -62,13 +63,6 @@ export async function readTextFiles(
 /** The skin pack's variant of `readTextFiles`. */
 export function readSkinTextFiles(archive: ImportArchive | null, textFiles: readonly string[], prefix: string | null, sourcePath: string) {
   return readTextFiles(archive, textFiles, prefix, sourcePath, { skinPack: true });
-}
-
-export const isEnglishText = (text: PackText) => text.packTextLanguage?.toLowerCase() === "en_us.lang";
-
-/** Index of the English text ("en_us.lang" in any case), else 0. */
-export function getDefaultLangIndex(texts: PackText[]): number {
-  return Math.max(texts.findIndex(isEnglishText), 0);
 }
 
 const MANIFEST_TEXTS = [

@@ -1,6 +1,6 @@
 // The Marketplace rules a project is checked against before packaging; the workspace frame
 // also colours its steps with them. Pure: they only read the records.
-import { getDefaultLangIndex } from "@/import/text-files";
+import { getDefaultLangIndex } from "@/store/texts";
 import { ImportType, PackType, type AddonPack, type Art, type PackPart, type PackText, type SkinPack, type WorldPack } from "@/store/model";
 import { failed, passed, type PackResult } from "./pack-result";
 import { isThreeNumberVersion } from "./versions";

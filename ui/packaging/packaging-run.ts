@@ -32,6 +32,12 @@ export interface PackagingSlice extends PackagingRun {
   fixProjectMetadata: () => void;
 }
 
+// The slice's members are members of the application store.
+declare module "@/store/app-state" {
+  // eslint-disable-next-line @typescript-eslint/no-empty-object-type -- the declaration merges the slice in
+  interface AppState extends PackagingSlice {}
+}
+
 /** The members of the store the packaging reads and calls. */
 export type PackagingNeeds = PackagingSlice & SessionSlice & ProjectSlice & SettingsSlice & I18nSlice & Pick<ArtSlice, "renameArts" | "saveAllArts">;
 

@@ -2,7 +2,7 @@
 // the authors and URL of the manifests, and the archive.
 import { toast } from "sonner";
 import { bringToFront, dialog, hasHostBridge, packagePack as packageTree, path } from "@/host";
-import { getUUIDs } from "@/import/uuid-service";
+import { getUUIDs } from "@/store/uuid-service";
 import { removeExportedFiles, withoutExportedArt } from "./clear-out-folders";
 import { fixProjectMetadata } from "./metadata";
 import { createPackagingRun, type PackagingNeeds, type PackagingSlice } from "./packaging-run";

@@ -1,7 +1,5 @@
-import { getDefaultLangIndex, isEnglishText as isEnglish } from "@/import/text-files";
 import type { PackAnalysis, PackPart, Project, SkinPack } from "./model/types";
-
-export { getDefaultLangIndex };
+import { getDefaultLangIndex, isEnglishText as isEnglish } from "./texts";
 
 const isBlank = (value: string | undefined) => !value || value.trim() === "";
 

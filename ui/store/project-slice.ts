@@ -1,6 +1,5 @@
 import { v4 as uuidv4 } from "uuid";
 import { fs, hasHostBridge, path as hostPath } from "@/host";
-import type { ArtSlice } from "@/art/slice/art-slice";
 import { fixProjectTexts } from "./fix-texts";
 import { LogManager } from "@/diagnostics";
 import { getPackTypeFromAnalysis, getProjectPropsByPacks } from "./model/pack-type";
@@ -11,7 +10,7 @@ import { projectFolder, removeFolderIfPresent, workTreeFolder } from "./paths";
 import { createSaveQueue } from "./save-queue";
 import { toCompactJson } from "./serialize";
 import { stepIndexOfRoute, useStepsStore } from "./steps-store";
-import type { ProjectSlice, SessionSlice, SettingsSlice, SliceCreator } from "./slice-types";
+import type { ArtRemovalActions, ProjectSlice, SessionSlice, SettingsSlice, SliceCreator } from "./slice-types";
 import { createLanguageActions } from "./texts";
 
 type TogglePart = "skinPack" | "worldPack" | "dynamicWorldPack" | "texturePack";
@@ -97,7 +96,7 @@ function lastSegment(path: string): string {
 }
 
 /** The members of the store the project slice reads and calls. */
-export type ProjectNeeds = ProjectSlice & SessionSlice & SettingsSlice & Pick<ArtSlice, "deleteArt" | "deletePackPropsByType">;
+export type ProjectNeeds = ProjectSlice & SessionSlice & SettingsSlice & ArtRemovalActions;
 
 export const createProjectSlice: SliceCreator<ProjectSlice, ProjectNeeds> = (set, get) => {
   const steps = () => useStepsStore.getState();

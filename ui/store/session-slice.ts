@@ -1,12 +1,10 @@
 import { fs, getSessionUuid, hasHostBridge } from "@/host";
 import { formatMessage, getTime, LogManager } from "@/diagnostics";
-import { skinEditorStart, type SkinEditorState } from "@/editors/skin-editor/skin-editor-state";
-import { freshImportState, type ImportState } from "@/import/slice/import-state";
 import type { OutputLog, OutputLogType } from "./model/types";
 import { isUuid, sessionFile, sessionFolder } from "./paths";
 import { keepBrokenFileAside } from "./keep-aside";
 import { createSaveQueue } from "./save-queue";
-import type { ProjectSlice, SessionRecord, SessionSlice, SliceCreator } from "./slice-types";
+import type { AppGet, AppSet, ProjectSlice, SessionRecord, SessionSlice, SliceCreator } from "./slice-types";
 import { toIndentedJson } from "./serialize";
 
 const LEVEL_OF: Record<OutputLogType, "error" | "info" | "warn" | "debug"> = {
@@ -25,9 +23,17 @@ function formatElapsed(milliseconds: number): string {
 }
 
 /** The members of the store the session slice reads, calls and resets. */
-export type SessionNeeds = SessionSlice & ProjectSlice & SkinEditorState & { importState: ImportState };
+export type SessionNeeds = SessionSlice & ProjectSlice;
 
-export const createSessionSlice: SliceCreator<SessionSlice, SessionNeeds> = (set, get) => {
+/**
+ * The session slice. Closing the project also puts the features' members back as they start (the import
+ * state, the skin editor): `freshFeatureStates` gives them, from the composition root, which knows the features.
+ */
+export function createSessionSlice(freshFeatureStates: () => object): SliceCreator<SessionSlice, SessionNeeds> {
+  return (set, get) => sessionSlice(set, get, freshFeatureStates);
+}
+
+function sessionSlice(set: AppSet<SessionNeeds>, get: AppGet<SessionNeeds>, freshFeatureStates: () => object): SessionSlice {
   const log = (type: OutputLogType, message: string, values: unknown[]): Promise<void> => {
     // The log manager never fails towards its callers; a rejection is dropped here.
     const written = LogManager[LEVEL_OF[type]](message, ...values).catch(() => undefined);
@@ -141,8 +147,7 @@ export const createSessionSlice: SliceCreator<SessionSlice, SessionNeeds> = (set
         outputLogs: [],
         packaging: false,
         passedForPackaging: false,
-        importState: freshImportState(),
-        ...skinEditorStart(),
+        ...freshFeatureStates(),
       });
     },
 
@@ -175,4 +180,4 @@ export const createSessionSlice: SliceCreator<SessionSlice, SessionNeeds> = (set
       return result;
     },
   };
-};
+}

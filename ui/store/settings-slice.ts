@@ -10,7 +10,10 @@ import { createSaveQueue } from "./save-queue";
 import { readSettingsFile, type StoredSettings } from "./settings-file";
 import {
   ProjectAuthorsSelectedType,
+  type AppGet,
+  type AppSet,
   type DefaultPartnerArt,
+  type PartnerArtImages,
   type ProjectSlice,
   type SessionSlice,
   type SettingsSlice,
@@ -65,7 +68,15 @@ const wait = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, 
 /** The members of the store the settings slice reads and calls. */
 export type SettingsNeeds = SettingsSlice & SessionSlice & ProjectSlice & I18nSlice;
 
-export const createSettingsSlice: SliceCreator<SettingsSlice, SettingsNeeds> = (set, get) => {
+/**
+ * The settings slice. The default partner art needs the image code, which the composition root loads
+ * (`loadPartnerArtImages`) with the first partner art chosen, not with the settings.
+ */
+export function createSettingsSlice(loadPartnerArtImages: () => Promise<PartnerArtImages>): SliceCreator<SettingsSlice, SettingsNeeds> {
+  return (set, get) => settingsSlice(set, get, loadPartnerArtImages);
+}
+
+function settingsSlice(set: AppSet<SettingsNeeds>, get: AppGet<SettingsNeeds>, loadPartnerArtImages: () => Promise<PartnerArtImages>): SettingsSlice {
   const restorePartnerArt = async (stored: DefaultPartnerArt | null): Promise<DefaultPartnerArt | null> => {
     if (!stored?.path) return stored;
     const file = await get().importImageFile(stored.path);
@@ -207,8 +218,7 @@ export const createSettingsSlice: SliceCreator<SettingsSlice, SettingsNeeds> = (
     uploadDefaultPartnerArt: async (file) => {
       if (!hasHostBridge()) return { success: false, message: "pack.errors.featureNotAvailable" };
       try {
-        // The image code loads with the first partner art chosen, not with the settings.
-        const { convertToJpg, loadImage } = await import("@/art/images");
+        const { convertToJpg, loadImage } = await loadPartnerArtImages();
         const image = await loadImage(file);
         if (image.naturalWidth !== PARTNER_ART_WIDTH || image.naturalHeight !== PARTNER_ART_HEIGHT) {
           URL.revokeObjectURL(image.src);
@@ -277,4 +287,4 @@ export const createSettingsSlice: SliceCreator<SettingsSlice, SettingsNeeds> = (
         (folder, error) => get().addWarn("[purge] [purgeOldProjects] → Couldn't remove " + folder + " | ", error),
       ),
   };
-};
+}

@@ -1,9 +1,9 @@
 // The types every slice of the application store shares: its set and get operations, and the members of the
-// store's own slices (session, project, settings). A slice's set and get reach the state it needs, named by the
-// slice; only the composition root knows the whole store.
+// store's own slices (session, project, settings) with what those call of the features. A slice's set and get
+// reach the state it needs, named by the slice; only the composition root knows the whole store.
 import type { ChangelogEntry } from "./changelog";
 import type { GameVersionOption } from "./game-versions";
-import type { ImportKind, InMemoryFile, OutputLog, PackPart, PackText, PackType, Project, ProjectArts, Translation, WorldPack } from "./model/types";
+import type { ArtKind, ImportKind, InMemoryFile, OutputLog, PackPart, PackText, PackType, Project, ProjectArts, Translation, WorldPack } from "./model/types";
 
 /** Merges a partial state, or one made from the current state, into the store. */
 export type AppSet<S> = (partial: Partial<S> | ((state: S) => Partial<S>)) => void;
@@ -65,6 +65,12 @@ export interface LanguageActions {
   removeLanguageKey: (target: TextTarget, language: string, translationIndex: number) => void;
 }
 
+/** The art feature's removals that the project slice calls when a part or an art goes. */
+export interface ArtRemovalActions {
+  deleteArt: (kind: ArtKind, index?: number) => Promise<void>;
+  deletePackPropsByType: (packType: PackType) => Promise<void>;
+}
+
 export type ResetWorldKind = "BEHAVIOR_PACK" | "RESOURCE_PACK" | "WORLD" | "DYNAMIC_WORLD";
 export type PackPropsTarget = "ADDON" | "TEXTURE_PACK";
 
@@ -116,6 +122,13 @@ export interface DefaultPartnerArt {
 }
 
 export type PartnerArtUploadResult = { success: true } | { success: false; message: string; correctSize?: string; fileName?: string };
+
+/** The image code the default partner art needs; it loads with the first partner art chosen. */
+export interface PartnerArtImages {
+  /** An image element whose src is a new object URL the caller owns. */
+  loadImage: (file: Blob) => Promise<HTMLImageElement>;
+  convertToJpg: (file: Blob, name?: string) => Promise<File>;
+}
 
 export interface SettingsValues {
   language: string;

@@ -5,7 +5,7 @@ import { named, project, text } from "@/tests/store/fixtures";
 import { newAddonPack, newSkinPack, newTexturePack, newWorldPack } from "./model/templates";
 import type { PackAnalysis, PackPart, Project } from "./model/types";
 import type { TextTarget } from "./slice-types";
-import { getTextPart } from "./texts";
+import { getDefaultLangIndex, getTextPart } from "./texts";
 
 let store: ReturnType<typeof createAppStore>;
 const state = () => store.getState();
@@ -142,6 +142,14 @@ describe("language lists", () => {
     const texts = getTextPart(state().project!, "WORLD_RESOURCE_PACK")!.texts;
     expect(texts[1].translations).toEqual([{ key: "b", value: "2" }]);
     expect(texts[0].translations).toEqual([]);
+  });
+});
+
+describe("the default text", () => {
+  it("takes the English text as the default, else the first", () => {
+    expect(getDefaultLangIndex([text("de_DE.lang"), text("EN_us.lang")])).toBe(1);
+    expect(getDefaultLangIndex([text("de_DE.lang")])).toBe(0);
+    expect(getDefaultLangIndex([])).toBe(0);
   });
 });
 

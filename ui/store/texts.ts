@@ -31,6 +31,13 @@ const PART_OF_TARGET: Record<Exclude<TextTarget, "NONE" | "SKIN">, [Holder, Memb
   ADDON_RESOURCE_PACK: ["addonPack", "resourcePack"],
 };
 
+export const isEnglishText = (text: PackText) => text.packTextLanguage?.toLowerCase() === "en_us.lang";
+
+/** Index of the English text ("en_us.lang" in any case), else 0. */
+export function getDefaultLangIndex(texts: PackText[]): number {
+  return Math.max(texts.findIndex(isEnglishText), 0);
+}
+
 function isKnownTarget(target: string): target is Exclude<TextTarget, "NONE"> {
   return target === "SKIN" || Object.hasOwn(PART_OF_TARGET, target);
 }

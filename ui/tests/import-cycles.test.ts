@@ -3,7 +3,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterEach, describe, expect, it } from "vitest";
-import { describeCycles, importCycles, importGraph } from "./import-cycles";
+import { describeCycles, describeFolderCycles, folderGraph, folderOf, importCycles, importGraph } from "./import-cycles";
 
 const UI_ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 
@@ -50,6 +50,7 @@ describe("import cycles", () => {
     ["require", 'const b = require("./b");'],
     ["import equals require", 'import b = require("./b");'],
     ["type of an import", 'export type B = typeof import("./b");'],
+    ["module augmentation", 'declare module "./b" {\n  interface B {\n    a: 1;\n  }\n}\nexport {};'],
   ])("counts %s", (_, statement) => {
     expect(cyclesOf({ "a.ts": `${statement}\n`, "b.ts": 'import { a } from "./a";\nexport type B = 1;\n' })).toEqual([["a.ts", "b.ts"]]);
   });
@@ -95,5 +96,72 @@ describe("import cycles", () => {
   it("finds none between the files of the page", () => {
     const cycles = importCycles(importGraph(UI_ROOT));
     expect(cycles.length, `import cycles between files of ui/:\n\n${describeCycles(cycles)}\n`).toBe(0);
+  });
+});
+
+const folderCyclesOf = (files: Record<string, string>) => {
+  const folders = folderGraph(importGraph(tree(files)));
+  const cycles = importCycles(folders.graph);
+  return { cycles, text: describeFolderCycles(cycles, folders) };
+};
+
+describe("import cycles between folders", () => {
+  it.each([
+    ["next.config.ts", "."],
+    ["store/paths.ts", "store"],
+    ["store/model/types.ts", "store"],
+    ["app/layout.tsx", "app"],
+    ["app/_settings/general-settings.tsx", "app/_settings"],
+    ["app/project/art/page.tsx", "app/project"],
+  ])("counts %s towards %s", (file, folder) => {
+    expect(folderOf(file)).toBe(folder);
+  });
+
+  it("finds a loop of folders that no loop of files makes, and names an import for each step", () => {
+    const files = {
+      "store/model.ts": 'import type { Analysis } from "@/import/analysis";\nexport type Model = Analysis;\n',
+      "store/texts.ts": "export const english = 1;\n",
+      "import/analysis.ts": "export type Analysis = 1;\n",
+      "import/reader.ts": 'import { english } from "../store/texts";\nexport const read = english;\n',
+      "kit/button.ts": 'import "@/store/texts";\n',
+    };
+    expect(cyclesOf(files)).toEqual([]);
+    expect(folderCyclesOf(files)).toEqual({
+      cycles: [["import", "store"]],
+      text: "import\n  -> store (import/reader.ts imports store/texts.ts)\n  -> import (store/model.ts imports import/analysis.ts)",
+    });
+  });
+
+  it("takes each folder of app, and the files directly in it, as a folder of its own", () => {
+    const { cycles } = folderCyclesOf({
+      "app/page.tsx": 'import "./_home/home";\n',
+      "app/routes.ts": "export {};\n",
+      "app/_home/home.tsx": 'import "../routes";\nimport "../_settings/card";\n',
+      "app/_settings/card.tsx": "export {};\n",
+    });
+    expect(cycles).toEqual([["app", "app/_home"]]);
+  });
+
+  it("leaves out the tests and what only tests use, but not what the page uses too", () => {
+    const files: Record<string, string> = {
+      "store/slice.ts": 'import "@/import/state";\n',
+      "import/state.ts": "export {};\n",
+      "import/state.test.ts": 'import "./fixtures/layouts";\nimport "@/tests/support/server";\n',
+      "import/fixtures/layouts.ts": 'import "./png";\n',
+      "import/fixtures/png.ts": 'import "@/store/model";\n',
+      "store/model.ts": "export {};\n",
+      "store/slice.test.ts": 'import "@/import/state";\nimport "@/app-store/root";\n',
+      "tests/support/server.ts": 'import "@/store/model";\n',
+      "app-store/root.ts": 'import "@/store/slice";\n',
+      "app/layout.tsx": 'import "@/app-store/root";\n',
+    };
+    expect(folderCyclesOf(files).cycles).toEqual([]);
+    expect(folderCyclesOf({ ...files, "import/reader.ts": 'import "./fixtures/png";\n' }).cycles).toEqual([["import", "store"]]);
+  });
+
+  it("finds none between the folders of the page", () => {
+    const folders = folderGraph(importGraph(UI_ROOT));
+    const cycles = importCycles(folders.graph);
+    expect(cycles.length, `import cycles between folders of ui/:\n\n${describeFolderCycles(cycles, folders)}\n`).toBe(0);
   });
 });

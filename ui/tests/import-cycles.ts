@@ -50,7 +50,10 @@ function runningFile(resolved: string, known: Set<string>): string {
   return resolved;
 }
 
-/** The module specifiers a file names: static and type-only imports and re-exports, `import()`, `require`. */
+/**
+ * The module specifiers a file names: static and type-only imports and re-exports, `import()`, `require`,
+ * and the modules it augments (`declare module "…"`).
+ */
 export function importSpecifiers(file: string, text: string): string[] {
   const source = ts.createSourceFile(file, text, ts.ScriptTarget.Latest, true);
   const specifiers: string[] = [];
@@ -62,6 +65,8 @@ export function importSpecifiers(file: string, text: string): string[] {
       addLiteral(node.moduleSpecifier);
     } else if (ts.isImportEqualsDeclaration(node) && ts.isExternalModuleReference(node.moduleReference)) {
       addLiteral(node.moduleReference.expression);
+    } else if (ts.isModuleDeclaration(node) && ts.isStringLiteral(node.name)) {
+      addLiteral(node.name);
     } else if (ts.isImportTypeNode(node) && ts.isLiteralTypeNode(node.argument)) {
       addLiteral(node.argument.literal);
     } else if (ts.isCallExpression(node)) {
@@ -187,4 +192,73 @@ export function importCycles(graph: ImportGraph): string[][] {
 
 export function describeCycles(cycles: string[][]): string {
   return cycles.map((cycle) => [...cycle, cycle[0]].join("\n  -> ")).join("\n\n");
+}
+
+const TEST_FILE = /(?:^|\/)[^/]+\.test\.[^/]+$|^tests\//;
+
+/**
+ * The files only tests use: the test files, everything under "tests/", and every other file that only
+ * such files import (the fixtures and set-ups beside the tests). A file nothing imports is an entry of
+ * its own, never support.
+ */
+export function testSupport(graph: ImportGraph): Set<string> {
+  const importers = new Map<string, string[]>();
+  for (const [file, targets] of graph) for (const target of targets) importers.set(target, [...(importers.get(target) ?? []), file]);
+  const tests = new Set([...graph.keys()].filter((file) => TEST_FILE.test(file)));
+  // Start from every imported file and drop those that a file outside the set imports, until none is left.
+  const support = new Set([...graph.keys()].filter((file) => tests.has(file) || importers.has(file)));
+  for (let dropped = true; dropped;) {
+    dropped = false;
+    for (const file of support) {
+      if (tests.has(file) || importers.get(file)!.every((importer) => support.has(importer))) continue;
+      support.delete(file);
+      dropped = true;
+    }
+  }
+  return support;
+}
+
+/**
+ * The folder a file counts towards: its first folder, except that each folder directly under "app" is one
+ * of its own ("app" holds the files directly in it); the files at the root are ".".
+ */
+export function folderOf(file: string): string {
+  const segments = file.split("/");
+  if (segments.length === 1) return ".";
+  if (segments[0] === "app" && segments.length > 2) return `app/${segments[1]}`;
+  return segments[0];
+}
+
+/** The imports between folders, leaving out test support, and for each step the first import that makes it. */
+export interface FolderGraph {
+  graph: ImportGraph;
+  /** `from\0to` → [importing file, imported file]. */
+  imports: Map<string, [string, string]>;
+}
+
+export function folderGraph(files: ImportGraph): FolderGraph {
+  const support = testSupport(files);
+  const graph: ImportGraph = new Map();
+  const imports = new Map<string, [string, string]>();
+  for (const [file, targets] of files) {
+    if (support.has(file)) continue;
+    const from = folderOf(file);
+    if (!graph.has(from)) graph.set(from, new Set());
+    for (const target of [...targets].sort()) {
+      const to = folderOf(target);
+      if (to === from || support.has(target)) continue;
+      graph.get(from)!.add(to);
+      if (!imports.has(`${from}\0${to}`)) imports.set(`${from}\0${to}`, [file, target]);
+    }
+  }
+  return { graph, imports };
+}
+
+/** Each folder cycle as a chain of folders, each step with the import that makes it. */
+export function describeFolderCycles(cycles: string[][], folders: FolderGraph): string {
+  const step = (from: string, to: string) => {
+    const [file, target] = folders.imports.get(`${from}\0${to}`)!;
+    return `  -> ${to} (${file} imports ${target})`;
+  };
+  return cycles.map((cycle) => [cycle[0], ...cycle.map((from, at) => step(from, cycle[(at + 1) % cycle.length]))].join("\n")).join("\n\n");
 }

@@ -2,7 +2,7 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { act } from "react";
 import { FAKE_DOWNLOADS, installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
-import { configureUuidService } from "@/import";
+import { configureUuidService } from "@/store/uuid-service";
 import { LAYOUT_CASES } from "@/import/fixtures/layouts";
 import { useAppStore } from "@/app-store";
 import { named, project } from "@/tests/store/fixtures";

@@ -4,7 +4,7 @@ import { CircleX, Files } from "lucide-react";
 import { toast } from "sonner";
 import { Button, cn, PlusIcon, Spinner } from "@/kit";
 import { acceptFiles, acceptList } from "./accept-files";
-import { useTranslator } from "@/app-store";
+import { useTranslator } from "@/store/use-app-store";
 
 export interface DropZoneProps {
   id?: string;

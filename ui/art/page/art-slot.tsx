@@ -1,7 +1,7 @@
 "use client";
 import { useState } from "react";
 import { Button, cn, Spinner } from "@/kit";
-import { useAppStore, useTranslator } from "@/app-store";
+import { useAppStore, useTranslator } from "@/store/use-app-store";
 import { type Art } from "@/store";
 import { DropZone } from "../drop-zone/drop-zone";
 import { IMAGE_FORMATS, showRefusals, sourceOf } from "./show-refusals";

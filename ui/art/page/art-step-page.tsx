@@ -1,5 +1,5 @@
 "use client";
-import { useAppStore } from "@/app-store";
+import { useAppStore } from "@/store/use-app-store";
 import { type Art } from "@/store";
 import { ArtSlot } from "./art-slot";
 import { ArtTip } from "./art-tip";

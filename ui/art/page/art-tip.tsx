@@ -1,7 +1,8 @@
 "use client";
 import { X } from "lucide-react";
 import { Button } from "@/kit";
-import { useTips, useTranslator } from "@/app-store";
+import { useTips } from "@/store/providers";
+import { useTranslator } from "@/store/use-app-store";
 
 export interface ArtTipProps {
   id: string;

@@ -2,7 +2,7 @@
 import { useEffect, useRef, useState, type MouseEvent } from "react";
 import { Mouse } from "lucide-react";
 import { Button, cn, Spinner } from "@/kit";
-import { useAppStore, useTranslator } from "@/app-store";
+import { useAppStore, useTranslator } from "@/store/use-app-store";
 import { DropZone } from "../drop-zone/drop-zone";
 import { IMAGE_FORMATS, showRefusals, sourceOf } from "./show-refusals";
 

@@ -5,7 +5,7 @@ import { arrayMove, rectSortingStrategy, SortableContext } from "@dnd-kit/sortab
 import { toast } from "sonner";
 import { Spinner } from "@/kit";
 import { useModals } from "@/modals";
-import { useAppStore, useTranslator } from "@/app-store";
+import { useAppStore, useTranslator } from "@/store/use-app-store";
 import { type Art } from "@/store";
 import { DropZone } from "../drop-zone/drop-zone";
 import { ScreenshotTile } from "./screenshot-tile";

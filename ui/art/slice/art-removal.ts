@@ -1,14 +1,11 @@
 // Removal of art together with its file in the work tree and its display address.
 import { BaseDirectory, fs, hasHostBridge, path as hostPath } from "@/host";
-import type { AppGet, AppSet } from "@/store/slice-types";
+import type { AppGet, AppSet, ArtRemovalActions } from "@/store/slice-types";
 import { isDefaultPartnerArt, listOf, namesDefaultPartnerArt } from "./art-rules";
 import { changeArts, releaseDisplayUrl, type ArtNeeds } from "./art-state";
-import { PackType, type Art, type ArtKind, type Project, type ProjectArts, type SingleArtSlot } from "@/store/model/types";
-import { skinEditorStart } from "@/editors/skin-editor/skin-editor-state";
+import { PackType, type Art, type Project, type ProjectArts, type SingleArtSlot } from "@/store/model/types";
 
-export interface ArtRemoval {
-  deleteArt: (kind: ArtKind, index?: number) => Promise<void>;
-  deletePackPropsByType: (packType: PackType) => Promise<void>;
+export interface ArtRemoval extends ArtRemovalActions {
   resetArtFiles: () => Promise<boolean>;
   resetWorldFiles: () => Promise<boolean>;
   deleteArtFile: (path: string) => Promise<true>;
@@ -20,7 +17,8 @@ const WORLD_ICON_SLOTS: SingleArtSlot[] = ["worldIcon", "resourcePackIcon", "beh
 
 const nulled = (slots: readonly SingleArtSlot[]) => Object.fromEntries(slots.map((slot) => [slot, null])) as Partial<ProjectArts>;
 
-export function createArtRemoval(set: AppSet<ArtNeeds>, get: AppGet<ArtNeeds>): ArtRemoval {
+/** `skinEditorStart`: the skin editor's members as they start, which removing the skin pack puts back. */
+export function createArtRemoval(set: AppSet<ArtNeeds>, get: AppGet<ArtNeeds>, skinEditorStart: () => object): ArtRemoval {
   /** The file of an art, relative to the application data folder unless absolute; null for none. */
   const fileOf = async (art: Art, uuid: string): Promise<string | null> => {
     if (art.local_path) return art.local_path;
@@ -111,7 +109,7 @@ export function createArtRemoval(set: AppSet<ArtNeeds>, get: AppGet<ArtNeeds>): 
       await removeSlots(project, slots, { marketingArts: [], storeArts: [] });
     } else if (packType === PackType.SKIN) {
       if (ownType) await removeSlots(project, ["keyArt", "partnerArt", "packIcon", "thumbnail"]);
-      set(skinEditorStart());
+      set({ ...skinEditorStart() });
     }
   };
 

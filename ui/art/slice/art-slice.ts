@@ -1,4 +1,4 @@
-import type { SliceCreator } from "@/store/slice-types";
+import type { AppGet, AppSet, SliceCreator } from "@/store/slice-types";
 import { listOf, type ListArtKind } from "./art-rules";
 import { createArtRemoval, type ArtRemoval } from "./art-removal";
 import { createArtSaving, type ArtSaving } from "./art-saving";
@@ -15,9 +15,23 @@ export interface ArtSlice extends ArtUploads, ArtRemoval, ArtSaving {
   moveArt: (kind: ListArtKind, from: number, to: number) => void;
 }
 
-export const createProjectArtSlice: SliceCreator<ArtSlice, ArtNeeds> = (set, get) => ({
+// The slice's members are members of the application store.
+declare module "@/store/app-state" {
+  // eslint-disable-next-line @typescript-eslint/no-empty-object-type -- the declaration merges the slice in
+  interface AppState extends ArtSlice {}
+}
+
+/**
+ * The art slice. Removing the skin pack's art also puts the skin editor back as it starts:
+ * `skinEditorStart` gives its members, from the composition root, which knows the skin editor.
+ */
+export function createProjectArtSlice(skinEditorStart: () => object): SliceCreator<ArtSlice, ArtNeeds> {
+  return (set, get) => projectArtSlice(set, get, skinEditorStart);
+}
+
+const projectArtSlice = (set: AppSet<ArtNeeds>, get: AppGet<ArtNeeds>, skinEditorStart: () => object): ArtSlice => ({
   ...createArtUploads(set, get),
-  ...createArtRemoval(set, get),
+  ...createArtRemoval(set, get, skinEditorStart),
   ...createArtSaving(set, get),
 
   toggleFavouriteMarketingArt: (index) => {

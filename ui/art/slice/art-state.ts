@@ -1,11 +1,10 @@
 // Shared steps of the art actions: changing the open project's arts, and the display addresses.
-import type { SkinEditorState } from "@/editors/skin-editor/skin-editor-state";
 import type { I18nSlice } from "@/i18n";
 import type { Art, ProjectArts } from "@/store/model/types";
 import type { AppSet, ProjectSlice, SessionSlice, SettingsSlice } from "@/store/slice-types";
 
 /** The members of the store the art actions read, call and change. */
-export type ArtNeeds = ProjectSlice & SessionSlice & SettingsSlice & I18nSlice & SkinEditorState;
+export type ArtNeeds = ProjectSlice & SessionSlice & SettingsSlice & I18nSlice;
 
 /**
  * Applies a change to the arts of the open project at the moment of the change, and only while the

@@ -1,7 +1,7 @@
 "use client";
 
 import { useEffect, useState } from "react";
-import { useAppStore } from "@/app-store";
+import { useAppStore } from "@/store/use-app-store";
 import { requestSave } from "../request-save";
 import { BehaviorPackPanel, ResourcePackPanel } from "./pack-panels";
 

@@ -4,7 +4,7 @@ import { useState } from "react";
 import { toast } from "sonner";
 import { DropZone } from "@/art/drop-zone/drop-zone";
 import { Button, cn, Spinner } from "@/kit";
-import { useAppStore, useTranslator } from "@/app-store";
+import { useAppStore, useTranslator } from "@/store/use-app-store";
 import { type Art } from "@/store";
 import { DragDropPicture, ICON_PLACEHOLDER_SRC } from "../icons";
 import { isIconPickerEnabled, type IconSlot, type PanelKind } from "./pack-rules";

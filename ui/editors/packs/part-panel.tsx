@@ -1,7 +1,7 @@
 "use client";
 
 import { Button, cn, Input, SelectInput, TextArea } from "@/kit";
-import { useAppStore, useTranslator } from "@/app-store";
+import { useAppStore, useTranslator } from "@/store/use-app-store";
 import { useModals } from "@/modals";
 import { getDefaultTextLanguage, type ImportKind, type ManifestHeader, type PackPart, type Project, type TextTarget } from "@/store";
 import type { ResetWorldKind } from "@/store/slice-types";

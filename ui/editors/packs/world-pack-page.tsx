@@ -2,7 +2,7 @@
 
 import { useEffect, useState } from "react";
 import { cn } from "@/kit";
-import { useAppStore } from "@/app-store";
+import { useAppStore } from "@/store/use-app-store";
 import { requestSave } from "../request-save";
 import { applyDefaultValues, latestGameVersion } from "./apply-default-values";
 import { BehaviorPackPanel, ResourcePackPanel, WorldPackPanel } from "./pack-panels";

@@ -18,6 +18,12 @@ export interface SkinEditorSlice extends SkinEditorState {
   updateSkinFile: (skin: Skin, remove: boolean) => Promise<void>;
 }
 
+// The slice's members are members of the application store.
+declare module "@/store/app-state" {
+  // eslint-disable-next-line @typescript-eslint/no-empty-object-type -- the declaration merges the slice in
+  interface AppState extends SkinEditorSlice {}
+}
+
 const PLACEHOLDERS: readonly Skin[] = [STEVE_SKIN, ALEX_SKIN];
 
 /** True for the built-in skins, also for a copy of one: they alone carry the built-in images. */

@@ -3,7 +3,7 @@ import { toast } from "sonner";
 import { detectSkinType, getSkinResolution, loadImage } from "@/art";
 import { fs, hasHostBridge, path } from "@/host";
 import { formatLocalizationSkinName } from "@/packaging/skin-naming";
-import { useAppStore } from "@/app-store";
+import { useAppStore } from "@/store/use-app-store";
 import { type Project, type Skin } from "@/store";
 import { skinFolder } from "@/editors/skin-editor/skin-files";
 import { distinctSkinName, isAcceptedImageType, isPngFileName, refusedSkinSize, resolutionOf, skinNameFromFileName } from "./skin-rules";

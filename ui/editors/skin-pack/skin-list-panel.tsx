@@ -5,7 +5,7 @@ import { CircleDollarSign, GripVertical } from "lucide-react";
 import { useEffect, useRef, useState, type ChangeEvent, type MouseEvent, type RefObject } from "react";
 import { cn, Input } from "@/kit";
 import type { Skin } from "@/store";
-import { useTranslator } from "@/app-store";
+import { useTranslator } from "@/store/use-app-store";
 
 export interface SkinListPanelProps {
   skinList: Skin[];

@@ -6,7 +6,7 @@ import type { SkinViewer } from "skinview3d";
 import { toast } from "sonner";
 import { ALEX_SKIN, STEVE_SKIN } from "@/art";
 import { Button, cn, InputField } from "@/kit";
-import { useAppStore, useTranslator } from "@/app-store";
+import { useAppStore, useTranslator } from "@/store/use-app-store";
 import { getDefaultTextLanguage, type Skin, type SkinPack } from "@/store";
 import { isPlaceholderSkin } from "@/editors/skin-editor/skin-editor-slice";
 import { ArmorLayerIcon, BodyLayerIcon, ExplodedIcon, TPoseIcon } from "../icons";

@@ -2,7 +2,7 @@
 
 import { useEffect, useRef, useState } from "react";
 import { SkinViewer } from "skinview3d";
-import { useAppStore } from "@/app-store";
+import { useAppStore } from "@/store/use-app-store";
 import { type Skin } from "@/store";
 import { skinImageAddress } from "../skin-image";
 import { keepWholeModelInView } from "./framing";

@@ -3,7 +3,7 @@
 import { useFormik } from "formik";
 import { useEffect, useRef } from "react";
 import { Button, cn, Input, InputField, TextArea } from "@/kit";
-import { useAppStore, useTranslator } from "@/app-store";
+import { useAppStore, useTranslator } from "@/store/use-app-store";
 import { useModals } from "@/modals";
 import { getDefaultTextLanguage, withEveryText, type PackPart } from "@/store";
 import { PackIconPicker } from "../packs/pack-icon-picker";

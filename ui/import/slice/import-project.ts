@@ -1,7 +1,8 @@
 // The project record an import creates (or the open project's record it renews) from an analysis.
 import { v4 as uuidv4 } from "uuid";
 import { fs, path as hostPath } from "@/host";
-import { fetchServiceUUIDs, type InitialAnalyzeResult } from "@/import";
+import type { InitialAnalyzeResult } from "@/import";
+import { fetchServiceUUIDs } from "@/store/uuid-service";
 import { getPackTypeFromAnalysis } from "@/store/model/pack-type";
 import { CreationType, type AnalysisArt, type Art, type PackAnalysis, type Project, type ProjectArts, type ProjectPaths } from "@/store/model/types";
 import { markImportStarted } from "./import-marker";

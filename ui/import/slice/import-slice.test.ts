@@ -3,7 +3,7 @@ import path from "node:path";
 import { toast } from "sonner";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { FAKE_DOWNLOADS, type FakeBridge } from "@/host/fake-bridge";
-import { configureUuidService } from "@/import";
+import { configureUuidService } from "@/store/uuid-service";
 import { LAYOUT_CASES, lang, manifest, pack, withBackslashes, zipOf, type ExpectedParts, type FileTree } from "@/import/fixtures/layouts";
 import { solidPng } from "@/import/fixtures/png";
 import { startLoopbackServer } from "@/tests/support/loopback-server.mjs";

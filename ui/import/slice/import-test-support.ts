@@ -5,7 +5,7 @@ import { fileURLToPath } from "node:url";
 import { toast } from "sonner";
 import { vi } from "vitest";
 import { FAKE_DOWNLOADS, type FakeBridge } from "@/host/fake-bridge";
-import { configureUuidService } from "@/import";
+import { configureUuidService } from "@/store/uuid-service";
 import { zipOf, type ExpectedParts, type FileTree } from "@/import/fixtures/layouts";
 import { resetSteps, storeWithSession } from "@/tests/store/test-support";
 import type { createAppStore } from "@/app-store/app-store";

@@ -78,5 +78,11 @@ export interface ImportSlice extends PartActions {
   getImportState: () => ImportState;
 }
 
+// The slice's members are members of the application store.
+declare module "@/store/app-state" {
+  // eslint-disable-next-line @typescript-eslint/no-empty-object-type -- the declaration merges the slice in
+  interface AppState extends ImportSlice {}
+}
+
 /** The members of the store the import reads and calls. */
 export type ImportNeeds = ImportSlice & SessionSlice & ProjectSlice & SettingsSlice & I18nSlice & SkinEditorState;

@@ -4,7 +4,7 @@ import { ChevronDown, ChevronUp, Copy, Terminal, Trash2 } from "lucide-react";
 import { toast } from "sonner";
 import { hasHostBridge, writeClipboardText } from "@/host";
 import { Button, ScrollArea, cn } from "@/kit";
-import { useAppStore, useTranslator } from "@/app-store";
+import { useAppStore, useTranslator } from "@/store/use-app-store";
 import type { OutputLog } from "@/store/model";
 
 const ROW_COLOUR: Partial<Record<string, string>> = {

@@ -3,7 +3,7 @@ import { useEffect, useState } from "react";
 import { useRouter } from "next/navigation";
 import { useAnalytics } from "@/diagnostics";
 import { Button } from "@/kit";
-import { useAppStore, useTranslator } from "@/app-store";
+import { useAppStore, useTranslator } from "@/store/use-app-store";
 import { getProjectNameFormatted } from "@/store";
 import { BuildLogsPanel } from "./build-logs-panel";
 import { usePackagingMessage } from "./use-packaging-message";

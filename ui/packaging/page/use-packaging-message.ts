@@ -1,6 +1,6 @@
 "use client";
 import { useEffect, useState } from "react";
-import { useAppStore } from "@/app-store";
+import { useAppStore } from "@/store/use-app-store";
 import { familyMessages, GENERAL_MESSAGES, pickMessage } from "./progress-messages";
 
 const FAMILY_MESSAGE_MS = 1500;

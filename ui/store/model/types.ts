@@ -1,5 +1,4 @@
 // The project record and its parts, as the whole web UI shares them.
-import type { InitialAnalyzeResult } from "@/import/analysis-types";
 
 export const PackType = {
   DYNAMIC_WORLD: "dynamic_world",
@@ -279,8 +278,30 @@ export interface PackAnalysis {
   isFolder: boolean;
 }
 
-/** The first-pass layout flags of an import (the analysis defines them). */
-export type { InitialAnalyzeResult };
+/** The first-pass layout flags of an import: format flags read from the entry names and manifests. */
+export interface InitialAnalyzeResult {
+  hasContent: boolean;
+  hasSkinPackFormat: boolean;
+  hasWorldPackFormat: boolean;
+  hasMcWorldFormat: boolean;
+  hasMcTemplateFormat: boolean;
+  hasResourcePackFormat: boolean;
+  hasBehaviorPackFormat: boolean;
+  hasMcAddonFormat: boolean;
+  isMcAddon: boolean;
+  hasWorldFiles: boolean;
+  mcAddonBPManifestPath: string;
+  mcAddonRPManifestPath: string;
+  mcAddonRPFolderName: string;
+  mcAddonBPFolderName: string;
+  rpFolderName: string;
+  bpFolderName: string;
+  isFlatAddonRp: boolean;
+  isFlatAddonBp: boolean;
+  isBehaviorPack: boolean;
+  isResourcePack: boolean;
+  isTexturePack: boolean;
+}
 
 export interface Project {
   uuid: string;

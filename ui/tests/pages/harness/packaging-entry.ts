@@ -1,7 +1,7 @@
 // What the Chromium tests of the packaging run reach in the page: the real store (art, import and
 // packaging slices) on the host stand-in, whose extraction really unpacks the archives it is given.
 import JSZip from "jszip";
-import { configureUuidService } from "@/import/uuid-service";
+import { configureUuidService } from "@/store/uuid-service";
 import { FAKE_APP_DATA, FAKE_DOWNLOADS, installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
 import { createAppStore } from "@/app-store/app-store";
 import type { Project } from "@/store/model/types";

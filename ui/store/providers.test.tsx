@@ -2,7 +2,7 @@
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { useAppStore } from "./app-store";
+import { useAppStore } from "@/app-store";
 import { project } from "@/tests/store/fixtures";
 import { StepsProvider, TipsProvider, useSteps, useTips } from "./providers";
 import { useStepsStore } from "@/store/steps-store";

@@ -2,11 +2,11 @@
 import { createContext, useContext, useEffect, type ReactNode } from "react";
 import { usePathname } from "next/navigation";
 import { useStore } from "zustand";
-import { useAppStore } from "./app-store";
-import type { WorldParts } from "@/store/model/routes";
-import type { SidebarSteps } from "@/store/model/types";
-import { findStepIndex, useStepsStore } from "@/store/steps-store";
-import { tipsStore } from "@/store/tips-store";
+import { useAppStore } from "./use-app-store";
+import type { WorldParts } from "./model/routes";
+import type { SidebarSteps } from "./model/types";
+import { findStepIndex, useStepsStore } from "./steps-store";
+import { tipsStore } from "./tips-store";
 
 interface StepsContextValue {
   sidebarSteps: SidebarSteps;

@@ -2,8 +2,8 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { act } from "react";
 import { cleanUp, render } from "@/tests/dom/render";
-import { useAppStore } from "./app-store";
-import { useTranslator } from "./use-translator";
+import { useAppStore } from "@/app-store";
+import { useTranslator } from "./use-app-store";
 
 function Title() {
   const t = useTranslator();
