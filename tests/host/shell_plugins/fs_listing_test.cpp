@@ -1,0 +1,123 @@
+#include "fs_listing.h"
+#include "plugin_harness.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <random>
+
+namespace kestovar::shell::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Named = std::vector<std::pair<std::string, char>>;
+
+// Records laid out as getdents64 gives them: header, name and NUL, each padded to 8 bytes.
+std::string records_of(const std::vector<std::pair<std::string, unsigned char>>& entries) {
+    std::string records;
+    for (const auto& [name, type] : entries) {
+        const std::size_t name_at = offsetof(struct dirent64, d_name);
+        const auto length = static_cast<unsigned short>((name_at + name.size() + 1 + 7) / 8 * 8);
+        std::string record(length, '\0');
+        std::memcpy(record.data() + offsetof(struct dirent64, d_reclen), &length, sizeof length);
+        record[offsetof(struct dirent64, d_type)] = static_cast<char>(type);
+        std::memcpy(record.data() + name_at, name.data(), name.size());
+        records += record;
+    }
+    return records;
+}
+
+// Names that share long beginnings, end at the edges of the 16 bytes compared first, or differ only in bytes past
+// them or above 0x7f, in an order the folder does not keep.
+std::vector<std::string> awkward_names(std::size_t count) {
+    const std::vector<std::string> beginnings = {"",
+                                                 "a",
+                                                 "entry-",
+                                                 "abcdefgh",
+                                                 "abcdefghijklmno",
+                                                 "abcdefghijklmnop",
+                                                 "abcdefghijklmnopq",
+                                                 "a long shared beginning of forty bytes, ",
+                                                 "\u00e9t\u00e9 ",
+                                                 "Zebra"};
+    const std::vector<std::string> pieces = {"0", "1", "9", "10", "z", "~", " ", "\u00fc", "\U0001F3A8", ".json"};
+    std::mt19937 random(7);
+    std::vector<std::string> names;
+    while (names.size() < count) {
+        std::string name = beginnings[random() % beginnings.size()];
+        for (std::size_t n = random() % 6; n > 0; --n) name += pieces[random() % pieces.size()];
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    return names;
+}
+
+class ListingTest : public PluginHarness {
+protected:
+    const fs::path folder = app_data() / "listed";
+    std::size_t left_out = 0;
+
+    Result<std::string> list(std::size_t read_bytes = listing_read_bytes) {
+        return list_folder(
+            folder, [this] { ++left_out; }, read_bytes);
+    }
+};
+
+TEST_F(ListingTest, AFolderReadInManyBuffersListsAsInOne) {
+    std::vector<std::string> names = awkward_names(3000);
+    for (const std::string& name : names) write(folder / name, "");
+    std::sort(names.begin(), names.end());
+    Named expected;
+    for (const std::string& name : names) expected.push_back({name, 'f'});
+    // A few records a read, a few dozen, and the whole folder at once.
+    for (const std::size_t read_bytes : {std::size_t{512}, std::size_t{4096}, listing_read_bytes}) {
+        const Result<std::string> listing = list(read_bytes);
+        ASSERT_TRUE(listing.ok()) << listing.error();
+        EXPECT_EQ(listing.value(), compact_listing(expected)) << read_bytes << " bytes a read";
+    }
+}
+
+TEST_F(ListingTest, EntriesWhoseRecordHasNoKindAreAskedForIt) {
+    write(folder / "a-file", "");
+    fs::create_directories(folder / "a-folder");
+    fs::create_symlink("a-file", folder / "a-link");
+    ASSERT_EQ(::mkfifo((folder / "a-pipe").c_str(), 0600), 0);
+    const helpers::FileDescriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(opened.valid());
+    ListingBuilder builder(opened.get(), [this] { ++left_out; });
+    builder.add(records_of({{".", DT_UNKNOWN},
+                            {"a-link", DT_UNKNOWN},
+                            {"a-folder", DT_UNKNOWN},
+                            {"..", DT_UNKNOWN},
+                            {"gone", DT_UNKNOWN},  // removed since the folder was read: left out
+                            {"a-pipe", DT_UNKNOWN}}));
+    // A record that names its kind is taken at its word.
+    builder.add(records_of({{"a-file", DT_UNKNOWN}, {"said-to-be-a-folder", DT_DIR}}));
+    EXPECT_EQ(
+        std::move(builder).finish(),
+        compact_listing(
+            {{"a-file", 'f'}, {"a-folder", 'd'}, {"a-link", 'l'}, {"a-pipe", '-'}, {"said-to-be-a-folder", 'd'}}));
+    EXPECT_EQ(left_out, 0u);
+}
+
+TEST_F(ListingTest, NamesThatAreNotUtf8AreLeftOutEachReported) {
+    for (const std::string name : {"kept.txt", "bad \xff.txt", "cut \xc3", "kept \u00fc"}) write(folder / name, "");
+    const Result<std::string> listing = list();
+    ASSERT_TRUE(listing.ok()) << listing.error();
+    EXPECT_EQ(listing.value(), compact_listing({{"kept \u00fc", 'f'}, {"kept.txt", 'f'}}));
+    EXPECT_EQ(left_out, 2u);
+}
+
+TEST_F(ListingTest, AFolderThatCannotBeOpenedFailsWithItsErrno) {
+    const Result<std::string> listing = list();
+    ASSERT_FALSE(listing.ok());
+    EXPECT_EQ(listing.code(), std::errc::no_such_file_or_directory);
+    EXPECT_EQ(listing.error(), "No such file or directory (os error 2): " + folder.string());
+}
+
+}  // namespace
+}  // namespace kestovar::shell::testing
