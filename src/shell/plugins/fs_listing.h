@@ -46,7 +46,10 @@ private:
         std::uint32_t length;
         char kind;
     };
-    static bool sorted_before(const Entry& a, const Entry& b);
+    // The order of names, byte by byte; a type of its own, so that the sort and the merges take it inline.
+    struct ByName {
+        bool operator()(const Entry& a, const Entry& b) const;
+    };
     // Merges the newest runs while the newest is not shorter than the one before it, or all of them: each entry
     // is moved a few times, however many buffers the folder takes.
     void merge_runs(bool all);
