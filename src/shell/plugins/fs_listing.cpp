@@ -2,6 +2,7 @@
 
 #include "file_io.h"
 #include "fs_files.h"
+#include "fs_records.h"
 #include "text.h"
 
 #include <dirent.h>
@@ -13,13 +14,12 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <optional>
-#include <thread>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 namespace kestovar::shell {
 namespace {
@@ -53,70 +53,64 @@ bool is_ascii(std::string_view text) {
     return seen < 0x80;
 }
 
-// One buffer of records as getdents64 filled it.
-struct Records {
-    std::unique_ptr<char[]> bytes;
-    std::size_t size = 0;
-};
+// How many ranges of a large folder are read at once: four, where the machine has as many cores.
+std::size_t parts_at_most() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4); }
 
-Result<void> read_records(int folder, Records& records, std::size_t capacity, const fs::path& path) {
-    if (!records.bytes) records.bytes = std::make_unique_for_overwrite<char[]>(capacity);
-    for (;;) {
-        const ssize_t got = ::getdents64(folder, records.bytes.get(), capacity);
-        if (got >= 0) {
-            records.size = static_cast<std::size_t>(got);
-            return {};
+// The listing of a folder read from its start, `first` its first buffer: the next buffers are read on a thread
+// of their own meanwhile, unless `first` had room to spare for another record; it then most likely held the
+// folder's last ones, and the empty read after it is not worth a thread.
+Result<std::string> read_in_turn(int folder, Records first, const LeftOut& left_out, std::size_t read_bytes,
+                                 const fs::path& path) {
+    std::optional<ReadAhead> ahead;
+    if (first.size + largest_record > read_bytes) {
+        try {
+            ahead.emplace(folder, read_bytes, path);
+        } catch (const std::system_error&) {
+            // no thread to be had: read in turn
         }
-        if (errno != EINTR) return errno_failure_on(errno, path.string());
     }
+    ListingBuilder listing(folder, left_out);
+    for (Records records = std::move(first); records.size > 0;) {
+        listing.add(records.view());
+        if (ahead) {
+            KESTOVAR_TRY(read, ahead->next());
+            records = std::move(read);
+        } else {
+            KESTOVAR_CHECK(read_records(folder, records, read_bytes, path));
+        }
+    }
+    return std::move(listing).finish();
 }
 
-// Reads the rest of a folder's records on a thread of its own, one buffer after another, without waiting for
-// them to be taken: the kernel's reading goes on while the records before are sorted in.
-class ReadAhead {
-public:
-    ReadAhead(int folder, std::size_t capacity, const fs::path& path)
-        : thread_([this, folder, capacity, path] { read_all(folder, capacity, path); }) {}
-    ~ReadAhead() {
-        {
-            const std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        thread_.join();
-    }
-
-    // The next buffer, once it is read; an empty one at the end of the folder.
-    Result<Records> next() {
-        std::unique_lock lock(mutex_);
-        arrived_.wait(lock, [this] { return !ready_.empty(); });
-        Result<Records> records = std::move(ready_.front());
-        ready_.pop_front();
-        return records;
-    }
-
-private:
-    void read_all(int folder, std::size_t capacity, const fs::path& path) {
-        for (bool last = false; !last;) {
-            Records records;
-            Result<void> read = read_records(folder, records, capacity, path);
-            last = !read.ok() || records.size == 0;
-            const std::lock_guard lock(mutex_);
-            ready_.push_back(read.ok() ? Result<Records>(std::move(records))
-                                       : Result<Records>(std::move(read).failure()));
-            arrived_.notify_one();
-            if (stopping_) return;
+// Each range of a folder read into a listing of its own, all at once: the first on this thread, the others on
+// threads of their own (on this one too where none can be started). Nothing where the positions of a range did
+// not come in order.
+Result<std::optional<std::vector<ListingBuilder>>> read_ranges(int folder, const std::vector<PositionRange>& ranges,
+                                                               const LeftOut& left_out, std::size_t read_bytes,
+                                                               const fs::path& path) {
+    std::vector<ListingBuilder> parts;
+    std::vector<std::optional<Result<bool>>> outcomes(ranges.size());
+    for (std::size_t i = 0; i < ranges.size(); ++i) parts.emplace_back(folder, left_out);
+    const auto read = [&](std::size_t i) {
+        outcomes[i] = read_range(folder, ranges[i], read_bytes, path,
+                                 [&part = parts[i]](std::string_view records) { part.add(records); });
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < ranges.size(); ++i) {
+        try {
+            threads.emplace_back(read, i);
+        } catch (const std::system_error&) {
+            read(i);
         }
     }
-
-    std::mutex mutex_;
-    std::condition_variable arrived_;
-    std::deque<Result<Records>> ready_;
-    bool stopping_ = false;
-    std::thread thread_;  // last: it starts once the rest is made
-};
-
-// The largest record getdents64 gives: its header and a name of NAME_MAX bytes with its NUL, 8-byte aligned.
-constexpr std::size_t largest_record = (offsetof(struct dirent64, d_name) + NAME_MAX + 1 + 7) / 8 * 8;
+    read(0);
+    for (std::thread& thread : threads) thread.join();
+    for (const auto& outcome : outcomes) {
+        if (!outcome->ok()) return outcome->failure();
+        if (!outcome->value()) return std::optional<std::vector<ListingBuilder>>();
+    }
+    return std::optional(std::move(parts));
+}
 
 }  // namespace
 
@@ -130,39 +124,48 @@ constexpr std::size_t largest_record = (offsetof(struct dirent64, d_name) + NAME
 }
 
 void ListingBuilder::add(std::string_view records) {
-    std::string& names = names_.emplace_back();
-    names.reserve(records.size());  // more than the names take: the entries can point into it as it fills
+    // More than the names take: the entries can point into it as it fills.
+    char* kept = names_.emplace_back(std::make_unique_for_overwrite<char[]>(records.size())).get();
     const std::size_t run_start = entries_.size();
-    for (std::size_t at = 0; at + offsetof(struct dirent64, d_name) < records.size();) {
-        const char* record = records.data() + at;
-        unsigned short record_length = 0;
-        std::memcpy(&record_length, record + offsetof(struct dirent64, d_reclen), sizeof record_length);
-        if (record_length == 0) break;
-        at += record_length;
-        const char* name_start = record + offsetof(struct dirent64, d_name);
-        const std::string_view name(name_start,
-                                    ::strnlen(name_start, record_length - offsetof(struct dirent64, d_name)));
+    for (std::size_t at = 0;;) {
+        const Record record = record_at(records, at);
+        if (record.length == 0) break;
+        at += record.length;
+        const std::string_view name(record.name, record.name_length);
         if (name == "." || name == "..") continue;
         if (!is_ascii(name) && !helpers::is_valid_utf8(name)) {
             left_out_();
             continue;
         }
-        unsigned char type = static_cast<unsigned char>(record[offsetof(struct dirent64, d_type)]);
+        unsigned char type = record.type;
         if (type == DT_UNKNOWN) {
             struct stat info {};
-            if (::fstatat(folder_, name_start, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;  // removed meanwhile
+            if (::fstatat(folder_, record.name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;  // removed meanwhile
             type = IFTODT(info.st_mode);
         }
-        const char* kept = names.data() + names.size();
-        names.append(name);
+        std::copy(name.begin(), name.end(), kept);
         entries_.push_back({ordered_word(kept, name.size()),
                             name.size() > 8 ? ordered_word(kept + 8, name.size() - 8) : 0, kept,
                             static_cast<std::uint32_t>(name.size()), kind_code(type)});
+        kept += name.size();
         name_bytes_ += name.size();
     }
-    if (entries_.size() == run_start) return;
     std::sort(entries_.begin() + static_cast<std::ptrdiff_t>(run_start), entries_.end(), ByName{});
-    run_starts_.push_back(run_start);
+    add_run(run_start);
+}
+
+void ListingBuilder::add(ListingBuilder&& part) {
+    part.merge_runs(true);
+    const std::size_t run_start = entries_.size();
+    entries_.insert(entries_.end(), part.entries_.begin(), part.entries_.end());
+    std::move(part.names_.begin(), part.names_.end(), std::back_inserter(names_));
+    name_bytes_ += part.name_bytes_;
+    add_run(run_start);
+}
+
+void ListingBuilder::add_run(std::size_t start) {
+    if (entries_.size() == start) return;
+    run_starts_.push_back(start);
     merge_runs(false);
 }
 
@@ -192,32 +195,22 @@ std::string ListingBuilder::finish() && {
 Result<std::string> list_folder(const fs::path& path, const LeftOut& left_out, std::size_t read_bytes) {
     const helpers::FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid()) return errno_failure_on(errno, path.string());
-    ListingBuilder listing(folder.get(), left_out);
     Records first;
     KESTOVAR_CHECK(read_records(folder.get(), first, read_bytes, path));
-    // A buffer with room to spare for another record most likely held the folder's last ones: the empty read
-    // after it is not worth a thread.
-    std::optional<ReadAhead> ahead;
-    if (first.size + largest_record > read_bytes) {
-        try {
-            ahead.emplace(folder.get(), read_bytes, path);
-        } catch (const std::system_error&) {
-            // no thread to be had: read in turn
+    const std::vector<PositionRange> ranges = hash_order_ranges(folder.get(), first, parts_at_most());
+    if (!ranges.empty()) {
+        KESTOVAR_TRY(parts, read_ranges(folder.get(), ranges, left_out, read_bytes, path));
+        if (parts) {
+            ListingBuilder listing(folder.get(), left_out);
+            listing.add(first.view());
+            for (ListingBuilder& part : *parts) listing.add(std::move(part));
+            return std::move(listing).finish();
         }
+        // The positions were not what they seemed: the folder is read again from its start, in turn.
+        if (::lseek(folder.get(), 0, SEEK_SET) != 0) return errno_failure_on(errno, path.string());
+        KESTOVAR_CHECK(read_records(folder.get(), first, read_bytes, path));
     }
-    listing.add({first.bytes.get(), first.size});
-    for (;;) {
-        Records records;
-        if (ahead) {
-            KESTOVAR_TRY(read, ahead->next());
-            records = std::move(read);
-        } else {
-            KESTOVAR_CHECK(read_records(folder.get(), records, read_bytes, path));
-        }
-        if (records.size == 0) break;
-        listing.add({records.bytes.get(), records.size});
-    }
-    return std::move(listing).finish();
+    return read_in_turn(folder.get(), std::move(first), left_out, read_bytes, path);
 }
 
 }  // namespace kestovar::shell

@@ -4,9 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +33,8 @@ public:
 
     // Takes every entry of one buffer of records but "." and "..".
     void add(std::string_view records);
+    // Takes every entry of another part of the same folder.
+    void add(ListingBuilder&& part);
     // The compact listing of everything added.
     std::string finish() &&;
 
@@ -53,10 +55,12 @@ private:
     // Merges the newest runs while the newest is not shorter than the one before it, or all of them: each entry
     // is moved a few times, however many buffers the folder takes.
     void merge_runs(bool all);
+    // The entries from `start` on, sorted, are a run of their own.
+    void add_run(std::size_t start);
 
     int folder_;
     LeftOut left_out_;
-    std::deque<std::string> names_;  // the names of each buffer, one after the other; the entries point into them
+    std::vector<std::unique_ptr<char[]>> names_;  // each buffer's names, one after another; the entries point there
     std::vector<Entry> entries_;
     std::vector<std::size_t> run_starts_;  // where each sorted run of entries_ begins
     std::size_t name_bytes_ = 0;

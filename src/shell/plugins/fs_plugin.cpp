@@ -327,9 +327,10 @@ Plugin make_fs_plugin() {
     commands["read_dir"] = in_background(
         [](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) -> Result<ipc::Reply> {
             KESTOVAR_TRY(path, path_argument(shell, request, grants, "read_dir"));
-            KESTOVAR_TRY(listing, list_folder(path, [&] {
+            const auto left_out = [&] {
                 shell.log("warn", "read_dir left out a name that is not valid UTF-8 in " + path.string());
-            }));
+            };
+            KESTOVAR_TRY(listing, list_folder(path, left_out));
             return ipc::Reply::folder_listing(std::move(listing));
         });
     commands["stat"] = in_background(

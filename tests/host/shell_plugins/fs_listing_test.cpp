@@ -1,13 +1,18 @@
 #include "fs_listing.h"
+#include "fs_records.h"
 #include "plugin_harness.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <iostream>
+#include <optional>
 #include <random>
 
 namespace kestovar::shell::testing {
@@ -17,16 +22,23 @@ namespace fs = std::filesystem;
 
 using Named = std::vector<std::pair<std::string, char>>;
 
+struct Laid {
+    std::string name;
+    unsigned char type = DT_REG;
+    std::int64_t next = 0;  // the position of the record after it
+};
+
 // Records laid out as getdents64 gives them: header, name and NUL, each padded to 8 bytes.
-std::string records_of(const std::vector<std::pair<std::string, unsigned char>>& entries) {
+std::string records_of(const std::vector<Laid>& entries) {
     std::string records;
-    for (const auto& [name, type] : entries) {
+    for (const Laid& entry : entries) {
         const std::size_t name_at = offsetof(struct dirent64, d_name);
-        const auto length = static_cast<unsigned short>((name_at + name.size() + 1 + 7) / 8 * 8);
+        const auto length = static_cast<unsigned short>((name_at + entry.name.size() + 1 + 7) / 8 * 8);
         std::string record(length, '\0');
         std::memcpy(record.data() + offsetof(struct dirent64, d_reclen), &length, sizeof length);
-        record[offsetof(struct dirent64, d_type)] = static_cast<char>(type);
-        std::memcpy(record.data() + name_at, name.data(), name.size());
+        std::memcpy(record.data() + offsetof(struct dirent64, d_off), &entry.next, sizeof entry.next);
+        record[offsetof(struct dirent64, d_type)] = static_cast<char>(entry.type);
+        std::memcpy(record.data() + name_at, entry.name.data(), entry.name.size());
         records += record;
     }
     return records;
@@ -67,18 +79,60 @@ protected:
     }
 };
 
+// Where the folder's file system keeps a large folder in hash order (ext4), it is read in ranges at once; a
+// small one, or one elsewhere, is read in turn with the next buffer read ahead.
 TEST_F(ListingTest, AFolderReadInManyBuffersListsAsInOne) {
-    std::vector<std::string> names = awkward_names(3000);
-    for (const std::string& name : names) write(folder / name, "");
-    std::sort(names.begin(), names.end());
-    Named expected;
-    for (const std::string& name : names) expected.push_back({name, 'f'});
-    // A few records a read, a few dozen, and the whole folder at once.
-    for (const std::size_t read_bytes : {std::size_t{512}, std::size_t{4096}, listing_read_bytes}) {
-        const Result<std::string> listing = list(read_bytes);
-        ASSERT_TRUE(listing.ok()) << listing.error();
-        EXPECT_EQ(listing.value(), compact_listing(expected)) << read_bytes << " bytes a read";
+    struct Case {
+        std::size_t count;
+        bool in_ranges_on_ext4;
+    };
+    for (const Case c : {Case{40, false}, Case{3000, true}}) {
+        fs::remove_all(folder);
+        std::vector<std::string> names = awkward_names(c.count);
+        for (const std::string& name : names) write(folder / name, "");
+        std::sort(names.begin(), names.end());
+        Named expected;
+        for (const std::string& name : names) expected.push_back({name, 'f'});
+        // A few records a read, a few dozen, and the whole folder at once.
+        for (const std::size_t read_bytes : {std::size_t{512}, std::size_t{4096}, listing_read_bytes}) {
+            const Result<std::string> listing = list(read_bytes);
+            ASSERT_TRUE(listing.ok()) << listing.error();
+            EXPECT_EQ(listing.value(), compact_listing(expected))
+                << c.count << " entries, " << read_bytes << " bytes a read";
+        }
+        const helpers::FileDescriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        Records first;
+        ASSERT_TRUE(read_records(opened.get(), first, 512, folder).ok());
+        struct statfs system {};
+        ASSERT_EQ(::fstatfs(opened.get(), &system), 0);
+        if (system.f_type == EXT4_SUPER_MAGIC)
+            EXPECT_EQ(!hash_order_ranges(opened.get(), first, 4).empty(), c.in_ranges_on_ext4) << c.count;
+        else
+            std::cout << "the temporary folder is not on ext4: every listing here was read in turn\n";
     }
+}
+
+// Records at positions 10, 20, 20 (names of one hash), 40 and 50, each record saying where the next lies.
+TEST(ListingRangeTest, ARangeTakesTheRecordsBeforeItsEndAndRefusesPositionsThatGoBack) {
+    const std::string records =
+        records_of({{"a", DT_REG, 20}, {"b", DT_REG, 20}, {"c", DT_REG, 40}, {"d", DT_REG, 50}, {"e", DT_REG, 60}});
+    const std::size_t one = records.size() / 5;  // every name is one byte: every record is as long
+    struct Case {
+        std::uint64_t position;
+        std::uint64_t to;
+        std::optional<std::size_t> taken;
+        std::uint64_t next;
+    };
+    for (const Case c : {Case{10, 100, 5 * one, 60}, Case{10, 40, 3 * one, 40}, Case{10, 21, 3 * one, 40},
+                         Case{10, 20, one, 20}, Case{60, 60, 0, 60}}) {
+        std::uint64_t position = c.position;
+        EXPECT_EQ(records_before(records, position, c.to), c.taken) << "to " << c.to;
+        EXPECT_EQ(position, c.next) << "to " << c.to;
+    }
+    std::uint64_t position = 10;
+    EXPECT_EQ(records_before(records_of({{"a", DT_REG, 30}, {"b", DT_REG, 25}}), position, 100), std::nullopt);
+    position = 35;  // the range begins past where the first record says the next lies
+    EXPECT_EQ(records_before(records, position, 100), std::nullopt);
 }
 
 TEST_F(ListingTest, EntriesWhoseRecordHasNoKindAreAskedForIt) {
