@@ -94,6 +94,7 @@ Result<std::optional<std::vector<ListingBuilder>>> read_ranges(int folder, const
     const auto read = [&](std::size_t i) {
         outcomes[i] = read_range(folder, ranges[i], read_bytes, path,
                                  [&part = parts[i]](std::string_view records) { part.add(records); });
+        parts[i].settle();
     };
     std::vector<std::thread> threads;
     for (std::size_t i = 1; i < ranges.size(); ++i) {
@@ -150,24 +151,21 @@ void ListingBuilder::add(std::string_view records) {
         kept += name.size();
         name_bytes_ += name.size();
     }
+    if (entries_.size() == run_start) return;
     std::sort(entries_.begin() + static_cast<std::ptrdiff_t>(run_start), entries_.end(), ByName{});
-    add_run(run_start);
+    run_starts_.push_back(run_start);
+    merge_runs(false);
 }
 
 void ListingBuilder::add(ListingBuilder&& part) {
-    part.merge_runs(true);
-    const std::size_t run_start = entries_.size();
-    entries_.insert(entries_.end(), part.entries_.begin(), part.entries_.end());
+    part.settle();
+    if (part.entries_.empty()) return;
+    joined_.push_back(std::move(part.entries_));
     std::move(part.names_.begin(), part.names_.end(), std::back_inserter(names_));
     name_bytes_ += part.name_bytes_;
-    add_run(run_start);
 }
 
-void ListingBuilder::add_run(std::size_t start) {
-    if (entries_.size() == start) return;
-    run_starts_.push_back(start);
-    merge_runs(false);
-}
+void ListingBuilder::settle() { merge_runs(true); }
 
 void ListingBuilder::merge_runs(bool all) {
     while (run_starts_.size() >= 2) {
@@ -181,13 +179,31 @@ void ListingBuilder::merge_runs(bool all) {
 }
 
 std::string ListingBuilder::finish() && {
-    merge_runs(true);
-    std::string listing(2 * entries_.size() + name_bytes_, '\0');
-    char* out = listing.data();
-    for (const Entry& entry : entries_) *out++ = entry.kind;
-    for (const Entry& entry : entries_) {
-        ++out;  // the NUL before each name
-        out = std::copy_n(entry.name, entry.length, out);
+    // The runs are merged as they are written out: each next entry is the least of the runs' first ones.
+    struct Run {
+        const Entry* next;
+        const Entry* end;
+    };
+    std::vector<Run> runs;
+    for (std::size_t i = 0; i < run_starts_.size(); ++i) {
+        const std::size_t end = i + 1 < run_starts_.size() ? run_starts_[i + 1] : entries_.size();
+        runs.push_back({entries_.data() + run_starts_[i], entries_.data() + end});
+    }
+    std::size_t count = entries_.size();
+    for (const std::vector<Entry>& part : joined_) {
+        runs.push_back({part.data(), part.data() + part.size()});
+        count += part.size();
+    }
+    std::string listing(2 * count + name_bytes_, '\0');
+    char* kinds = listing.data();
+    char* names = kinds + count;
+    while (!runs.empty()) {
+        const auto least = std::min_element(runs.begin(), runs.end(),
+                                            [](const Run& a, const Run& b) { return ByName{}(*a.next, *b.next); });
+        const Entry& entry = *least->next++;
+        if (least->next == least->end) runs.erase(least);
+        *kinds++ = entry.kind;
+        names = std::copy_n(entry.name, entry.length, names + 1);  // each name after a NUL
     }
     return listing;
 }

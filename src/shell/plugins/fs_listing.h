@@ -33,6 +33,8 @@ public:
 
     // Takes every entry of one buffer of records but "." and "..".
     void add(std::string_view records);
+    // Merges what it has into one sorted run, as a part read on a thread of its own does before it joins.
+    void settle();
     // Takes every entry of another part of the same folder.
     void add(ListingBuilder&& part);
     // The compact listing of everything added.
@@ -53,16 +55,15 @@ private:
         bool operator()(const Entry& a, const Entry& b) const;
     };
     // Merges the newest runs while the newest is not shorter than the one before it, or all of them: each entry
-    // is moved a few times, however many buffers the folder takes.
+    // is moved a few times, and a few runs are left, however many buffers the folder takes.
     void merge_runs(bool all);
-    // The entries from `start` on, sorted, are a run of their own.
-    void add_run(std::size_t start);
 
     int folder_;
     LeftOut left_out_;
     std::vector<std::unique_ptr<char[]>> names_;  // each buffer's names, one after another; the entries point there
     std::vector<Entry> entries_;
-    std::vector<std::size_t> run_starts_;  // where each sorted run of entries_ begins
+    std::vector<std::size_t> run_starts_;     // where each sorted run of entries_ begins
+    std::vector<std::vector<Entry>> joined_;  // the sorted entries of each part it took
     std::size_t name_bytes_ = 0;
 };
 
