@@ -56,13 +56,14 @@ bool is_ascii(std::string_view text) {
 // How many ranges of a large folder are read at once: four, where the machine has as many cores.
 std::size_t parts_at_most() { return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4); }
 
-// The listing of a folder read from its start, `first` its first buffer: the next buffers are read on a thread
-// of their own meanwhile, unless `first` had room to spare for another record; it then most likely held the
+// The listing of a folder read in turn from its start: after the first buffer, the next are read on a thread of
+// their own meanwhile, unless the first had room to spare for another record; it then most likely held the
 // folder's last ones, and the empty read after it is not worth a thread.
-Result<std::string> read_in_turn(int folder, Records first, const LeftOut& left_out, std::size_t read_bytes,
-                                 const fs::path& path) {
+Result<std::string> read_in_turn(int folder, const LeftOut& left_out, std::size_t read_bytes, const fs::path& path) {
+    Records records;
+    KESTOVAR_CHECK(read_records(folder, records, read_bytes, path));
     std::optional<ReadAhead> ahead;
-    if (first.size + largest_record > read_bytes) {
+    if (records.size + largest_record > read_bytes) {
         try {
             ahead.emplace(folder, read_bytes, path);
         } catch (const std::system_error&) {
@@ -70,7 +71,7 @@ Result<std::string> read_in_turn(int folder, Records first, const LeftOut& left_
         }
     }
     ListingBuilder listing(folder, left_out);
-    for (Records records = std::move(first); records.size > 0;) {
+    while (records.size > 0) {
         listing.add(records.view());
         if (ahead) {
             KESTOVAR_TRY(read, ahead->next());
@@ -211,22 +212,17 @@ std::string ListingBuilder::finish() && {
 Result<std::string> list_folder(const fs::path& path, const LeftOut& left_out, std::size_t read_bytes) {
     const helpers::FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid()) return errno_failure_on(errno, path.string());
-    Records first;
-    KESTOVAR_CHECK(read_records(folder.get(), first, read_bytes, path));
-    const std::vector<PositionRange> ranges = hash_order_ranges(folder.get(), first, parts_at_most());
+    const std::vector<PositionRange> ranges = hash_order_ranges(folder.get(), read_bytes, parts_at_most());
     if (!ranges.empty()) {
         KESTOVAR_TRY(parts, read_ranges(folder.get(), ranges, left_out, read_bytes, path));
         if (parts) {
             ListingBuilder listing(folder.get(), left_out);
-            listing.add(first.view());
             for (ListingBuilder& part : *parts) listing.add(std::move(part));
             return std::move(listing).finish();
         }
-        // The positions were not what they seemed: the folder is read again from its start, in turn.
-        if (::lseek(folder.get(), 0, SEEK_SET) != 0) return errno_failure_on(errno, path.string());
-        KESTOVAR_CHECK(read_records(folder.get(), first, read_bytes, path));
+        // The positions were not what they seemed: the folder is read in turn.
     }
-    return read_in_turn(folder.get(), std::move(first), left_out, read_bytes, path);
+    return read_in_turn(folder.get(), left_out, read_bytes, path);
 }
 
 }  // namespace kestovar::shell

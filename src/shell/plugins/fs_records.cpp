@@ -8,6 +8,7 @@
 #include <linux/fs.h>
 #include <linux/magic.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -96,23 +97,16 @@ void ReadAhead::read_all(int folder, std::size_t capacity) {
     }
 }
 
-std::vector<PositionRange> hash_order_ranges(int folder, const Records& first, std::size_t most) {
-    std::uint64_t next = 0;  // the position after the first buffer
-    for (std::size_t at = 0;;) {
-        const Record record = record_at(first.view(), at);
-        if (record.length == 0) break;
-        next = record.next;
-        at += record.length;
-    }
-    if (next == 0 || next >= positions_end || !keeps_hash_order(folder)) return {};
-    // The first buffer took the positions before `next`: the rest would take about this many more.
-    const std::uint64_t buffers_to_come = (positions_end - next) / next;
-    const std::size_t parts = static_cast<std::size_t>(std::min<std::uint64_t>(most, buffers_to_come));
+std::vector<PositionRange> hash_order_ranges(int folder, std::size_t read_bytes, std::size_t most) {
+    struct stat info {};
+    if (::fstat(folder, &info) != 0 || !keeps_hash_order(folder)) return {};
+    // The folder's own size is about that of its records.
+    const std::size_t parts = std::min(most, static_cast<std::size_t>(info.st_size) / read_bytes);
     if (parts < 2) return {};
     std::vector<PositionRange> ranges;
-    const std::uint64_t step = (positions_end - next) / parts;
+    const std::uint64_t step = positions_end / parts;
     for (std::size_t i = 0; i < parts; ++i)
-        ranges.push_back({next + i * step, i + 1 == parts ? positions_end : next + (i + 1) * step});
+        ranges.push_back({i * step, i + 1 == parts ? positions_end : (i + 1) * step});
     return ranges;
 }
 

@@ -68,17 +68,17 @@ private:
 
 // A large ext4 folder keeps its entries in a tree by the hash of their names. getdents64 gives them in the order
 // of their positions, 63-bit numbers made of the hashes, and each record's d_off is the position of the record
-// after it; a seek to any position starts the reading at the first entry from there on. So the positions past a
-// first buffer can be cut into ranges that are read at once, each on a descriptor of its own.
+// after it; a seek to any position starts the reading at the first entry from there on. So the positions can be
+// cut into ranges that are read at once, each on a descriptor of its own.
 struct PositionRange {
     std::uint64_t from;
     std::uint64_t to;  // past the range
 };
 
-// The ranges, about equal, into which to cut the rest of a folder whose first buffer `first` was read from its
-// start: at most `most`, and about one for each buffer that is still to come. None where the folder does not
-// keep its entries in hash order or is not large enough for that to pay.
-std::vector<PositionRange> hash_order_ranges(int folder, const Records& first, std::size_t most);
+// The ranges, about equal, into which to cut a folder read `read_bytes` at a time: at most `most`, and about one
+// for each buffer it takes. None where the folder does not keep its entries in hash order or takes less than two
+// buffers.
+std::vector<PositionRange> hash_order_ranges(int folder, std::size_t read_bytes, std::size_t most);
 
 // Of `records`, whose first record lies at `position` or after it, the records that lie before `to`: the bytes
 // they take, `position` becoming that of the record after the last of them; nothing where a position goes back.

@@ -101,12 +101,10 @@ TEST_F(ListingTest, AFolderReadInManyBuffersListsAsInOne) {
                 << c.count << " entries, " << read_bytes << " bytes a read";
         }
         const helpers::FileDescriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        Records first;
-        ASSERT_TRUE(read_records(opened.get(), first, 512, folder).ok());
         struct statfs system {};
         ASSERT_EQ(::fstatfs(opened.get(), &system), 0);
         if (system.f_type == EXT4_SUPER_MAGIC)
-            EXPECT_EQ(!hash_order_ranges(opened.get(), first, 4).empty(), c.in_ranges_on_ext4) << c.count;
+            EXPECT_EQ(!hash_order_ranges(opened.get(), 512, 4).empty(), c.in_ranges_on_ext4) << c.count;
         else
             std::cout << "the temporary folder is not on ext4: every listing here was read in turn\n";
     }
