@@ -17,11 +17,13 @@ namespace kestovar::shell {
 inline constexpr std::size_t listing_read_bytes = std::size_t{256} << 10;
 
 // Called once for each name left out of a listing because it is not valid UTF-8: the page could not name it back.
+// The parts of a large folder call it from the threads that read them, possibly at once.
 using LeftOut = std::function<void()>;
 
 // The folder's listing in its compact form (see ipc::Reply::listing), sorted by name. The kind comes from the
 // folder's own records; a file system that does not say is asked per entry. Reads `read_bytes` of records at a
-// time; while one buffer is sorted in, the next is read on a thread of its own.
+// time: a large folder in hash order in a few ranges at once (see hash_order_ranges), any other in turn, the next
+// buffer read on a thread of its own while one is sorted in.
 Result<std::string> list_folder(const std::filesystem::path& path, const LeftOut& left_out,
                                 std::size_t read_bytes = listing_read_bytes);
 
