@@ -197,7 +197,9 @@ std::string ListingBuilder::finish() && {
     }
     std::string listing(2 * count + name_bytes_, '\0');
     char* kinds = listing.data();
-    char* names = kinds + count;
+    char* const names_start = kinds + count;
+    char* names = names_start;
+    const Entry* last = nullptr;
     while (!runs.empty()) {
         const auto least = std::min_element(runs.begin(), runs.end(),
                                             [](const Run& a, const Run& b) { return ByName{}(*a.next, *b.next); });
@@ -206,8 +208,17 @@ std::string ListingBuilder::finish() && {
         // seldom waits for memory (about half the time of this loop for 100,000 entries).
         if (least->end - least->next > 2) __builtin_prefetch(least->next[2].name);
         if (least->next == least->end) runs.erase(least);
+        // A folder names each entry once; a record that two ranges both read (a range that holds no entry of its
+        // own begins with the next range's first) is listed once.
+        if (last && last->length == entry.length && std::memcmp(last->name, entry.name, entry.length) == 0) continue;
+        last = &entry;
         *kinds++ = entry.kind;
         names = std::copy_n(entry.name, entry.length, names + 1);  // each name after a NUL
+    }
+    if (kinds != names_start) {  // entries were listed once only: the names close up behind the kinds
+        std::memmove(kinds, names_start, static_cast<std::size_t>(names - names_start));
+        listing.resize(static_cast<std::size_t>(kinds - listing.data()) +
+                       static_cast<std::size_t>(names - names_start));
     }
     return listing;
 }

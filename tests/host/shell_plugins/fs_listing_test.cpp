@@ -156,6 +156,24 @@ TEST_F(ListingTest, EntriesWhoseRecordHasNoKindAreAskedForIt) {
     EXPECT_EQ(left_out, 0u);
 }
 
+// An empty range begins at the first record of the range after it, so both parts hold that record.
+TEST_F(ListingTest, ARecordThatTwoPartsReadIsListedOnce) {
+    fs::create_directories(folder);
+    const helpers::FileDescriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(opened.valid());
+    ListingBuilder first(opened.get(), [] {});
+    first.add(records_of({{"b"}, {"a"}}));
+    first.add(records_of({{"c"}}));
+    ListingBuilder empty_range(opened.get(), [] {});
+    empty_range.add(records_of({{"d", DT_DIR}}));
+    ListingBuilder next_range(opened.get(), [] {});
+    next_range.add(records_of({{"d", DT_DIR}, {"e"}}));
+    ListingBuilder listing(opened.get(), [] {});
+    for (ListingBuilder* part : {&first, &empty_range, &next_range}) listing.add(std::move(*part));
+    EXPECT_EQ(std::move(listing).finish(),
+              compact_listing({{"a", 'f'}, {"b", 'f'}, {"c", 'f'}, {"d", 'd'}, {"e", 'f'}}));
+}
+
 TEST_F(ListingTest, NamesThatAreNotUtf8AreLeftOutEachReported) {
     for (const std::string name : {"kept.txt", "bad \xff.txt", "cut \xc3", "kept \u00fc"}) write(folder / name, "");
     const Result<std::string> listing = list();
