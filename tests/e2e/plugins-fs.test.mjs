@@ -175,6 +175,19 @@ for (const [label, count] of [["a small listing", 10], ["a listing of 100,000 en
   });
 }
 
+// A JSON answer of more than 1 MiB reaches the page as a file the extension reads, as a listing does.
+test("a JSON answer larger than 1 MiB reaches the page whole; a token that names no file is refused", async () => {
+  const answer = await app.evaluate(
+    `const part = 'é " \\\\ \\n 🎨 '.repeat(100000);
+     const joined = await window.__KESTOVAR__.path.join("/", part);
+     const files = window.__KESTOVAR_FILES__;
+     const refused = (take) => new Promise((resolve) => take("no-such-token", () => resolve("taken"), resolve));
+     return [joined === "/" + part, new TextEncoder().encode(joined).length > 1 << 20,
+             await refused(files.takeText), await refused(files.takeJson)];`,
+  );
+  assert.deepEqual(answer, { ok: true, value: [true, true, "no file was sent for this answer", "no file was sent for this answer"] });
+});
+
 test("a command naming a body that was never sent ahead is refused and writes nothing", async () => {
   const target = path.join(appData, "partial.bin");
   const answer = await app.evaluate(

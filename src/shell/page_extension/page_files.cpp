@@ -2,7 +2,8 @@
 // carries bodies in 8 KiB steps and holds the page's thread while it sends them.
 // - take(token, piece, done, fail): the host opened a file for the page (after its scope check) and sent it here
 //   under `token`; it is read on a thread of this process and handed to the page's code piece by piece.
-// - takeJson(token, done, fail): the same for a JSON answer; `done` gets its value.
+// - takeJson(token, done, fail): a JSON answer the host sent as a file of memory, read at once; `done` gets its
+//   value.
 // - takeText(token, done, fail): the same for a text answer; `done` gets it as one string.
 // - put(size, fill, done, fail): the page's code fills the pieces of `size` bytes; they go into a file of memory
 //   that is then sent to the host, and `done` gets the token the page's command names it by.
@@ -96,12 +97,14 @@ void finish(Pump* pump, const std::function<void()>& answer) {
     if (pump->in_flight == 0) delete pump;
 }
 
+void call_with_text(JSCContext* context, JSCValue* function, const std::string& text) {
+    JSCValue* value = jsc_value_new_string(context, text.c_str());
+    call_with_value(function, value);
+    g_object_unref(value);
+}
+
 void fail(Pump* pump, const std::string& reason) {
-    finish(pump, [&] {
-        JSCValue* message = jsc_value_new_string(pump->context, reason.c_str());
-        call_with_value(pump->fail, message);
-        g_object_unref(message);
-    });
+    finish(pump, [&] { call_with_text(pump->context, pump->fail, reason); });
 }
 
 // Buffers of the page's heap (memory from elsewhere is not allowed in it) that native code may write.
@@ -227,33 +230,28 @@ int read_whole(int fd, std::string& text) {
     return 0;
 }
 
-// An answer the host sent as a file, read on the file thread and turned into the page's value on the main
-// thread by `value_of` (nothing when the text does not make one), without a copy of its bytes in the page first.
+// An answer the host sent as a file of memory, turned into the page's value by `value_of` (nothing when the text
+// does not make one) at once: reading memory takes no longer than the copy the value is made of, and a hop to the
+// file thread and back would wait behind the page's rendering.
 void take_value(const char* token, JSCValue* done, JSCValue* fail_function,
-                std::function<JSCValue*(JSCContext*, std::string&)> value_of, const char* unreadable) {
+                const std::function<JSCValue*(JSCContext*, std::string&)>& value_of, const char* unreadable) {
+    JSCContext* context = jsc_value_get_context(done);
     const auto found = arrived.find(token != nullptr ? token : "");
-    Pump* pump = new_pump(-1, 0, done, done, fail_function);
-    if (found == arrived.end()) return fail(pump, "no file was sent for this answer");
-    pump->fd = found->second;
+    if (found == arrived.end()) return call_with_text(context, fail_function, "no file was sent for this answer");
+    const int fd = found->second;
     arrived.erase(found);
-    ++pump->in_flight;
-    auto text = std::make_shared<std::string>();
-    file_thread().post([pump, text, value_of = std::move(value_of), unreadable, fd = pump->fd] {
-        const int error = read_whole(fd, *text);
-        on_main([pump, text, value_of, unreadable, error] {
-            --pump->in_flight;
-            if (pump->finished || pump->abandoned()) return finish(pump, [] {});
-            if (error != 0) return fail(pump, std::strerror(error));
-            JSCValue* value = value_of(pump->context, *text);
-            if (value == nullptr || jsc_context_get_exception(pump->context) != nullptr) {
-                jsc_context_clear_exception(pump->context);
-                if (value != nullptr) g_object_unref(value);
-                return fail(pump, unreadable);
-            }
-            finish(pump, [pump, value] { call_with_value(pump->done, value); });
-            g_object_unref(value);
-        });
-    });
+    std::string text;
+    const int error = read_whole(fd, text);
+    close(fd);
+    if (error != 0) return call_with_text(context, fail_function, std::strerror(error));
+    JSCValue* value = value_of(context, text);
+    if (value == nullptr || jsc_context_get_exception(context) != nullptr) {
+        jsc_context_clear_exception(context);
+        if (value != nullptr) g_object_unref(value);
+        return call_with_text(context, fail_function, unreadable);
+    }
+    call_with_value(done, value);
+    g_object_unref(value);
 }
 
 // A JSON answer: parsed natively.

@@ -2,14 +2,13 @@
 
 #include "embedded_files.h"
 #include "fs_files.h"
+#include "fs_listing.h"
 #include "fs_place.h"
 #include "fs_write.h"
 #include "json_limits.h"
 #include "path_plugin.h"
-#include "text.h"
 #include "arguments.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <glib.h>
 #include <sys/stat.h>
@@ -221,69 +220,6 @@ Result<void> rename_entry(PlaceInScope from, PlaceInScope to) {
     return {};
 }
 
-// The kind of one entry in a compact listing, as the page's bindings read it back.
-char kind_code(unsigned char type) {
-    switch (type) {
-        case DT_DIR:
-            return 'd';
-        case DT_REG:
-            return 'f';
-        case DT_LNK:
-            return 'l';
-        default:
-            return '-';
-    }
-}
-
-// The listing in its compact form (see ipc::Reply::listing), sorted by name. The kind comes from the folder's
-// own entry; a file system that does not say is asked per entry.
-Result<std::string> list_folder(const Shell& shell, const fs::path& path) {
-    DIR* folder = ::opendir(path.c_str());
-    if (folder == nullptr) return errno_failure_on(errno, path.string());
-    const std::unique_ptr<DIR, int (*)(DIR*)> closing(folder, ::closedir);
-    std::string names;  // every name, one after the other; the entries point into it once it is whole
-    struct Entry {
-        std::size_t at;
-        std::size_t length;
-        char kind;
-    };
-    std::vector<Entry> entries;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(folder);
-        if (entry == nullptr) break;
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        if (!helpers::is_valid_utf8(name)) {
-            // The page could not name it back; it is left out rather than shown under a wrong name.
-            shell.log("warn", "read_dir left out a name that is not valid UTF-8 in " + path.string());
-            continue;
-        }
-        unsigned char type = entry->d_type;
-        if (type == DT_UNKNOWN) {
-            struct stat info {};
-            if (::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-                continue;  // removed meanwhile
-            type = IFTODT(info.st_mode);
-        }
-        entries.push_back({names.size(), name.size(), kind_code(type)});
-        names += name;
-    }
-    if (errno != 0) return errno_failure_on(errno, path.string());
-    const auto name_of = [&names](const Entry& entry) {
-        return std::string_view(names).substr(entry.at, entry.length);
-    };
-    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) { return name_of(a) < name_of(b); });
-    std::string listing;
-    listing.reserve(2 * entries.size() + names.size());
-    for (const Entry& entry : entries) listing += entry.kind;
-    for (const Entry& entry : entries) {
-        listing += '\0';
-        listing += name_of(entry);
-    }
-    return listing;
-}
-
 json milliseconds(const struct statx_timestamp& time) {
     return static_cast<std::int64_t>(time.tv_sec) * 1000 + time.tv_nsec / 1'000'000;
 }
@@ -391,7 +327,10 @@ Plugin make_fs_plugin() {
     commands["read_dir"] = in_background(
         [](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) -> Result<ipc::Reply> {
             KESTOVAR_TRY(path, path_argument(shell, request, grants, "read_dir"));
-            KESTOVAR_TRY(listing, list_folder(shell, path));
+            const auto left_out = [&] {
+                shell.log("warn", "read_dir left out a name that is not valid UTF-8 in " + path.string());
+            };
+            KESTOVAR_TRY(listing, list_folder(path, left_out));
             return ipc::Reply::folder_listing(std::move(listing));
         });
     commands["stat"] = in_background(

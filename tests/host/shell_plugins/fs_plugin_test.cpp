@@ -242,14 +242,6 @@ TEST_F(FsPluginTest, RemovingAFolderNeverFollowsItsLinks) {
     EXPECT_EQ(read(app_data() / "shared" / "keep.txt"), "keep");
 }
 
-// The compact listing: one kind code per entry, then each name after a NUL.
-std::string compact_listing(const std::vector<std::pair<std::string, char>>& entries) {
-    std::string listing;
-    for (const auto& [name, kind] : entries) listing += kind;
-    for (const auto& [name, kind] : entries) listing += '\0' + name;
-    return listing;
-}
-
 TEST_F(FsPluginTest, ReadDirAnswersTheSortedNamesAndOneKindCodeEach) {
     const fs::path folder = app_data() / "Projects";
     write(folder / "b.json", "{}");

@@ -12,10 +12,21 @@
 #include <future>
 #include <iterator>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
 namespace kestovar::shell::testing {
+
+// The compact listing: one kind code per entry, then each name after a NUL.
+inline std::string compact_listing(const std::vector<std::pair<std::string, char>>& entries) {
+    std::string listing;
+    for (const auto& [name, kind] : entries) listing += kind;
+    for (const auto& [name, kind] : entries) listing += '\0' + name;
+    return listing;
+}
 
 // A shell whose three scope folders lie in a fresh temporary folder, beside one that no scope opens.
 class PluginHarness : public ::testing::Test {
