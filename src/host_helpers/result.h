@@ -22,8 +22,8 @@ inline Failure errno_failure(int error, std::string text) {
     return {std::move(text), std::error_code(error, std::generic_category())};
 }
 
-// The category of a module's own reasons, an enum whose values start at 1. A module makes its enum a code by
-// specialising std::is_error_code_enum and giving `make_error_code(E)` that returns `{int(e), reasons_of<E>(name)}`.
+// The category of a module's own reasons, an enum whose values start at 1. A module makes its enum a code with
+// KESTOVAR_REASONS below.
 template <class E>
 requires std::is_enum_v<E>
 const std::error_category& reasons_of(const char* module) {
@@ -88,6 +88,18 @@ private:
 };
 
 }  // namespace kestovar
+
+// Makes `Enum`, a module's own reasons in `Namespace`, an error code whose category is named `module`: the
+// specialisation of std::is_error_code_enum and the `make_error_code` that the code's constructor finds. Stands outside
+// every namespace.
+#define KESTOVAR_REASONS(Namespace, Enum, module)                                \
+    template <>                                                                  \
+    struct std::is_error_code_enum<Namespace::Enum> : std::true_type {};         \
+    namespace Namespace {                                                        \
+    inline std::error_code make_error_code(Enum reason) {                        \
+        return {static_cast<int>(reason), ::kestovar::reasons_of<Enum>(module)}; \
+    }                                                                            \
+    }
 
 // Binds `name` to the value of the Result `expression`, or returns its failure from the function around it.
 #define KESTOVAR_TRY(name, expression)                                          \

@@ -152,10 +152,14 @@ private:
     std::vector<char> written_;  // one per entry, set from the worker threads
 };
 
-void refuse(const fs::path& archive, const std::string& why, std::ostream& errors) {
-    const std::string line = "Not extracting " + archive.string() + ": " + why;
-    errors << line << '\n';
+// The failure of an extraction, told to the host log too.
+Failure extraction_failure(std::string line, std::error_code code) {
     kestovar::host_log::error(line, log_target);
+    return {std::move(line), code};
+}
+
+Failure refused(const fs::path& archive, const Failure& why) {
+    return extraction_failure("Not extracting " + archive.string() + ": " + why.text, why.code);
 }
 
 unsigned extraction_threads(const std::vector<EntryWork>& works) {
@@ -209,82 +213,79 @@ private:
 
 }  // namespace
 
-bool extract_archive(const fs::path& archive_path, const fs::path& target, const ExtractOptions& options,
-                     std::ostream& errors, std::vector<LeftOutEntry>* left_out) {
-    {
-        const kestovar::helpers::FileDescriptor archive(::open(archive_path.c_str(), O_RDONLY | O_CLOEXEC));
-        if (!archive.valid()) return false;
-        auto directory = read_central_directory(archive.get());
-        Result<void> checked = directory.ok() ? check_archive_limits(directory.value()) : Failure{directory.error()};
-        if (!checked.ok()) {
-            refuse(archive_path, checked.error(), errors);
-            return false;
-        }
+Result<ArchiveFile> open_archive(const fs::path& archive) {
+    ArchiveFile file{.path = archive,
+                     .fd = kestovar::helpers::FileDescriptor(::open(archive.c_str(), O_RDONLY | O_CLOEXEC))};
+    if (!file.fd.valid()) return kestovar::helpers::last_errno_failure(archive);
+    return file;
+}
 
-        const app::copy_utils::RewriteRules rules{.path_to_replace = options.path_to_replace,
-                                                  .bp_folder_name = options.bp_folder_name,
-                                                  .rp_folder_name = options.rp_folder_name,
-                                                  .relocate = options.relocate};
-        const ContainedPath root{.root = target};
-        std::vector<EntryWork> works;
-        std::vector<std::string> reports(directory.value().entries.size());
-        works.reserve(directory.value().entries.size());
-        const EntrySelection selection{
-            .below = options.entries_below, .left_out = options.left_out, .left_out_folders = options.left_out_folders};
-        for (size_t i = 0; i < directory.value().entries.size(); ++i) {
-            works.push_back(plan_entry(directory.value().entries[i], rules, root, reports[i], selection));
-            if (left_out != nullptr && works.back().left_out)
-                left_out->push_back({.name = works.back().name, .reason = *works.back().left_out});
-        }
+Result<void> extract_archive(ArchiveFile archive, const fs::path& target, const ExtractOptions& options,
+                             std::ostream& reports, std::vector<LeftOutEntry>* left_out) {
+    const fs::path& archive_path = archive.path;
+    auto directory = read_central_directory(archive.fd.get());
+    Result<void> checked = directory.ok() ? check_archive_limits(directory.value()) : directory.failure();
+    if (!checked.ok()) return refused(archive_path, checked.failure());
 
-        const SpaceNeed need = space_needed(works);
-        if (const auto room = check_free_space(target, need); !room.ok()) {
-            refuse(archive_path, room.error(), errors);
-            return false;
-        }
+    const app::copy_utils::RewriteRules rules{.path_to_replace = options.path_to_replace,
+                                              .bp_folder_name = options.bp_folder_name,
+                                              .rp_folder_name = options.rp_folder_name,
+                                              .relocate = options.relocate};
+    const ContainedPath root{.root = target};
+    std::vector<EntryWork> works;
+    std::vector<std::string> entry_reports(directory.value().entries.size());
+    works.reserve(directory.value().entries.size());
+    const EntrySelection selection{
+        .below = options.entries_below, .left_out = options.left_out, .left_out_folders = options.left_out_folders};
+    for (size_t i = 0; i < directory.value().entries.size(); ++i) {
+        works.push_back(plan_entry(directory.value().entries[i], rules, root, entry_reports[i], selection));
+        if (left_out != nullptr && works.back().left_out)
+            left_out->push_back({.name = works.back().name, .reason = *works.back().left_out});
+    }
 
-        Progress progress(archive_path, works.size(), need.bytes);
-        Undo undo(works);
-        std::atomic<bool> lied = false;
-        const auto extract = [&](size_t i, Worker& worker) {
-            if (lied.load(std::memory_order_relaxed) || !works[i].path) return;
-            if (!works[i].folder) undo.wrote(i);
-            if (extract_entry(archive.get(), directory.value(), works[i], worker, reports[i])) lied = true;
-        };
-        const auto done = [&](size_t i) {
-            errors << reports[i];
-            progress.advance(works[i].path && !works[i].folder ? works[i].entry->size : 0);
-        };
-        const unsigned threads = extraction_threads(works);
-        if (threads > 1) {
-            std::mutex large_decoder;
-            run_in_order(
-                works.size(), threads, neighbour_run, [&] { return Worker{.large_decoder = &large_decoder}; }, extract,
-                done);
-        } else {
-            Worker worker;
-            for (size_t i = 0; i < works.size(); ++i) {
-                extract(i, worker);
-                done(i);
-            }
-        }
-        progress.finish();
-        if (lied) {
-            undo.take_back(works);
-            const std::string line = "Stopped extracting " + archive_path.string() +
-                                     ": an entry held more than it declared; everything extracted was removed";
-            errors << line << '\n';
-            kestovar::host_log::error(line, log_target);
-            return false;
+    const SpaceNeed need = space_needed(works);
+    if (const auto room = check_free_space(target, need); !room.ok()) return refused(archive_path, room.failure());
+
+    Progress progress(archive_path, works.size(), need.bytes);
+    Undo undo(works);
+    std::atomic<bool> lied = false;
+    const auto extract = [&](size_t i, Worker& worker) {
+        if (lied.load(std::memory_order_relaxed) || !works[i].path) return;
+        if (!works[i].folder) undo.wrote(i);
+        if (extract_entry(archive.fd.get(), directory.value(), works[i], worker, entry_reports[i])) lied = true;
+    };
+    const auto done = [&](size_t i) {
+        reports << entry_reports[i];
+        progress.advance(works[i].path && !works[i].folder ? works[i].entry->size : 0);
+    };
+    const unsigned threads = extraction_threads(works);
+    if (threads > 1) {
+        std::mutex large_decoder;
+        run_in_order(
+            works.size(), threads, neighbour_run, [&] { return Worker{.large_decoder = &large_decoder}; }, extract,
+            done);
+    } else {
+        Worker worker;
+        for (size_t i = 0; i < works.size(); ++i) {
+            extract(i, worker);
+            done(i);
         }
     }
+    progress.finish();
+    if (lied) {
+        undo.take_back(works);
+        return extraction_failure("Stopped extracting " + archive_path.string() +
+                                      ": an entry held more than it declared; everything extracted was removed",
+                                  ZipError::over_declared_size);
+    }
+    archive.fd.reset();
 
     if (options.delete_file) {
         std::error_code error;
         fs::remove(archive_path, error);
-        if (error) errors << "Error deleting file " << archive_path.string() << ": " << error.message() << '\n';
+        if (error) reports << "Error deleting file " << archive_path.string() << ": " << error.message() << '\n';
     }
-    return true;
+    return {};
 }
 
 }  // namespace kestovar::zip_utils

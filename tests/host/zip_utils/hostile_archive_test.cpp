@@ -37,10 +37,13 @@ TEST_F(Extraction, AnEntryNeverWritesMoreThanItDeclaresInAnyMethod) {
         EXPECT_FALSE(extract()) << method;
         EXPECT_FALSE(fs::exists(target())) << method;
         EXPECT_EQ(errors_.str(), copy_error(target() / "liar.bin",
-                                            "the entry holds more than its declared 1024 bytes; the file was removed") +
-                                     "Stopped extracting " + archive().string() +
-                                     ": an entry held more than it declared; everything extracted was removed\n")
+                                            "the entry holds more than its declared 1024 bytes; the file was removed"))
             << method;
+        ASSERT_TRUE(failure_) << method;
+        EXPECT_EQ(failure_->text, "Stopped extracting " + archive().string() +
+                                      ": an entry held more than it declared; everything extracted was removed")
+            << method;
+        EXPECT_EQ(failure_->code, kestovar::zip_utils::ZipError::over_declared_size) << method;
     }
 }
 
@@ -110,21 +113,24 @@ TEST_F(Extraction, AnArchiveLargerThanTheFreeSpaceIsRefusedWritingNothing) {
     const auto status = run_with_small_file_system(
         small, 4 << 20,
         [&] {
-            std::ostringstream errors;
-            const bool bomb_extracted = extract_archive(bomb, small / "bomb", {}, errors);
+            std::ostringstream reports;
+            const auto bomb_extracted = open_and_extract(bomb, small / "bomb", {}, reports);
             const bool bomb_wrote = fs::exists(small / "bomb");
-            std::ofstream(root_ / "errors.txt") << errors.str();
-            const bool fitting_extracted = extract_archive(fitting, small / "fitting", {}, errors);
+            const bool bomb_would_not_fit =
+                !bomb_extracted.ok() && bomb_extracted.code() == kestovar::zip_utils::ZipError::would_not_fit;
+            std::ofstream(root_ / "errors.txt") << (bomb_extracted.ok() ? "" : bomb_extracted.error());
+            const bool fitting_extracted = open_and_extract(fitting, small / "fitting", {}, reports).ok();
             const bool fitting_wrote = fs::file_size(small / "fitting/a/b.txt") == 100000;
-            return (bomb_extracted ? 1 : 0) | (bomb_wrote ? 2 : 0) | (fitting_extracted ? 0 : 4) |
-                   (fitting_wrote ? 0 : 8);
+            return (bomb_extracted.ok() ? 1 : 0) | (bomb_wrote ? 2 : 0) | (fitting_extracted ? 0 : 4) |
+                   (fitting_wrote ? 0 : 8) | (bomb_would_not_fit ? 0 : 16) | (reports.str().empty() ? 0 : 32);
         },
         skip);
     if (!status) GTEST_SKIP() << skip;
-    EXPECT_EQ(*status, 0) << "bits: 1 bomb extracted, 2 bomb wrote, 4 fitting refused, 8 fitting not written";
+    EXPECT_EQ(*status, 0) << "bits: 1 bomb extracted, 2 bomb wrote, 4 fitting refused, 8 fitting not written, "
+                             "16 another reason than no room, 32 an entry reported";
     const std::string errors = read_file(root_ / "errors.txt");
     EXPECT_TRUE(errors.starts_with("Not extracting " + bomb.string() + ": it needs about 6"));
-    EXPECT_TRUE(errors.ends_with(" MiB and the file system of " + (small / "bomb").string() + " has 4.0 MiB free\n"))
+    EXPECT_TRUE(errors.ends_with(" MiB and the file system of " + (small / "bomb").string() + " has 4.0 MiB free"))
         << errors;
 }
 
