@@ -25,6 +25,7 @@ using kestovar::helpers::copy_through_buffer;
 using kestovar::helpers::errno_text;
 using kestovar::helpers::FileDescriptor;
 using kestovar::helpers::FileIdentity;
+using kestovar::helpers::last_errno_failure;
 
 namespace fs = std::filesystem;
 
@@ -94,7 +95,7 @@ Result<void> copy_bytes(int from, int to) {
         }
         if (errno == EINTR) continue;
         if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) break;
-        return Failure{errno_text(errno)};
+        return last_errno_failure();
     }
     return copy_through_buffer(from, moved_so_far, to);
 }
@@ -102,8 +103,8 @@ Result<void> copy_bytes(int from, int to) {
 Result<void> copy_file(const Level& level, const char* name, const ContainedPath& target,
                        std::span<const std::string> below) {
     const FileDescriptor from(::openat(level.source, name, O_RDONLY | O_CLOEXEC));
-    if (!from.valid()) return Failure{errno_text(errno)};
-    if (below.empty()) return Failure{errno_text(EISDIR)};
+    if (!from.valid()) return last_errno_failure();
+    if (below.empty()) return errno_failure(EISDIR, errno_text(EISDIR));
     FileDescriptor parent_owned;
     int parent = level.target_fd;
     if (below.size() > 1 || parent < 0) {
@@ -111,7 +112,7 @@ Result<void> copy_file(const Level& level, const char* name, const ContainedPath
         parent_owned.reset(open_target_folder(level, target.parent(), below.first(below.size() - 1), error));
         if (!parent_owned.valid()) {
             copy_error("Error creating parent directory " + target.parent().full().string() + ": " + error.message());
-            return Failure{error.message()};
+            return Failure{error.message(), error};
         }
         parent = parent_owned.get();
     }
@@ -124,9 +125,9 @@ Result<void> copy_file(const Level& level, const char* name, const ContainedPath
         return {};
     }
     FileDescriptor to(::openat(parent, leaf, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!to.valid()) return Failure{errno_text(errno)};
+    if (!to.valid()) return last_errno_failure();
     auto copied = copy_bytes(from.get(), to.get());
-    if (::close(to.release()) != 0 && copied.ok()) copied = Failure{errno_text(errno)};
+    if (::close(to.release()) != 0 && copied.ok()) copied = last_errno_failure();
     return copied;
 }
 
@@ -149,7 +150,7 @@ bool leads_outside(const Level& level, const dirent& entry, const fs::path& sour
 Result<void> copy_subfolder(const Level& level, const char* name, const ContainedPath& target,
                             std::span<const std::string> below, CopyContext& context) {
     FileDescriptor source(::openat(level.source, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!source.valid()) return Failure{errno_text(errno)};
+    if (!source.valid()) return last_errno_failure();
     const auto identity = identity_of(source.get());
     if (identity && identity == context.root_identity) {
         return {};  // the target lies inside the source: do not copy it into itself
@@ -205,14 +206,14 @@ Result<void> copy_level(const Level& given, CopyContext& context) {
     if (!listing) {
         const int error = errno;
         if (listed >= 0) ::close(listed);
-        return Failure{errno_text(error)};
+        return errno_failure(error, errno_text(error));
     }
     const bool at_root = level.target.components.size() == context.root.components.size();
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(listing.get());
         if (entry == nullptr) {
-            if (errno != 0) return Failure{errno_text(errno)};
+            if (errno != 0) return last_errno_failure();
             break;
         }
         const std::string name = entry->d_name;
@@ -269,7 +270,7 @@ Result<bool> copy_folder(const fs::path& source, const fs::path& target,
         return false;
     }
     const FileDescriptor source_folder(::open(source.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!source_folder.valid()) return Failure{errno_text(errno)};
+    if (!source_folder.valid()) return last_errno_failure();
     CopyContext context;
     context.rules = {.path_to_replace = path_to_replace,
                      .bp_folder_name = bp_folder_name,
@@ -283,7 +284,7 @@ Result<bool> copy_folder(const fs::path& source, const fs::path& target,
     context.left_out_folders = left_out_folders;
     auto copied = copy_level(
         {.source = source_folder.get(), .source_path = source, .target = context.root, .target_fd = -1}, context);
-    if (!copied.ok()) return Failure{std::move(copied).error()};
+    if (!copied.ok()) return std::move(copied).failure();
     return true;
 }
 

@@ -10,9 +10,11 @@
 
 namespace kestovar {
 
-// Why something failed: the text the page or the log shows, and a code a caller can act on (an errno value, or
-// one of a module's own reasons; none where the text is all there is to tell).
+// Why something failed: the text the page or the log shows, and a code a caller can act on: an errno value, or one
+// of a module's own reasons. Both are always given, so that no failure goes without a code.
 struct Failure {
+    Failure(std::string text, std::error_code code) : text(std::move(text)), code(code) {}
+
     std::string text;
     std::error_code code;
 };

@@ -430,6 +430,13 @@ TEST_F(Dispatcher, ARangeReadGivesTheBytesUpToTheFilesEndAndNoMoreThanOneReadAll
         call(dispatcher, "read_file_range", {{"path", (root_ / "missing").string()}, {"offset", 0}, {"length", 1}});
     EXPECT_EQ(missing->error, "No such file or directory: " + (root_ / "missing").string());
 
+    // The reader's reasons, as a caller on the host sees them.
+    const std::tuple<fs::path, std::uint64_t, std::error_code> reasons[] = {
+        {root_ / "f.bin", max_range_bytes + 1, FileRangeError::too_long},
+        {root_, 1, FileRangeError::not_a_file},
+        {root_ / "missing", 1, std::make_error_code(std::errc::no_such_file_or_directory)},
+    };
+    for (const auto& [path, length, code] : reasons) EXPECT_EQ(read_file_range(path, 0, length).code(), code) << path;
 }
 
 TEST_F(Dispatcher, PathArgumentsOutsideTheScopeAreRejectedAndNothingRuns) {

@@ -120,7 +120,8 @@ TEST_F(Leftovers, AProjectFolderOfAnImportCutOffIsRemovedAndARunningOneKept) {
 TEST_F(Leftovers, NothingOfTheRunningSessionIsTaken) {
     SessionSlot slot;
     const BackgroundRunner run_now = [](std::function<void()> work) { work(); };
-    ASSERT_TRUE(start_session(slot, folder_, std::chrono::system_clock::now(), run_now, [](const std::string&) {}));
+    ASSERT_TRUE(
+        start_session(slot, folder_, std::chrono::system_clock::now(), run_now, [](const std::string&) {}).ok());
     const std::string uuid = *slot.uuid();
     // Its import and its save, as if they had begun before the start.
     const fs::path importing = project_marked_by("importing", uuid);
