@@ -77,10 +77,10 @@ bool skipped_by_name(const std::string& name) {
 
 // Opens the folder `path` that lies `below` the level's target; where the level's own
 // folder is missing, from the root (so that each failure is reported where it happens).
-int open_target_folder(const Level& level, const ContainedPath& path, std::span<const std::string> below,
-                       std::error_code& error) {
-    if (level.target_fd >= 0) return open_folder_below(level.target_fd, below, true, error);
-    return open_folders(path, true, error);
+Result<FileDescriptor> open_target_folder(const Level& level, const ContainedPath& path,
+                                          std::span<const std::string> below) {
+    if (level.target_fd >= 0) return open_folder_below(level.target_fd, below, true);
+    return open_folders(path, true);
 }
 
 // Moves the bytes through the kernel where it can, through a buffer otherwise.
@@ -108,12 +108,12 @@ Result<void> copy_file(const Level& level, const char* name, const ContainedPath
     FileDescriptor parent_owned;
     int parent = level.target_fd;
     if (below.size() > 1 || parent < 0) {
-        std::error_code error;
-        parent_owned.reset(open_target_folder(level, target.parent(), below.first(below.size() - 1), error));
-        if (!parent_owned.valid()) {
-            copy_error("Error creating parent directory " + target.parent().full().string() + ": " + error.message());
-            return Failure{error.message(), error};
+        auto opened = open_target_folder(level, target.parent(), below.first(below.size() - 1));
+        if (!opened.ok()) {
+            copy_error("Error creating parent directory " + target.parent().full().string() + ": " + opened.error());
+            return std::move(opened).failure();
         }
+        parent_owned = std::move(opened).value();
         parent = parent_owned.get();
     }
     const char* leaf = below.back().c_str();
@@ -160,10 +160,9 @@ Result<void> copy_subfolder(const Level& level, const char* name, const Containe
         copy_warning("Skipping folder that links back into the copy: " + (level.source_path / name).string());
         return {};
     }
-    std::error_code error;
-    const FileDescriptor target_folder(open_target_folder(level, target, below, error));
-    if (!target_folder.valid())
-        copy_error("Error creating directory " + target.full().string() + ": " + error.message());
+    auto opened = open_target_folder(level, target, below);
+    if (!opened.ok()) copy_error("Error creating directory " + target.full().string() + ": " + opened.error());
+    const FileDescriptor target_folder = opened.ok() ? std::move(opened).value() : FileDescriptor();
     if (identity) context.ancestors.push_back(*identity);
     auto copied = copy_level({.source = source.get(),
                               .source_path = level.source_path / name,
@@ -179,8 +178,9 @@ Result<void> copy_subfolder(const Level& level, const char* name, const Containe
 // empty source leaves nothing behind.
 void open_root_target(CopyContext& context, Level& level) {
     if (context.root_fd) return;
-    std::error_code ignored;
-    context.root_fd.emplace(open_root(context.root.root, true, ignored));
+    // A root that cannot be made fails each entry's copy, which reports it.
+    auto root = open_root(context.root.root, true);
+    context.root_fd.emplace(root.ok() ? std::move(root).value() : FileDescriptor());
     if (!context.root_fd->valid()) return;
     level.target_fd = context.root_fd->get();
     context.root_identity = identity_of(level.target_fd);

@@ -87,8 +87,8 @@ bool extract_entry(int fd, const CentralDirectory& directory, const EntryWork& w
                    std::string& report) {
     if (!work.path) return false;
     if (work.folder) {
-        if (const auto error = app::copy_utils::create_folders(*work.path)) {
-            report += "Error creating directory " + work.path->full().string() + ": " + error.message() + "\n";
+        if (const auto made = app::copy_utils::create_folders(*work.path); !made.ok()) {
+            report += "Error creating directory " + work.path->full().string() + ": " + made.error() + "\n";
         }
         return false;
     }
