@@ -84,14 +84,11 @@ Result<Unpacked> unpack_one(const OpenArchive& outer, const ArchiveEntry& entry,
     if (!file.valid()) return helpers::last_errno_failure(folder);
     std::vector<std::uint8_t> buffer(copy_block);
     for (;;) {
-        ReadError error;
-        const auto got = opened.reader->read(buffer.data(), buffer.size(), error);
-        if (!got) {
-            return refused(error.kind == ReadError::Kind::over_declared_size ? "entry_over_declared_size"
-                                                                             : unreadable_entry);
-        }
-        if (*got == 0) break;
-        KESTOVAR_CHECK(helpers::write_all(file.get(), buffer.data(), *got));
+        const auto got = opened.reader->read(buffer.data(), buffer.size());
+        if (!got.ok())
+            return refused(got.code() == ZipError::over_declared_size ? "entry_over_declared_size" : unreadable_entry);
+        if (got.value() == 0) break;
+        KESTOVAR_CHECK(helpers::write_all(file.get(), buffer.data(), got.value()));
     }
     auto directory = read_central_directory(file.get());
     const Result<void> checked =

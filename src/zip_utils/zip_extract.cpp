@@ -58,28 +58,28 @@ bool extract_file(EntryReader& reader, const ContainedPath& path, Worker& worker
         report += "Error creating file " + path.full().string() + ": " + created.error.message() + "\n";
         return false;
     }
-    std::optional<ReadError> failure;
+    std::optional<Failure> failure;
     for (;;) {
-        ReadError error;
-        const auto got = reader.read(worker.buffer.data(), worker.buffer.size(), error);
-        if (!got) {
-            failure = std::move(error);
+        auto got = reader.read(worker.buffer.data(), worker.buffer.size());
+        if (!got.ok()) {
+            failure = std::move(got).failure();
             break;
         }
-        if (*got == 0) break;
-        if (auto written = kestovar::helpers::write_all(fd, worker.buffer.data(), *got); !written.ok()) {
-            failure = ReadError{.text = std::move(written).error()};
+        if (got.value() == 0) break;
+        if (auto written = kestovar::helpers::write_all(fd, worker.buffer.data(), got.value()); !written.ok()) {
+            failure = std::move(written).failure();
             break;
         }
     }
-    if (::close(fd) != 0 && !failure) failure = ReadError{.text = kestovar::helpers::errno_text(errno)};
+    if (::close(fd) != 0 && !failure) failure = kestovar::helpers::last_errno_failure();
     if (!failure) return false;
-    if (failure->kind != ReadError::Kind::corrupt) {
+    const bool lied = failure->code == ZipError::over_declared_size;
+    if (lied || failure->code == ZipError::over_memory_limit) {
         worker.folders.remove_file(path);
         failure->text += "; the file was removed";
     }
     report += "Error copying file " + path.full().string() + ": " + failure->text + "\n";
-    return failure->kind == ReadError::Kind::over_declared_size;
+    return lied;
 }
 
 // Answers whether the entry held more than it declared.

@@ -20,6 +20,8 @@ enum class ZipError {
     entry_past_data,
     would_not_fit,       // what it would write needs more room than the file system has
     over_declared_size,  // an entry held more than it declares
+    damaged_entry,       // an entry's data does not decode, or its size or CRC-32 does not match
+    over_memory_limit,   // an entry's decoder would need more memory than allowed
     ended_early,         // the archive file ended before the size its directory gives
     name_outside,        // a packaged name that would lead outside the archive
     folder_loop,         // a folder link that leads back into the tree being packaged

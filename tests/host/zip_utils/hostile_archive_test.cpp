@@ -1,6 +1,10 @@
 // Archives built to hurt: lying sizes, bombs, greedy decoders, names the system cannot hold.
+#include <fcntl.h>
+
 #include <climits>
 
+#include "archive_reader.h"
+#include "entry_reader.h"
 #include "extraction_fixture.h"
 #include "log_capture.h"
 #include "small_file_system.h"
@@ -241,4 +245,33 @@ TEST_F(Extraction, ProgressGoesToTheHostLog) {
     EXPECT_EQ(log.text().substr(0, log.text().find('\n') + 1),
               "info Extracting " + archive().string() + ": 2 entries, 3.0 MiB\n");
     EXPECT_NE(log.text().find("info Extracted " + archive().string() + ": 2 entries in "), std::string::npos);
+}
+
+TEST_F(Extraction, TheEntryReaderTellsWhyAnEntryStops) {
+    using kestovar::zip_utils::ZipError;
+    const std::string content = sample_content(1 << 20, 9);
+    RawEntry liar = deflate_entry("liar.bin", content);
+    liar.size = 1024;
+    RawEntry damaged = stored_entry("damaged.bin", content);
+    damaged.crc ^= 1;
+    const std::pair<RawEntry, ZipError> cases[] = {
+        {liar, ZipError::over_declared_size},
+        {damaged, ZipError::damaged_entry},
+        {xz_entry_with_huge_dictionary("xz.bin", content), ZipError::over_memory_limit},
+        {zstd_entry_with_window("zstd.bin", content, 27), ZipError::over_memory_limit},
+    };
+    for (const auto& [entry, code] : cases) {
+        write_raw_zip(archive(), {entry});
+        const kestovar::helpers::FileDescriptor fd(::open(archive().c_str(), O_RDONLY | O_CLOEXEC));
+        const auto directory = kestovar::zip_utils::read_central_directory(fd.get());
+        ASSERT_TRUE(directory.ok()) << entry.name;
+        const auto opened = kestovar::zip_utils::open_entry(fd.get(), directory.value(), directory.value().entries[0]);
+        ASSERT_TRUE(opened.reader) << entry.name;
+        std::vector<std::uint8_t> buffer(1 << 16);
+        kestovar::Result<size_t> got = size_t{0};
+        do got = opened.reader->read(buffer.data(), buffer.size());
+        while (got.ok() && got.value() > 0);
+        ASSERT_FALSE(got.ok()) << entry.name;
+        EXPECT_EQ(got.code(), code) << entry.name << ": " << got.error();
+    }
 }
