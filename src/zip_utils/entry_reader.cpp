@@ -51,6 +51,8 @@ std::string mebibytes(std::uint64_t bytes) { return std::to_string((bytes + (1 <
 
 Failure corrupt(std::string text) { return {std::move(text), ZipError::damaged_entry}; }
 
+Failure unreadable(std::string text) { return {std::move(text), ZipError::unreadable_entry}; }
+
 // What a decoder tells when the data goes on past the entry's size; the reader says how far.
 Failure past_declared_size() { return {"the entry holds more than it declares", ZipError::over_declared_size}; }
 
@@ -178,18 +180,19 @@ public:
     // `properties` are the 5 property bytes of the ZIP LZMA header. Whether an end
     // marker follows is not trusted: the decoder accepts both forms. The dictionary
     // is held to the entry's size, which no valid stream can reach past.
-    static std::unique_ptr<LzmaDecoder> lzma(const std::uint8_t* properties, std::uint64_t size, std::string& refusal) {
+    static Result<std::unique_ptr<Decoder>> lzma(const std::uint8_t* properties, std::uint64_t size) {
         lzma_options_lzma options{};
         lzma_filter filter{.id = LZMA_FILTER_LZMA1EXT, .options = nullptr};
-        if (lzma_properties_decode(&filter, nullptr, properties, 5) != LZMA_OK) return nullptr;
+        if (lzma_properties_decode(&filter, nullptr, properties, 5) != LZMA_OK)
+            return unreadable("its LZMA properties do not read");
         options = *static_cast<lzma_options_lzma*>(filter.options);
         free(filter.options);
         const std::uint64_t needed =
             std::max<std::uint64_t>(LZMA_DICT_SIZE_MIN, std::min<std::uint64_t>(options.dict_size, size));
         if (needed > lzma_dictionary_limit) {
-            refusal = "its LZMA dictionary of " + mebibytes(needed) + " is more than the " +
-                      mebibytes(lzma_dictionary_limit) + " allowed";
-            return nullptr;
+            return Failure{"its LZMA dictionary of " + mebibytes(needed) + " is more than the " +
+                               mebibytes(lzma_dictionary_limit) + " allowed",
+                           ZipError::over_memory_limit};
         }
         auto decoder = std::unique_ptr<LzmaDecoder>(new LzmaDecoder);
         decoder->options_ = options;
@@ -201,8 +204,9 @@ public:
         const std::array<lzma_filter, 2> chain = {
             lzma_filter{.id = LZMA_FILTER_LZMA1EXT, .options = &decoder->options_},
             lzma_filter{.id = LZMA_VLI_UNKNOWN, .options = nullptr}};
-        if (lzma_raw_decoder(&decoder->stream_, chain.data()) != LZMA_OK) return nullptr;
-        return decoder;
+        if (lzma_raw_decoder(&decoder->stream_, chain.data()) != LZMA_OK)
+            return unreadable("its LZMA decoder cannot start");
+        return std::unique_ptr<Decoder>(std::move(decoder));
     }
     ~LzmaDecoder() override { lzma_end(&stream_); }
 
@@ -344,28 +348,32 @@ bool needs_large_decoder(const ArchiveEntry& entry) {
     return entry.method == method_lzma || entry.method == method_xz || entry.method == method_zstd;
 }
 
-OpenedEntry open_entry(int fd, const CentralDirectory& directory, const ArchiveEntry& entry) {
-    if ((entry.flags & (flag_encrypted | flag_strong_encryption | flag_masked_headers)) != 0) return {};
-    if (!is_readable_method(entry.method)) return {};
+Result<std::unique_ptr<EntryReader>> open_entry(int fd, const CentralDirectory& directory, const ArchiveEntry& entry) {
+    if ((entry.flags & (flag_encrypted | flag_strong_encryption | flag_masked_headers)) != 0)
+        return unreadable("it is encrypted");
+    if (!is_readable_method(entry.method))
+        return unreadable("its compression method " + std::to_string(entry.method) + " is not read");
+    const Failure damaged_header = unreadable("its local header is damaged");
     // One read for the local header and, as far as the directory's name and extra
     // lengths let us guess, the start of the data (all of it for a small entry).
-    if (entry.local_header_offset > directory.file_size) return {};
+    if (entry.local_header_offset > directory.file_size) return damaged_header;
     const std::uint64_t guess = local_header_size + entry.stored_name.size() + local_extra_guess +
                                 std::min<std::uint64_t>(entry.compressed_size, input_block);
     std::vector<std::uint8_t> head(static_cast<size_t>(
         std::max<std::uint64_t>(local_header_size, std::min(guess, directory.file_size - entry.local_header_offset))));
-    if (!kestovar::helpers::read_exactly(fd, entry.local_header_offset, head.data(), head.size()).ok()) return {};
+    if (!kestovar::helpers::read_exactly(fd, entry.local_header_offset, head.data(), head.size()).ok())
+        return damaged_header;
     const auto field16 = [&](size_t at) { return static_cast<std::uint32_t>(head[at] | (head[at + 1] << 8)); };
-    if ((field16(0) | (field16(2) << 16)) != local_header_signature) return {};
+    if ((field16(0) | (field16(2) << 16)) != local_header_signature) return damaged_header;
     size_t data_in_head = local_header_size + field16(26) + field16(28);
     EntryData data{.offset = entry.local_header_offset + data_in_head,
                    .compressed_size = entry.compressed_size,
                    .size = entry.size,
                    .crc = entry.crc};
-    if (data.offset > directory.file_size || data.compressed_size > directory.file_size - data.offset) return {};
+    if (data.offset > directory.file_size || data.compressed_size > directory.file_size - data.offset)
+        return damaged_header;
 
     std::unique_ptr<Decoder> decoder;
-    OpenedEntry opened;
     switch (entry.method) {
         case method_stored:
             decoder = std::make_unique<StoredDecoder>();
@@ -387,18 +395,18 @@ OpenedEntry open_entry(int fd, const CentralDirectory& directory, const ArchiveE
             if (data.compressed_size < lzma_header.size() ||
                 !kestovar::helpers::read_exactly(fd, data.offset, lzma_header.data(), lzma_header.size()).ok() ||
                 lzma_header[2] != 5 || lzma_header[3] != 0) {
-                return {};
+                return unreadable("its LZMA header is damaged");
             }
             data.offset += lzma_header.size();
             data.compressed_size -= lzma_header.size();
             data_in_head += lzma_header.size();
-            decoder = LzmaDecoder::lzma(lzma_header.data() + 4, entry.size, opened.refusal);
+            KESTOVAR_TRY(lzma, LzmaDecoder::lzma(lzma_header.data() + 4, entry.size));
+            decoder = std::move(lzma);
             break;
         }
     }
-    if (!decoder) return opened;
-    opened.reader = std::make_unique<EntryReader>(fd, data, std::move(decoder), std::move(head), data_in_head);
-    return opened;
+    if (!decoder) return unreadable("its decoder cannot start");
+    return std::make_unique<EntryReader>(fd, data, std::move(decoder), std::move(head), data_in_head);
 }
 
 }  // namespace kestovar::zip_utils

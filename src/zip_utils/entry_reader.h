@@ -63,19 +63,14 @@ private:
     std::uint32_t crc_ = 0;
 };
 
-struct OpenedEntry {
-    std::unique_ptr<EntryReader> reader;
-    // Why a readable entry is refused (a decoder limit); empty when it merely cannot
-    // be read (damaged header, encrypted, an unknown method).
-    std::string refusal;
-};
-
 // LZMA, XZ and Zstandard decoders may take tens of MiB each (up to the limits above);
 // the others a few.
 bool needs_large_decoder(const ArchiveEntry& entry);
 
 // Opens one entry of the archive on `fd`. Stored, Deflate, bzip2, LZMA, XZ and
-// Zstandard entries are read.
-OpenedEntry open_entry(int fd, const CentralDirectory& directory, const ArchiveEntry& entry);
+// Zstandard entries are read. Fails with ZipError::over_memory_limit for an entry refused
+// by a decoder limit, and ZipError::unreadable_entry for one that cannot be read at all
+// (encrypted, an unknown method, a damaged local header).
+Result<std::unique_ptr<EntryReader>> open_entry(int fd, const CentralDirectory& directory, const ArchiveEntry& entry);
 
 }  // namespace kestovar::zip_utils

@@ -79,12 +79,12 @@ Result<Unpacked> unpack_one(const OpenArchive& outer, const ArchiveEntry& entry,
         return Unpacked{.refusal = NestedRefusal{.entry = name, .reason = std::string(reason)}};
     };
     const auto opened = open_entry(outer.fd.get(), outer.directory, entry);
-    if (!opened.reader) return refused(unreadable_entry);
+    if (!opened.ok()) return refused(unreadable_entry);
     FileDescriptor file = unnamed_file(folder);
     if (!file.valid()) return helpers::last_errno_failure(folder);
     std::vector<std::uint8_t> buffer(copy_block);
     for (;;) {
-        const auto got = opened.reader->read(buffer.data(), buffer.size());
+        const auto got = opened.value()->read(buffer.data(), buffer.size());
         if (!got.ok())
             return refused(got.code() == ZipError::over_declared_size ? "entry_over_declared_size" : unreadable_entry);
         if (got.value() == 0) break;

@@ -98,12 +98,13 @@ bool extract_entry(int fd, const CentralDirectory& directory, const EntryWork& w
     }
     // Decoders are set up only now, for entries whose names passed.
     const auto opened = open_entry(fd, directory, *work.entry);
-    if (!opened.reader) {
-        if (!opened.refusal.empty())
-            report += "Skipping entry " + printable_name(work.name) + ": " + opened.refusal + "\n";
+    if (!opened.ok()) {
+        // An entry that cannot be read at all is passed over without a word; one a limit refuses is told.
+        if (opened.code() == ZipError::over_memory_limit)
+            report += "Skipping entry " + printable_name(work.name) + ": " + opened.error() + "\n";
         return false;
     }
-    return extract_file(*opened.reader, *work.path, worker, report);
+    return extract_file(*opened.value(), *work.path, worker, report);
 }
 
 // What an extraction that stops half-way takes back: the folders it made and the files

@@ -22,6 +22,7 @@ enum class ZipError {
     over_declared_size,  // an entry held more than it declares
     damaged_entry,       // an entry's data does not decode, or its size or CRC-32 does not match
     over_memory_limit,   // an entry's decoder would need more memory than allowed
+    unreadable_entry,    // an entry that cannot be read: encrypted, an unknown method, a damaged local header
     ended_early,         // the archive file ended before the size its directory gives
     name_outside,        // a packaged name that would lead outside the archive
     folder_loop,         // a folder link that leads back into the tree being packaged

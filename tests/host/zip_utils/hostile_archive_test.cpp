@@ -247,6 +247,22 @@ TEST_F(Extraction, ProgressGoesToTheHostLog) {
     EXPECT_NE(log.text().find("info Extracted " + archive().string() + ": 2 entries in "), std::string::npos);
 }
 
+namespace {
+
+// The one entry of an archive opened for reading, with the archive file it reads from.
+struct OnlyEntry {
+    explicit OnlyEntry(const fs::path& archive)
+        : fd(::open(archive.c_str(), O_RDONLY | O_CLOEXEC)), opened(open(fd.get())) {}
+    static kestovar::Result<std::unique_ptr<kestovar::zip_utils::EntryReader>> open(int fd) {
+        KESTOVAR_TRY(directory, kestovar::zip_utils::read_central_directory(fd));
+        return kestovar::zip_utils::open_entry(fd, directory, directory.entries.at(0));
+    }
+    kestovar::helpers::FileDescriptor fd;
+    kestovar::Result<std::unique_ptr<kestovar::zip_utils::EntryReader>> opened;
+};
+
+}  // namespace
+
 TEST_F(Extraction, TheEntryReaderTellsWhyAnEntryStops) {
     using kestovar::zip_utils::ZipError;
     const std::string content = sample_content(1 << 20, 9);
@@ -262,16 +278,38 @@ TEST_F(Extraction, TheEntryReaderTellsWhyAnEntryStops) {
     };
     for (const auto& [entry, code] : cases) {
         write_raw_zip(archive(), {entry});
-        const kestovar::helpers::FileDescriptor fd(::open(archive().c_str(), O_RDONLY | O_CLOEXEC));
-        const auto directory = kestovar::zip_utils::read_central_directory(fd.get());
-        ASSERT_TRUE(directory.ok()) << entry.name;
-        const auto opened = kestovar::zip_utils::open_entry(fd.get(), directory.value(), directory.value().entries[0]);
-        ASSERT_TRUE(opened.reader) << entry.name;
+        const OnlyEntry only(archive());
+        const auto& opened = only.opened;
+        ASSERT_TRUE(opened.ok()) << entry.name << ": " << opened.error();
         std::vector<std::uint8_t> buffer(1 << 16);
         kestovar::Result<size_t> got = size_t{0};
-        do got = opened.reader->read(buffer.data(), buffer.size());
+        do got = opened.value()->read(buffer.data(), buffer.size());
         while (got.ok() && got.value() > 0);
         ASSERT_FALSE(got.ok()) << entry.name;
         EXPECT_EQ(got.code(), code) << entry.name << ": " << got.error();
+    }
+}
+
+TEST_F(Extraction, OpeningAnEntryTellsWhyItCannotBeRead) {
+    using kestovar::zip_utils::ZipError;
+    const std::string content = sample_content(5000, 4);
+    RawEntry encrypted = stored_entry("encrypted.bin", content);
+    encrypted.flags |= 1;
+    RawEntry unknown_method = stored_entry("unknown.bin", content);
+    unknown_method.method = 99;
+    RawEntry greedy = lzma_entry_announcing("greedy.bin", content, 0xffffffff);
+    greedy.size = 128 << 20;
+    greedy.data += std::string(300 << 10, '\0');
+    const std::pair<RawEntry, ZipError> cases[] = {
+        {encrypted, ZipError::unreadable_entry},
+        {unknown_method, ZipError::unreadable_entry},
+        {greedy, ZipError::over_memory_limit},
+    };
+    for (const auto& [entry, code] : cases) {
+        write_raw_zip(archive(), {entry});
+        const OnlyEntry only(archive());
+        const auto& opened = only.opened;
+        ASSERT_FALSE(opened.ok()) << entry.name;
+        EXPECT_EQ(opened.code(), code) << entry.name << ": " << opened.error();
     }
 }
