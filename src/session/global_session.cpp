@@ -72,7 +72,9 @@ Result<void> start_session(SessionSlot& slot, const std::filesystem::path& app_d
             if (auto written = write_session_file(file, text); !written.ok()) {
                 report("Failed to write the session file: " + written.error());
             } else {
-                hold_session_folder(file.parent_path());  // before the page can learn the uuid
+                // Before the page can learn the uuid. A lock not taken is not reported, as before: another
+                // instance started meanwhile may then take this session's imports for leftovers.
+                (void)hold_session_folder(file.parent_path());
             }
             slot.mark_written();
         });

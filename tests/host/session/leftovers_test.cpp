@@ -138,5 +138,28 @@ TEST_F(Leftovers, NothingOfTheRunningSessionIsTaken) {
     EXPECT_TRUE(fs::exists(folder_ / "Sessions" / uuid / "session.json"));
 }
 
+TEST_F(Leftovers, HoldingTheSessionFolderTellsWhyItCannot) {
+    const fs::path held = folder_ / "Sessions" / live_session;
+    fs::create_directories(held);
+    const helpers::FileDescriptor other(::open(held.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_EQ(::flock(other.get(), LOCK_EX), 0);
+    const struct {
+        fs::path folder;
+        int code;
+    } cases[] = {
+        {folder_ / "Sessions" / missing_session, ENOENT},
+        {made(fs::path("Sessions") / dead_session), ENOTDIR},
+        {held, EWOULDBLOCK},
+    };
+    for (const auto& [folder, code] : cases) {
+        const auto holding = hold_session_folder(folder);
+        ASSERT_FALSE(holding.ok()) << folder;
+        EXPECT_EQ(holding.code(), std::error_code(code, std::generic_category())) << folder;
+        EXPECT_EQ(holding.error(), helpers::errno_text(code) + ": " + folder.string());
+    }
+    ASSERT_EQ(::flock(other.get(), LOCK_UN), 0);
+    EXPECT_TRUE(hold_session_folder(held).ok());
+}
+
 }  // namespace
 }  // namespace kestovar::session::testing
