@@ -353,25 +353,25 @@ Result<std::unique_ptr<EntryReader>> open_entry(int fd, const CentralDirectory& 
         return unreadable("it is encrypted");
     if (!is_readable_method(entry.method))
         return unreadable("its compression method " + std::to_string(entry.method) + " is not read");
-    const Failure damaged_header = unreadable("its local header is damaged");
+    const auto damaged_header = [] { return unreadable("its local header is damaged"); };
     // One read for the local header and, as far as the directory's name and extra
     // lengths let us guess, the start of the data (all of it for a small entry).
-    if (entry.local_header_offset > directory.file_size) return damaged_header;
+    if (entry.local_header_offset > directory.file_size) return damaged_header();
     const std::uint64_t guess = local_header_size + entry.stored_name.size() + local_extra_guess +
                                 std::min<std::uint64_t>(entry.compressed_size, input_block);
     std::vector<std::uint8_t> head(static_cast<size_t>(
         std::max<std::uint64_t>(local_header_size, std::min(guess, directory.file_size - entry.local_header_offset))));
     if (!kestovar::helpers::read_exactly(fd, entry.local_header_offset, head.data(), head.size()).ok())
-        return damaged_header;
+        return damaged_header();
     const auto field16 = [&](size_t at) { return static_cast<std::uint32_t>(head[at] | (head[at + 1] << 8)); };
-    if ((field16(0) | (field16(2) << 16)) != local_header_signature) return damaged_header;
+    if ((field16(0) | (field16(2) << 16)) != local_header_signature) return damaged_header();
     size_t data_in_head = local_header_size + field16(26) + field16(28);
     EntryData data{.offset = entry.local_header_offset + data_in_head,
                    .compressed_size = entry.compressed_size,
                    .size = entry.size,
                    .crc = entry.crc};
     if (data.offset > directory.file_size || data.compressed_size > directory.file_size - data.offset)
-        return damaged_header;
+        return damaged_header();
 
     std::unique_ptr<Decoder> decoder;
     switch (entry.method) {
