@@ -218,14 +218,28 @@ TreeWriter generate_world(const fs::path& world) {
     return write;
 }
 
+// Whether it was done; why not goes to standard error.
+bool done(const kestovar::Result<void>& result) {
+    if (!result.ok()) std::cerr << result.error() << '\n';
+    return result.ok();
+}
+
 bool package(const fs::path& tree, const fs::path& archive) {
-    return kestovar::zip_utils::package_folder({.folder = tree, .archive = archive}, std::cout, std::cerr);
+    auto output = kestovar::zip_utils::open_package_output(archive);
+    if (!output.ok()) return done(output.failure());
+    return done(kestovar::zip_utils::write_package({.folder = tree, .archive = archive}, std::move(output).value()));
+}
+
+bool extract(const fs::path& from, const fs::path& to) {
+    auto archive = kestovar::zip_utils::open_archive(from);
+    if (!archive.ok()) return done(archive.failure());
+    return done(kestovar::zip_utils::extract_archive(std::move(archive).value(), to, {}, std::cerr));
 }
 
 // Our side of a measurement, in the process the bench started for it.
 int run_ours(const std::string& what, const fs::path& from, const fs::path& to) {
     if (what == "package") return package(from, to) ? 0 : 1;
-    if (what == "extract") return kestovar::zip_utils::extract_archive(from, to, {}, std::cerr) ? 0 : 1;
+    if (what == "extract") return extract(from, to) ? 0 : 1;
     if (what == "copy") {
         const auto copied = kestovar::app::copy_utils::copy_folder(from, to, {}, {}, {});
         return copied.ok() && copied.value() ? 0 : 1;

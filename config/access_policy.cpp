@@ -226,7 +226,7 @@ Result<std::vector<Grant>> judge_call(const AccessList& policy, const Caller& ca
         return false;
     };
     const std::string wanted(key);
-    const Failure refusal{ipc::command_not_allowed(wanted)};
+    const Failure refusal{ipc::command_not_allowed(wanted), AccessError::not_allowed};
     if (const auto denied = policy.denied.find(wanted); denied != policy.denied.end()) {
         for (const Grant& grant : denied->second)
             if (grant.local_context == caller.local_origin) return refusal;

@@ -9,7 +9,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
+
+namespace kestovar {
+
+// Why the access policy refuses a call.
+enum class AccessError {
+    not_allowed = 1,  // no grant lets this caller send the command, or one denies it
+};
+
+}  // namespace kestovar
+
+KESTOVAR_REASONS(kestovar, AccessError, "access policy")
 
 namespace kestovar {
 
@@ -45,7 +57,8 @@ struct Caller {
     bool local_origin = false;  // the page came from the application's own scheme
 };
 
-// The grants that let the caller send the command, or the refusal "Command <key> not allowed by ACL".
+// The grants that let the caller send the command, or the refusal "Command <key> not allowed by ACL"
+// (AccessError::not_allowed).
 // Host commands (no "plugin:" prefix) are not judged and give an empty grant list.
 Result<std::vector<Grant>> judge_call(const AccessList& policy, const Caller& caller, std::string_view key);
 

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdint>
 
+#include "game_versions.h"
 #include "text.h"
 
 namespace kestovar::commands {
@@ -137,7 +138,7 @@ Result<std::string> decode_body(std::string_view body, std::optional<std::string
     if (const auto label = content_type ? charset_label(*content_type) : std::nullopt) {
         const std::string key = trim_lower(*label);
         const auto known = std::find_if(labels.begin(), labels.end(), [&](const Label& l) { return l.label == key; });
-        if (known == labels.end()) return Failure{"could not decode body as " + *label};
+        if (known == labels.end()) return Failure{"could not decode body as " + *label, GameVersionsError::read};
         charset = known->charset;
     }
     std::optional<std::string> text;
@@ -153,7 +154,8 @@ Result<std::string> decode_body(std::string_view body, std::optional<std::string
             text = decode_windows1252(body);
             break;
     }
-    if (!text) return Failure{"could not decode body as " + std::string(charset_name(charset))};
+    if (!text)
+        return Failure{"could not decode body as " + std::string(charset_name(charset)), GameVersionsError::read};
     return std::move(*text);
 }
 

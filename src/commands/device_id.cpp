@@ -174,9 +174,9 @@ MachineQueries mac_machine_queries(ProgramRunner run, std::function<std::optiona
         .hardware_query_name = "machine ID",
         .hardware_id = [run]() -> Result<std::string> {
             const auto output = run("ioreg", {"-rd1", "-c", "IOPlatformExpertDevice"});
-            if (!output) return Failure{"ioreg could not be started"};
+            if (!output) return Failure{"ioreg could not be started", DeviceIdError::tool_not_started};
             auto id = parse_platform_uuid(kestovar::helpers::to_valid_utf8(*output));
-            if (!id) return Failure{"no IOPlatformUUID line found in the ioreg output"};
+            if (!id) return Failure{"no IOPlatformUUID line found in the ioreg output", DeviceIdError::no_id};
             return std::move(*id);
         },
         .cpu_brand = std::move(cpu_brand),
@@ -223,7 +223,7 @@ MachineQueries linux_machine_queries(std::filesystem::path machine_id_file, std:
             const auto text = helpers::read_file(machine_id_file);
             if (!text.ok()) return Failure{"cannot read " + machine_id_file.string(), text.code()};
             auto id = app_specific_machine_id(text.value());
-            if (!id) return Failure{"no machine id in " + machine_id_file.string()};
+            if (!id) return Failure{"no machine id in " + machine_id_file.string(), DeviceIdError::no_id};
             return std::move(*id);
         },
         .cpu_brand = [proc_folder]() -> std::optional<std::string> {

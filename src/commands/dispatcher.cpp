@@ -46,6 +46,22 @@ CommandHandler game_versions_command(std::string url, std::chrono::milliseconds 
     };
 }
 
+// Writes the archive; a file that cannot be opened or created is told on standard output, a failure after that on
+// standard error.
+bool package_folder(const zip_utils::PackageRequest& request) {
+    auto output = zip_utils::open_package_output(request.archive);
+    if (!output.ok()) {
+        std::cout << output.error() << std::endl;
+        return false;
+    }
+    const auto written = zip_utils::write_package(request, std::move(output).value());
+    if (!written.ok()) {
+        std::cerr << "Error writing zip file " << request.archive.string() << ": " << written.error() << std::endl;
+        return false;
+    }
+    return true;
+}
+
 CommandHandler package_pack_command(PathCheck path_allowed) {
     return with_arguments(
         "package_pack", [path_allowed = std::move(path_allowed)](const Arguments& arguments) -> Result<Reply> {
@@ -57,7 +73,7 @@ CommandHandler package_pack_command(PathCheck path_allowed) {
                                                     .archive = std::move(archive),
                                                     .excluded_folders = std::move(excluded_folders),
                                                     .excluded_files = std::move(excluded_files)};
-            return Reply::success(zip_utils::package_folder(request, std::cout, std::cerr));
+            return Reply::success(package_folder(request));
         });
 }
 
@@ -78,6 +94,18 @@ CommandHandler copy_folder_command(PathCheck path_allowed) {
             }
             return Reply::success(copied.value());
         });
+}
+
+// Extracts the archive, reporting single entries on standard error as they go. A refused archive or a stopped
+// extraction is told there too; an archive that cannot be opened only by the answer.
+bool extract_archive(const std::filesystem::path& file_path, const std::filesystem::path& target,
+                     const zip_utils::ExtractOptions& options,
+                     std::vector<zip_utils::LeftOutEntry>* left_out = nullptr) {
+    auto archive = zip_utils::open_archive(file_path);
+    if (!archive.ok()) return false;
+    const auto extracted = zip_utils::extract_archive(std::move(archive).value(), target, options, std::cerr, left_out);
+    if (!extracted.ok()) std::cerr << extracted.error() << '\n';
+    return extracted.ok();
 }
 
 CommandHandler decompress_command(std::string name, bool addon, PathCheck path_allowed) {
@@ -105,10 +133,9 @@ CommandHandler decompress_command(std::string name, bool addon, PathCheck path_a
             }
             KESTOVAR_TRY(report_left_out, arguments.optional<bool>("reportLeftOut"));
             // The import asks which entries were passed over, to tell the user; other callers take the bool.
-            if (!report_left_out.value_or(false))
-                return Reply::success(zip_utils::extract_archive(file_path, target, options, std::cerr));
+            if (!report_left_out.value_or(false)) return Reply::success(extract_archive(file_path, target, options));
             std::vector<zip_utils::LeftOutEntry> left_out;
-            const bool extracted = zip_utils::extract_archive(file_path, target, options, std::cerr, &left_out);
+            const bool extracted = extract_archive(file_path, target, options, &left_out);
             auto entries = nlohmann::json::array();
             for (const auto& entry : left_out)
                 entries.push_back({{"name", entry.name}, {"reason", zip_utils::reason_key(entry.reason)}});

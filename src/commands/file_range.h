@@ -5,6 +5,19 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <system_error>
+
+namespace kestovar::commands {
+
+// Why a range is not read, beside the errno of a failed open or read.
+enum class FileRangeError {
+    too_long = 1,  // more than one read gives
+    not_a_file,    // a folder, a device, a pipe
+};
+
+}  // namespace kestovar::commands
+
+KESTOVAR_REASONS(kestovar::commands, FileRangeError, "file range")
 
 namespace kestovar::commands {
 

@@ -59,10 +59,6 @@ HttpResponse http_get(const std::string& url, std::chrono::milliseconds timeout)
 
 }  // namespace
 
-std::error_code make_error_code(GameVersionsError error) {
-    return {static_cast<int>(error), reasons_of<GameVersionsError>("game versions")};
-}
-
 Result<nlohmann::json> get_bedrock_windows_versions(const std::string& url, std::chrono::milliseconds timeout) {
     const HttpResponse response = http_get(url, timeout);
     if (!response.head_received)

@@ -1,5 +1,6 @@
 #include "versions_document.h"
 
+#include "game_versions.h"
 #include "text.h"
 
 #include <algorithm>
@@ -477,7 +478,8 @@ private:
                 ++column;
             }
         }
-        return {message + " at line " + std::to_string(line) + " column " + std::to_string(column)};
+        return {message + " at line " + std::to_string(line) + " column " + std::to_string(column),
+                GameVersionsError::parse};
     }
     Failure error(const std::string& message) const { return at(index_, message); }
     Failure peek_error(const std::string& message) const { return at(std::min(text_.size(), index_ + 1), message); }

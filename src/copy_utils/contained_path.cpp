@@ -35,82 +35,81 @@ bool has_drive_letter(std::string_view name) {
     return name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':';
 }
 
-std::error_code last_error() { return {errno, std::generic_category()}; }
+using kestovar::helpers::last_errno_failure;
 
 // Opens the folder of `components[0..count)` below the root, creating missing ones
 // when asked; never follows a link below the root.
-int open_folder(const ContainedPath& path, size_t count, bool create, std::error_code& error) {
-    const FileDescriptor root(open_root(path.root, create, error));
-    if (!root.valid()) return -1;
-    if (count == 0) return ::dup(root.get());
-    return open_folder_below(root.get(), std::span(path.components).first(count), create, error);
+Result<FileDescriptor> open_folder(const ContainedPath& path, size_t count, bool create) {
+    KESTOVAR_TRY(root, open_root(path.root, create));
+    if (count == 0) return root;
+    return open_folder_below(root.get(), std::span(path.components).first(count), create);
 }
 
 }  // namespace
 
-int open_root(const std::filesystem::path& root, bool create, std::error_code& error) {
-    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT && create) {
+Result<FileDescriptor> open_root(const std::filesystem::path& root, bool create) {
+    FileDescriptor folder(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid() && errno == ENOENT && create) {
+        std::error_code error;
         std::filesystem::create_directories(root, error);
-        if (error) return -1;
-        fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (error) return Failure{error.message(), error};
+        folder.reset(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     }
-    if (fd < 0) error = last_error();
-    return fd;
+    if (!folder.valid()) return last_errno_failure();
+    return folder;
 }
 
 namespace {
 
+// A copy of the open folder `base`, for a walk of no components.
+Result<FileDescriptor> same_folder(int base) {
+    FileDescriptor folder(::fcntl(base, F_DUPFD_CLOEXEC, 0));
+    if (!folder.valid()) return last_errno_failure();
+    return folder;
+}
+
 // The folder, one component after the other, each opened without following a link.
-int walk_below(int base, std::span<const std::string> components, bool create, mode_t mode, std::error_code& error) {
+Result<FileDescriptor> walk_below(int base, std::span<const std::string> components, bool create, mode_t mode) {
+    if (components.empty()) return same_folder(base);
     FileDescriptor folder;
     for (const auto& component : components) {
         const int from = folder.valid() ? folder.get() : base;
         constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
         int next = ::openat(from, component.c_str(), flags);
         if (next < 0 && errno == ENOENT && create) {
-            if (::mkdirat(from, component.c_str(), mode) != 0 && errno != EEXIST) {
-                error = last_error();
-                return -1;
-            }
+            if (::mkdirat(from, component.c_str(), mode) != 0 && errno != EEXIST) return last_errno_failure();
             next = ::openat(from, component.c_str(), flags);
         }
-        if (next < 0) {
-            error = last_error();
-            return -1;
-        }
+        if (next < 0) return last_errno_failure();
         folder.reset(next);
     }
-    return folder.valid() ? folder.release() : ::dup(base);
+    return folder;
 }
 
 }  // namespace
 
-int open_folder_below(int base, std::span<const std::string> components, bool create, std::error_code& error) {
-    return walk_below(base, components, create, 0777, error);
+Result<FileDescriptor> open_folder_below(int base, std::span<const std::string> components, bool create) {
+    return walk_below(base, components, create, 0777);
 }
 
-int open_folder_beneath(int base, std::span<const std::string> components, bool create, std::error_code& error,
-                        mode_t mode) {
+Result<FileDescriptor> open_folder_beneath(int base, std::span<const std::string> components, bool create,
+                                           mode_t mode) {
     std::string relative;
     for (const auto& component : components) {
-        if (component.empty() || component == "." || component == ".." || component.find('/') != std::string::npos) {
-            error = std::make_error_code(std::errc::invalid_argument);
-            return -1;
-        }
+        if (component.empty() || component == "." || component == ".." || component.find('/') != std::string::npos)
+            return errno_failure(EINVAL, kestovar::helpers::errno_text(EINVAL));
         relative += relative.empty() ? component : "/" + component;
     }
-    if (relative.empty()) return ::fcntl(base, F_DUPFD_CLOEXEC, 0);
+    if (relative.empty()) return same_folder(base);
     open_how how{};
     how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
     const long fd = ::syscall(SYS_openat2, base, relative.c_str(), &how, sizeof how);
-    if (fd >= 0) return static_cast<int>(fd);
+    if (fd >= 0) return FileDescriptor(static_cast<int>(fd));
     // Without openat2 (older kernels, or a sandbox that forbids it), and to make missing folders: the walk.
     if (errno == ENOSYS || errno == EPERM || (errno == ENOENT && create))
-        return walk_below(base, components, create, mode, error);
-    error = last_error();
-    return -1;
+        return walk_below(base, components, create, mode);
+    return last_errno_failure();
 }
 
 std::filesystem::path ContainedPath::full() const {
@@ -155,24 +154,22 @@ std::optional<ContainedPath> contain(const ContainedPath& base, std::string_view
     return result;
 }
 
-int open_folders(const ContainedPath& path, bool create, std::error_code& error) {
-    return open_folder(path, path.components.size(), create, error);
+Result<FileDescriptor> open_folders(const ContainedPath& path, bool create) {
+    return open_folder(path, path.components.size(), create);
 }
 
-std::error_code create_folders(const ContainedPath& path) {
-    std::error_code error;
-    const FileDescriptor folder(open_folders(path, true, error));
-    return error;
+Result<void> create_folders(const ContainedPath& path) {
+    KESTOVAR_TRY(folder, open_folders(path, true));
+    return {};
 }
 
-int FolderCache::folder_of(const ContainedPath& path, bool create, std::error_code& error) {
+Result<int> FolderCache::folder_of(const ContainedPath& path, bool create) {
     const size_t depth = path.components.size() - 1;
     const bool cached = fd_.valid() && root_ == path.root && folder_.size() == depth &&
                         std::equal(folder_.begin(), folder_.end(), path.components.begin());
     if (cached) return fd_.get();
-    const int fd = open_folder(path, depth, create, error);
-    if (fd < 0) return -1;
-    fd_.reset(fd);
+    KESTOVAR_TRY(folder, open_folder(path, depth, create));
+    fd_ = std::move(folder);
     root_ = path.root;
     folder_.assign(path.components.begin(), path.components.begin() + static_cast<std::ptrdiff_t>(depth));
     return fd_.get();
@@ -185,15 +182,15 @@ CreatedFile FolderCache::create_file(const ContainedPath& path) {
         return created;
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const int folder = folder_of(path, true, created.parent_error);
-        if (folder < 0) {
-            created.error = created.parent_error;
+        const auto folder = folder_of(path, true);
+        if (!folder.ok()) {
+            created.parent_error = created.error = folder.code();
             return created;
         }
-        created.fd = ::openat(folder, path.components.back().c_str(),
+        created.fd = ::openat(folder.value(), path.components.back().c_str(),
                               O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (created.fd >= 0) return created;
-        created.error = last_error();
+        created.error = std::error_code(errno, std::generic_category());
         // The kept folder may have been removed since: walk from the root once more.
         if (errno != ENOENT) return created;
         fd_.reset();
@@ -203,10 +200,9 @@ CreatedFile FolderCache::create_file(const ContainedPath& path) {
 
 std::error_code FolderCache::remove_file(const ContainedPath& path) {
     if (path.components.empty()) return std::make_error_code(std::errc::is_a_directory);
-    std::error_code error;
-    const int folder = folder_of(path, false, error);
-    if (folder < 0) return error;
-    if (::unlinkat(folder, path.components.back().c_str(), 0) != 0) return last_error();
+    const auto folder = folder_of(path, false);
+    if (!folder.ok()) return folder.code();
+    if (::unlinkat(folder.value(), path.components.back().c_str(), 0) != 0) return {errno, std::generic_category()};
     return {};
 }
 

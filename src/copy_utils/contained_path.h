@@ -33,28 +33,30 @@ enum class Separators { slash_only, slash_and_backslash };
 // separates too) it starts with a drive letter.
 std::optional<ContainedPath> contain(const ContainedPath& base, std::string_view name, Separators separators);
 
+using kestovar::helpers::FileDescriptor;
+
 // Opens `root` as a folder, creating it with its parents when asked (links followed:
-// the root is the caller's). -1 with `error` set when it cannot.
-int open_root(const std::filesystem::path& root, bool create, std::error_code& error);
+// the root is the caller's). Fails with the errno of the open or of making a folder.
+Result<FileDescriptor> open_root(const std::filesystem::path& root, bool create);
 
 // Opens the folder `components` below the open folder `base`, creating the missing
-// ones when asked and never following a link. -1 with `error` set when it cannot.
-int open_folder_below(int base, std::span<const std::string> components, bool create, std::error_code& error);
+// ones when asked and never following a link. Fails with the errno of the step that failed.
+Result<FileDescriptor> open_folder_below(int base, std::span<const std::string> components, bool create);
 
 // As open_folder_below, in one step where the kernel has openat2 (RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS): no
 // component may be a link, and none may lead above `base`. Missing folders are made with `mode` when asked.
 // A link on the way fails with ELOOP (or EXDEV).
-int open_folder_beneath(int base, std::span<const std::string> components, bool create, std::error_code& error,
-                        mode_t mode = 0777);
+Result<FileDescriptor> open_folder_beneath(int base, std::span<const std::string> components, bool create,
+                                           mode_t mode = 0777);
 
 // Opens the folder `path`, creating it and the missing folders on the way when asked;
-// links are followed for the root only. -1 with `error` set when it cannot.
-int open_folders(const ContainedPath& path, bool create, std::error_code& error);
+// links are followed for the root only.
+Result<FileDescriptor> open_folders(const ContainedPath& path, bool create);
 
 // Creates the root (following links, it is the caller's) and then every component
 // below it without following links, so an existing link inside the root cannot
 // redirect the writing elsewhere.
-std::error_code create_folders(const ContainedPath& path);
+Result<void> create_folders(const ContainedPath& path);
 
 struct CreatedFile {
     int fd = -1;
@@ -73,11 +75,12 @@ public:
     std::error_code remove_file(const ContainedPath& path);
 
 private:
-    int folder_of(const ContainedPath& path, bool create, std::error_code& error);
+    // The open folder of the file at `path`, held by the cache.
+    Result<int> folder_of(const ContainedPath& path, bool create);
 
     std::filesystem::path root_;
     std::vector<std::string> folder_;
-    kestovar::helpers::FileDescriptor fd_;
+    FileDescriptor fd_;
 };
 
 }  // namespace kestovar::app::copy_utils

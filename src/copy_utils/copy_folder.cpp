@@ -25,6 +25,7 @@ using kestovar::helpers::copy_through_buffer;
 using kestovar::helpers::errno_text;
 using kestovar::helpers::FileDescriptor;
 using kestovar::helpers::FileIdentity;
+using kestovar::helpers::last_errno_failure;
 
 namespace fs = std::filesystem;
 
@@ -76,10 +77,10 @@ bool skipped_by_name(const std::string& name) {
 
 // Opens the folder `path` that lies `below` the level's target; where the level's own
 // folder is missing, from the root (so that each failure is reported where it happens).
-int open_target_folder(const Level& level, const ContainedPath& path, std::span<const std::string> below,
-                       std::error_code& error) {
-    if (level.target_fd >= 0) return open_folder_below(level.target_fd, below, true, error);
-    return open_folders(path, true, error);
+Result<FileDescriptor> open_target_folder(const Level& level, const ContainedPath& path,
+                                          std::span<const std::string> below) {
+    if (level.target_fd >= 0) return open_folder_below(level.target_fd, below, true);
+    return open_folders(path, true);
 }
 
 // Moves the bytes through the kernel where it can, through a buffer otherwise.
@@ -94,7 +95,7 @@ Result<void> copy_bytes(int from, int to) {
         }
         if (errno == EINTR) continue;
         if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) break;
-        return Failure{errno_text(errno)};
+        return last_errno_failure();
     }
     return copy_through_buffer(from, moved_so_far, to);
 }
@@ -102,17 +103,17 @@ Result<void> copy_bytes(int from, int to) {
 Result<void> copy_file(const Level& level, const char* name, const ContainedPath& target,
                        std::span<const std::string> below) {
     const FileDescriptor from(::openat(level.source, name, O_RDONLY | O_CLOEXEC));
-    if (!from.valid()) return Failure{errno_text(errno)};
-    if (below.empty()) return Failure{errno_text(EISDIR)};
+    if (!from.valid()) return last_errno_failure();
+    if (below.empty()) return errno_failure(EISDIR, errno_text(EISDIR));
     FileDescriptor parent_owned;
     int parent = level.target_fd;
     if (below.size() > 1 || parent < 0) {
-        std::error_code error;
-        parent_owned.reset(open_target_folder(level, target.parent(), below.first(below.size() - 1), error));
-        if (!parent_owned.valid()) {
-            copy_error("Error creating parent directory " + target.parent().full().string() + ": " + error.message());
-            return Failure{error.message()};
+        auto opened = open_target_folder(level, target.parent(), below.first(below.size() - 1));
+        if (!opened.ok()) {
+            copy_error("Error creating parent directory " + target.parent().full().string() + ": " + opened.error());
+            return std::move(opened).failure();
         }
+        parent_owned = std::move(opened).value();
         parent = parent_owned.get();
     }
     const char* leaf = below.back().c_str();
@@ -124,9 +125,9 @@ Result<void> copy_file(const Level& level, const char* name, const ContainedPath
         return {};
     }
     FileDescriptor to(::openat(parent, leaf, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!to.valid()) return Failure{errno_text(errno)};
+    if (!to.valid()) return last_errno_failure();
     auto copied = copy_bytes(from.get(), to.get());
-    if (::close(to.release()) != 0 && copied.ok()) copied = Failure{errno_text(errno)};
+    if (::close(to.release()) != 0 && copied.ok()) copied = last_errno_failure();
     return copied;
 }
 
@@ -149,7 +150,7 @@ bool leads_outside(const Level& level, const dirent& entry, const fs::path& sour
 Result<void> copy_subfolder(const Level& level, const char* name, const ContainedPath& target,
                             std::span<const std::string> below, CopyContext& context) {
     FileDescriptor source(::openat(level.source, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!source.valid()) return Failure{errno_text(errno)};
+    if (!source.valid()) return last_errno_failure();
     const auto identity = identity_of(source.get());
     if (identity && identity == context.root_identity) {
         return {};  // the target lies inside the source: do not copy it into itself
@@ -159,10 +160,9 @@ Result<void> copy_subfolder(const Level& level, const char* name, const Containe
         copy_warning("Skipping folder that links back into the copy: " + (level.source_path / name).string());
         return {};
     }
-    std::error_code error;
-    const FileDescriptor target_folder(open_target_folder(level, target, below, error));
-    if (!target_folder.valid())
-        copy_error("Error creating directory " + target.full().string() + ": " + error.message());
+    auto opened = open_target_folder(level, target, below);
+    if (!opened.ok()) copy_error("Error creating directory " + target.full().string() + ": " + opened.error());
+    const FileDescriptor target_folder = opened.ok() ? std::move(opened).value() : FileDescriptor();
     if (identity) context.ancestors.push_back(*identity);
     auto copied = copy_level({.source = source.get(),
                               .source_path = level.source_path / name,
@@ -178,8 +178,9 @@ Result<void> copy_subfolder(const Level& level, const char* name, const Containe
 // empty source leaves nothing behind.
 void open_root_target(CopyContext& context, Level& level) {
     if (context.root_fd) return;
-    std::error_code ignored;
-    context.root_fd.emplace(open_root(context.root.root, true, ignored));
+    // A root that cannot be made fails each entry's copy, which reports it.
+    auto root = open_root(context.root.root, true);
+    context.root_fd.emplace(root.ok() ? std::move(root).value() : FileDescriptor());
     if (!context.root_fd->valid()) return;
     level.target_fd = context.root_fd->get();
     context.root_identity = identity_of(level.target_fd);
@@ -205,14 +206,14 @@ Result<void> copy_level(const Level& given, CopyContext& context) {
     if (!listing) {
         const int error = errno;
         if (listed >= 0) ::close(listed);
-        return Failure{errno_text(error)};
+        return errno_failure(error, errno_text(error));
     }
     const bool at_root = level.target.components.size() == context.root.components.size();
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(listing.get());
         if (entry == nullptr) {
-            if (errno != 0) return Failure{errno_text(errno)};
+            if (errno != 0) return last_errno_failure();
             break;
         }
         const std::string name = entry->d_name;
@@ -269,7 +270,7 @@ Result<bool> copy_folder(const fs::path& source, const fs::path& target,
         return false;
     }
     const FileDescriptor source_folder(::open(source.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!source_folder.valid()) return Failure{errno_text(errno)};
+    if (!source_folder.valid()) return last_errno_failure();
     CopyContext context;
     context.rules = {.path_to_replace = path_to_replace,
                      .bp_folder_name = bp_folder_name,
@@ -283,7 +284,7 @@ Result<bool> copy_folder(const fs::path& source, const fs::path& target,
     context.left_out_folders = left_out_folders;
     auto copied = copy_level(
         {.source = source_folder.get(), .source_path = source, .target = context.root, .target_fd = -1}, context);
-    if (!copied.ok()) return Failure{std::move(copied).error()};
+    if (!copied.ok()) return std::move(copied).failure();
     return true;
 }
 

@@ -267,10 +267,10 @@ CrashReporter::~CrashReporter() {
 }
 
 Result<std::unique_ptr<CrashReporter>> start_crash_reporter(const Client& client) {
-    if (crash_socket >= 0) return Failure{"the crash reporter is already running"};
+    if (crash_socket >= 0) return Failure{"the crash reporter is already running", CrashReportError::already_running};
     int sockets[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) {
-        return Failure{std::string("cannot create the crash reporter's socket: ") + std::strerror(errno)};
+        return errno_failure(errno, std::string("cannot create the crash reporter's socket: ") + std::strerror(errno));
     }
     std::vector<std::string> arguments = {"kestovar-crash-handler", std::string(crash_handler_argument),
                                           std::to_string(sockets[1]), client.session_id(), client.session_started()};
@@ -290,7 +290,8 @@ Result<std::unique_ptr<CrashReporter>> start_crash_reporter(const Client& client
     close(sockets[1]);
     if (spawned != 0) {
         close(sockets[0]);
-        return Failure{std::string("cannot start the crash-handling process: ") + std::strerror(spawned)};
+        return errno_failure(spawned,
+                             std::string("cannot start the crash-handling process: ") + std::strerror(spawned));
     }
     prctl(PR_SET_PTRACER, child, 0, 0, 0);  // lets the child trace us where Yama restricts ptrace; harmless elsewhere
     // Start-up goes on while the handling process loads (as long as this one did): a crash message waits in the

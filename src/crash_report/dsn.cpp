@@ -17,31 +17,31 @@ Result<Dsn> parse_dsn(std::string_view text) {
     dsn.text = std::string(text);
     const auto scheme_end = text.find("://");
     if (scheme_end == std::string_view::npos) {
-        return Failure{"the address has no scheme"};
+        return Failure{"the address has no scheme", CrashReportError::bad_address};
     }
     dsn.scheme = std::string(text.substr(0, scheme_end));
     if (dsn.scheme != "https" && dsn.scheme != "http") {
-        return Failure{"the address must use http or https, not \"" + dsn.scheme + "\""};
+        return Failure{"the address must use http or https, not \"" + dsn.scheme + "\"", CrashReportError::bad_address};
     }
     std::string_view rest = text.substr(scheme_end + 3);
     const auto at = rest.find('@');
     const auto first_slash = rest.find('/');
     if (at == std::string_view::npos || (first_slash != std::string_view::npos && at > first_slash)) {
-        return Failure{"the address has no public key"};
+        return Failure{"the address has no public key", CrashReportError::bad_address};
     }
     std::string_view user = rest.substr(0, at);
     dsn.public_key = std::string(user.substr(0, user.find(':')));  // an old-style secret is ignored
     if (dsn.public_key.empty()) {
-        return Failure{"the address has an empty public key"};
+        return Failure{"the address has an empty public key", CrashReportError::bad_address};
     }
     rest = rest.substr(at + 1);
     const auto slash = rest.find('/');
     if (slash == std::string_view::npos) {
-        return Failure{"the address has no project"};
+        return Failure{"the address has no project", CrashReportError::bad_address};
     }
     dsn.host = std::string(rest.substr(0, slash));
     if (dsn.host.empty()) {
-        return Failure{"the address has no host"};
+        return Failure{"the address has no host", CrashReportError::bad_address};
     }
     std::string_view path = rest.substr(slash);  // starts with '/'
     while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
@@ -50,7 +50,7 @@ Result<Dsn> parse_dsn(std::string_view text) {
     dsn.path = std::string(path.substr(0, last));
     if (dsn.project_id.empty() ||
         !std::all_of(dsn.project_id.begin(), dsn.project_id.end(), [](unsigned char c) { return std::isdigit(c); })) {
-        return Failure{"the address's project is not a number"};
+        return Failure{"the address's project is not a number", CrashReportError::bad_address};
     }
     return dsn;
 }

@@ -34,9 +34,10 @@ namespace {
 Result<nlohmann::json> parse_header_line(std::string_view line) {
     // Headers are written out again when the envelope is sent; a deep one would overflow the stack there.
     if (json_limits::nested_deeper_than(line, json_limits::max_depth))
-        return Failure{"an envelope header line is nested too deeply"};
+        return Failure{"an envelope header line is nested too deeply", CrashReportError::bad_envelope};
     auto parsed = nlohmann::json::parse(line, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) return Failure{"an envelope header line is not a JSON object"};
+    if (parsed.is_discarded() || !parsed.is_object())
+        return Failure{"an envelope header line is not a JSON object", CrashReportError::bad_envelope};
     return parsed;
 }
 
@@ -51,19 +52,19 @@ Result<Envelope> parse_envelope(std::string_view wire) {
         return line;
     };
     auto header = parse_header_line(next_line());
-    if (!header.ok()) return Failure{std::move(header).error()};
+    if (!header.ok()) return std::move(header).failure();
     envelope.header = std::move(header).value();
 
     while (!wire.empty()) {
         std::string_view header_line = next_line();
         if (header_line.empty()) continue;  // a trailing line feed
         auto item_header = parse_header_line(header_line);
-        if (!item_header.ok()) return Failure{std::move(item_header).error()};
+        if (!item_header.ok()) return std::move(item_header).failure();
         EnvelopeItem item{std::move(item_header).value(), {}};
         const auto length = item.header.find("length");
         if (length != item.header.end()) {
             if (!length->is_number_unsigned() || length->get<std::size_t>() > wire.size())
-                return Failure{"an envelope item is shorter than its length"};
+                return Failure{"an envelope item is shorter than its length", CrashReportError::bad_envelope};
             const auto size = length->get<std::size_t>();
             item.payload = std::string(wire.substr(0, size));
             wire = wire.substr(size);

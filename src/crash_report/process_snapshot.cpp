@@ -156,9 +156,11 @@ Result<ProcessSnapshot> snapshot_process(pid_t pid, const CrashSignal& crash) {
     ProcessSnapshot snapshot;
     snapshot.pid = pid;
     snapshot.crash = crash;
-    if (auto maps = helpers::read_file("/proc/" + std::to_string(pid) + "/maps"); maps.ok())
-        snapshot.maps = std::move(maps).value();
-    if (snapshot.maps.empty()) return Failure{"cannot read the memory map of process " + std::to_string(pid)};
+    const std::string cannot_read = "cannot read the memory map of process " + std::to_string(pid);
+    auto maps = helpers::read_file("/proc/" + std::to_string(pid) + "/maps");
+    if (!maps.ok()) return Failure{cannot_read, maps.code()};
+    snapshot.maps = std::move(maps).value();
+    if (snapshot.maps.empty()) return Failure{cannot_read, CrashReportError::no_memory_map};
     const auto mappings = parse_maps(snapshot.maps);
 
     ThreadSnapshot crashing{crash.tid, crash.regs, crash.fpregs, 0, {}};

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 #include <sys/user.h>
 
+#include "crash_report_error.h"
 #include "result.h"
 
 #include <cstdint>

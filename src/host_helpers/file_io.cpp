@@ -20,7 +20,10 @@ Failure last_errno_failure() {
     return errno_failure(error, errno_text(error));
 }
 
-std::error_code make_error_code(FileError error) { return {static_cast<int>(error), reasons_of<FileError>("file_io")}; }
+Failure last_errno_failure(const std::filesystem::path& subject) {
+    const int error = errno;
+    return errno_failure(error, errno_text(error) + ": " + subject.string());
+}
 
 Result<void> write_all(int fd, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const char*>(data);

@@ -48,17 +48,17 @@ std::string errno_text(int code);
 // The failure of the system call that just set errno: that errno and its text.
 Failure last_errno_failure();
 
+// The same, naming what it failed on: "<errno text>: <subject>".
+Failure last_errno_failure(const std::filesystem::path& subject);
+
 // The helpers' own reason beside errno: a read that met the end of the file before the bytes it wanted.
 enum class FileError { ends_early = 1 };
 
 }  // namespace kestovar::helpers
 
-template <>
-struct std::is_error_code_enum<kestovar::helpers::FileError> : std::true_type {};
+KESTOVAR_REASONS(kestovar::helpers, FileError, "file_io")
 
 namespace kestovar::helpers {
-
-std::error_code make_error_code(FileError error);
 
 // Writes all of `data`; fails with the errno of the write that failed.
 Result<void> write_all(int fd, const void* data, std::size_t size);

@@ -10,9 +10,11 @@
 
 namespace kestovar {
 
-// Why something failed: the text the page or the log shows, and a code a caller can act on (an errno value, or
-// one of a module's own reasons; none where the text is all there is to tell).
+// Why something failed: the text the page or the log shows, and a code a caller can act on: an errno value, or one
+// of a module's own reasons. Both are always given, so that no failure goes without a code.
 struct Failure {
+    Failure(std::string text, std::error_code code) : text(std::move(text)), code(code) {}
+
     std::string text;
     std::error_code code;
 };
@@ -22,8 +24,8 @@ inline Failure errno_failure(int error, std::string text) {
     return {std::move(text), std::error_code(error, std::generic_category())};
 }
 
-// The category of a module's own reasons, an enum whose values start at 1. A module makes its enum a code by
-// specialising std::is_error_code_enum and giving `make_error_code(E)` that returns `{int(e), reasons_of<E>(name)}`.
+// The category of a module's own reasons, an enum whose values start at 1. A module makes its enum a code with
+// KESTOVAR_REASONS below.
 template <class E>
 requires std::is_enum_v<E>
 const std::error_category& reasons_of(const char* module) {
@@ -88,6 +90,18 @@ private:
 };
 
 }  // namespace kestovar
+
+// Makes `Enum`, a module's own reasons in `Namespace`, an error code whose category is named `module`: the
+// specialisation of std::is_error_code_enum and the `make_error_code` that the code's constructor finds. Stands outside
+// every namespace.
+#define KESTOVAR_REASONS(Namespace, Enum, module)                                \
+    template <>                                                                  \
+    struct std::is_error_code_enum<Namespace::Enum> : std::true_type {};         \
+    namespace Namespace {                                                        \
+    inline std::error_code make_error_code(Enum reason) {                        \
+        return {static_cast<int>(reason), ::kestovar::reasons_of<Enum>(module)}; \
+    }                                                                            \
+    }
 
 // Binds `name` to the value of the Result `expression`, or returns its failure from the function around it.
 #define KESTOVAR_TRY(name, expression)                                          \

@@ -56,7 +56,7 @@ Result<std::filesystem::path> init(const std::filesystem::path& log_folder,
     tzset();
     auto opened = open_run_log(log_folder, start);
     if (!opened.ok()) {
-        return Failure{std::move(opened).error()};
+        return std::move(opened).failure();
     }
     auto& file = opened.value();
     auto logger = std::make_shared<Logger>(STDOUT_FILENO, std::move(file.file));

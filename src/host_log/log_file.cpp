@@ -12,8 +12,8 @@
 namespace kestovar::host_log {
 namespace {
 
-std::string describe(const std::filesystem::path& path, std::string_view what, int error) {
-    return std::string(what) + " " + path.string() + ": " + std::strerror(error);
+Failure describe(const std::filesystem::path& path, std::string_view what, int error) {
+    return errno_failure(error, std::string(what) + " " + path.string() + ": " + std::strerror(error));
 }
 
 // Renames without replacing: an earlier moved-aside file of the same second keeps its name and a
@@ -27,7 +27,7 @@ Result<void> move_aside(const std::filesystem::path& file, std::chrono::system_c
             return {};
         }
         if (errno != EEXIST) {
-            return Failure{describe(file, "cannot move aside the log file", errno)};
+            return describe(file, "cannot move aside the log file", errno);
         }
     }
 }
@@ -44,20 +44,20 @@ Result<OpenedLogFile> open_run_log(const std::filesystem::path& log_folder,
     std::error_code error;
     std::filesystem::create_directories(log_folder, error);
     if (error) {
-        return Failure{"cannot create the log folder " + log_folder.string() + ": " + error.message()};
+        return Failure{"cannot create the log folder " + log_folder.string() + ": " + error.message(), error};
     }
 
     const std::filesystem::path path = run_log_path(log_folder, start);
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (!error && size > largest_file_size) {
         if (auto moved = move_aside(path, start); !moved.ok()) {
-            return Failure{std::move(moved).error()};
+            return std::move(moved).failure();
         }
     }
 
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0) {
-        return Failure{describe(path, "cannot open the log file", errno)};
+        return describe(path, "cannot open the log file", errno);
     }
     return OpenedLogFile{path, helpers::FileDescriptor(fd)};
 }

@@ -6,10 +6,6 @@
 
 namespace kestovar::ipc {
 
-std::error_code make_error_code(ArgumentError error) {
-    return {static_cast<int>(error), reasons_of<ArgumentError>("ipc arguments")};
-}
-
 Failure invalid_args(std::string text, ArgumentError reason) { return {std::move(text), reason}; }
 
 Arguments::Arguments(std::string_view command, const nlohmann::json& args, Null null)

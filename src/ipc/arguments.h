@@ -25,12 +25,9 @@ enum class ArgumentError {
 
 }  // namespace kestovar::ipc
 
-template <>
-struct std::is_error_code_enum<kestovar::ipc::ArgumentError> : std::true_type {};
+KESTOVAR_REASONS(kestovar::ipc, ArgumentError, "ipc arguments")
 
 namespace kestovar::ipc {
-
-std::error_code make_error_code(ArgumentError error);
 
 // A bad argument; its text reaches the page as the command's rejection.
 Failure invalid_args(std::string text, ArgumentError reason);

@@ -28,11 +28,12 @@ bool nested_deeper_than(std::string_view text, std::size_t depth) {
 }
 
 Result<nlohmann::json> parse_bounded(std::string_view text) {
-    if (text.size() > max_text_bytes) return Failure{"larger than " + std::to_string(max_text_bytes >> 20) + " MiB"};
+    if (text.size() > max_text_bytes)
+        return Failure{"larger than " + std::to_string(max_text_bytes >> 20) + " MiB", JsonError::too_large};
     if (nested_deeper_than(text, max_depth))
-        return Failure{"nested deeper than " + std::to_string(max_depth) + " levels"};
+        return Failure{"nested deeper than " + std::to_string(max_depth) + " levels", JsonError::too_deep};
     nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-    if (parsed.is_discarded()) return Failure{"not valid JSON"};
+    if (parsed.is_discarded()) return Failure{"not valid JSON", JsonError::not_json};
     return parsed;
 }
 

@@ -7,6 +7,20 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <system_error>
+
+namespace kestovar::json_limits {
+
+// Why a text is refused.
+enum class JsonError {
+    too_large = 1,
+    too_deep,
+    not_json,
+};
+
+}  // namespace kestovar::json_limits
+
+KESTOVAR_REASONS(kestovar::json_limits, JsonError, "json limits")
 
 namespace kestovar::json_limits {
 
@@ -18,7 +32,8 @@ inline constexpr std::size_t max_depth = 128;
 // True when arrays and objects in `text` nest deeper than `depth`; brackets inside strings do not count.
 bool nested_deeper_than(std::string_view text, std::size_t depth);
 
-// `text` parsed, or why it is refused: "larger than 4 MiB", "nested deeper than 128 levels" or "not valid JSON".
+// `text` parsed, or why it is refused: "larger than 4 MiB", "nested deeper than 128 levels" or "not valid JSON",
+// with the JsonError of each.
 Result<nlohmann::json> parse_bounded(std::string_view text);
 
 }  // namespace kestovar::json_limits

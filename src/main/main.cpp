@@ -5,6 +5,7 @@
 #include "fatal_error.h"
 #include "run_settings.h"
 #include "shell.h"
+#include "start_error.h"
 #include "startup_steps.h"
 
 #include <pthread.h>
@@ -34,7 +35,7 @@ kestovar::AppDescription build_description_on_context_thread(crash_report::Clien
             try {
                 result.emplace(kestovar::build_app_description());
             } catch (const std::exception& error) {
-                result.emplace(kestovar::Failure{error.what()});
+                result.emplace(kestovar::Failure{error.what(), kestovar::app::StartError::description_failed});
             }
             return nullptr;
         },

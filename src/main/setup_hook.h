@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell.h"
+#include "start_error.h"
 
 #include <functional>
 #include <string>

@@ -57,15 +57,14 @@ void run_detached(std::function<void()> work) { std::thread(std::move(work)).det
 
 void report_to_host_log(const std::string& message) { host_log::error(message); }
 
-bool start_session(SessionSlot& slot, const std::filesystem::path& app_data_folder,
-                   std::chrono::system_clock::time_point now, const BackgroundRunner& run_in_background,
-                   const FailureReport& report) {
+Result<void> start_session(SessionSlot& slot, const std::filesystem::path& app_data_folder,
+                           std::chrono::system_clock::time_point now, const BackgroundRunner& run_in_background,
+                           const FailureReport& report) {
     Session session = make_session(app_data_folder, now);
     Result<std::string> text = session_json(session);
-    if (!text.ok()) {
-        report("The session cannot be recorded: the application data folder's path is not valid UTF-8");
-        return false;
-    }
+    if (!text.ok())
+        return Failure{"The session cannot be recorded: the application data folder's path is not valid UTF-8",
+                       text.code()};
     const std::filesystem::path file = session_file_path(app_data_folder, session.uuid);
     slot.store_pending(std::move(session));
     try {
@@ -73,7 +72,9 @@ bool start_session(SessionSlot& slot, const std::filesystem::path& app_data_fold
             if (auto written = write_session_file(file, text); !written.ok()) {
                 report("Failed to write the session file: " + written.error());
             } else {
-                hold_session_folder(file.parent_path());  // before the page can learn the uuid
+                // Before the page can learn the uuid. A lock not taken is not reported, as before: another
+                // instance started meanwhile may then take this session's imports for leftovers.
+                (void)hold_session_folder(file.parent_path());
             }
             slot.mark_written();
         });
@@ -82,16 +83,15 @@ bool start_session(SessionSlot& slot, const std::filesystem::path& app_data_fold
         report(std::string("Failed to write the session file: cannot start the write: ") + failure.what());
         slot.mark_written();
     }
-    return true;
+    return {};
 }
 
-bool initialize_global(std::chrono::system_clock::time_point now, const BackgroundRunner& run_in_background,
-                       const FailureReport& report) {
+Result<void> initialize_global(std::chrono::system_clock::time_point now, const BackgroundRunner& run_in_background,
+                               const FailureReport& report) {
     const std::optional<std::filesystem::path> folder = HANDLE.get();
-    if (!folder) {
-        report("The session cannot be recorded: the application data folder is not known");
-        return false;
-    }
+    if (!folder)
+        return Failure{"The session cannot be recorded: the application data folder is not known",
+                       SessionError::no_app_data_folder};
     return start_session(GLOBAL_SESSION(), *folder, now, run_in_background, report);
 }
 

@@ -12,6 +12,17 @@
 
 namespace kestovar::session {
 
+// Why this run's Session is not recorded, beside EILSEQ for a folder path that is not UTF-8.
+enum class SessionError {
+    no_app_data_folder = 1,  // HANDLE is not set
+};
+
+}  // namespace kestovar::session
+
+KESTOVAR_REASONS(kestovar::session, SessionError, "session")
+
+namespace kestovar::session {
+
 // Write-once path of the application data folder: the setup hook sets it before the session task.
 class AppDataHandle {
 public:
@@ -59,17 +70,18 @@ void run_detached(std::function<void()> work);
 void report_to_host_log(const std::string& message);
 
 // Makes this run's Session and stores it in the slot at once, on the calling thread, then writes its
-// file through `run_in_background`. Failures go to `report`; a failed write keeps the stored Session.
-// Gives false, storing nothing, when the folder's path is not valid UTF-8. The slot must outlive the
-// background work.
-bool start_session(SessionSlot& slot, const std::filesystem::path& app_data_folder,
-                   std::chrono::system_clock::time_point now, const BackgroundRunner& run_in_background,
-                   const FailureReport& report);
+// file through `run_in_background`. Failures of the write go to `report`; a failed write keeps the stored
+// Session. Fails, storing nothing, when the folder's path is not valid UTF-8 (EILSEQ). The slot must outlive
+// the background work.
+Result<void> start_session(SessionSlot& slot, const std::filesystem::path& app_data_folder,
+                           std::chrono::system_clock::time_point now, const BackgroundRunner& run_in_background,
+                           const FailureReport& report);
 
 // The session task, started by the setup hook on the main thread before the page can send a command:
-// start_session on GLOBAL_SESSION with the folder of HANDLE. Gives false when HANDLE is not set.
-bool initialize_global(std::chrono::system_clock::time_point now,
-                       const BackgroundRunner& run_in_background = run_detached,
-                       const FailureReport& report = report_to_host_log);
+// start_session on GLOBAL_SESSION with the folder of HANDLE. Fails with SessionError::no_app_data_folder
+// when HANDLE is not set.
+Result<void> initialize_global(std::chrono::system_clock::time_point now,
+                               const BackgroundRunner& run_in_background = run_detached,
+                               const FailureReport& report = report_to_host_log);
 
 }  // namespace kestovar::session

@@ -77,12 +77,13 @@ std::optional<std::string> import_marker(int project, std::chrono::system_clock:
 
 }  // namespace
 
-bool hold_session_folder(const fs::path& session_folder) {
+Result<void> hold_session_folder(const fs::path& session_folder) {
     FileDescriptor folder(::open(session_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.valid() || ::flock(folder.get(), LOCK_SH | LOCK_NB) != 0) return false;
+    if (!folder.valid() || ::flock(folder.get(), LOCK_SH | LOCK_NB) != 0)
+        return helpers::last_errno_failure(session_folder);
     const std::lock_guard lock(held_mutex);
     held_session = std::move(folder);
-    return true;
+    return {};
 }
 
 LeftoversRemoved remove_leftovers(const fs::path& app_data_folder, std::chrono::system_clock::time_point since) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result.h"
+
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -17,8 +19,9 @@ inline constexpr std::string_view import_marker_name = ".import-running";
 inline constexpr std::string_view unpacked_archives_folder = "unpacked-archives";
 
 // Locks this run's session folder for as long as the process runs (until the next call): a start of another
-// instance meanwhile sees the session in use and leaves its imports alone.
-bool hold_session_folder(const std::filesystem::path& session_folder);
+// instance meanwhile sees the session in use and leaves its imports alone. Fails with the errno of the open or the
+// lock (EWOULDBLOCK while another holds it exclusively), holding nothing new.
+Result<void> hold_session_folder(const std::filesystem::path& session_folder);
 
 struct LeftoversRemoved {
     std::size_t part_files = 0;

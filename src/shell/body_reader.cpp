@@ -2,7 +2,7 @@
 
 namespace kestovar::shell {
 
-std::variant<ipc::RequestBody, BodyReadError> read_body_pieces(GInputStream* stream, std::size_t limit) {
+Result<ipc::RequestBody> read_body_pieces(GInputStream* stream, std::size_t limit) {
     ipc::RequestBody body;
     if (stream == nullptr) return body;
     constexpr std::size_t piece_size = std::size_t{1} << 20;
@@ -11,14 +11,21 @@ std::variant<ipc::RequestBody, BodyReadError> read_body_pieces(GInputStream* str
         std::string piece(piece_size, '\0');
         std::size_t used = 0;
         while (used < piece.size()) {
-            const gssize count =
-                g_input_stream_read(stream, piece.data() + used, piece.size() - used, nullptr, nullptr);
-            if (count < 0) return BodyReadError::unreadable;
+            GError* error = nullptr;
+            const gssize count = g_input_stream_read(stream, piece.data() + used, piece.size() - used, nullptr, &error);
+            if (count < 0) {
+                Failure failure{
+                    std::string("the body broke off: ") + (error != nullptr ? error->message : "unknown error"),
+                    BodyReadError::unreadable};
+                g_clear_error(&error);
+                return failure;
+            }
             if (count == 0) break;
             used += static_cast<std::size_t>(count);
         }
         total += used;
-        if (total > limit) return BodyReadError::too_large;
+        if (total > limit)
+            return Failure{"the body is larger than " + std::to_string(limit) + " bytes", BodyReadError::too_large};
         piece.resize(used);
         const bool ended = used < piece_size;
         if (used > 0) body.pieces.push_back(std::move(piece));

@@ -1,5 +1,6 @@
 #include "command_scheme.h"
 
+#include "arguments.h"
 #include "body_reader.h"
 #include "command_dispatch.h"
 #include "gtk_main_window.h"
@@ -67,9 +68,10 @@ Caller caller_of(WebKitURISchemeRequest* request, const Shell& shell) {
 void finish_with_text(WebKitURISchemeRequest* request, WebKitWebView* view, std::string text, const char* content_type,
                       const char* marked) {
     if (view != nullptr && text.size() > json_answers_by_file_above) {
-        if (const auto token = send_text_to_page(view, text)) {
+        // Where no file can be made, the answer goes in its own body, slower but whole.
+        if (const auto token = send_text_to_page(view, text); token.ok()) {
             finish_request(request, 200, page_file_content_type,
-                           nlohmann::json{{"file", *token}, {marked, true}}.dump());
+                           nlohmann::json{{"file", token.value()}, {marked, true}}.dump());
             return;
         }
     }
@@ -120,19 +122,20 @@ void read_body_off_main(WebKitURISchemeRequest* request, std::size_t limit, cons
 }
 
 // A command's request once its body is read (JSON arguments or bytes), or why it is refused.
-Result<ipc::Request> command_from_body(ipc::Request request, std::variant<ipc::RequestBody, BodyReadError> read,
-                                       bool json) {
+Result<ipc::Request> command_from_body(ipc::Request request, Result<ipc::RequestBody> read, bool json) {
     const std::string& name = request.command;
-    if (const auto* error = std::get_if<BodyReadError>(&read)) {
-        if (*error == BodyReadError::unreadable)
-            return Failure{"the arguments of command " + name + " could not be read"};
+    if (!read.ok()) {
+        if (read.code() == BodyReadError::unreadable)
+            return Failure{"the arguments of command " + name + " could not be read", read.code()};
         if (json)
             return Failure{"invalid args for command " + name + ": the arguments are larger than " +
-                           std::to_string(json_limits::max_text_bytes >> 20) + " MiB"};
-        return Failure{"the body of command " + name + " is larger than " + std::to_string(max_sent_body_bytes >> 20) +
-                       " MiB"};
+                               std::to_string(json_limits::max_text_bytes >> 20) + " MiB",
+                           read.code()};
+        return Failure{
+            "the body of command " + name + " is larger than " + std::to_string(max_sent_body_bytes >> 20) + " MiB",
+            read.code()};
     }
-    ipc::RequestBody body = std::move(std::get<ipc::RequestBody>(read));
+    ipc::RequestBody body = std::move(read).value();
     if (!json) {
         request.body = std::move(body);
         return request;
@@ -140,8 +143,11 @@ Result<ipc::Request> command_from_body(ipc::Request request, std::variant<ipc::R
     if (body.pieces.empty()) return request;
     const std::string text = body.pieces.size() == 1 ? std::move(body.pieces.front()) : body.joined();
     auto parsed = json_limits::parse_bounded(text);
-    if (!parsed.ok()) return Failure{"invalid args for command " + name + ": the arguments are " + parsed.error()};
-    if (!parsed.value().is_object()) return Failure{"invalid args for command " + name + ": expected one JSON object"};
+    if (!parsed.ok())
+        return Failure{"invalid args for command " + name + ": the arguments are " + parsed.error(), parsed.code()};
+    if (!parsed.value().is_object())
+        return Failure{"invalid args for command " + name + ": expected one JSON object",
+                       ipc::ArgumentError::malformed};
     request.args = std::move(parsed).value();
     return request;
 }
@@ -167,7 +173,7 @@ void handle_command_request(WebKitURISchemeRequest* request, Shell& shell) {
     const WorkerRunner on_reader = [](std::function<void()> work) { command_body_reader().post(std::move(work)); };
     read_body_off_main(
         request, limit, on_reader,
-        [ipc = std::move(ipc), json](std::variant<ipc::RequestBody, BodyReadError> read) mutable {
+        [ipc = std::move(ipc), json](Result<ipc::RequestBody> read) mutable {
             return command_from_body(std::move(ipc), std::move(read), json);
         },
         [&shell, caller, respond, transfer](Result<ipc::Request> command) mutable {
@@ -175,7 +181,8 @@ void handle_command_request(WebKitURISchemeRequest* request, Shell& shell) {
                 ipc::Request& request = command.value();
                 request.body = shell.body_transfers.take(*transfer);
                 if (!request.body)
-                    command = Failure{"the body of command " + request.command + " did not arrive whole"};
+                    command = Failure{"the body of command " + request.command + " did not arrive whole",
+                                      BodyReadError::not_whole};
             }
             if (!command.ok())
                 respond(ipc::Reply::failure(std::move(command).error()));

@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <optional>
 #include <random>
 
 namespace kestovar::shell {
@@ -39,12 +38,13 @@ Result<void> write_new_file(const fs::path& file, std::string_view bytes) {
     const fs::path temporary = file.string() + ".part";
     helpers::FileDescriptor written(
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0700));
-    if (!written.valid()) return Failure{helpers::errno_text(errno) + ": " + temporary.string()};
+    if (!written.valid()) return helpers::last_errno_failure(temporary);
     const bool whole =
         helpers::write_all(written.get(), bytes.data(), bytes.size()).ok() && ::close(written.release()) == 0;
     if (!whole || ::rename(temporary.c_str(), file.c_str()) != 0) {
+        Failure failure = helpers::last_errno_failure(file);
         ::unlink(temporary.c_str());
-        return Failure{helpers::errno_text(errno) + ": " + file.string()};
+        return failure;
     }
     return {};
 }
@@ -65,7 +65,7 @@ Result<std::filesystem::path> install_page_files_extension(const std::filesystem
 
     std::error_code error;
     fs::create_directories(folder, error);
-    if (error) return Failure{"cannot create " + folder.string() + ": " + error.message()};
+    if (error) return Failure{"cannot create " + folder.string() + ": " + error.message(), error};
     fs::permissions(folder, fs::perms::owner_all, error);
     // Extensions of other builds go; the web process loads every library in the folder it is given.
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
@@ -73,16 +73,16 @@ Result<std::filesystem::path> install_page_files_extension(const std::filesystem
             fs::remove_all(entry.path(), error);
     }
     fs::create_directories(home, error);
-    if (error) return Failure{"cannot create " + home.string() + ": " + error.message()};
-    if (auto written = write_new_file(file, bytes); !written.ok()) return Failure{std::move(written).error()};
+    if (error) return Failure{"cannot create " + home.string() + ": " + error.message(), error};
+    KESTOVAR_CHECK(write_new_file(file, bytes));
     return home;
 }
 
-std::optional<std::string> send_text_to_page(WebKitWebView* view, std::string_view text) {
+Result<std::string> send_text_to_page(WebKitWebView* view, std::string_view text) {
     const helpers::FileDescriptor file(::memfd_create("kestovar-answer", MFD_CLOEXEC));
-    if (!file.valid() || !helpers::write_all(file.get(), text.data(), text.size()).ok() ||
-        ::lseek(file.get(), 0, SEEK_SET) != 0)
-        return std::nullopt;
+    if (!file.valid()) return helpers::last_errno_failure();
+    KESTOVAR_CHECK(helpers::write_all(file.get(), text.data(), text.size()));
+    if (::lseek(file.get(), 0, SEEK_SET) != 0) return helpers::last_errno_failure();
     return send_file_to_page(view, file.get());
 }
 

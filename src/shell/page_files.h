@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 namespace kestovar::shell {
@@ -29,7 +28,8 @@ std::filesystem::path page_files_extension_home(const std::string& identifier);
 // Hands a copy of `fd` to the page's extension under a new token, which it gives back.
 std::string send_file_to_page(WebKitWebView* view, int fd);
 
-// Hands `text` to the page the same way, in a file of memory; nothing when that file cannot be made.
-std::optional<std::string> send_text_to_page(WebKitWebView* view, std::string_view text);
+// Hands `text` to the page the same way, in a file of memory, and gives its token; fails with the errno of making
+// or filling that file.
+Result<std::string> send_text_to_page(WebKitWebView* view, std::string_view text);
 
 }  // namespace kestovar::shell

@@ -290,14 +290,15 @@ Result<int> run(Shell& shell) {
     for (Plugin& plugin : shell.plugins) {
         if (!plugin.setup) continue;
         if (auto set_up = plugin.setup(shell); !set_up.ok())
-            return Failure{"plugin " + plugin.name + " failed to set up: " + set_up.error()};
+            return Failure{"plugin " + plugin.name + " failed to set up: " + set_up.error(), set_up.code()};
     }
     mark_startup_step("plugins");
     create_main_window(shell);
     mark_startup_step("window");
     load_page(shell);
     for (const auto& hook : shell.setup_hooks) {
-        if (auto set_up = hook(shell); !set_up.ok()) return Failure{"the setup hook failed: " + set_up.error()};
+        if (auto set_up = hook(shell); !set_up.ok())
+            return Failure{"the setup hook failed: " + set_up.error(), set_up.code()};
     }
     show_window(shell);
     gtk_main();

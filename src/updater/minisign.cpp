@@ -69,13 +69,13 @@ std::optional<std::string> base64_decode(std::string_view text) {
 
 Result<PublicKey> parse_public_key(std::string_view base64_file) {
     const auto text = file_text(base64_file);
-    if (!text) return Failure{"the updater's public key is not Base64 text"};
+    if (!text) return Failure{"the updater's public key is not Base64 text", UpdateError::bad_key};
     const auto lines = lines_of(*text);
     if (lines.size() < 2 || lines[0].substr(0, untrusted_prefix.size()) != untrusted_prefix)
-        return Failure{"the updater's public key is not a minisign public-key file"};
+        return Failure{"the updater's public key is not a minisign public-key file", UpdateError::bad_key};
     const auto raw = base64_decode(lines[1]);
     if (!raw || raw->size() != 42 || raw->substr(0, 2) != "Ed")
-        return Failure{"the updater's public key is not an Ed25519 minisign key"};
+        return Failure{"the updater's public key is not an Ed25519 minisign key", UpdateError::bad_key};
     PublicKey key;
     std::memcpy(key.key_id.data(), raw->data() + 2, 8);
     std::memcpy(key.key.data(), raw->data() + 10, 32);
@@ -83,23 +83,24 @@ Result<PublicKey> parse_public_key(std::string_view base64_file) {
 }
 
 Result<void> verify_signature(std::string_view data, std::string_view signature_file, const PublicKey& key) {
-    if (!sodium_ready()) return Failure{"the signature library cannot start"};
+    if (!sodium_ready()) return Failure{"the signature library cannot start", UpdateError::signature_library};
     const auto text = file_text(signature_file);
-    if (!text) return Failure{"the update's signature is not Base64 text"};
+    if (!text) return Failure{"the update's signature is not Base64 text", UpdateError::bad_signature};
     const auto lines = lines_of(*text);
     if (lines.size() < 4 || lines[0].substr(0, untrusted_prefix.size()) != untrusted_prefix ||
         lines[2].substr(0, trusted_prefix.size()) != trusted_prefix) {
-        return Failure{"the update's signature is not a minisign signature"};
+        return Failure{"the update's signature is not a minisign signature", UpdateError::bad_signature};
     }
     const auto signature = base64_decode(lines[1]);
     const auto global = base64_decode(lines[3]);
     if (!signature || signature->size() != 74 || !global || global->size() != crypto_sign_BYTES) {
-        return Failure{"the update's signature is malformed"};
+        return Failure{"the update's signature is malformed", UpdateError::bad_signature};
     }
     const std::string algorithm = signature->substr(0, 2);
-    if (algorithm != "Ed" && algorithm != "ED") return Failure{"the update's signature uses an unknown algorithm"};
+    if (algorithm != "Ed" && algorithm != "ED")
+        return Failure{"the update's signature uses an unknown algorithm", UpdateError::bad_signature};
     if (std::memcmp(signature->data() + 2, key.key_id.data(), 8) != 0) {
-        return Failure{"the update was signed with another key than the configured one"};
+        return Failure{"the update was signed with another key than the configured one", UpdateError::other_key};
     }
     const auto* signature_bytes = reinterpret_cast<const unsigned char*>(signature->data() + 10);
 
@@ -112,14 +113,14 @@ Result<void> verify_signature(std::string_view data, std::string_view signature_
     }
     if (crypto_sign_verify_detached(signature_bytes, reinterpret_cast<const unsigned char*>(data.data()), data.size(),
                                     key.key.data()) != 0) {
-        return Failure{"the update's signature does not verify"};
+        return Failure{"the update's signature does not verify", UpdateError::not_verified};
     }
     std::string comment_data(signature->data() + 10, crypto_sign_BYTES);
     comment_data += lines[2].substr(trusted_prefix.size());
     if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(global->data()),
                                     reinterpret_cast<const unsigned char*>(comment_data.data()), comment_data.size(),
                                     key.key.data()) != 0) {
-        return Failure{"the trusted comment of the update's signature does not verify"};
+        return Failure{"the trusted comment of the update's signature does not verify", UpdateError::not_verified};
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "result.h"
+#include "update_error.h"
 
 #include <array>
 #include <optional>

@@ -68,6 +68,12 @@ struct Response {
     std::string body;
 };
 
+// The failure of the system call that just set errno: `what` and the errno's text.
+Failure update_errno_failure(const std::string& what) {
+    const int error = errno;
+    return errno_failure(error, what + std::strerror(error));
+}
+
 std::string seconds_text(std::chrono::milliseconds duration) {
     return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(duration).count()) + " s";
 }
@@ -99,21 +105,26 @@ Result<Response> http_get(const std::string& url, const Timeouts& timeouts, bool
     const auto began = std::chrono::steady_clock::now();
     const http::Outcome outcome = http::perform(request);
     const auto took = std::chrono::steady_clock::now() - began;
-    if (!outcome.started) return Failure{*outcome.failure};
-    if (transfer.too_large) return Failure{"the update package is larger than 1 GiB"};
+    if (!outcome.started) return Failure{*outcome.failure, UpdateError::request_failed};
+    if (transfer.too_large) return Failure{"the update package is larger than 1 GiB", UpdateError::too_large};
     if (transfer.write_error != 0)
-        return Failure{std::string("cannot write the update: ") + std::strerror(transfer.write_error)};
+        return errno_failure(transfer.write_error,
+                             std::string("cannot write the update: ") + std::strerror(transfer.write_error));
     if (outcome.timed_out && file >= 0) {
         // curl's clock for the deadline may end a little before ours.
         if (took + std::chrono::milliseconds(100) >= timeouts.download)
-            return Failure{"the update download did not finish within " + seconds_text(timeouts.download) + " (" + url +
-                           ")"};
+            return Failure{
+                "the update download did not finish within " + seconds_text(timeouts.download) + " (" + url + ")",
+                UpdateError::timed_out};
         return Failure{"the update server stopped answering (" + url + "): under " +
-                       std::to_string(timeouts.min_bytes_per_second) + " bytes a second for " +
-                       std::to_string(stall_seconds) + " s"};
+                           std::to_string(timeouts.min_bytes_per_second) + " bytes a second for " +
+                           std::to_string(stall_seconds) + " s",
+                       UpdateError::timed_out};
     }
-    if (outcome.timed_out) return Failure{"the update server stopped answering (" + url + ")"};
-    if (outcome.failure) return Failure{std::string("the request to ") + url + " failed: " + *outcome.failure};
+    if (outcome.timed_out) return Failure{"the update server stopped answering (" + url + ")", UpdateError::timed_out};
+    if (outcome.failure)
+        return Failure{std::string("the request to ") + url + " failed: " + *outcome.failure,
+                       UpdateError::request_failed};
     announce_start(transfer, outcome.content_length);
     if (transfer.pacer) announce_progress(transfer, transfer.pacer->rest());
     return Response{outcome.status, std::move(transfer.body)};
@@ -134,19 +145,26 @@ std::string filled_endpoint(const UpdaterConfig& config, std::string endpoint) {
 
 Result<std::optional<Update>> read_answer(const UpdaterConfig& config, const Response& response) {
     if (response.status == 204) return std::nullopt;
-    if (response.status != 200) return Failure{"the update server answered HTTP " + std::to_string(response.status)};
+    if (response.status != 200)
+        return Failure{"the update server answered HTTP " + std::to_string(response.status),
+                       UpdateError::server_status};
     const auto answer = nlohmann::json::parse(response.body, nullptr, false);
-    if (answer.is_discarded() || !answer.is_object()) return Failure{"the update server's answer is not a JSON object"};
+    if (answer.is_discarded() || !answer.is_object())
+        return Failure{"the update server's answer is not a JSON object", UpdateError::bad_answer};
     for (const char* key : {"version", "url", "signature"}) {
         if (!answer.contains(key) || !answer[key].is_string()) {
-            return Failure{std::string("the update server's answer has no text `") + key + "`"};
+            return Failure{std::string("the update server's answer has no text `") + key + "`",
+                           UpdateError::bad_answer};
         }
     }
     const auto offered = parse_version(answer["version"].get<std::string>());
     const auto current = parse_version(config.current_version);
     if (!offered)
-        return Failure{"the update server offers an invalid version \"" + answer["version"].get<std::string>() + "\""};
-    if (!current) return Failure{"the running version \"" + config.current_version + "\" is not a version"};
+        return Failure{"the update server offers an invalid version \"" + answer["version"].get<std::string>() + "\"",
+                       UpdateError::bad_version};
+    if (!current)
+        return Failure{"the running version \"" + config.current_version + "\" is not a version",
+                       UpdateError::bad_version};
     if (compare(*offered, *current) <= 0) return std::nullopt;
     Update update;
     update.version = answer["version"].get<std::string>();
@@ -155,7 +173,8 @@ Result<std::optional<Update>> read_answer(const UpdaterConfig& config, const Res
     for (auto [key, member] : {std::pair{"pub_date", &update.date}, std::pair{"notes", &update.body}}) {
         const auto value = answer.find(key);
         if (value == answer.end() || value->is_null()) continue;  // optional: null is as good as absent
-        if (!value->is_string()) return Failure{std::string("the update server's `") + key + "` is not a text"};
+        if (!value->is_string())
+            return Failure{std::string("the update server's `") + key + "` is not a text", UpdateError::bad_answer};
         *member = value->get<std::string>();
     }
     update.url = answer["url"].get<std::string>();
@@ -166,12 +185,11 @@ Result<std::optional<Update>> read_answer(const UpdaterConfig& config, const Res
 // Checks the signature against the file's bytes as they lie on disk.
 Result<void> verify_file(int fd, std::string_view signature_file, const PublicKey& key) {
     struct stat info {};
-    if (fstat(fd, &info) != 0)
-        return Failure{std::string("cannot read the downloaded update: ") + std::strerror(errno)};
+    if (fstat(fd, &info) != 0) return update_errno_failure("cannot read the downloaded update: ");
     const auto size = static_cast<std::size_t>(info.st_size);
     if (size == 0) return verify_signature({}, signature_file, key);
     void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (mapped == MAP_FAILED) return Failure{std::string("cannot read the downloaded update: ") + std::strerror(errno)};
+    if (mapped == MAP_FAILED) return update_errno_failure("cannot read the downloaded update: ");
     auto verified = verify_signature(std::string_view(static_cast<const char*>(mapped), size), signature_file, key);
     munmap(mapped, size);
     return verified;
@@ -180,19 +198,20 @@ Result<void> verify_file(int fd, std::string_view signature_file, const PublicKe
 }  // namespace
 
 Result<UpdaterConfig> config_from_plugin_entry(const nlohmann::json& entry, std::string current_version) {
-    if (!entry.is_object()) return Failure{"the updater configuration is not an object"};
+    if (!entry.is_object()) return Failure{"the updater configuration is not an object", UpdateError::bad_config};
     UpdaterConfig config;
     config.current_version = std::move(current_version);
     const auto endpoints = entry.find("endpoints");
     if (endpoints == entry.end() || !endpoints->is_array()) {
-        return Failure{"the updater configuration has no endpoints"};
+        return Failure{"the updater configuration has no endpoints", UpdateError::bad_config};
     }
     for (const auto& endpoint : *endpoints) {
-        if (!endpoint.is_string()) return Failure{"an updater endpoint is not a text"};
+        if (!endpoint.is_string()) return Failure{"an updater endpoint is not a text", UpdateError::bad_config};
         config.endpoints.push_back(endpoint.get<std::string>());
     }
     const auto pubkey = entry.find("pubkey");
-    if (pubkey == entry.end() || !pubkey->is_string()) return Failure{"the updater configuration has no pubkey"};
+    if (pubkey == entry.end() || !pubkey->is_string())
+        return Failure{"the updater configuration has no pubkey", UpdateError::bad_config};
     config.pubkey = pubkey->get<std::string>();
     for (auto key : {insecure_key, insecure_alias}) {
         const auto flag = entry.find(key);
@@ -200,7 +219,7 @@ Result<UpdaterConfig> config_from_plugin_entry(const nlohmann::json& entry, std:
     }
     for (const auto& endpoint : config.endpoints) {
         if (endpoint.rfind("https://", 0) != 0 && !config.allow_insecure_transport) {
-            return Failure{"the updater endpoint " + endpoint + " does not use https"};
+            return Failure{"the updater endpoint " + endpoint + " does not use https", UpdateError::bad_config};
         }
     }
     return config;
@@ -219,12 +238,12 @@ nlohmann::json plugin_entry_for_build(const std::string& product_service_url, co
 
 Result<std::optional<Update>> check_for_update(const UpdaterConfig& config) {
     if (config.endpoints.empty()) return std::nullopt;  // updates are off in this build
-    Failure last{"no update endpoint answered"};
+    Failure last{"no update endpoint answered", UpdateError::request_failed};
     for (const auto& endpoint : config.endpoints) {
         const std::string url = filled_endpoint(config, endpoint);
         const auto response = http_get(url, config.timeouts, config.allow_insecure_transport, nullptr);
         if (!response.ok()) {
-            last.text = response.error();
+            last = response.failure();
             continue;  // the next endpoint may answer
         }
         return read_answer(config, response.value());
@@ -244,30 +263,29 @@ PackageFile::~PackageFile() {
 Result<PackageFile> download_verified(const UpdaterConfig& config, const Update& update,
                                       const DownloadListener& listener, const std::filesystem::path& target) {
     const auto key = parse_public_key(config.pubkey);
-    if (!key.ok()) return Failure{key.error()};
+    if (!key.ok()) return key.failure();
     std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".update-XXXXXX")).string();
     // Close-on-exec: a relaunch or a desktop opener started meanwhile must not inherit it.
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return Failure{"cannot write the update beside " + target.string() + ": " + std::strerror(errno)};
+    if (fd < 0) return update_errno_failure("cannot write the update beside " + target.string() + ": ");
     PackageFile package(temporary, fd);
     const auto response = http_get(update.url, config.timeouts, config.allow_insecure_transport, &listener, fd);
-    if (!response.ok()) return Failure{response.error()};
+    if (!response.ok()) return response.failure();
     const long status = response.value().status;
-    if (status != 200) return Failure{"the update download answered HTTP " + std::to_string(status)};
+    if (status != 200)
+        return Failure{"the update download answered HTTP " + std::to_string(status), UpdateError::server_status};
     if (listener) listener({DownloadEvent::Kind::finished, std::nullopt, 0});
-    if (fsync(fd) != 0) return Failure{"cannot finish writing the update: " + std::string(std::strerror(errno))};
-    if (const auto verified = verify_file(fd, update.signature, key.value()); !verified.ok())
-        return Failure{verified.error()};
+    if (fsync(fd) != 0) return update_errno_failure("cannot finish writing the update: ");
+    KESTOVAR_CHECK(verify_file(fd, update.signature, key.value()));
     return package;
 }
 
 Result<void> install_file(const std::filesystem::path& target, PackageFile& package) {
     struct stat current {};
     const mode_t mode = stat(target.c_str(), &current) == 0 ? (current.st_mode & 07777) : 0755;
-    if (fchmod(package.fd(), mode) != 0)
-        return Failure{"cannot finish writing the update: " + std::string(std::strerror(errno))};
+    if (fchmod(package.fd(), mode) != 0) return update_errno_failure("cannot finish writing the update: ");
     if (rename(package.path().c_str(), target.c_str()) != 0) {
-        return Failure{"cannot replace " + target.string() + ": " + std::strerror(errno)};
+        return update_errno_failure("cannot replace " + target.string() + ": ");
     }
     package.installed();
     const int folder_fd = open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -288,7 +306,7 @@ UpdaterPlugin::UpdaterPlugin(UpdaterConfig config, std::filesystem::path install
 
 Result<nlohmann::json> UpdaterPlugin::check(const nlohmann::json&) {
     const auto checked = check_for_update(config_);
-    if (!checked.ok()) return Failure{checked.error()};
+    if (!checked.ok()) return checked.failure();
     const auto& update = checked.value();
     if (!update) return nlohmann::json(nullptr);
     std::lock_guard lock(mutex_);
@@ -308,7 +326,8 @@ Result<void> UpdaterPlugin::download_and_install(const nlohmann::json& args,
         const auto rid = args.is_object() ? args.find("rid") : args.end();
         if (rid == args.end() || !rid->is_number_unsigned() || rid->get<std::size_t>() == 0 ||
             rid->get<std::size_t>() > checked_.size()) {
-            return Failure{"invalid args `rid` for command `download_and_install`: no checked update has this id"};
+            return Failure{"invalid args `rid` for command `download_and_install`: no checked update has this id",
+                           UpdateError::unknown_update};
         }
         update = checked_[rid->get<std::size_t>() - 1];
     }
@@ -329,7 +348,7 @@ Result<void> UpdaterPlugin::download_and_install(const nlohmann::json& args,
         }
     };
     auto package = download_verified(config_, update, listener, install_target_);
-    if (!package.ok()) return Failure{package.error()};
+    if (!package.ok()) return std::move(package).failure();
     return install_file(install_target_, package.value());
 }
 

@@ -25,14 +25,15 @@ Result<void> copy_bytes(int from, int to, std::uint64_t size) {
             done += static_cast<std::uint64_t>(moved);
             continue;
         }
-        if (moved == 0) return Failure{"the archive ended early"};
+        if (moved == 0) return Failure{"the archive ended early", ZipError::ended_early};
         if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-            return Failure{kestovar::helpers::errno_text(errno)};
+            return kestovar::helpers::last_errno_failure();
         }
         std::vector<char> buffer(1 << 20);
         while (done < size) {
             const ssize_t got = ::read(from, buffer.data(), buffer.size());
-            if (got <= 0) return Failure{got == 0 ? "the archive ended early" : kestovar::helpers::errno_text(errno)};
+            if (got == 0) return Failure{"the archive ended early", ZipError::ended_early};
+            if (got < 0) return kestovar::helpers::last_errno_failure();
             KESTOVAR_CHECK(kestovar::helpers::write_all(to, buffer.data(), static_cast<size_t>(got)));
             done += static_cast<std::uint64_t>(got);
         }
@@ -44,18 +45,18 @@ Result<void> copy_bytes(int from, int to, std::uint64_t size) {
 
 Result<void> copy_archive(const fs::path& from, const fs::path& to) {
     const kestovar::helpers::FileDescriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!source.valid()) return Failure{kestovar::helpers::errno_text(errno)};
+    if (!source.valid()) return kestovar::helpers::last_errno_failure();
     const auto directory = read_central_directory(source.get());
-    if (!directory.ok()) return Failure{directory.error()};
+    if (!directory.ok()) return directory.failure();
     if (auto checked = check_archive_limits(directory.value()); !checked.ok()) return checked;
 
     const fs::path part = to.parent_path() / part_file_name(to.filename().string());
     const kestovar::helpers::FileDescriptor target(
         ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (!target.valid()) return Failure{kestovar::helpers::errno_text(errno) + ": " + part.string()};
+    if (!target.valid()) return kestovar::helpers::last_errno_failure(part);
     auto copied = copy_bytes(source.get(), target.get(), directory.value().file_size);
     if (copied.ok() && ::rename(part.c_str(), to.c_str()) != 0) {
-        copied = Failure{kestovar::helpers::errno_text(errno) + ": " + to.string()};
+        copied = kestovar::helpers::last_errno_failure(to);
     }
     if (!copied.ok()) ::unlink(part.c_str());
     return copied;

@@ -2,9 +2,11 @@
 
 #include "archive_reader.h"
 #include "result.h"
+#include "zip_error.h"
 
 #include <cstdint>
 #include <string_view>
+#include <system_error>
 
 // What an archive may declare before anything of it is inflated. The page's reader
 // (ui/import/archive-limits.ts) holds the same numbers and refuses for the same reasons.
@@ -31,8 +33,11 @@ inline constexpr const char* overlapping_entries = "two of its entries share the
 inline constexpr const char* entry_past_data = "an entry reaches past the archive's data";
 }  // namespace refusal
 
-// The page's name of a refusal above (its key under "pack.errors.import.refusal"); empty for another text.
-std::string_view refusal_reason(std::string_view refusal_text);
+// The refusal for `reason`, one of the reasons above: its text and the reason as its code.
+Failure refusal_failure(ZipError reason);
+
+// The page's name of a refusal above (its key under "pack.errors.import.refusal"); empty for another code.
+std::string_view refusal_reason(const std::error_code& code);
 
 // Checks the declared counts, sizes and places of the entries against the limits above.
 Result<void> check_archive_limits(const CentralDirectory& directory);

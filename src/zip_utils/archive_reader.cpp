@@ -62,13 +62,13 @@ bool agrees(std::uint64_t classic, std::uint64_t saturated, std::uint64_t zip64)
 }
 
 Result<DirectoryPlace> find_directory(int fd, std::uint64_t file_size) {
-    if (file_size < end_size) return Failure{refusal::not_an_archive};
+    if (file_size < end_size) return refusal_failure(ZipError::not_an_archive);
     const size_t tail_size = static_cast<size_t>(std::min<std::uint64_t>(file_size, end_size + max_comment));
     const std::uint64_t tail_start = file_size - tail_size;
     std::string tail;
-    if (!read_at(fd, tail_start, tail_size, tail)) return Failure{refusal::not_an_archive};
+    if (!read_at(fd, tail_start, tail_size, tail)) return refusal_failure(ZipError::not_an_archive);
     const auto end_at = find_end_record(tail);
-    if (!end_at) return Failure{refusal::not_an_archive};
+    if (!end_at) return refusal_failure(ZipError::not_an_archive);
     const std::uint64_t end_offset = tail_start + *end_at;
     DirectoryPlace place{
         .offset = u32(tail, *end_at + 16), .size = u32(tail, *end_at + 12), .entries = u16(tail, *end_at + 10)};
@@ -82,24 +82,24 @@ Result<DirectoryPlace> find_directory(int fd, std::uint64_t file_size) {
             std::string zip64_end;
             if (zip64_offset > end_offset - locator_size || !read_at(fd, zip64_offset, zip64_end_size, zip64_end) ||
                 u32(zip64_end, 0) != zip64_end_signature) {
-                return Failure{refusal::damaged_directory};
+                return refusal_failure(ZipError::damaged_directory);
             }
             const DirectoryPlace zip64{
                 .offset = u64(zip64_end, 48), .size = u64(zip64_end, 40), .entries = u64(zip64_end, 32)};
             // Readers that take the classic record would see other entries than those that take this one.
             if (!agrees(place.offset, max32, zip64.offset) || !agrees(place.size, max32, zip64.size) ||
                 !agrees(place.entries, max16, zip64.entries)) {
-                return Failure{refusal::end_records_disagree};
+                return refusal_failure(ZipError::end_records_disagree);
             }
             place = zip64;
             directory_limit = zip64_offset;
         }
     }
     if (place.offset > directory_limit || place.size > directory_limit - place.offset) {
-        return Failure{refusal::damaged_directory};
+        return refusal_failure(ZipError::damaged_directory);
     }
-    if (place.entries > max_entries) return Failure{refusal::too_many_entries};
-    if (place.size > max_directory_bytes) return Failure{refusal::directory_too_large};
+    if (place.entries > max_entries) return refusal_failure(ZipError::too_many_entries);
+    if (place.size > max_directory_bytes) return refusal_failure(ZipError::directory_too_large);
     return place;
 }
 
@@ -192,18 +192,19 @@ bool ArchiveEntry::is_unix_link() const { return made_on == system_unix && S_ISL
 
 Result<CentralDirectory> read_central_directory(int fd) {
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return Failure{refusal::not_an_archive};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return refusal_failure(ZipError::not_an_archive);
     CentralDirectory directory{.file_size = static_cast<std::uint64_t>(info.st_size)};
     const auto place = find_directory(fd, directory.file_size);
-    if (!place.ok()) return Failure{place.error()};
+    if (!place.ok()) return place.failure();
     directory.directory_offset = place.value().offset;
     DirectoryStream stream(fd, place.value());
     while (!stream.at_end()) {
         auto entry = read_entry(stream);
-        if (!entry || directory.entries.size() == place.value().entries) return Failure{refusal::damaged_directory};
+        if (!entry || directory.entries.size() == place.value().entries)
+            return refusal_failure(ZipError::damaged_directory);
         directory.entries.push_back(std::move(*entry));
     }
-    if (directory.entries.size() != place.value().entries) return Failure{refusal::damaged_directory};
+    if (directory.entries.size() != place.value().entries) return refusal_failure(ZipError::damaged_directory);
     return directory;
 }
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "archive_reader.h"
+#include "result.h"
+#include "zip_error.h"
 
 namespace kestovar::zip_utils {
 
@@ -15,16 +17,6 @@ namespace kestovar::zip_utils {
 inline constexpr std::uint64_t lzma_dictionary_limit = std::uint64_t{64} << 20;
 inline constexpr std::uint64_t xz_memory_limit = std::uint64_t{80} << 20;
 inline constexpr int zstd_window_log_limit = 26;  // 64 MiB
-
-struct ReadError {
-    enum class Kind {
-        corrupt,             // bad data, a CRC or size mismatch: what was read stays
-        over_declared_size,  // more bytes than the entry declares
-        over_memory_limit,   // the decoder would need more memory than allowed
-    };
-    Kind kind = Kind::corrupt;
-    std::string text;
-};
 
 class Decoder;
 
@@ -47,12 +39,15 @@ public:
     EntryReader(const EntryReader&) = delete;
     EntryReader& operator=(const EntryReader&) = delete;
 
-    // Bytes placed in `buffer` (0 at the end), or nothing with `error` set.
-    std::optional<size_t> read(std::uint8_t* buffer, size_t size, ReadError& error);
+    // Bytes placed in `buffer` (0 at the end). Fails with ZipError::damaged_entry for bad data or a CRC or size
+    // mismatch, or the error of reading the archive (what was read before stays good); with
+    // ZipError::over_declared_size for more bytes than the entry declares; with ZipError::over_memory_limit when
+    // the decoder would need more memory than allowed.
+    Result<size_t> read(std::uint8_t* buffer, size_t size);
 
 private:
-    bool refill(ReadError& error);
-    ReadError over_declared_size() const;
+    Result<void> refill();
+    Failure over_declared_size() const;
 
     int fd_;
     std::unique_ptr<Decoder> decoder_;
@@ -68,19 +63,14 @@ private:
     std::uint32_t crc_ = 0;
 };
 
-struct OpenedEntry {
-    std::unique_ptr<EntryReader> reader;
-    // Why a readable entry is refused (a decoder limit); empty when it merely cannot
-    // be read (damaged header, encrypted, an unknown method).
-    std::string refusal;
-};
-
 // LZMA, XZ and Zstandard decoders may take tens of MiB each (up to the limits above);
 // the others a few.
 bool needs_large_decoder(const ArchiveEntry& entry);
 
 // Opens one entry of the archive on `fd`. Stored, Deflate, bzip2, LZMA, XZ and
-// Zstandard entries are read.
-OpenedEntry open_entry(int fd, const CentralDirectory& directory, const ArchiveEntry& entry);
+// Zstandard entries are read. Fails with ZipError::over_memory_limit for an entry refused
+// by a decoder limit, and ZipError::unreadable_entry for one that cannot be read at all
+// (encrypted, an unknown method, a damaged local header).
+Result<std::unique_ptr<EntryReader>> open_entry(int fd, const CentralDirectory& directory, const ArchiveEntry& entry);
 
 }  // namespace kestovar::zip_utils

@@ -43,12 +43,14 @@ Result<void> check_free_space(const fs::path& target, const SpaceNeed& need) {
     const std::uint64_t margin = blocks / margin_share + margin_bytes / block;
     if (blocks > free_blocks || margin > free_blocks - blocks) {
         return Failure{"it needs about " + format_mebibytes((blocks + margin) * block) + " and the file system of " +
-                       target.string() + " has " + format_mebibytes(free_blocks * block) + " free"};
+                           target.string() + " has " + format_mebibytes(free_blocks * block) + " free",
+                       ZipError::would_not_fit};
     }
     const std::uint64_t entries = need.files + need.folders;
     if (info->f_files > 0 && entries > info->f_favail) {
         return Failure{"it holds " + std::to_string(entries) + " files and folders and the file system of " +
-                       target.string() + " has room for " + std::to_string(info->f_favail) + " more"};
+                           target.string() + " has room for " + std::to_string(info->f_favail) + " more",
+                       ZipError::would_not_fit};
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "result.h"
+#include "zip_error.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -19,8 +20,8 @@ struct SpaceNeed {
 std::string format_mebibytes(std::uint64_t bytes);
 
 // Whether `need` fits, with a margin, on the file system that `target` (or its
-// nearest existing parent) lies on. Fails with why not; succeeds when it fits or the
-// file system does not say.
+// nearest existing parent) lies on. Fails with why not (ZipError::would_not_fit); succeeds
+// when it fits or the file system does not say.
 Result<void> check_free_space(const std::filesystem::path& target, const SpaceNeed& need);
 
 }  // namespace kestovar::zip_utils

@@ -79,24 +79,21 @@ Result<Unpacked> unpack_one(const OpenArchive& outer, const ArchiveEntry& entry,
         return Unpacked{.refusal = NestedRefusal{.entry = name, .reason = std::string(reason)}};
     };
     const auto opened = open_entry(outer.fd.get(), outer.directory, entry);
-    if (!opened.reader) return refused(unreadable_entry);
+    if (!opened.ok()) return refused(unreadable_entry);
     FileDescriptor file = unnamed_file(folder);
-    if (!file.valid()) return Failure{helpers::errno_text(errno) + ": " + folder.string()};
+    if (!file.valid()) return helpers::last_errno_failure(folder);
     std::vector<std::uint8_t> buffer(copy_block);
     for (;;) {
-        ReadError error;
-        const auto got = opened.reader->read(buffer.data(), buffer.size(), error);
-        if (!got) {
-            return refused(error.kind == ReadError::Kind::over_declared_size ? "entry_over_declared_size"
-                                                                             : unreadable_entry);
-        }
-        if (*got == 0) break;
-        KESTOVAR_CHECK(helpers::write_all(file.get(), buffer.data(), *got));
+        const auto got = opened.value()->read(buffer.data(), buffer.size());
+        if (!got.ok())
+            return refused(got.code() == ZipError::over_declared_size ? "entry_over_declared_size" : unreadable_entry);
+        if (got.value() == 0) break;
+        KESTOVAR_CHECK(helpers::write_all(file.get(), buffer.data(), got.value()));
     }
     auto directory = read_central_directory(file.get());
     const Result<void> checked =
-        directory.ok() ? check_archive_limits(directory.value()) : Result<void>(Failure{directory.error()});
-    if (!checked.ok()) return refused(refusal_reason(checked.error()));
+        directory.ok() ? check_archive_limits(directory.value()) : Result<void>(directory.failure());
+    if (!checked.ok()) return refused(refusal_reason(checked.code()));
     return Unpacked{.archive = OpenArchive{.fd = std::move(file), .directory = std::move(directory).value()}};
 }
 
@@ -132,7 +129,7 @@ Result<void> copy_entry(ZipWriter& writer, const Source& source, std::vector<std
 Result<void> write_archive(const std::vector<Source>& sources, const fs::path& target) {
     const fs::path part = target.parent_path() / part_file_name(target.filename().string());
     FileDescriptor file(::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (!file.valid()) return Failure{helpers::errno_text(errno) + ": " + part.string()};
+    if (!file.valid()) return helpers::last_errno_failure(part);
     ZipWriter writer(file.get(), dos_timestamp(std::chrono::system_clock::now()));
     std::vector<std::uint8_t> buffer(copy_block);
     Result<void> written;
@@ -142,14 +139,14 @@ Result<void> write_archive(const std::vector<Source>& sources, const fs::path& t
     }
     if (written.ok()) written = writer.finish();
     if (written.ok() && ::rename(part.c_str(), target.c_str()) != 0) {
-        written = Failure{helpers::errno_text(errno) + ": " + target.string()};
+        written = helpers::last_errno_failure(target);
     }
     if (!written.ok()) ::unlink(part.c_str());
     return written;
 }
 
-NestedRefusal whole_archive(std::string_view refusal_text) {
-    return {.entry = "", .reason = std::string(refusal_reason(refusal_text))};
+NestedRefusal whole_archive(const std::error_code& refusal) {
+    return {.entry = "", .reason = std::string(refusal_reason(refusal))};
 }
 
 }  // namespace
@@ -166,11 +163,11 @@ bool is_nested_archive_name(std::string_view name) {
 
 Result<std::optional<NestedRefusal>> unpack_nested_archives(const fs::path& archive, const fs::path& target) {
     OpenArchive outer{.fd = FileDescriptor(::open(archive.c_str(), O_RDONLY | O_CLOEXEC)), .directory = {}};
-    if (!outer.fd.valid()) return Failure{helpers::errno_text(errno) + ": " + archive.string()};
+    if (!outer.fd.valid()) return helpers::last_errno_failure(archive);
     auto directory = read_central_directory(outer.fd.get());
     const Result<void> checked =
-        directory.ok() ? check_archive_limits(directory.value()) : Result<void>(Failure{directory.error()});
-    if (!checked.ok()) return std::optional(whole_archive(checked.error()));
+        directory.ok() ? check_archive_limits(directory.value()) : Result<void>(directory.failure());
+    if (!checked.ok()) return std::optional(whole_archive(checked.code()));
     outer.directory = std::move(directory).value();
 
     // Room for the nested archives while they are read, and for the archive written.
@@ -181,7 +178,7 @@ Result<std::optional<NestedRefusal>> unpack_nested_archives(const fs::path& arch
         ++need.files;
     }
     const fs::path folder = target.parent_path();
-    if (auto room = check_free_space(folder, need); !room.ok()) return Failure{room.error()};
+    if (auto room = check_free_space(folder, need); !room.ok()) return room.failure();
 
     std::list<OpenArchive> nested;  // addresses stay while sources point into them
     std::vector<Source> sources;
@@ -192,21 +189,21 @@ Result<std::optional<NestedRefusal>> unpack_nested_archives(const fs::path& arch
             continue;
         }
         auto unpacked = unpack_one(outer, entry, name, folder);
-        if (!unpacked.ok()) return Failure{unpacked.error()};
+        if (!unpacked.ok()) return std::move(unpacked).failure();
         if (unpacked.value().refusal) return unpacked.value().refusal;
         const OpenArchive& inner = nested.emplace_back(std::move(*unpacked.value().archive));
         const std::string prefix = name.substr(0, name.rfind('.')) + "/";
         for (const ArchiveEntry& inner_entry : inner.directory.entries) {
             sources.push_back({.archive = &inner, .entry = &inner_entry, .name = prefix + decoded_name(inner_entry)});
         }
-        if (sources.size() > max_entries) return std::optional(whole_archive(refusal::too_many_entries));
+        if (sources.size() > max_entries) return std::optional(whole_archive(ZipError::too_many_entries));
     }
     std::uint64_t total = 0;
     for (const Source& source : sources) {
-        if (source.entry->size > max_total_bytes - total) return std::optional(whole_archive(refusal::too_large));
+        if (source.entry->size > max_total_bytes - total) return std::optional(whole_archive(ZipError::too_large));
         total += source.entry->size;
     }
-    if (auto written = write_archive(sources, target); !written.ok()) return Failure{written.error()};
+    if (auto written = write_archive(sources, target); !written.ok()) return std::move(written).failure();
     return std::optional<NestedRefusal>();
 }
 

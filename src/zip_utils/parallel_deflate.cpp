@@ -15,6 +15,7 @@
 
 #include "file_io.h"
 #include "usable_cores.h"
+#include "zip_error.h"
 
 namespace kestovar::zip_utils {
 namespace {
@@ -66,11 +67,12 @@ public:
     Compressors& operator=(const Compressors&) = delete;
 
     JobResult compress(const Job& job) {
-        if (!whole_ || !pieces_ready_) return Failure{"cannot start the Deflate compressor"};
+        if (!whole_ || !pieces_ready_)
+            return Failure{"cannot start the Deflate compressor", ZipError::compression_failed};
         std::vector<Compressed> done;
         if (job.piece) {
             auto piece = compress_piece(job.entries->front(), job);
-            if (!piece.ok()) return Failure{std::move(piece).error()};
+            if (!piece.ok()) return std::move(piece).failure();
             done.push_back(std::move(piece).value());
             return done;
         }
@@ -81,7 +83,7 @@ public:
                 continue;
             }
             auto file = compress_whole(entry);
-            if (!file.ok()) return Failure{std::move(file).error()};
+            if (!file.ok()) return std::move(file).failure();
             done.push_back(std::move(file).value());
         }
         return done;
@@ -91,14 +93,14 @@ private:
     Result<Compressed> compress_whole(const PlannedEntry& entry) {
         // The whole file: the entry's size and CRC must describe exactly the bytes compressed.
         if (auto read = kestovar::helpers::read_file(entry.source, entry.size, input_); !read.ok())
-            return Failure{std::move(read).error()};
+            return std::move(read).failure();
         Compressed result;
         result.size = input_.size();
         result.crc = libdeflate_crc32(0, input_.data(), input_.size());
         result.data.resize(libdeflate_deflate_compress_bound(whole_.get(), input_.size()));
         const size_t written = libdeflate_deflate_compress(whole_.get(), input_.data(), input_.size(),
                                                            result.data.data(), result.data.size());
-        if (written == 0) return Failure{"cannot compress " + entry.source.string()};
+        if (written == 0) return Failure{"cannot compress " + entry.source.string(), ZipError::compression_failed};
         result.data.resize(written);
         return result;
     }
@@ -108,7 +110,8 @@ private:
     Result<Compressed> compress_piece(const PlannedEntry& entry, const Job& job) {
         Compressed result;
         const FileDescriptor file(::open(entry.source.c_str(), O_RDONLY | O_CLOEXEC));
-        if (!file.valid()) return Failure{"cannot open " + entry.source.string() + ": " + errno_text(errno)};
+        if (!file.valid())
+            return errno_failure(errno, "cannot open " + entry.source.string() + ": " + errno_text(errno));
         const size_t dictionary = static_cast<size_t>(std::min<std::uint64_t>(job.offset, deflate_window));
         input_.resize(dictionary + job.length);
         const auto read =
@@ -116,7 +119,7 @@ private:
         if (!read.ok()) {
             const std::string why =
                 read.code() == kestovar::helpers::FileError::ends_early ? "it changed while it was read" : read.error();
-            return Failure{"cannot read " + entry.source.string() + ": " + why};
+            return Failure{"cannot read " + entry.source.string() + ": " + why, read.code()};
         }
         const std::uint8_t* piece = input_.data() + dictionary;
         result.size = job.length;
@@ -130,7 +133,7 @@ private:
         pieces_.avail_out = static_cast<uInt>(result.data.size());
         const int status = deflate(&pieces_, job.last ? Z_FINISH : Z_SYNC_FLUSH);
         if (status != (job.last ? Z_STREAM_END : Z_OK) || pieces_.avail_in != 0)
-            return Failure{"cannot compress " + entry.source.string()};
+            return Failure{"cannot compress " + entry.source.string(), ZipError::compression_failed};
         result.data.resize(result.data.size() - pieces_.avail_out);
         return result;
     }
@@ -292,7 +295,7 @@ private:
         for (size_t index = 0;; ++index) {
             const std::optional<Taken> taken = take_result(index);
             if (!taken) return {};
-            if (!taken->result.ok()) return Failure{taken->result.error()};
+            if (!taken->result.ok()) return taken->result.failure();
             const std::vector<Compressed>& done = taken->result.value();
             const Job& job = taken->job;
             if (job.piece) {

@@ -58,28 +58,28 @@ bool extract_file(EntryReader& reader, const ContainedPath& path, Worker& worker
         report += "Error creating file " + path.full().string() + ": " + created.error.message() + "\n";
         return false;
     }
-    std::optional<ReadError> failure;
+    std::optional<Failure> failure;
     for (;;) {
-        ReadError error;
-        const auto got = reader.read(worker.buffer.data(), worker.buffer.size(), error);
-        if (!got) {
-            failure = std::move(error);
+        auto got = reader.read(worker.buffer.data(), worker.buffer.size());
+        if (!got.ok()) {
+            failure = std::move(got).failure();
             break;
         }
-        if (*got == 0) break;
-        if (auto written = kestovar::helpers::write_all(fd, worker.buffer.data(), *got); !written.ok()) {
-            failure = ReadError{.text = std::move(written).error()};
+        if (got.value() == 0) break;
+        if (auto written = kestovar::helpers::write_all(fd, worker.buffer.data(), got.value()); !written.ok()) {
+            failure = std::move(written).failure();
             break;
         }
     }
-    if (::close(fd) != 0 && !failure) failure = ReadError{.text = kestovar::helpers::errno_text(errno)};
+    if (::close(fd) != 0 && !failure) failure = kestovar::helpers::last_errno_failure();
     if (!failure) return false;
-    if (failure->kind != ReadError::Kind::corrupt) {
+    const bool lied = failure->code == ZipError::over_declared_size;
+    if (lied || failure->code == ZipError::over_memory_limit) {
         worker.folders.remove_file(path);
         failure->text += "; the file was removed";
     }
     report += "Error copying file " + path.full().string() + ": " + failure->text + "\n";
-    return failure->kind == ReadError::Kind::over_declared_size;
+    return lied;
 }
 
 // Answers whether the entry held more than it declared.
@@ -87,8 +87,8 @@ bool extract_entry(int fd, const CentralDirectory& directory, const EntryWork& w
                    std::string& report) {
     if (!work.path) return false;
     if (work.folder) {
-        if (const auto error = app::copy_utils::create_folders(*work.path)) {
-            report += "Error creating directory " + work.path->full().string() + ": " + error.message() + "\n";
+        if (const auto made = app::copy_utils::create_folders(*work.path); !made.ok()) {
+            report += "Error creating directory " + work.path->full().string() + ": " + made.error() + "\n";
         }
         return false;
     }
@@ -98,12 +98,13 @@ bool extract_entry(int fd, const CentralDirectory& directory, const EntryWork& w
     }
     // Decoders are set up only now, for entries whose names passed.
     const auto opened = open_entry(fd, directory, *work.entry);
-    if (!opened.reader) {
-        if (!opened.refusal.empty())
-            report += "Skipping entry " + printable_name(work.name) + ": " + opened.refusal + "\n";
+    if (!opened.ok()) {
+        // An entry that cannot be read at all is passed over without a word; one a limit refuses is told.
+        if (opened.code() == ZipError::over_memory_limit)
+            report += "Skipping entry " + printable_name(work.name) + ": " + opened.error() + "\n";
         return false;
     }
-    return extract_file(*opened.reader, *work.path, worker, report);
+    return extract_file(*opened.value(), *work.path, worker, report);
 }
 
 // What an extraction that stops half-way takes back: the folders it made and the files
@@ -152,10 +153,14 @@ private:
     std::vector<char> written_;  // one per entry, set from the worker threads
 };
 
-void refuse(const fs::path& archive, const std::string& why, std::ostream& errors) {
-    const std::string line = "Not extracting " + archive.string() + ": " + why;
-    errors << line << '\n';
+// The failure of an extraction, told to the host log too.
+Failure extraction_failure(std::string line, std::error_code code) {
     kestovar::host_log::error(line, log_target);
+    return {std::move(line), code};
+}
+
+Failure refused(const fs::path& archive, const Failure& why) {
+    return extraction_failure("Not extracting " + archive.string() + ": " + why.text, why.code);
 }
 
 unsigned extraction_threads(const std::vector<EntryWork>& works) {
@@ -209,82 +214,79 @@ private:
 
 }  // namespace
 
-bool extract_archive(const fs::path& archive_path, const fs::path& target, const ExtractOptions& options,
-                     std::ostream& errors, std::vector<LeftOutEntry>* left_out) {
-    {
-        const kestovar::helpers::FileDescriptor archive(::open(archive_path.c_str(), O_RDONLY | O_CLOEXEC));
-        if (!archive.valid()) return false;
-        auto directory = read_central_directory(archive.get());
-        Result<void> checked = directory.ok() ? check_archive_limits(directory.value()) : Failure{directory.error()};
-        if (!checked.ok()) {
-            refuse(archive_path, checked.error(), errors);
-            return false;
-        }
+Result<ArchiveFile> open_archive(const fs::path& archive) {
+    ArchiveFile file{.path = archive,
+                     .fd = kestovar::helpers::FileDescriptor(::open(archive.c_str(), O_RDONLY | O_CLOEXEC))};
+    if (!file.fd.valid()) return kestovar::helpers::last_errno_failure(archive);
+    return file;
+}
 
-        const app::copy_utils::RewriteRules rules{.path_to_replace = options.path_to_replace,
-                                                  .bp_folder_name = options.bp_folder_name,
-                                                  .rp_folder_name = options.rp_folder_name,
-                                                  .relocate = options.relocate};
-        const ContainedPath root{.root = target};
-        std::vector<EntryWork> works;
-        std::vector<std::string> reports(directory.value().entries.size());
-        works.reserve(directory.value().entries.size());
-        const EntrySelection selection{
-            .below = options.entries_below, .left_out = options.left_out, .left_out_folders = options.left_out_folders};
-        for (size_t i = 0; i < directory.value().entries.size(); ++i) {
-            works.push_back(plan_entry(directory.value().entries[i], rules, root, reports[i], selection));
-            if (left_out != nullptr && works.back().left_out)
-                left_out->push_back({.name = works.back().name, .reason = *works.back().left_out});
-        }
+Result<void> extract_archive(ArchiveFile archive, const fs::path& target, const ExtractOptions& options,
+                             std::ostream& reports, std::vector<LeftOutEntry>* left_out) {
+    const fs::path& archive_path = archive.path;
+    auto directory = read_central_directory(archive.fd.get());
+    Result<void> checked = directory.ok() ? check_archive_limits(directory.value()) : directory.failure();
+    if (!checked.ok()) return refused(archive_path, checked.failure());
 
-        const SpaceNeed need = space_needed(works);
-        if (const auto room = check_free_space(target, need); !room.ok()) {
-            refuse(archive_path, room.error(), errors);
-            return false;
-        }
+    const app::copy_utils::RewriteRules rules{.path_to_replace = options.path_to_replace,
+                                              .bp_folder_name = options.bp_folder_name,
+                                              .rp_folder_name = options.rp_folder_name,
+                                              .relocate = options.relocate};
+    const ContainedPath root{.root = target};
+    std::vector<EntryWork> works;
+    std::vector<std::string> entry_reports(directory.value().entries.size());
+    works.reserve(directory.value().entries.size());
+    const EntrySelection selection{
+        .below = options.entries_below, .left_out = options.left_out, .left_out_folders = options.left_out_folders};
+    for (size_t i = 0; i < directory.value().entries.size(); ++i) {
+        works.push_back(plan_entry(directory.value().entries[i], rules, root, entry_reports[i], selection));
+        if (left_out != nullptr && works.back().left_out)
+            left_out->push_back({.name = works.back().name, .reason = *works.back().left_out});
+    }
 
-        Progress progress(archive_path, works.size(), need.bytes);
-        Undo undo(works);
-        std::atomic<bool> lied = false;
-        const auto extract = [&](size_t i, Worker& worker) {
-            if (lied.load(std::memory_order_relaxed) || !works[i].path) return;
-            if (!works[i].folder) undo.wrote(i);
-            if (extract_entry(archive.get(), directory.value(), works[i], worker, reports[i])) lied = true;
-        };
-        const auto done = [&](size_t i) {
-            errors << reports[i];
-            progress.advance(works[i].path && !works[i].folder ? works[i].entry->size : 0);
-        };
-        const unsigned threads = extraction_threads(works);
-        if (threads > 1) {
-            std::mutex large_decoder;
-            run_in_order(
-                works.size(), threads, neighbour_run, [&] { return Worker{.large_decoder = &large_decoder}; }, extract,
-                done);
-        } else {
-            Worker worker;
-            for (size_t i = 0; i < works.size(); ++i) {
-                extract(i, worker);
-                done(i);
-            }
-        }
-        progress.finish();
-        if (lied) {
-            undo.take_back(works);
-            const std::string line = "Stopped extracting " + archive_path.string() +
-                                     ": an entry held more than it declared; everything extracted was removed";
-            errors << line << '\n';
-            kestovar::host_log::error(line, log_target);
-            return false;
+    const SpaceNeed need = space_needed(works);
+    if (const auto room = check_free_space(target, need); !room.ok()) return refused(archive_path, room.failure());
+
+    Progress progress(archive_path, works.size(), need.bytes);
+    Undo undo(works);
+    std::atomic<bool> lied = false;
+    const auto extract = [&](size_t i, Worker& worker) {
+        if (lied.load(std::memory_order_relaxed) || !works[i].path) return;
+        if (!works[i].folder) undo.wrote(i);
+        if (extract_entry(archive.fd.get(), directory.value(), works[i], worker, entry_reports[i])) lied = true;
+    };
+    const auto done = [&](size_t i) {
+        reports << entry_reports[i];
+        progress.advance(works[i].path && !works[i].folder ? works[i].entry->size : 0);
+    };
+    const unsigned threads = extraction_threads(works);
+    if (threads > 1) {
+        std::mutex large_decoder;
+        run_in_order(
+            works.size(), threads, neighbour_run, [&] { return Worker{.large_decoder = &large_decoder}; }, extract,
+            done);
+    } else {
+        Worker worker;
+        for (size_t i = 0; i < works.size(); ++i) {
+            extract(i, worker);
+            done(i);
         }
     }
+    progress.finish();
+    if (lied) {
+        undo.take_back(works);
+        return extraction_failure("Stopped extracting " + archive_path.string() +
+                                      ": an entry held more than it declared; everything extracted was removed",
+                                  ZipError::over_declared_size);
+    }
+    archive.fd.reset();
 
     if (options.delete_file) {
         std::error_code error;
         fs::remove(archive_path, error);
-        if (error) errors << "Error deleting file " << archive_path.string() << ": " << error.message() << '\n';
+        if (error) reports << "Error deleting file " << archive_path.string() << ": " << error.message() << '\n';
     }
-    return true;
+    return {};
 }
 
 }  // namespace kestovar::zip_utils

@@ -11,6 +11,7 @@
 #include "file_io.h"
 #include "name_rules.h"
 #include "part_files.h"
+#include "zip_error.h"
 
 namespace kestovar::zip_utils {
 namespace {
@@ -45,6 +46,11 @@ std::optional<std::string> entry_name(const std::string& prefix, std::string nam
     return joined;
 }
 
+// "cannot list <path>: <errno text>", with that errno.
+Failure walk_failure(const char* what, const std::string& path, int error) {
+    return errno_failure(error, what + path + ": " + kestovar::helpers::errno_text(error));
+}
+
 struct ListingCloser {
     void operator()(DIR* listing) const { closedir(listing); }
 };
@@ -58,13 +64,13 @@ Result<void> walk(int folder_fd, const std::string& folder, const std::string& p
     if (!listing) {
         const int error = errno;
         if (listed >= 0) ::close(listed);
-        return Failure{"cannot list " + folder + ": " + kestovar::helpers::errno_text(error)};
+        return walk_failure("cannot list ", folder, error);
     }
     for (;;) {
         errno = 0;
         const dirent* found = ::readdir(listing.get());
         if (found == nullptr) {
-            if (errno != 0) return Failure{"cannot list " + folder + ": " + kestovar::helpers::errno_text(errno)};
+            if (errno != 0) return walk_failure("cannot list ", folder, errno);
             return {};
         }
         const std::string name = found->d_name;
@@ -72,13 +78,13 @@ Result<void> walk(int folder_fd, const std::string& folder, const std::string& p
         const std::string path = folder + "/" + name;
         struct stat info {};
         if (::fstatat(folder_fd, found->d_name, &info, 0) != 0) {
-            return Failure{"cannot read " + path + ": " + kestovar::helpers::errno_text(errno)};
+            return walk_failure("cannot read ", path, errno);
         }
         const bool is_folder = S_ISDIR(info.st_mode);
         if (left_out(name, is_folder, rules)) continue;
         const FileIdentity identity{info.st_dev, info.st_ino};
         const std::optional<std::string> named = entry_name(prefix, name);
-        if (!named) return Failure{"the name of " + path + " would lead outside the archive"};
+        if (!named) return Failure{"the name of " + path + " would lead outside the archive", ZipError::name_outside};
         const std::string& entry = *named;
         if (!is_folder) {
             // A killed run's part file is no content of the tree.
@@ -90,11 +96,11 @@ Result<void> walk(int folder_fd, const std::string& folder, const std::string& p
             continue;
         }
         if (std::find(ancestors.begin(), ancestors.end(), identity) != ancestors.end()) {
-            return Failure{"the folder link " + path + " leads back into the tree"};
+            return Failure{"the folder link " + path + " leads back into the tree", ZipError::folder_loop};
         }
         const kestovar::helpers::FileDescriptor inner(
             ::openat(folder_fd, found->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!inner.valid()) return Failure{"cannot list " + path + ": " + kestovar::helpers::errno_text(errno)};
+        if (!inner.valid()) return walk_failure("cannot list ", path, errno);
         add({.name = entry, .folder = true, .source = path});
         ancestors.push_back(identity);
         auto walked = walk(inner.get(), path, entry, rules, ancestors, add);
@@ -111,7 +117,7 @@ Result<void> zip_folders(const fs::path& folder, const std::string& prefix, cons
     std::string root = folder.string();
     while (root.size() > 1 && root.ends_with('/')) root.pop_back();
     const kestovar::helpers::FileDescriptor root_fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!root_fd.valid()) return Failure{"cannot list " + root + ": " + kestovar::helpers::errno_text(errno)};
+    if (!root_fd.valid()) return walk_failure("cannot list ", root, errno);
     std::vector<FileIdentity> ancestors;
     struct stat info {};
     if (::fstat(root_fd.get(), &info) == 0) ancestors.push_back({info.st_dev, info.st_ino});

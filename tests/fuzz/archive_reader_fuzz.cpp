@@ -42,13 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
             const DecodedName name = decode_entry_name(entry.stored_name, entry.utf8(), entry.unicode_path);
             (void)printable_name(name.text);
             const auto opened = open_entry(fd, directory.value(), entry);
-            if (!opened.reader) continue;
+            if (!opened.ok()) continue;
             std::array<std::uint8_t, 1 << 16> buffer{};
-            ReadError error;
             while (decoded < decoded_per_input) {
-                const auto got = opened.reader->read(buffer.data(), buffer.size(), error);
-                if (!got || *got == 0) break;
-                decoded += *got;
+                const auto got = opened.value()->read(buffer.data(), buffer.size());
+                if (!got.ok() || got.value() == 0) break;
+                decoded += got.value();
             }
         }
     }

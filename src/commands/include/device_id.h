@@ -8,7 +8,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
+
+namespace kestovar::commands {
+
+// Why the hardware id is not there, beside the errno of a file that cannot be read.
+enum class DeviceIdError {
+    tool_not_started = 1,  // the program that tells it could not be started
+    no_id,                 // what it answered holds no id
+};
+
+}  // namespace kestovar::commands
+
+KESTOVAR_REASONS(kestovar::commands, DeviceIdError, "device id")
 
 namespace kestovar::commands {
 

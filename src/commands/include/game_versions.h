@@ -19,12 +19,9 @@ enum class GameVersionsError {
 
 }  // namespace kestovar::commands
 
-template <>
-struct std::is_error_code_enum<kestovar::commands::GameVersionsError> : std::true_type {};
+KESTOVAR_REASONS(kestovar::commands, GameVersionsError, "game versions")
 
 namespace kestovar::commands {
-
-std::error_code make_error_code(GameVersionsError error);
 
 // A stalled network must not hold the page's first start for long.
 inline constexpr std::chrono::milliseconds default_game_versions_timeout{15000};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client.h"
+#include "crash_report_error.h"
 #include "result.h"
 
 #include <sys/types.h>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crash_report_error.h"
 #include "result.h"
 
 #include <nlohmann/json.hpp>

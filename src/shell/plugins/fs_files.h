@@ -17,12 +17,9 @@ enum class FsError {
 
 }  // namespace kestovar::shell
 
-template <>
-struct std::is_error_code_enum<kestovar::shell::FsError> : std::true_type {};
+KESTOVAR_REASONS(kestovar::shell, FsError, "fs")
 
 namespace kestovar::shell {
-
-inline std::error_code make_error_code(FsError error) { return {static_cast<int>(error), reasons_of<FsError>("fs")}; }
 
 // "No such file or directory (os error 2): <subject>", the form the page's callers expect; the errno is its code.
 inline Failure errno_failure_on(int code, const std::string& subject) {

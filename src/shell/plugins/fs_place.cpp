@@ -54,13 +54,16 @@ Result<OpenedPlace> open_place(const PlaceInScope& place, bool make_folders, mod
     }
     opened.name = std::move(parts->back());
     parts->pop_back();
-    std::error_code error;
-    const helpers::FileDescriptor root(app::copy_utils::open_root(place.root, make_folders, error));
-    if (root.valid())
-        opened.folder.reset(app::copy_utils::open_folder_beneath(root.get(), *parts, make_folders, error, mode));
-    if (opened.folder.valid()) return opened;
-    if (error.value() == ELOOP || error.value() == EXDEV) return forbidden_path_failure(place.shown);
-    return errno_failure_on(error.value(), place.shown);
+    auto root = app::copy_utils::open_root(place.root, make_folders);
+    auto folder = root.ok() ? app::copy_utils::open_folder_beneath(root.value().get(), *parts, make_folders, mode)
+                            : std::move(root);
+    if (folder.ok()) {
+        opened.folder = std::move(folder).value();
+        return opened;
+    }
+    const int error = folder.code().value();
+    if (error == ELOOP || error == EXDEV) return forbidden_path_failure(place.shown);
+    return errno_failure_on(error, place.shown);
 }
 
 }  // namespace kestovar::shell

@@ -27,7 +27,7 @@ Plugin make_updater_plugin() {
     plugin.setup = [state](Shell& shell) -> Result<void> {
         const auto& config = shell.description.config;
         auto read = updater::config_from_plugin_entry(config.plugins.at("updater"), config.version);
-        if (!read.ok()) return Failure{std::move(read).error()};
+        if (!read.ok()) return std::move(read).failure();
         *state = std::make_unique<updater::UpdaterPlugin>(std::move(read).value(), updater::running_application_file());
         return {};
     };

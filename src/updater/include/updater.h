@@ -2,6 +2,7 @@
 
 #include "file_io.h"
 #include "result.h"
+#include "update_error.h"
 
 #include <nlohmann/json.hpp>
 

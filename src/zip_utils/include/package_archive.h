@@ -1,12 +1,16 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "deflate_settings.h"
+#include "file_io.h"
+#include "result.h"
+#include "zip_error.h"
 
 namespace kestovar::zip_utils {
 
@@ -17,10 +21,33 @@ struct PackageRequest {
     std::optional<std::vector<std::string>> excluded_files;
 };
 
-// Zips `folder` into `archive`. The archive is written beside its final place and
-// renamed over it only once complete, so a failed run leaves an existing archive as it
-// was. `out` receives the two opening failures, `errors` every later one.
-bool package_folder(const PackageRequest& request, std::ostream& out, std::ostream& errors,
-                    const DeflateSettings& settings = {});
+// The archive a packaging run replaces, when there is one: its real place (links followed) and mode.
+struct ExistingArchive {
+    std::filesystem::path path;
+    mode_t mode = 0;
+    helpers::FileIdentity identity;
+};
+
+// The file a packaging run writes: a part file beside the archive's final place, renamed over it only once
+// complete, so a failed run leaves an existing archive as it was. A part file still named here goes with the object.
+struct PackageOutput {
+    std::filesystem::path final_path;
+    std::filesystem::path part_path;  // emptied once renamed into place
+    helpers::FileDescriptor file;
+    std::optional<ExistingArchive> existing;
+
+    PackageOutput() = default;
+    PackageOutput(PackageOutput&& other) noexcept;
+    PackageOutput& operator=(PackageOutput&&) = delete;
+    ~PackageOutput();
+};
+
+// Opens the part file for `archive`. Fails with the errno of the step that failed and the text "Error opening existing
+// zip file" when `archive` exists (replacing it is opening it for writing), else "Error creating zip file".
+Result<PackageOutput> open_package_output(const std::filesystem::path& archive);
+
+// Zips `request.folder` into `output` and puts it in place of the archive. Fails saying why (the errno of a system
+// call, else a ZipError); the part file is then removed.
+Result<void> write_package(const PackageRequest& request, PackageOutput output, const DeflateSettings& settings = {});
 
 }  // namespace kestovar::zip_utils

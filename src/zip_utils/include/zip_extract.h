@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "file_io.h"
 #include "left_out_entry.h"
+#include "result.h"
+#include "zip_error.h"
 
 namespace kestovar::zip_utils {
 
@@ -24,15 +27,24 @@ struct ExtractOptions {
     std::vector<std::string> left_out_folders;
 };
 
-// Extracts every readable entry of `archive` below `target`. Answers false, writing
-// nothing, when the archive cannot be opened or read as a ZIP archive, passes the limits
-// of archive_limits.h, or would not fit; and false when an entry holds more than it
-// declares, which stops the extraction and removes what it wrote. Other problems with
-// single entries go to `errors` and the rest extracts. Nothing is ever written outside
-// `target`. The entries passed over for a reason the user should hear of go to `left_out`
-// when it is given, in the archive's order.
-bool extract_archive(const std::filesystem::path& archive, const std::filesystem::path& target,
-                     const ExtractOptions& options, std::ostream& errors,
-                     std::vector<LeftOutEntry>* left_out = nullptr);
+// An archive open for reading.
+struct ArchiveFile {
+    std::filesystem::path path;
+    helpers::FileDescriptor fd;
+};
+
+// Opens `archive` for reading; fails with the errno of the open.
+Result<ArchiveFile> open_archive(const std::filesystem::path& archive);
+
+// Extracts every readable entry of `archive` below `target`. Fails, writing nothing, when
+// the archive cannot be read as a ZIP archive, passes the limits of archive_limits.h, or
+// would not fit ("Not extracting <archive>: <why>", the reason a ZipError); and when an
+// entry holds more than it declares, which stops the extraction and removes what it wrote
+// ("Stopped extracting <archive>: ...", ZipError::over_declared_size). Both go to the host
+// log as well. Problems with single entries are reported to `reports` as they are met, and
+// the rest extracts. Nothing is ever written outside `target`. The entries passed over for
+// a reason the user should hear of go to `left_out` when it is given, in the archive's order.
+Result<void> extract_archive(ArchiveFile archive, const std::filesystem::path& target, const ExtractOptions& options,
+                             std::ostream& reports, std::vector<LeftOutEntry>* left_out = nullptr);
 
 }  // namespace kestovar::zip_utils

@@ -20,7 +20,9 @@ namespace {
 // Queries that answer only what a test sets.
 MachineQueries no_queries() {
     return {.hardware_query_name = "machine ID",
-            .hardware_id = []() -> Result<std::string> { return Failure{"not here"}; },
+            .hardware_id = []() -> Result<std::string> {
+                return Failure{"not here", kestovar::commands::DeviceIdError::no_id};
+            },
             .cpu_brand = [] { return std::optional<std::string>{}; },
             .os_version = [] { return std::optional<std::string>{}; },
             .first_disk_name = [] { return std::optional<std::string>{}; },
@@ -203,4 +205,14 @@ TEST(DeviceId, WhyTheHardwareIdFailedIsInTheProgressLine) {
     EXPECT_EQ(error_line(mac_machine_queries(no_uuid, none, none, none)),
               "[Analytics] Error getting machine ID: no IOPlatformUUID line found in the ioreg output, trying "
               "alternative methods");
+
+    // The reason of each reaches the caller of the query.
+    const std::pair<MachineQueries, std::error_code> reasons[] = {
+        {linux_machine_queries(folder / "missing", folder, folder),
+         std::make_error_code(std::errc::no_such_file_or_directory)},
+        {linux_machine_queries(folder / "machine-id", folder, folder), DeviceIdError::no_id},
+        {mac_machine_queries(not_started, none, none, none), DeviceIdError::tool_not_started},
+        {mac_machine_queries(no_uuid, none, none, none), DeviceIdError::no_id},
+    };
+    for (const auto& [queries, code] : reasons) EXPECT_EQ(queries.hardware_id().code(), code) << code.message();
 }

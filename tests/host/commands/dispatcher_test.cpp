@@ -305,6 +305,69 @@ TEST_F(Dispatcher, PackagePackWritesTheArchive) {
               0);
 }
 
+TEST_F(Dispatcher, FailedExtractionsAnswerFalseAndTellWhyOnStandardError) {
+    const auto dispatcher = make();
+    std::ofstream(root_ / "text.zip") << "this is not a zip archive";
+    const fs::path stopped = root_ / "stopped.zip";
+    // A stored entry that declares 2 of the 5 bytes it holds: the extraction stops at it.
+    std::ofstream(root_ / "make.py") << "import sys, zipfile\n"
+                                        "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                        "    z.writestr('liar.txt', 'hello')\n"
+                                        "data = bytearray(open(sys.argv[1], 'rb').read())\n"
+                                        "at = data.rfind(b'PK\\x01\\x02')\n"
+                                        "data[at + 24:at + 28] = (2).to_bytes(4, 'little')\n"
+                                        "open(sys.argv[1], 'wb').write(data)\n";
+    ASSERT_EQ(std::system(("python3 " + (root_ / "make.py").string() + " " + stopped.string()).c_str()), 0);
+    const std::pair<fs::path, std::string> cases[] = {
+        // What cannot be opened is told by the answer alone.
+        {root_ / "missing.zip", ""},
+        {root_ / "text.zip", "Not extracting " + (root_ / "text.zip").string() + ": it is not a ZIP archive\n"},
+        {stopped, "Error copying file " + (root_ / "out/liar.txt").string() +
+                      ": the entry holds more than its declared 2 bytes; the file was removed\n"
+                      "Stopped extracting " +
+                      stopped.string() + ": an entry held more than it declared; everything extracted was removed\n"},
+    };
+    for (const auto& [archive, told] : cases) {
+        testing::internal::CaptureStderr();
+        const auto result =
+            call(dispatcher, "decompress_zip_file",
+                 {{"filePath", archive.string()}, {"fileTargetPath", (root_ / "out").string()}, {"deleteFile", true}});
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), told) << archive;
+        EXPECT_EQ(result->value, false) << archive;
+        EXPECT_FALSE(fs::exists(root_ / "out")) << archive;
+    }
+}
+
+TEST_F(Dispatcher, FailedPackagingAnswersFalseAndTellsWhereTheOutputFailed) {
+    const auto dispatcher = make();
+    fs::create_directories(root_ / "out");
+    std::ofstream(root_ / "out/a.txt") << "a";
+    fs::create_directories(root_ / "folder.zip");
+    struct Case {
+        fs::path tree;
+        fs::path archive;
+        std::string out;
+        std::string errors;
+    };
+    const Case cases[] = {
+        {root_ / "out", root_ / "no/such/p.zip", "Error creating zip file\n", ""},
+        {root_ / "out", root_ / "folder.zip", "Error opening existing zip file\n", ""},
+        {root_ / "missing", root_ / "p.zip", "",
+         "Error writing zip file " + (root_ / "p.zip").string() + ": cannot list " + (root_ / "missing").string() +
+             ": No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const auto result =
+            call(dispatcher, "package_pack", {{"path", c.tree.string()}, {"finalFilePath", c.archive.string()}});
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.errors) << c.archive;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out) << c.archive;
+        EXPECT_EQ(result->value, false) << c.archive;
+    }
+    EXPECT_FALSE(fs::exists(root_ / "p.zip"));
+}
+
 TEST_F(Dispatcher, GameVersionsRejectWithTheCommandsText) {
     using kestovar::testing::HttpResponse;
     const kestovar::testing::LocalHttpServer server([](const auto&) {
@@ -366,6 +429,14 @@ TEST_F(Dispatcher, ARangeReadGivesTheBytesUpToTheFilesEndAndNoMoreThanOneReadAll
     const auto missing =
         call(dispatcher, "read_file_range", {{"path", (root_ / "missing").string()}, {"offset", 0}, {"length", 1}});
     EXPECT_EQ(missing->error, "No such file or directory: " + (root_ / "missing").string());
+
+    // The reader's reasons, as a caller on the host sees them.
+    const std::tuple<fs::path, std::uint64_t, std::error_code> reasons[] = {
+        {root_ / "f.bin", max_range_bytes + 1, FileRangeError::too_long},
+        {root_, 1, FileRangeError::not_a_file},
+        {root_ / "missing", 1, std::make_error_code(std::errc::no_such_file_or_directory)},
+    };
+    for (const auto& [path, length, code] : reasons) EXPECT_EQ(read_file_range(path, 0, length).code(), code) << path;
 }
 
 TEST_F(Dispatcher, PathArgumentsOutsideTheScopeAreRejectedAndNothingRuns) {

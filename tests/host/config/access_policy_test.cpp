@@ -47,6 +47,7 @@ TEST_P(JudgeCall, GivesTheVerdict) {
         EXPECT_TRUE(judgement.ok()) << c.key;
     } else {
         EXPECT_EQ(refusal_of(judgement), std::string("Command ") + c.key + " not allowed by ACL");
+        EXPECT_EQ(judgement.code(), kestovar::AccessError::not_allowed) << c.key;
     }
 }
 

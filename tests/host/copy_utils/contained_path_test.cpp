@@ -59,7 +59,9 @@ TEST_F(ContainedWriting, ALinkInsideTheRootIsNotFollowed) {
 
     const auto path = contain({.root = root_ / "target"}, "link/x.txt", Separators::slash_only);
     ASSERT_TRUE(path);
-    EXPECT_TRUE(create_folders(path->parent()));
+    const auto through_folder = create_folders(path->parent());
+    ASSERT_FALSE(through_folder.ok());
+    EXPECT_EQ(through_folder.code(), std::errc::not_a_directory);  // a link is no folder to walk through
     FolderCache folders;
     const auto through_link = folders.create_file(*path);
     EXPECT_LT(through_link.fd, 0);
@@ -86,7 +88,7 @@ TEST_F(ContainedWriting, CreatesMissingFoldersAndEmptiesAnExistingFile) {
     ASSERT_EQ(write(created.fd, "new", 3), 3);
     close(created.fd);
     EXPECT_EQ(read_file(path->full()), "new");
-    EXPECT_FALSE(create_folders(contain({.root = root_ / "other"}, "x/y", Separators::slash_only).value()));
+    EXPECT_TRUE(create_folders(contain({.root = root_ / "other"}, "x/y", Separators::slash_only).value()).ok());
     EXPECT_TRUE(fs::is_directory(root_ / "other/x/y"));
 }
 

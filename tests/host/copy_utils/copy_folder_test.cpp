@@ -103,6 +103,7 @@ TEST_F(CopyFolder, ASourceThatIsAFileEndsWithAnIoError) {
     const auto copied = copy_folder(source(), target(), std::nullopt, std::nullopt, std::nullopt);
     ASSERT_FALSE(copied.ok());
     EXPECT_EQ(copied.error(), "Not a directory");
+    EXPECT_EQ(copied.code(), std::errc::not_a_directory);
 }
 
 TEST_F(CopyFolder, AnUnopenableFileEndsTheCopyKeepingWhatWasCopied) {
@@ -111,6 +112,7 @@ TEST_F(CopyFolder, AnUnopenableFileEndsTheCopyKeepingWhatWasCopied) {
     const auto copied = copy_folder(source(), target(), std::nullopt, std::nullopt, std::nullopt);
     ASSERT_FALSE(copied.ok());
     EXPECT_EQ(copied.error(), "No such file or directory");
+    EXPECT_EQ(copied.code(), std::errc::no_such_file_or_directory);
 }
 
 TEST_F(CopyFolder, LinksInsideAreFollowedALoopEndsAndLinksOutsideBringNothing) {

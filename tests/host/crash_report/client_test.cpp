@@ -32,6 +32,7 @@ TEST_P(DsnParsing, GivesTheEnvelopeEndpointOrRefuses) {
     if (!GetParam().envelope_url) {
         ASSERT_FALSE(dsn.ok());
         EXPECT_FALSE(dsn.error().empty());
+        EXPECT_EQ(dsn.code(), cr::CrashReportError::bad_address);
         return;
     }
     ASSERT_TRUE(dsn.ok()) << dsn.error();
@@ -78,6 +79,7 @@ TEST(Envelope, RefusesMalformedInput) {
         const auto parsed = cr::parse_envelope(wire);
         ASSERT_FALSE(parsed.ok()) << wire.substr(0, 40);
         EXPECT_FALSE(parsed.error().empty());
+        EXPECT_EQ(parsed.code(), cr::CrashReportError::bad_envelope) << wire.substr(0, 40);
     }
 }
 

@@ -113,6 +113,7 @@ TEST_F(LogFile, AFolderThatCannotBeMadeIsAFailure) {
     auto opened = open_run_log(folder_ / "not-a-folder" / "logs", golden_time());
     ASSERT_FALSE(opened.ok());
     EXPECT_NE(opened.error().find("cannot create the log folder"), std::string::npos);
+    EXPECT_EQ(opened.code(), std::errc::not_a_directory);
 }
 
 TEST_F(LogFile, AFileThatCannotBeOpenedIsAFailure) {
@@ -120,6 +121,7 @@ TEST_F(LogFile, AFileThatCannotBeOpenedIsAFailure) {
     auto opened = open_run_log(logs(), golden_time());
     ASSERT_FALSE(opened.ok());
     EXPECT_NE(opened.error().find("cannot open the log file"), std::string::npos);
+    EXPECT_EQ(opened.code(), std::errc::is_a_directory);
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST_F(SessionStart, StoresTheSessionAtOnceAndAnswersItsUuidOnlyOnceTheFileIsWri
     SessionSlot slot;
     HeldBack background;
     Reports reports;
-    ASSERT_TRUE(start_session(slot, folder_, fifth_of_march, background.runner(), reports.sink()));
+    ASSERT_TRUE(start_session(slot, folder_, fifth_of_march, background.runner(), reports.sink()).ok());
     ASSERT_TRUE(background.work);
     EXPECT_FALSE(fs::exists(folder_ / "Sessions"));
 
@@ -93,7 +93,7 @@ TEST_F(SessionStart, AFailedWriteIsReportedAndTheUuidStillAnswered) {
     std::ofstream(folder_ / "Sessions") << "a file where the folder should be";
     SessionSlot slot;
     Reports reports;
-    ASSERT_TRUE(start_session(slot, folder_, fifth_of_march, run_now, reports.sink()));
+    ASSERT_TRUE(start_session(slot, folder_, fifth_of_march, run_now, reports.sink()).ok());
 
     const std::optional<std::string> uuid = slot.uuid();
     ASSERT_TRUE(uuid.has_value());
@@ -110,7 +110,7 @@ TEST_F(SessionStart, AWriteThatCannotStartIsReportedAndReadersDoNotWait) {
     const BackgroundRunner no_threads = [](std::function<void()>) {
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     };
-    ASSERT_TRUE(start_session(slot, folder_, fifth_of_march, no_threads, reports.sink()));
+    ASSERT_TRUE(start_session(slot, folder_, fifth_of_march, no_threads, reports.sink()).ok());
 
     auto reader = std::async(std::launch::async, [&] { return slot.uuid(); });
     ASSERT_EQ(reader.wait_for(2s), std::future_status::ready) << "a reader waits for a write that never runs";
@@ -123,22 +123,24 @@ TEST_F(SessionStart, AFolderPathThatIsNotUtf8StoresNothing) {
     SessionSlot slot;
     Reports reports;
     HeldBack background;
-    EXPECT_FALSE(start_session(slot, folder_ / "\xff", fifth_of_march, background.runner(), reports.sink()));
+    const auto started = start_session(slot, folder_ / "\xff", fifth_of_march, background.runner(), reports.sink());
+    ASSERT_FALSE(started.ok());
     EXPECT_FALSE(background.work);
     EXPECT_EQ(slot.uuid(), std::nullopt);
-    ASSERT_EQ(reports.messages.size(), 1u);
-    EXPECT_NE(reports.messages[0].find("not valid UTF-8"), std::string::npos);
+    EXPECT_NE(started.error().find("not valid UTF-8"), std::string::npos);
+    EXPECT_EQ(started.code(), std::errc::illegal_byte_sequence);
+    EXPECT_TRUE(reports.messages.empty());
 }
 
 TEST_F(SessionStart, TwoRunsOnOneDayMakeTwoFoldersAndLeaveTheFirstAsItWas) {
     SessionSlot first_run;
     SessionSlot second_run;
     Reports reports;
-    ASSERT_TRUE(start_session(first_run, folder_, fifth_of_march, run_now, reports.sink()));
+    ASSERT_TRUE(start_session(first_run, folder_, fifth_of_march, run_now, reports.sink()).ok());
     const fs::path first_file = folder_ / "Sessions" / first_run.uuid().value() / "session.json";
     const std::string first_text = read_file(first_file);
 
-    ASSERT_TRUE(start_session(second_run, folder_, fifth_of_march + 1h, run_now, reports.sink()));
+    ASSERT_TRUE(start_session(second_run, folder_, fifth_of_march + 1h, run_now, reports.sink()).ok());
     EXPECT_NE(first_run.uuid(), second_run.uuid());
     EXPECT_TRUE(fs::exists(folder_ / "Sessions" / second_run.uuid().value() / "session.json"));
     EXPECT_EQ(read_file(first_file), first_text);
@@ -148,12 +150,14 @@ TEST_F(SessionStart, TwoRunsOnOneDayMakeTwoFoldersAndLeaveTheFirstAsItWas) {
 // HANDLE and GLOBAL_SESSION are process-wide, so one test covers the task over them.
 TEST_F(SessionStart, TheTaskUsesHandleAndGlobalSession) {
     Reports reports;
-    EXPECT_FALSE(initialize_global(fifth_of_march, run_now, reports.sink()));
+    const auto unknown = initialize_global(fifth_of_march, run_now, reports.sink());
+    ASSERT_FALSE(unknown.ok());
+    EXPECT_EQ(unknown.error(), "The session cannot be recorded: the application data folder is not known");
+    EXPECT_EQ(unknown.code(), SessionError::no_app_data_folder);
     EXPECT_EQ(current_session_uuid(), std::nullopt);
-    ASSERT_EQ(reports.messages.size(), 1u);
 
     ASSERT_TRUE(HANDLE.set(folder_));
-    ASSERT_TRUE(initialize_global(fifth_of_march));  // a thread of its own
+    ASSERT_TRUE(initialize_global(fifth_of_march).ok());  // a thread of its own
     const std::optional<std::string> uuid = current_session_uuid();
     ASSERT_TRUE(uuid.has_value());
     const auto record = nlohmann::json::parse(read_file(folder_ / "Sessions" / *uuid / "session.json"));

@@ -120,7 +120,8 @@ TEST_F(Leftovers, AProjectFolderOfAnImportCutOffIsRemovedAndARunningOneKept) {
 TEST_F(Leftovers, NothingOfTheRunningSessionIsTaken) {
     SessionSlot slot;
     const BackgroundRunner run_now = [](std::function<void()> work) { work(); };
-    ASSERT_TRUE(start_session(slot, folder_, std::chrono::system_clock::now(), run_now, [](const std::string&) {}));
+    ASSERT_TRUE(
+        start_session(slot, folder_, std::chrono::system_clock::now(), run_now, [](const std::string&) {}).ok());
     const std::string uuid = *slot.uuid();
     // Its import and its save, as if they had begun before the start.
     const fs::path importing = project_marked_by("importing", uuid);
@@ -135,6 +136,29 @@ TEST_F(Leftovers, NothingOfTheRunningSessionIsTaken) {
     EXPECT_TRUE(fs::exists(unpacked));
     EXPECT_TRUE(fs::exists(saving));
     EXPECT_TRUE(fs::exists(folder_ / "Sessions" / uuid / "session.json"));
+}
+
+TEST_F(Leftovers, HoldingTheSessionFolderTellsWhyItCannot) {
+    const fs::path held = folder_ / "Sessions" / live_session;
+    fs::create_directories(held);
+    const helpers::FileDescriptor other(::open(held.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_EQ(::flock(other.get(), LOCK_EX), 0);
+    const struct {
+        fs::path folder;
+        int code;
+    } cases[] = {
+        {folder_ / "Sessions" / missing_session, ENOENT},
+        {made(fs::path("Sessions") / dead_session), ENOTDIR},
+        {held, EWOULDBLOCK},
+    };
+    for (const auto& [folder, code] : cases) {
+        const auto holding = hold_session_folder(folder);
+        ASSERT_FALSE(holding.ok()) << folder;
+        EXPECT_EQ(holding.code(), std::error_code(code, std::generic_category())) << folder;
+        EXPECT_EQ(holding.error(), helpers::errno_text(code) + ": " + folder.string());
+    }
+    ASSERT_EQ(::flock(other.get(), LOCK_UN), 0);
+    EXPECT_TRUE(hold_session_folder(held).ok());
 }
 
 }  // namespace

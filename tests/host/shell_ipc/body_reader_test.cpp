@@ -6,6 +6,7 @@
 
 namespace {
 
+using kestovar::Result;
 using kestovar::ipc::RequestBody;
 using kestovar::shell::BodyReadError;
 using kestovar::shell::read_body_pieces;
@@ -28,7 +29,7 @@ GInputStream* stream_of(const std::string& bytes, std::size_t split = 1) {
     return stream;
 }
 
-std::variant<RequestBody, BodyReadError> read(const std::string& bytes, std::size_t limit) {
+Result<RequestBody> read(const std::string& bytes, std::size_t limit) {
     GInputStream* stream = stream_of(bytes, 3);
     auto body = read_body_pieces(stream, limit);
     g_object_unref(stream);
@@ -38,24 +39,24 @@ std::variant<RequestBody, BodyReadError> read(const std::string& bytes, std::siz
 TEST(BodyReader, TheWholeBodyArrivesInPiecesNeverJoined) {
     const std::string bytes = pattern((3 << 20) + 17);
     const auto body = read(bytes, 10 << 20);
-    ASSERT_TRUE(std::holds_alternative<RequestBody>(body));
-    const auto& pieces = std::get<RequestBody>(body).pieces;
+    ASSERT_TRUE(body.ok());
+    const auto& pieces = body.value().pieces;
     EXPECT_EQ(pieces.size(), 4u);
-    EXPECT_TRUE(std::get<RequestBody>(body).joined() == bytes);
+    EXPECT_TRUE(body.value().joined() == bytes);
     // Exactly one piece long: no empty piece after it.
-    EXPECT_EQ(std::get<RequestBody>(read(pattern(1 << 20), 10 << 20)).pieces.size(), 1u);
+    EXPECT_EQ(read(pattern(1 << 20), 10 << 20).value().pieces.size(), 1u);
 }
 
 TEST(BodyReader, EmptyAndMissingBodiesAreEmpty) {
-    EXPECT_TRUE(std::get<RequestBody>(read("", 10)).pieces.empty());
-    EXPECT_TRUE(std::get<RequestBody>(read_body_pieces(nullptr, 10)).pieces.empty());
+    EXPECT_TRUE(read("", 10).value().pieces.empty());
+    EXPECT_TRUE(read_body_pieces(nullptr, 10).value().pieces.empty());
 }
 
 TEST(BodyReader, MoreThanTheLimitIsRefused) {
     const std::string bytes = pattern(2 << 20);
-    EXPECT_EQ(std::get<BodyReadError>(read(bytes, bytes.size() - 1)), BodyReadError::too_large);
-    EXPECT_EQ(std::get<BodyReadError>(read("abc", 2)), BodyReadError::too_large);
-    EXPECT_TRUE(std::holds_alternative<RequestBody>(read(bytes, bytes.size())));
+    EXPECT_EQ(read(bytes, bytes.size() - 1).code(), BodyReadError::too_large);
+    EXPECT_EQ(read("abc", 2).code(), BodyReadError::too_large);
+    EXPECT_TRUE(read(bytes, bytes.size()).ok());
 }
 
 TEST(BodyReader, AStreamThatFailsGivesNoBody) {
@@ -63,7 +64,7 @@ TEST(BodyReader, AStreamThatFailsGivesNoBody) {
     const int fd = open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     GInputStream* stream = g_unix_input_stream_new(fd, TRUE);
-    EXPECT_EQ(std::get<BodyReadError>(read_body_pieces(stream, 100)), BodyReadError::unreadable);
+    EXPECT_EQ(read_body_pieces(stream, 100).code(), BodyReadError::unreadable);
     g_object_unref(stream);
 }
 

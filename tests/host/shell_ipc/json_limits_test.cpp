@@ -33,11 +33,20 @@ TEST(JsonLimits, NestingIsCountedOutsideStringsOnly) {
 }
 
 TEST(JsonLimits, OversizedDeepOrBrokenTextIsRefusedBeforeParsing) {
-    EXPECT_EQ(parse_bounded(nested(1'000'000)).error(), "nested deeper than 128 levels");
-    EXPECT_EQ(parse_bounded(nested(max_depth + 1, '{', '}')).error(), "nested deeper than 128 levels");
+    using kestovar::json_limits::JsonError;
     const std::string big = "{\"path\":\"" + std::string(kestovar::json_limits::max_text_bytes, 'a') + "\"}";
-    EXPECT_EQ(parse_bounded(big).error(), "larger than 4 MiB");
-    EXPECT_EQ(parse_bounded("{\"a\":").error(), "not valid JSON");
+    const std::tuple<std::string, std::string, JsonError> cases[] = {
+        {nested(1'000'000), "nested deeper than 128 levels", JsonError::too_deep},
+        {nested(max_depth + 1, '{', '}'), "nested deeper than 128 levels", JsonError::too_deep},
+        {big, "larger than 4 MiB", JsonError::too_large},
+        {"{\"a\":", "not valid JSON", JsonError::not_json},
+    };
+    for (const auto& [text, refusal, code] : cases) {
+        const auto parsed = parse_bounded(text);
+        ASSERT_FALSE(parsed.ok()) << refusal;
+        EXPECT_EQ(parsed.error(), refusal);
+        EXPECT_EQ(parsed.code(), code) << refusal;
+    }
 
     const auto deepest = parse_bounded(nested(max_depth));
     ASSERT_TRUE(deepest.ok());

@@ -78,6 +78,7 @@ TEST(PublicKey, RefusesWhatIsNotAMinisignKey) {
         const auto key = up::parse_public_key(text);
         ASSERT_FALSE(key.ok()) << text;
         EXPECT_FALSE(key.error().empty());
+        EXPECT_EQ(key.code(), up::UpdateError::bad_key) << text;
     }
 }
 
@@ -89,19 +90,23 @@ struct SignatureCase {
     bool tamper_data;
     bool tamper_comment;
     const char* error;  // nullptr: verifies
+    up::UpdateError code;
 };
 
 TEST(Signature, VerifiesOnlyWhatOurKeySigned) {
     const SignatureCase cases[] = {
-        {"prehashed", true, false, false, false, false, nullptr},
-        {"legacy", false, false, false, false, false, nullptr},
-        {"changed data", true, false, false, true, false, "the update's signature does not verify"},
-        {"changed data legacy", false, false, false, true, false, "the update's signature does not verify"},
+        {"prehashed", true, false, false, false, false, nullptr, {}},
+        {"legacy", false, false, false, false, false, nullptr, {}},
+        {"changed data", true, false, false, true, false, "the update's signature does not verify",
+         up::UpdateError::not_verified},
+        {"changed data legacy", false, false, false, true, false, "the update's signature does not verify",
+         up::UpdateError::not_verified},
         {"another key", true, true, false, false, false,
-         "the update was signed with another key than the configured one"},
-        {"another key with our id", true, true, true, false, false, "the update's signature does not verify"},
+         "the update was signed with another key than the configured one", up::UpdateError::other_key},
+        {"another key with our id", true, true, true, false, false, "the update's signature does not verify",
+         up::UpdateError::not_verified},
         {"changed trusted comment", true, false, false, false, true,
-         "the trusted comment of the update's signature does not verify"},
+         "the trusted comment of the update's signature does not verify", up::UpdateError::not_verified},
     };
     const TestKey ours;
     const auto key = up::parse_public_key(ours.pubkey());
@@ -117,6 +122,9 @@ TEST(Signature, VerifiesOnlyWhatOurKeySigned) {
         EXPECT_EQ(result.ok() ? std::nullopt : std::optional<std::string>(result.error()),
                   c.error ? std::optional<std::string>(c.error) : std::nullopt)
             << c.name;
+        if (!result.ok()) {
+            EXPECT_EQ(result.code(), c.code) << c.name;
+        }
     }
 }
 
@@ -125,7 +133,9 @@ TEST(Signature, RefusesMalformedSignatureFiles) {
     const auto key = up::parse_public_key(ours.pubkey());
     ASSERT_TRUE(key.ok()) << key.error();
     for (const char* signature : {"", "not base64 !!", "dW50cnVzdGVkIGNvbW1lbnQ6IHgK" /* one line */}) {
-        EXPECT_FALSE(up::verify_signature("data", signature, key.value()).ok()) << signature;
+        const auto verified = up::verify_signature("data", signature, key.value());
+        ASSERT_FALSE(verified.ok()) << signature;
+        EXPECT_EQ(verified.code(), up::UpdateError::bad_signature) << signature;
     }
 }
 
@@ -305,6 +315,7 @@ TEST_F(UpdateService, RefusedDownloadsInstallNothing) {
         std::string pubkey;
         HttpResponse download;
         const char* error_part;
+        up::UpdateError code;
         long min_bytes_per_second = 1024;
         std::chrono::milliseconds deadline = 30min;
         std::chrono::milliseconds stall = 1s;
@@ -314,30 +325,45 @@ TEST_F(UpdateService, RefusedDownloadsInstallNothing) {
          key.signature_file(package + "x", true),
          key.pubkey(),
          {200, package},
-         "signature does not verify"},
-        {"wrong key", other.signature_file(package, true), key.pubkey(), {200, package}, "another key"},
-        {"unsigned", "", key.pubkey(), {200, package}, "not a minisign signature"},
+         "signature does not verify",
+         up::UpdateError::not_verified},
+        {"wrong key",
+         other.signature_file(package, true),
+         key.pubkey(),
+         {200, package},
+         "another key",
+         up::UpdateError::other_key},
+        {"unsigned", "", key.pubkey(), {200, package}, "not a minisign signature", up::UpdateError::bad_signature},
         {"truncated download",
          key.signature_file(package, true),
          key.pubkey(),
          {200, package, "application/octet-stream", HttpResponse::Mode::truncated},
-         "failed"},
+         "failed",
+         up::UpdateError::request_failed},
         {"server stops answering",
          key.signature_file(package, true),
          key.pubkey(),
          {200, package, "application/octet-stream", HttpResponse::Mode::stalled},
-         "stopped answering"},
-        {"missing package", key.signature_file(package, true), key.pubkey(), {404, "gone"}, "HTTP 404"},
+         "stopped answering",
+         up::UpdateError::timed_out},
+        {"missing package",
+         key.signature_file(package, true),
+         key.pubkey(),
+         {404, "gone"},
+         "HTTP 404",
+         up::UpdateError::server_status},
         {"trickling below the lowest speed",
          key.signature_file(package, true),
          key.pubkey(),
          {200, package, "application/octet-stream", HttpResponse::Mode::trickling},
-         "under 1024 bytes a second for 1 s"},
+         "under 1024 bytes a second for 1 s",
+         up::UpdateError::timed_out},
         {"trickling past the deadline",
          key.signature_file(package, true),
          key.pubkey(),
          {200, package, "application/octet-stream", HttpResponse::Mode::trickling},
          "did not finish within 2 s",
+         up::UpdateError::timed_out,
          1,
          2s,
          30s},
@@ -357,6 +383,7 @@ TEST_F(UpdateService, RefusedDownloadsInstallNothing) {
             plugin.download_and_install({{"rid", checked.value()["rid"]}}, [](const nlohmann::json&) {});
         ASSERT_FALSE(installed.ok()) << c.name;
         EXPECT_NE(installed.error().find(c.error_part), std::string::npos) << c.name << ": " << installed.error();
+        EXPECT_EQ(installed.code(), c.code) << c.name;
         EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << c.name;
         EXPECT_EQ(read(application), "old application") << c.name;
         EXPECT_EQ(stray_files(), 0u) << c.name;
@@ -371,25 +398,29 @@ TEST_F(UpdateService, ACheckThatGetsNoAnswerTimesOutWithAClearError) {
     const auto result = plugin.check(nlohmann::json::object());
     ASSERT_FALSE(result.ok());
     EXPECT_NE(result.error().find("stopped answering"), std::string::npos);
+    EXPECT_EQ(result.code(), up::UpdateError::timed_out);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
 }
 
 TEST_F(UpdateService, BadAnswersOfTheServiceAreErrors) {
-    const std::pair<HttpResponse, const char*> answers[] = {
-        {HttpResponse{500, "oops"}, "HTTP 500"},
-        {HttpResponse{200, "not json"}, "not a JSON object"},
-        {HttpResponse{200, R"({"version":"1.0.9"})"}, "no text `url`"},
-        {HttpResponse{200, R"({"version":"soon","url":"u","signature":"s"})"}, "invalid version"},
-        {HttpResponse{200, R"({"version":"1.0.9","url":"u","signature":"s","pub_date":5})"},
-         "`pub_date` is not a text"},
-        {HttpResponse{200, R"({"version":"1.0.9","url":"u","signature":"s","notes":["a"]})"}, "`notes` is not a text"},
+    const std::tuple<HttpResponse, const char*, up::UpdateError> answers[] = {
+        {HttpResponse{500, "oops"}, "HTTP 500", up::UpdateError::server_status},
+        {HttpResponse{200, "not json"}, "not a JSON object", up::UpdateError::bad_answer},
+        {HttpResponse{200, R"({"version":"1.0.9"})"}, "no text `url`", up::UpdateError::bad_answer},
+        {HttpResponse{200, R"({"version":"soon","url":"u","signature":"s"})"}, "invalid version",
+         up::UpdateError::bad_version},
+        {HttpResponse{200, R"({"version":"1.0.9","url":"u","signature":"s","pub_date":5})"}, "`pub_date` is not a text",
+         up::UpdateError::bad_answer},
+        {HttpResponse{200, R"({"version":"1.0.9","url":"u","signature":"s","notes":["a"]})"}, "`notes` is not a text",
+         up::UpdateError::bad_answer},
     };
     up::UpdaterPlugin plugin(config(key.pubkey()), application);
-    for (const auto& [answer, part] : answers) {
+    for (const auto& [answer, part, code] : answers) {
         check_answer = answer;
         const auto result = plugin.check(nlohmann::json::object());
         ASSERT_FALSE(result.ok()) << part;
         EXPECT_NE(result.error().find(part), std::string::npos) << result.error();
+        EXPECT_EQ(result.code(), code) << part;
     }
 }
 
@@ -411,6 +442,7 @@ TEST_F(UpdateService, DownloadWithoutACheckedUpdateIsRefused) {
         const auto installed = plugin.download_and_install(args, [](const nlohmann::json&) {});
         ASSERT_FALSE(installed.ok()) << args.dump();
         EXPECT_NE(installed.error().find("invalid args `rid`"), std::string::npos);
+        EXPECT_EQ(installed.code(), up::UpdateError::unknown_update);
     }
     EXPECT_TRUE(server.requests().empty());
 }
@@ -430,6 +462,7 @@ TEST(UpdaterConfig, ReadsThePluginEntryAndRequiresHttps) {
         up::config_from_plugin_entry({{"endpoints", {"http://service.example/u"}}, {"pubkey", "KEY"}}, "1.0.8");
     ASSERT_FALSE(plain.ok());
     EXPECT_EQ(plain.error(), "the updater endpoint http://service.example/u does not use https");
+    EXPECT_EQ(plain.code(), up::UpdateError::bad_config);
     for (const auto& bad : {nlohmann::json::object(), nlohmann::json{{"endpoints", "https://x"}, {"pubkey", "K"}},
                             nlohmann::json{{"endpoints", {"https://x"}}}}) {
         EXPECT_FALSE(up::config_from_plugin_entry(bad, "1.0.8").ok()) << bad.dump();

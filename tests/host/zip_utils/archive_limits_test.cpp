@@ -14,8 +14,10 @@ namespace {
 
 namespace refusal = kestovar::zip_utils::refusal;
 
+using kestovar::zip_utils::ZipError;
+
 std::string not_extracting(const fs::path& archive, const std::string& why) {
-    return "Not extracting " + archive.string() + ": " + why + "\n";
+    return "Not extracting " + archive.string() + ": " + why;
 }
 
 // The refusal of the reader and the limits, as the extraction would see it.
@@ -35,7 +37,10 @@ TEST_F(Extraction, TheMeasuredHostileArchivesAreRefusedBeforeAnythingIsWritten) 
         EXPECT_LT(fs::file_size(archive()), 12u << 20) << hostile.name;
         EXPECT_FALSE(extract()) << hostile.name;
         EXPECT_FALSE(fs::exists(target())) << hostile.name;
-        EXPECT_EQ(errors_.str(), not_extracting(archive(), hostile.reason)) << hostile.name;
+        EXPECT_EQ(errors_.str(), "") << hostile.name;
+        ASSERT_TRUE(failure_) << hostile.name;
+        EXPECT_EQ(failure_->text, not_extracting(archive(), hostile.reason)) << hostile.name;
+        EXPECT_EQ(failure_->code, hostile.code) << hostile.name;
     }
 }
 
@@ -48,20 +53,31 @@ TEST_F(Extraction, RecordsThatDisagreeOrLieAboutTheirPlaceAreRefused) {
     ratio.size = 2 << 20;
     ratio.data = std::string(3000, 'x');
     const std::vector<
-        std::tuple<std::string, std::vector<RawEntry>, std::vector<std::pair<RawEntry, size_t>>, std::string>>
+        std::tuple<std::string, std::vector<RawEntry>, std::vector<std::pair<RawEntry, size_t>>, std::string, ZipError>>
         cases = {
             {"two records over the same bytes",
              {manifest, text},
              {{manifest, 0}, {text, 0}},
-             refusal::overlapping_entries},
-            {"a record reaching past the data", {manifest, text}, {{manifest, 0}, {past, 1}}, refusal::entry_past_data},
-            {"an entry declaring 600 times its size", {ratio}, {{ratio, 0}}, refusal::entry_ratio},
+             refusal::overlapping_entries,
+             ZipError::overlapping_entries},
+            {"a record reaching past the data",
+             {manifest, text},
+             {{manifest, 0}, {past, 1}},
+             refusal::entry_past_data,
+             ZipError::entry_past_data},
+            {"an entry declaring 600 times its size",
+             {ratio},
+             {{ratio, 0}},
+             refusal::entry_ratio,
+             ZipError::entry_ratio},
         };
-    for (const auto& [name, entries, records, reason] : cases) {
+    for (const auto& [name, entries, records, reason, code] : cases) {
         write_zip_with_records(archive(), entries, records);
         EXPECT_EQ(refusal_of(archive()), reason) << name;
         EXPECT_FALSE(extract()) << name;
         EXPECT_FALSE(fs::exists(target())) << name;
+        ASSERT_TRUE(failure_) << name;
+        EXPECT_EQ(failure_->code, code) << name;
     }
 
     // The end record counts one entry of the two its directory holds.
@@ -83,10 +99,10 @@ TEST_F(Extraction, AnEntryHoldingMoreThanItDeclaresStopsTheExtractionAndTakesBac
     EXPECT_FALSE(extract());
     // What was there before stays; nothing of the archive does.
     EXPECT_EQ(listing(target()), (std::set<std::string>{"kept/", "kept/mine.txt"}));
-    EXPECT_NE(errors_.str().find("Stopped extracting " + archive().string() +
-                                 ": an entry held more than it declared; everything extracted was removed\n"),
-              std::string::npos)
-        << errors_.str();
+    ASSERT_TRUE(failure_);
+    EXPECT_EQ(failure_->text, "Stopped extracting " + archive().string() +
+                                  ": an entry held more than it declared; everything extracted was removed");
+    EXPECT_EQ(failure_->code, ZipError::over_declared_size);
 }
 
 TEST_F(Extraction, OnlyTheEntriesBelowThePrefixWithoutTheLeftOutTextsAreTaken) {
@@ -115,6 +131,7 @@ TEST_F(Extraction, AKeptCopyIsTheArchiveByteForByteOrNothing) {
         EXPECT_FALSE(copied.ok()) << hostile.name;
         if (!copied.ok()) {
             EXPECT_EQ(copied.error(), hostile.reason);
+            EXPECT_EQ(copied.code(), hostile.code) << hostile.name;
         }
     }
     EXPECT_EQ(listing(root_), (std::set<std::string>{"in.zip", "kept.zip"}));

@@ -1,6 +1,10 @@
 // Archives built to hurt: lying sizes, bombs, greedy decoders, names the system cannot hold.
+#include <fcntl.h>
+
 #include <climits>
 
+#include "archive_reader.h"
+#include "entry_reader.h"
 #include "extraction_fixture.h"
 #include "log_capture.h"
 #include "small_file_system.h"
@@ -37,10 +41,13 @@ TEST_F(Extraction, AnEntryNeverWritesMoreThanItDeclaresInAnyMethod) {
         EXPECT_FALSE(extract()) << method;
         EXPECT_FALSE(fs::exists(target())) << method;
         EXPECT_EQ(errors_.str(), copy_error(target() / "liar.bin",
-                                            "the entry holds more than its declared 1024 bytes; the file was removed") +
-                                     "Stopped extracting " + archive().string() +
-                                     ": an entry held more than it declared; everything extracted was removed\n")
+                                            "the entry holds more than its declared 1024 bytes; the file was removed"))
             << method;
+        ASSERT_TRUE(failure_) << method;
+        EXPECT_EQ(failure_->text, "Stopped extracting " + archive().string() +
+                                      ": an entry held more than it declared; everything extracted was removed")
+            << method;
+        EXPECT_EQ(failure_->code, kestovar::zip_utils::ZipError::over_declared_size) << method;
     }
 }
 
@@ -110,21 +117,24 @@ TEST_F(Extraction, AnArchiveLargerThanTheFreeSpaceIsRefusedWritingNothing) {
     const auto status = run_with_small_file_system(
         small, 4 << 20,
         [&] {
-            std::ostringstream errors;
-            const bool bomb_extracted = extract_archive(bomb, small / "bomb", {}, errors);
+            std::ostringstream reports;
+            const auto bomb_extracted = open_and_extract(bomb, small / "bomb", {}, reports);
             const bool bomb_wrote = fs::exists(small / "bomb");
-            std::ofstream(root_ / "errors.txt") << errors.str();
-            const bool fitting_extracted = extract_archive(fitting, small / "fitting", {}, errors);
+            const bool bomb_would_not_fit =
+                !bomb_extracted.ok() && bomb_extracted.code() == kestovar::zip_utils::ZipError::would_not_fit;
+            std::ofstream(root_ / "errors.txt") << (bomb_extracted.ok() ? "" : bomb_extracted.error());
+            const bool fitting_extracted = open_and_extract(fitting, small / "fitting", {}, reports).ok();
             const bool fitting_wrote = fs::file_size(small / "fitting/a/b.txt") == 100000;
-            return (bomb_extracted ? 1 : 0) | (bomb_wrote ? 2 : 0) | (fitting_extracted ? 0 : 4) |
-                   (fitting_wrote ? 0 : 8);
+            return (bomb_extracted.ok() ? 1 : 0) | (bomb_wrote ? 2 : 0) | (fitting_extracted ? 0 : 4) |
+                   (fitting_wrote ? 0 : 8) | (bomb_would_not_fit ? 0 : 16) | (reports.str().empty() ? 0 : 32);
         },
         skip);
     if (!status) GTEST_SKIP() << skip;
-    EXPECT_EQ(*status, 0) << "bits: 1 bomb extracted, 2 bomb wrote, 4 fitting refused, 8 fitting not written";
+    EXPECT_EQ(*status, 0) << "bits: 1 bomb extracted, 2 bomb wrote, 4 fitting refused, 8 fitting not written, "
+                             "16 another reason than no room, 32 an entry reported";
     const std::string errors = read_file(root_ / "errors.txt");
     EXPECT_TRUE(errors.starts_with("Not extracting " + bomb.string() + ": it needs about 6"));
-    EXPECT_TRUE(errors.ends_with(" MiB and the file system of " + (small / "bomb").string() + " has 4.0 MiB free\n"))
+    EXPECT_TRUE(errors.ends_with(" MiB and the file system of " + (small / "bomb").string() + " has 4.0 MiB free"))
         << errors;
 }
 
@@ -235,4 +245,71 @@ TEST_F(Extraction, ProgressGoesToTheHostLog) {
     EXPECT_EQ(log.text().substr(0, log.text().find('\n') + 1),
               "info Extracting " + archive().string() + ": 2 entries, 3.0 MiB\n");
     EXPECT_NE(log.text().find("info Extracted " + archive().string() + ": 2 entries in "), std::string::npos);
+}
+
+namespace {
+
+// The one entry of an archive opened for reading, with the archive file it reads from.
+struct OnlyEntry {
+    explicit OnlyEntry(const fs::path& archive)
+        : fd(::open(archive.c_str(), O_RDONLY | O_CLOEXEC)), opened(open(fd.get())) {}
+    static kestovar::Result<std::unique_ptr<kestovar::zip_utils::EntryReader>> open(int fd) {
+        KESTOVAR_TRY(directory, kestovar::zip_utils::read_central_directory(fd));
+        return kestovar::zip_utils::open_entry(fd, directory, directory.entries.at(0));
+    }
+    kestovar::helpers::FileDescriptor fd;
+    kestovar::Result<std::unique_ptr<kestovar::zip_utils::EntryReader>> opened;
+};
+
+}  // namespace
+
+TEST_F(Extraction, TheEntryReaderTellsWhyAnEntryStops) {
+    using kestovar::zip_utils::ZipError;
+    const std::string content = sample_content(1 << 20, 9);
+    RawEntry liar = deflate_entry("liar.bin", content);
+    liar.size = 1024;
+    RawEntry damaged = stored_entry("damaged.bin", content);
+    damaged.crc ^= 1;
+    const std::pair<RawEntry, ZipError> cases[] = {
+        {liar, ZipError::over_declared_size},
+        {damaged, ZipError::damaged_entry},
+        {xz_entry_with_huge_dictionary("xz.bin", content), ZipError::over_memory_limit},
+        {zstd_entry_with_window("zstd.bin", content, 27), ZipError::over_memory_limit},
+    };
+    for (const auto& [entry, code] : cases) {
+        write_raw_zip(archive(), {entry});
+        const OnlyEntry only(archive());
+        const auto& opened = only.opened;
+        ASSERT_TRUE(opened.ok()) << entry.name << ": " << opened.error();
+        std::vector<std::uint8_t> buffer(1 << 16);
+        kestovar::Result<size_t> got = size_t{0};
+        do got = opened.value()->read(buffer.data(), buffer.size());
+        while (got.ok() && got.value() > 0);
+        ASSERT_FALSE(got.ok()) << entry.name;
+        EXPECT_EQ(got.code(), code) << entry.name << ": " << got.error();
+    }
+}
+
+TEST_F(Extraction, OpeningAnEntryTellsWhyItCannotBeRead) {
+    using kestovar::zip_utils::ZipError;
+    const std::string content = sample_content(5000, 4);
+    RawEntry encrypted = stored_entry("encrypted.bin", content);
+    encrypted.flags |= 1;
+    RawEntry unknown_method = stored_entry("unknown.bin", content);
+    unknown_method.method = 99;
+    RawEntry greedy = lzma_entry_announcing("greedy.bin", content, 0xffffffff);
+    greedy.size = 128 << 20;
+    greedy.data += std::string(300 << 10, '\0');
+    const std::pair<RawEntry, ZipError> cases[] = {
+        {encrypted, ZipError::unreadable_entry},
+        {unknown_method, ZipError::unreadable_entry},
+        {greedy, ZipError::over_memory_limit},
+    };
+    for (const auto& [entry, code] : cases) {
+        write_raw_zip(archive(), {entry});
+        const OnlyEntry only(archive());
+        const auto& opened = only.opened;
+        ASSERT_FALSE(opened.ok()) << entry.name;
+        EXPECT_EQ(opened.code(), code) << entry.name << ": " << opened.error();
+    }
 }

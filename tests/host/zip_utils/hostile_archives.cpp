@@ -11,6 +11,7 @@
 namespace {
 
 namespace refusal = kestovar::zip_utils::refusal;
+using kestovar::zip_utils::ZipError;
 
 void put(std::string& out, std::uint64_t value, int size) {
     for (int i = 0; i < size; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
@@ -174,10 +175,12 @@ void write_zip_with_records(const fs::path& path, const std::vector<RawEntry>& e
 
 const std::vector<HostileArchive>& hostile_archives() {
     static const std::vector<HostileArchive> archives = {
-        {"forty records over one 1 GiB entry", refusal::overlapping_entries, forty_records_over_one_entry},
-        {"ten 1 GiB entries of zeros", refusal::too_large, ten_gibibytes_of_zeros},
-        {"a manifest that inflates to 1.5 GiB", refusal::entry_ratio, manifest_bomb},
-        {"two end records that list different entries", refusal::end_records_disagree, disagreeing_end_records},
+        {"forty records over one 1 GiB entry", refusal::overlapping_entries, ZipError::overlapping_entries,
+         forty_records_over_one_entry},
+        {"ten 1 GiB entries of zeros", refusal::too_large, ZipError::too_large, ten_gibibytes_of_zeros},
+        {"a manifest that inflates to 1.5 GiB", refusal::entry_ratio, ZipError::entry_ratio, manifest_bomb},
+        {"two end records that list different entries", refusal::end_records_disagree, ZipError::end_records_disagree,
+         disagreeing_end_records},
     };
     return archives;
 }

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "archive_builders.h"
+#include "zip_error.h"
 
 // The archives the import's measurements were made with, each 1 MB to 10 MB and
 // declaring far more; built here, never inflated.
 struct HostileArchive {
     std::string name;
     std::string reason;  // the refusal both readers give
+    kestovar::zip_utils::ZipError code;
     void (*write)(const fs::path& path);
 };
 const std::vector<HostileArchive>& hostile_archives();

@@ -9,12 +9,13 @@
 
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "../copy_utils/temp_tree.h"
 #include "archive_builders.h"
+#include "extraction_fixture.h"
 #include "parallel_deflate.h"
-#include "zip_extract.h"
 #include "zip_writer.h"
 
 using namespace kestovar::zip_utils;
@@ -53,6 +54,12 @@ std::string hex(const std::string& bytes) {
     return text;
 }
 
+// Opens the output and writes the archive into it, as the command does.
+kestovar::Result<void> package_folder(const PackageRequest& request, const DeflateSettings& settings) {
+    KESTOVAR_TRY(output, open_package_output(request.archive));
+    return write_package(request, std::move(output), settings);
+}
+
 }  // namespace
 
 class Packaging : public TempTree {
@@ -60,12 +67,14 @@ protected:
     fs::path tree() const { return root_ / "tree"; }
     fs::path archive() const { return root_ / "package.zip"; }
 
+    // Whether it packaged; why not stands in `failure_`.
     bool package(PackageRequest request = {}, DeflateSettings settings = {}) {
         if (request.folder.empty()) request.folder = tree();
         if (request.archive.empty()) request.archive = archive();
-        out_.str("");
-        errors_.str("");
-        return package_folder(request, out_, errors_, settings);
+        auto packaged = package_folder(request, settings);
+        failure_.reset();
+        if (!packaged.ok()) failure_ = std::move(packaged).failure();
+        return !failure_;
     }
 
     nlohmann::json inspect(const fs::path& zip = {}) {
@@ -85,8 +94,7 @@ protected:
         return {list.begin(), list.end()};
     }
 
-    std::ostringstream out_;
-    std::ostringstream errors_;
+    std::optional<kestovar::Failure> failure_;
 };
 
 TEST_F(Packaging, TheArchiveHasTheSubmissionFormat) {
@@ -174,6 +182,7 @@ TEST_F(Packaging, ANameThatWouldLeaveTheArchiveRootFailsThePackage) {
         write_file(tree() / "fine.txt", "f");
         write_file(tree() / name, "x");
         EXPECT_FALSE(package()) << name;
+        EXPECT_EQ(failure_->code, ZipError::name_outside) << name;
     }
 }
 
@@ -205,20 +214,35 @@ TEST_F(Packaging, AFailedRunLeavesTheExistingArchiveAsItWas) {
     EXPECT_FALSE(package());
     EXPECT_EQ(read_file(archive()), old);
     EXPECT_EQ(listing(root_), (std::set<std::string>{"package.zip", "tree/", "tree/a.txt", "tree/dangling"}));
-    EXPECT_NE(errors_.str().find("Error writing zip file"), std::string::npos);
+    EXPECT_EQ(failure_->text, "cannot read " + (tree() / "dangling").string() + ": No such file or directory");
+    EXPECT_EQ(failure_->code, std::errc::no_such_file_or_directory);
 
     EXPECT_FALSE(package({.folder = root_ / "missing"}));
     EXPECT_EQ(read_file(archive()), old);
+    EXPECT_EQ(failure_->text, "cannot list " + (root_ / "missing").string() + ": No such file or directory");
 }
 
 TEST_F(Packaging, OutputFilesThatCannotBeWrittenAreReported) {
     write_file(tree() / "a.txt", "a");
-    EXPECT_FALSE(package({.archive = root_ / "no/such/folder/out.zip"}));
-    EXPECT_EQ(out_.str(), "Error creating zip file\n");
-
     fs::create_directories(root_ / "a-folder.zip");
-    EXPECT_FALSE(package({.archive = root_ / "a-folder.zip"}));
-    EXPECT_EQ(out_.str(), "Error opening existing zip file\n");
+    const std::tuple<fs::path, std::string, std::errc> cases[] = {
+        {root_ / "no/such/folder/out.zip", "Error creating zip file", std::errc::no_such_file_or_directory},
+        {root_ / "a-folder.zip", "Error opening existing zip file", std::errc::is_a_directory},
+    };
+    for (const auto& [output, text, code] : cases) {
+        auto opened = open_package_output(output);
+        ASSERT_FALSE(opened.ok()) << output;
+        EXPECT_EQ(opened.error(), text) << output;
+        EXPECT_EQ(opened.code(), code) << output;
+    }
+}
+
+TEST_F(Packaging, AFolderLinkBackIntoTheTreeFailsThePackage) {
+    write_file(tree() / "a/file.txt", "f");
+    fs::create_directory_symlink(tree(), tree() / "a/back");
+    EXPECT_FALSE(package());
+    EXPECT_EQ(failure_->text, "the folder link " + (tree() / "a/back").string() + " leads back into the tree");
+    EXPECT_EQ(failure_->code, ZipError::folder_loop);
 }
 
 TEST_F(Packaging, AnExistingArchiveThatCannotBeReplacedIsReportedAsOpeningIt) {
@@ -227,8 +251,9 @@ TEST_F(Packaging, AnExistingArchiveThatCannotBeReplacedIsReportedAsOpeningIt) {
     if (!fs::exists(existing)) GTEST_SKIP() << existing << " is absent";
     write_file(tree() / "a.txt", "a");
     const std::string before = read_file(existing);
-    EXPECT_FALSE(package({.archive = existing}));
-    EXPECT_EQ(out_.str(), "Error opening existing zip file\n");
+    auto opened = open_package_output(existing);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.error(), "Error opening existing zip file");
     EXPECT_EQ(read_file(existing), before);
 }
 
@@ -239,8 +264,8 @@ TEST_F(Packaging, AnArchiveNameNearTheFileSystemLimitIsWrittenAndReplaced) {
     const fs::path long_name = root_ / (std::string(251, 'a') + ".zip");
     const fs::path utf8_name = root_ / (std::string(202, 'b') + accents + ".zip");
     for (const fs::path& name : {long_name, utf8_name}) {
-        ASSERT_TRUE(package({.archive = name})) << errors_.str() << out_.str();
-        ASSERT_TRUE(package({.archive = name})) << errors_.str() << out_.str();
+        ASSERT_TRUE(package({.archive = name})) << failure_->text;
+        ASSERT_TRUE(package({.archive = name})) << failure_->text;
         EXPECT_EQ(names(inspect(name)), (std::vector<std::string>{"a.txt"}));
     }
     for (const auto& name : listing(root_)) EXPECT_FALSE(name.ends_with(".part")) << name << " was left behind";
@@ -259,8 +284,7 @@ TEST_F(Packaging, AKilledRunLeavesAPartFileThatTheNextRunRemoves) {
     for (int i = 0; i < 32; ++i) write_file(tree() / ("f" + std::to_string(i)), sample_content(1 << 20, i));
     const pid_t child = ::fork();
     if (child == 0) {
-        std::ostringstream ignored;
-        package_folder({.folder = tree(), .archive = archive()}, ignored, ignored, {.threads = 1});
+        (void)package_folder({.folder = tree(), .archive = archive()}, {.threads = 1});
         ::_exit(0);
     }
     const auto part_files = [&] {
@@ -436,7 +460,7 @@ TEST_F(Packaging, TheExtractionReadsThePackageBack) {
     fs::create_directories(tree() / "Marketing Art");
     ASSERT_TRUE(package());
     std::ostringstream errors;
-    ASSERT_TRUE(extract_archive(archive(), root_ / "back", {}, errors));
+    ASSERT_TRUE(open_and_extract(archive(), root_ / "back", {}, errors).ok());
     EXPECT_EQ(listing(root_ / "back"), listing(tree()));
     EXPECT_EQ(read_file(root_ / "back/Content/world_template/level.dat"),
               read_file(tree() / "Content/world_template/level.dat"));

@@ -128,23 +128,29 @@ TEST_F(Extraction, ACorruptEntryKeepsItsBytesReportsAndTheRestExtracts) {
 }
 
 TEST_F(Extraction, WhatIsNoReadableArchiveAnswersFalseAndIsKept) {
-    write_file(archive(), "this is not a zip archive");
-    EXPECT_FALSE(extract({.delete_file = true}));
-    EXPECT_TRUE(fs::exists(archive()));
-    EXPECT_FALSE(fs::exists(target()));
-
-    write_file(archive(), "");
-    EXPECT_FALSE(extract({.delete_file = true}));
-    EXPECT_TRUE(fs::exists(archive()));
-
+    using kestovar::zip_utils::ZipError;
     write_raw_zip(archive(), {stored_entry("a.txt", sample_content(5000, 4))});
     const std::string whole = read_file(archive());
-    write_file(archive(), whole.substr(0, whole.size() - 30));
-    EXPECT_FALSE(extract({.delete_file = true}));
-    EXPECT_TRUE(fs::exists(archive()));
-    EXPECT_FALSE(fs::exists(target()));
+    const std::pair<std::string, ZipError> cases[] = {
+        {"this is not a zip archive", ZipError::not_an_archive},
+        {"", ZipError::not_an_archive},
+        {whole.substr(0, whole.size() - 30), ZipError::not_an_archive},
+    };
+    for (const auto& [bytes, code] : cases) {
+        write_file(archive(), bytes);
+        EXPECT_FALSE(extract({.delete_file = true})) << bytes.size();
+        EXPECT_TRUE(fs::exists(archive())) << bytes.size();
+        EXPECT_FALSE(fs::exists(target())) << bytes.size();
+        ASSERT_TRUE(failure_) << bytes.size();
+        EXPECT_EQ(failure_->text, "Not extracting " + archive().string() + ": it is not a ZIP archive") << bytes.size();
+        EXPECT_EQ(failure_->code, code) << bytes.size();
+        EXPECT_EQ(errors_.str(), "") << bytes.size();
+    }
 
+    // What cannot be opened fails with the errno of the open.
     EXPECT_FALSE(extract({}, root_ / "missing.zip"));
+    ASSERT_TRUE(failure_);
+    EXPECT_EQ(failure_->code, std::errc::no_such_file_or_directory);
 }
 
 TEST_F(Extraction, AnEmptyArchiveAnswersTrueCreatesNothingAndIsDeleted) {
@@ -349,7 +355,7 @@ TEST_F(Extraction, EntriesPassedOverAreToldWithTheirReason) {
     entries.push_back(stored_entry("safe.txt", "safe"));
     write_raw_zip(archive(), entries);
     std::vector<kestovar::zip_utils::LeftOutEntry> left_out;
-    ASSERT_TRUE(extract_archive(archive(), target(), {}, errors_, &left_out));
+    ASSERT_TRUE(open_and_extract(archive(), target(), {}, errors_, &left_out).ok());
     EXPECT_EQ(listing(target()), (std::set<std::string>{"safe.txt"}));
     ASSERT_EQ(left_out.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {

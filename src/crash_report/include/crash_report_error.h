@@ -1,0 +1,19 @@
+#pragma once
+
+#include "result.h"
+
+#include <system_error>
+
+namespace kestovar::crash_report {
+
+// Crash reporting's own reasons for failing, beside the errno of a failed system call.
+enum class CrashReportError {
+    bad_address = 1,  // the crash-report service address does not read
+    bad_envelope,     // an envelope that does not read
+    no_memory_map,    // the crashed process's memory map is empty
+    already_running,  // the crash reporter was started before
+};
+
+}  // namespace kestovar::crash_report
+
+KESTOVAR_REASONS(kestovar::crash_report, CrashReportError, "crash report")

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "result.h"
+
+#include <system_error>
+
+namespace kestovar::zip_utils {
+
+// The archive code's own reasons for failing, beside the errno of a failed system call.
+enum class ZipError {
+    // An archive refused before anything of it is inflated or written (archive_limits.h).
+    not_an_archive = 1,
+    damaged_directory,
+    end_records_disagree,
+    too_many_entries,
+    directory_too_large,
+    too_large,
+    entry_ratio,
+    overlapping_entries,
+    entry_past_data,
+    would_not_fit,       // what it would write needs more room than the file system has
+    over_declared_size,  // an entry held more than it declares
+    damaged_entry,       // an entry's data does not decode, or its size or CRC-32 does not match
+    over_memory_limit,   // an entry's decoder would need more memory than allowed
+    unreadable_entry,    // an entry that cannot be read: encrypted, an unknown method, a damaged local header
+    ended_early,         // the archive file ended before the size its directory gives
+    name_outside,        // a packaged name that would lead outside the archive
+    folder_loop,         // a folder link that leads back into the tree being packaged
+    compression_failed,  // the Deflate compressor could not start or compress
+};
+
+}  // namespace kestovar::zip_utils
+
+KESTOVAR_REASONS(kestovar::zip_utils, ZipError, "zip_utils")
