@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <concepts>
 #include <optional>
 #include <string>
@@ -19,9 +20,10 @@ struct Failure {
     std::error_code code;
 };
 
-// A failed system call: its errno value beside the text.
+// A failed system call: its errno value beside the text. An errno of 0 (a call that failed without setting it)
+// would read as no error at all, so it becomes EIO.
 inline Failure errno_failure(int error, std::string text) {
-    return {std::move(text), std::error_code(error, std::generic_category())};
+    return {std::move(text), std::error_code(error != 0 ? error : EIO, std::generic_category())};
 }
 
 // The category of a module's own reasons, an enum whose values start at 1. A module makes its enum a code with

@@ -140,3 +140,13 @@ TEST_F(CopyThroughBuffer, FailsWithTheErrorOfAReadOrAWrite) {
     EXPECT_FALSE(to_read_only.ok());
     EXPECT_EQ(to_read_only.code(), std::errc::bad_file_descriptor);
 }
+
+TEST(ErrnoFailure, CarriesTheErrnoAndNeverNoErrorAtAll) {
+    using kestovar::errno_failure;
+    using kestovar::Failure;
+    EXPECT_EQ(errno_failure(ENOENT, "missing").code, std::errc::no_such_file_or_directory);
+    const Failure unset = errno_failure(0, "failed without an errno");
+    EXPECT_TRUE(unset.code);
+    EXPECT_EQ(unset.code, std::errc::io_error);
+    EXPECT_EQ(unset.text, "failed without an errno");
+}
