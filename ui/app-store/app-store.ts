@@ -88,7 +88,7 @@ const loadPartnerArtImages = () => import("@/art/images");
 
 const codeLoaders = new WeakMap<AppStore, () => Promise<void>>();
 
-/** A new application store; the page has one (`useAppStore`), tests make their own. */
+/** A new application store; the page has one, tests make their own. */
 export function createAppStore(): AppStore {
   let loaders: Array<() => Promise<void>> = [];
   const store = create<AppState>()((set, get) => {
@@ -111,11 +111,12 @@ export function createAppStore(): AppStore {
   return store;
 }
 
-/** Loads the code of the store's lazily loaded slices (import, packaging, art) and puts their actions in place. */
-export function loadStoreCode(store: AppStore): Promise<void> {
+// The page's store, which every `useAppStore` reads.
+const pageStore = createAppStore();
+bindAppStore(pageStore);
+exposeStoreToTests(pageStore);
+
+/** Loads the code of the store's lazily loaded slices (import, packaging, art) and puts their actions in place: of the page's store, or of one a test made. */
+export function loadStoreCode(store: AppStore = pageStore): Promise<void> {
   return codeLoaders.get(store)?.() ?? Promise.resolve();
 }
-
-export const useAppStore = createAppStore();
-bindAppStore(useAppStore);
-exposeStoreToTests(useAppStore);

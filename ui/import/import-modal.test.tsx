@@ -96,7 +96,7 @@ async function openDialog(kind: ImportKind = "NORMAL") {
 
 beforeAll(async () => {
   // The dialog is shown with the store's import code loaded, as its slot loads it.
-  await loadStoreCode(useAppStore);
+  await loadStoreCode();
   await act(() => useAppStore.getState().changeLanguage("en", false));
 });
 beforeEach(async () => {

@@ -1,6 +1,6 @@
 "use client";
 import { lazy, Suspense, useCallback, useMemo, useState, type ReactNode } from "react";
-import { loadStoreCode, useAppStore } from "@/app-store";
+import { loadStoreCode } from "@/app-store";
 import { ModalContext, type ConfirmModalFields, type ModalsApi } from "@/modals";
 import { type ImportKind } from "@/store";
 import { dismissNamedToasts } from "./dismiss-named-toasts";
@@ -8,7 +8,7 @@ import { INITIAL_MODAL_STATE, updateModal, type ModalState } from "./modal-state
 import { PointerEventsGuard } from "./pointer-events-guard";
 
 // The import dialog drives the store's import actions, whose code loads with it.
-const ImportModalSlot = lazy(() => Promise.all([import("./import-modal-slot"), loadStoreCode(useAppStore)]).then(([slot]) => slot));
+const ImportModalSlot = lazy(() => Promise.all([import("./import-modal-slot"), loadStoreCode()]).then(([slot]) => slot));
 const SettingsModalSlot = lazy(() => import("./settings-modal-slot"));
 // Dialogs and the kit's dialog primitives load when a dialog first opens, not with the first frame.
 const ConfirmModal = lazy(() => import("./confirm-modal").then((module) => ({ default: module.ConfirmModal })));
