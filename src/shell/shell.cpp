@@ -214,6 +214,8 @@ void load_page(Shell& shell) {
             std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
         shell.log("info", "[startup] the page's load began " + std::to_string(std::lround(now - *started)) +
                               " ms after the process started (" + startup_steps_text(*started) + ")");
+        shell.log("info", "[startup] the main thread's processor time at the end of each step (" +
+                              startup_steps_cpu_text() + ")");
     }
 }
 
