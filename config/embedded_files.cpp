@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace kestovar {
@@ -74,7 +75,56 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t i) {
     return length;
 }
 
+// The value of the attribute `name` in one tag's text ("" when it has none), and whether the tag has it at all.
+std::optional<std::string_view> attribute(std::string_view tag, std::string_view name) {
+    for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+        const std::size_t end = at + name.size();
+        const bool starts = at > 0 && tag[at - 1] == ' ';
+        if (!starts || (end < tag.size() && tag[end] != '=' && tag[end] != ' ' && tag[end] != '/' && tag[end] != '>'))
+            continue;
+        if (end >= tag.size() || tag[end] != '=' || end + 1 >= tag.size() || tag[end + 1] != '"') return "";
+        const std::size_t value = end + 2;
+        const std::size_t close = tag.find('"', value);
+        if (close == std::string_view::npos) return std::nullopt;
+        return tag.substr(value, close - value);
+    }
+    return std::nullopt;
+}
+
+// One preload for the tag, or "" when it names nothing to preload.
+std::string preload_for(std::string_view tag) {
+    const bool script = tag.starts_with("<script");
+    const auto url = attribute(tag, script ? "src" : "href");
+    if (!url || url->empty()) return {};
+    if (script) return attribute(tag, "noModule") ? "" : "<" + std::string(*url) + ">; rel=preload; as=script";
+    const auto rel = attribute(tag, "rel");
+    if (rel == "stylesheet") return "<" + std::string(*url) + ">; rel=preload; as=style";
+    const auto as = attribute(tag, "as");
+    if (rel != "preload" || !as || as->empty()) return {};
+    std::string link = "<" + std::string(*url) + ">; rel=preload; as=" + std::string(*as);
+    if (attribute(tag, "crossorigin")) link += "; crossorigin";
+    if (const auto type = attribute(tag, "type"); type && !type->empty())
+        link += "; type=\"" + std::string(*type) + "\"";
+    return link;
+}
+
 }  // namespace
+
+std::string preload_links(std::string_view html) {
+    std::vector<std::string> links;
+    for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
+        const std::string_view rest = html.substr(at);
+        if (!rest.starts_with("<link ") && !rest.starts_with("<script ")) continue;
+        const std::size_t end = rest.find('>');
+        if (end == std::string_view::npos) break;
+        std::string link = preload_for(rest.substr(0, end));
+        if (!link.empty() && std::find(links.begin(), links.end(), link) == links.end())
+            links.push_back(std::move(link));
+    }
+    std::string header;
+    for (const std::string& link : links) header += (header.empty() ? "" : ", ") + link;
+    return header;
+}
 
 std::string percent_decode(std::string_view text) {
     std::string bytes;
@@ -178,7 +228,8 @@ std::optional<ServedFile> serve_embedded_request(const EmbeddedFileSet& files, s
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         if (auto body = get_embedded_file(files, candidates[i])) {
             const std::string key = normalise_key(candidates[i]);
-            return ServedFile{key, content_type_for(key), std::move(*body)};
+            std::string links = ends_with(key, ".html") ? preload_links(*body) : std::string();
+            return ServedFile{key, content_type_for(key), std::move(*body), std::move(links)};
         }
         if (on_miss)
             on_miss(candidates[i],

@@ -36,6 +36,7 @@ struct ServedFile {
     std::string key;
     std::string content_type;
     std::string body;
+    std::string preload_links;  // for a document, the value of its "Link" header (see preload_links); else empty
 };
 
 // Told of each candidate that names no file, and of the candidate tried next.
@@ -47,6 +48,11 @@ std::optional<ServedFile> serve_embedded_request(const EmbeddedFileSet& files, s
                                                  std::string_view origin_prefix, const MissReport& on_miss = {});
 
 std::string content_type_for(std::string_view key);
+
+// A "Link" header that preloads what the document names: its style sheets, its preloads and its scripts (not
+// those for browsers without modules). The web view fetches them as the document arrives, while the page's
+// injected scripts run, instead of once its parser reaches each tag.
+std::string preload_links(std::string_view html);
 
 // Percent-decoding; invalid UTF-8 in the result becomes U+FFFD.
 std::string percent_decode(std::string_view text);

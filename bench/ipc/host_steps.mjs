@@ -17,19 +17,23 @@ const runs = Number(process.argv[2] || 9);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const navigationLine = /navigation began at (\d+) ms\)/;
 const stepsLine = /the page's load began (\d+) ms after the process started \(([^)]*)\)/;
+// The main thread's processor time at each step's end; builds before it was logged leave it out.
+const cpuLine = /the main thread's processor time at the end of each step \(([^)]*)\)/;
 
 // What one start reports: the page's navigation and, for ours, the host's steps; null until all of it is there.
 function report(output, steps) {
   const navigation = navigationLine.exec(output);
   const listed = stepsLine.exec(output);
   if (!navigation || (steps && !listed)) return null;
+  const processor = cpuLine.exec(output);
+  const cpu = processor ? processor[1].split(", ").map((mark) => Number(/ (\d+) ms$/.exec(mark)[1])) : [];
   const marks = listed
-    ? listed[2].split(", ").map((mark) => {
+    ? listed[2].split(", ").map((mark, index) => {
         const [, name, at] = /^(.*) (\d+) ms$/.exec(mark);
-        return { name, at: Number(at) };
+        return { name, at: Number(at), cpu: cpu[index] ?? NaN };
       })
     : [];
-  if (listed) marks.push({ name: "load begun", at: Number(listed[1]) });
+  if (listed) marks.push({ name: "load begun", at: Number(listed[1]), cpu: NaN });
   return { navigation: Number(navigation[1]), marks };
 }
 const startOnce = (started, dataHome) => startUntil(started, dataHome, (output) => report(output, started.steps));
@@ -42,12 +46,18 @@ try {
   const { ours, anchor: floor } = await startInTurns(application, anchor, runs, (started) => startOnce(started, dataHome));
   console.log(`host start-up steps of ${binary}, ${runs} runs without automation, in turns with a minimal web view window`);
   console.log(`load average ${loadavg().map((l) => l.toFixed(2)).join(" ")}; times since the process started, medians`);
-  console.log(`${"step".padEnd(24)} ${"ends at".padStart(8)} ${"takes".padStart(8)}`);
+  // The main thread's processor time: what the load on the machine moves least (the first step's holds the
+  // loading of the libraries before main).
+  console.log(`${"step".padEnd(24)} ${"ends at".padStart(8)} ${"takes".padStart(8)}   ${"main thread's CPU: by then".padStart(26)} ${"in the step".padStart(11)}`);
   let before = 0;
+  let cpuBefore = 0;
   for (const [index, { name }] of ours[0].marks.entries()) {
     const at = median(ours.map((result) => result.marks[index].at));
-    console.log(`${name.padEnd(24)} ${String(at).padStart(5)} ms ${String(at - before).padStart(5)} ms`);
+    const cpu = median(ours.map((result) => result.marks[index].cpu));
+    const cpuCell = Number.isNaN(cpu) ? "" : `${String(cpu).padStart(23)} ms ${String(cpu - cpuBefore).padStart(8)} ms`;
+    console.log(`${name.padEnd(24)} ${String(at).padStart(5)} ms ${String(at - before).padStart(5)} ms   ${cpuCell}`);
     before = at;
+    if (!Number.isNaN(cpu)) cpuBefore = cpu;
   }
   const navigation = median(ours.map((result) => result.navigation));
   const anchorNavigation = median(floor.map((result) => result.navigation));

@@ -3,6 +3,8 @@
 #include "file_io.h"
 #include "responses.h"
 
+#include <map>
+
 namespace kestovar::shell {
 
 void handle_app_scheme(WebKitURISchemeRequest* request, Shell& shell) {
@@ -18,7 +20,9 @@ void handle_app_scheme(WebKitURISchemeRequest* request, Shell& shell) {
         g_error_free(error);
         return;
     }
-    finish_request(request, 200, served->content_type, std::move(served->body));
+    std::map<std::string, std::string> headers;
+    if (!served->preload_links.empty()) headers.emplace("Link", std::move(served->preload_links));
+    finish_request(request, 200, served->content_type, std::move(served->body), headers);
 }
 
 void handle_asset_scheme(WebKitURISchemeRequest* request, Shell& shell) {

@@ -130,8 +130,6 @@ WebKitWebContext* create_context(Shell& shell) {
 
 void create_main_window(Shell& shell) {
     const WindowConfig& config = shell.description.config.windows.front();
-    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", config.theme == Theme::dark, nullptr);
-
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), config.title.c_str());
     gtk_window_set_default_size(GTK_WINDOW(window), config.width, config.height);
@@ -214,7 +212,17 @@ void load_page(Shell& shell) {
             std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
         shell.log("info", "[startup] the page's load began " + std::to_string(std::lround(now - *started)) +
                               " ms after the process started (" + startup_steps_text(*started) + ")");
+        shell.log("info", "[startup] the main thread's processor time at the end of each step (" +
+                              startup_steps_cpu_text() + ")");
     }
+}
+
+// GTK loads its theme a second time for the dark variant, 20 to 30 ms of the main thread: done once the page's
+// load has begun, while the web process starts. The web view passes the change on to its page at once, ahead of
+// anything the page loads, so the page's colour scheme is the window's from its first style on.
+void apply_window_theme(const Shell& shell) {
+    const WindowConfig& config = shell.description.config.windows.front();
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", config.theme == Theme::dark, nullptr);
 }
 
 void show_window(Shell& shell) {
@@ -296,6 +304,7 @@ Result<int> run(Shell& shell) {
     create_main_window(shell);
     mark_startup_step("window");
     load_page(shell);
+    apply_window_theme(shell);
     for (const auto& hook : shell.setup_hooks) {
         if (auto set_up = hook(shell); !set_up.ok())
             return Failure{"the setup hook failed: " + set_up.error(), set_up.code()};

@@ -76,6 +76,10 @@ test("a data folder whose log folder is a file starts, and says so on standard e
     assert.equal(exited, null, `the application ended with ${exited}: ${stderr}`);
     assert.match(stderr, /the log folder .*logs cannot be used .*: this run logs to standard output only/i);
     assert.match(stdout, /WARN.*The log folder .*logs cannot be used/);
+    // The host's steps before the page's load, by the clock and by the main thread's processor time, for
+    // bench/ipc/host_steps.mjs.
+    assert.match(stdout, /the page's load began \d+ ms after the process started \(main \d+ ms, .*window \d+ ms\)\n/);
+    assert.match(stdout, /\[startup\] the main thread's processor time at the end of each step \(main \d+ ms, .*window \d+ ms\)\n/);
   } finally {
     if (exited === null) {
       child.kill("SIGTERM");

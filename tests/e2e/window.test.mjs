@@ -18,6 +18,13 @@ test("window main opens on the home route from the embedded files", async () => 
   await app.waitFor("return document.querySelector('h1')?.textContent === 'Kestovar'", 20000);
   const rect = await app.request("GET", "/window/rect");
   assert.ok(rect.width >= 1280 && rect.height >= 800, JSON.stringify(rect));
+  // The document names what it loads in its "Link" header, so the web view asks for it as the document arrives.
+  const links = await app.evaluate("return (await fetch('/')).headers.get('link')");
+  assert.ok(links.ok, links.error);
+  assert.match(links.value, /\.css>; rel=preload; as=style/);
+  assert.match(links.value, /\.js>; rel=preload; as=script/);
+  // The window's dark theme, set once the load has begun, is the page's colour scheme.
+  assert.equal(await app.execute("return matchMedia('(prefers-color-scheme: dark)').matches"), true);
   // Started without the test hook, the page keeps its store to itself.
   await app.waitFor("return document.querySelectorAll('[data-tile]').length > 0", 20000);
   assert.equal(await app.execute(`return ${APP_STORE} === undefined && window.__KESTOVAR_TEST_HOOKS__ === undefined`), true);

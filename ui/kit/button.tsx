@@ -1,7 +1,8 @@
 import { Children, forwardRef, type ButtonHTMLAttributes, type ReactNode } from "react";
 import { cva, type VariantProps } from "class-variance-authority";
-import { cn } from "./cn";
+import { withCallerClasses } from "./cn";
 
+// No variant repeats or overrides a class of the base or of a size: without a caller's classes nothing is merged.
 export const buttonVariants = cva(
   "inline-flex items-center justify-center rounded-md text-sm font-bold ring-offset-background transition-colors focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring focus-visible:ring-offset-2 disabled:pointer-events-none disabled:opacity-50",
   {
@@ -13,9 +14,9 @@ export const buttonVariants = cva(
         outline: "border-2 border-primary text-primary hover:bg-primary hover:text-primary-foreground",
         ghost: "hover:bg-accent hover:text-accent-foreground",
         link: "text-primary underline-offset-4 hover:underline",
-        pack: "bg-white border-thin border-black hover:bg-white/90 transition-colors text-gray-900",
+        pack: "bg-white border-thin border-black hover:bg-white/90 text-gray-900",
         raspberry: "bg-raspberry hover:bg-raspberry/80 active:bg-raspberry/90",
-        "night-skye": "bg-night-skye hover:bg-h-night-skye/90 font-bold border-nearly-black",
+        "night-skye": "bg-night-skye hover:bg-h-night-skye/90 border-nearly-black",
         destructive: "bg-destructive hover:bg-destructive/80 active:bg-destructive/90",
         warning: "bg-warning hover:bg-warning/80 active:bg-warning/90",
       },
@@ -24,6 +25,8 @@ export const buttonVariants = cva(
         sm: "h-9 px-3",
         lg: "h-11 px-8",
         icon: "h-10 w-10",
+        // The window bar's text buttons: 32 px high, what the default size gives with "h-8 px-3" after it.
+        bar: "py-2 h-8 px-3",
       },
     },
     defaultVariants: { variant: "default", size: "default" },
@@ -61,7 +64,7 @@ function withLabels(children: ReactNode): ReactNode {
 }
 
 export const Button = forwardRef<HTMLButtonElement, ButtonProps>(({ className, variant, size, children, ...props }, ref) => (
-  <button ref={ref} className={cn(buttonVariants({ variant, size }), className)} {...props}>
+  <button ref={ref} className={withCallerClasses(buttonVariants({ variant, size }), className)} {...props}>
     {withLabels(children)}
   </button>
 ));

@@ -29,3 +29,12 @@ const mergeClasses = extendTailwindMerge({
 export function cn(...inputs: ClassValue[]): string {
   return mergeClasses(clsx(inputs));
 }
+
+/**
+ * A component's own classes, merged with the caller's only when the caller gives some. The merger's first call
+ * builds its class tables, about 20 ms of the page's start; components whose own classes never conflict skip
+ * it, so the first frame (the window bar's buttons) is drawn without it.
+ */
+export function withCallerClasses(own: string, className: string | undefined): string {
+  return className ? cn(own, className) : own;
+}

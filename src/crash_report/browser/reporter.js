@@ -7,7 +7,6 @@ import {
   captureException,
   captureMessage,
   getClient,
-  getDefaultIntegrations,
   init,
   setContext,
   setTag,
@@ -35,8 +34,9 @@ init({
   debug: __SENTRY_DEBUG__,
   transport: handOver.transport,
   beforeBreadcrumb: handOver.beforeBreadcrumb,
-  // No release-health session in the page: the host's client tracks the one session of the application.
-  integrations: getDefaultIntegrations({}).filter((integration) => integration.name !== "BrowserSession"),
+  // No release-health session in the page: the host's client tracks the one session of the application. A list
+  // would be added to the defaults; the function is given them and takes the session's out.
+  integrations: (defaults) => defaults.filter((integration) => integration.name !== "BrowserSession"),
 });
 
 window.Sentry = {

@@ -164,6 +164,48 @@ TEST(EmbeddedFiles, BrokenStreamIsAbsentAndTheLookupFallsThrough) {
     EXPECT_EQ(served->body, "<title>home</title>");
 }
 
+struct PreloadCase {
+    const char* html;
+    const char* links;
+};
+
+void PrintTo(const PreloadCase& c, std::ostream* os) { *os << c.html; }
+
+class PreloadLinks : public testing::TestWithParam<PreloadCase> {};
+
+TEST_P(PreloadLinks, NameWhatTheDocumentLoads) {
+    EXPECT_EQ(kestovar::preload_links(GetParam().html), GetParam().links);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tags, PreloadLinks,
+    testing::Values(
+        PreloadCase{R"(<link rel="stylesheet" href="/a.css" data-precedence="next"/>)",
+                    "</a.css>; rel=preload; as=style"},
+        PreloadCase{R"(<link rel="preload" href="/f.woff2" as="font" crossorigin="" type="font/woff2"/>)",
+                    R"(</f.woff2>; rel=preload; as=font; crossorigin; type="font/woff2")"},
+        PreloadCase{R"(<script src="/a.js" async=""></script>)", "</a.js>; rel=preload; as=script"},
+        // Browsers with modules never run these.
+        PreloadCase{R"(<script src="/legacy.js" noModule=""></script>)", ""},
+        PreloadCase{R"(<script>self.x=1</script><link rel="icon" href="/i.ico"/><link rel="preload" href="/n.js"/>)",
+                    ""},
+        // A script preloaded and named again is asked for once; the order is the document's.
+        PreloadCase{
+            R"(<head><link rel="preload" as="script" fetchPriority="low" href="/b.js"/><script src="/a.js" async="">)"
+            R"(</script></head><body><script src="/b.js" async=""></script></body>)",
+            "</b.js>; rel=preload; as=script, </a.js>; rel=preload; as=script"},
+        PreloadCase{R"(<p>no tags that load</p><link rel="stylesheet" href=)", ""}));
+
+TEST(EmbeddedFiles, TheUiExportsDocumentPreloadsItsStyleFontAndScripts) {
+    const auto served = kestovar::serve_embedded_request(kestovar::embedded_ui_files(), "kestovar://localhost/",
+                                                         "kestovar://localhost");
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->preload_links, kestovar::preload_links(served->body));
+    EXPECT_NE(served->preload_links.find(".css>; rel=preload; as=style"), std::string::npos);
+    EXPECT_NE(served->preload_links.find(".woff2>; rel=preload; as=font; crossorigin"), std::string::npos);
+    EXPECT_NE(served->preload_links.find(".js>; rel=preload; as=script"), std::string::npos);
+}
+
 TEST(EmbeddedFiles, TheUiExportHoldsEveryRoute) {
     for (const char* route :
          {"/index.html", "/index.txt", "/project/art/index.html", "/project/art/index.txt",

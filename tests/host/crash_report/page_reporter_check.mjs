@@ -26,6 +26,14 @@ const deadline = Date.now() + 5000;
 while (Date.now() < deadline && !calls.some((call) => call.command === "plugin:sentry|envelope")) {
   await new Promise((resolve) => setTimeout(resolve, 50));
 }
-fs.writeFileSync(outputFile, JSON.stringify({ calls, sentryPublished: typeof window.Sentry?.captureException === "function" }));
+const client = window.Sentry?.getClient?.();
+fs.writeFileSync(
+  outputFile,
+  JSON.stringify({
+    calls,
+    sentryPublished: typeof window.Sentry?.captureException === "function",
+    integrations: client ? ["BrowserSession", "GlobalHandlers", "Breadcrumbs"].filter((name) => client.getIntegrationByName(name)) : [],
+  }),
+);
 window.close();
 process.exit(0);

@@ -36,6 +36,8 @@ TEST(PageReporter, AnUncaughtPageErrorReachesTheServiceThroughTheBridge) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const auto recorded = nlohmann::json::parse(read_file(output));
     EXPECT_TRUE(recorded["sentryPublished"]);
+    // The SDK's default capture and breadcrumbs, but no session: the host's client tracks the application's one.
+    EXPECT_EQ(recorded["integrations"], nlohmann::json::array({"GlobalHandlers", "Breadcrumbs"}));
 
     LocalHttpServer server([](const HttpRequest&) { return HttpResponse{200, "{}"}; });
     auto options = cr::host_client_options(

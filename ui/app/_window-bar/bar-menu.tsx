@@ -56,8 +56,7 @@ export function BarMenu({ trigger, size, children }: Omit<BarMenuProps, "default
   return (
     <Button
       variant="ghost"
-      size={size}
-      className={size ? undefined : "h-8 px-3"}
+      size={size ?? "bar"}
       aria-haspopup="menu"
       aria-expanded={false}
       onPointerDown={press}

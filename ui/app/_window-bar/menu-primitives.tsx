@@ -19,7 +19,7 @@ export function BarMenu({ trigger, size, children, defaultOpen }: BarMenuProps) 
   return (
     <DropdownMenu.Root modal={false} defaultOpen={defaultOpen} onOpenChange={(open) => open && rememberFocus()}>
       <DropdownMenu.Trigger asChild>
-        <Button ref={triggerRef} variant="ghost" size={size} className={size ? undefined : "h-8 px-3"}>
+        <Button ref={triggerRef} variant="ghost" size={size ?? "bar"}>
           {trigger}
         </Button>
       </DropdownMenu.Trigger>

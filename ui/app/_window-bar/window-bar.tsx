@@ -57,7 +57,7 @@ export default function WindowBar() {
       {style !== "macos" && (
         <div className="flex items-center">
           {foundNewVersion && (
-            <Button variant="ghost" className="h-8 px-3" onClick={() => void runUpdateCheck()}>
+            <Button variant="ghost" size="bar" onClick={() => void runUpdateCheck()}>
               <RefreshCw className="mr-1 h-4 w-4" />
               {t("updates.update")}
             </Button>

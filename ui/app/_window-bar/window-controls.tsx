@@ -1,7 +1,8 @@
 "use client";
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type HTMLAttributes, type ReactNode } from "react";
 import { currentWindow, os } from "@/host";
-import { cn } from "@/kit/cn";
+import { clsx } from "clsx";
+import { withCallerClasses } from "@/kit/cn";
 import { endWithEffect } from "./host-subscription";
 import type { WindowBarStyle } from "./platform";
 
@@ -97,16 +98,19 @@ function ControlButtons({ platform }: { platform: "windows" | "gnome" }) {
   const { isWindowMaximized, minimizeWindow, maximizeWindow, closeWindow } = useWindowControls();
   const middle = isWindowMaximized ? "restore" : "maximize";
   if (platform === "windows") {
-    const button = "flex h-10 max-h-10 w-[46px] cursor-default items-center justify-center bg-transparent hover:bg-accent active:bg-accent/70";
+    const button = "flex h-10 max-h-10 w-[46px] cursor-default items-center justify-center bg-transparent";
+    // Written out rather than merged: the first frame draws these before the platform is known.
+    const plain = `${button} hover:bg-accent active:bg-accent/70`;
+    const close = `${button} hover:bg-[#c42b1c] active:bg-[#c42b1c]/90`;
     return (
       <div className="flex h-10 opacity-[0.8956]">
-        <button type="button" data-control="minimize" className={button} onClick={() => void minimizeWindow()}>
+        <button type="button" data-control="minimize" className={plain} onClick={() => void minimizeWindow()}>
           <Glyph kind="minimize" size={10} />
         </button>
-        <button type="button" data-control="maximize" className={button} onClick={() => void maximizeWindow()}>
+        <button type="button" data-control="maximize" className={plain} onClick={() => void maximizeWindow()}>
           <Glyph kind={middle} size={10} />
         </button>
-        <button type="button" data-control="close" className={cn(button, "hover:bg-[#c42b1c] active:bg-[#c42b1c]/90")} onClick={() => void closeWindow()}>
+        <button type="button" data-control="close" className={close} onClick={() => void closeWindow()}>
           <Glyph kind="close" size={10} />
         </button>
       </div>
@@ -136,11 +140,16 @@ export interface WindowControlsProps extends HTMLAttributes<HTMLDivElement> {
   hideMethod?: "display" | "visibility";
 }
 
+/** The box's own classes, none overriding another: hidden by display takes the place of "flex". */
+export function ownClasses(justify: boolean, hide: boolean, hideMethod: "display" | "visibility"): string {
+  return clsx(hide && hideMethod === "display" ? "hidden" : "flex", "items-center", justify && "ml-auto", hide && hideMethod === "visibility" && "invisible");
+}
+
 /** Minimise, maximise or restore, and close, drawn in the Windows or the GNOME style; nothing on macOS. */
 export function WindowControls({ platform, justify = false, hide = false, hideMethod = "display", className, ...props }: WindowControlsProps) {
   return (
     <WindowControlsProvider>
-      <div className={cn("flex items-center", justify && "ml-auto", hide && (hideMethod === "display" ? "hidden" : "invisible"), className)} {...props}>
+      <div className={withCallerClasses(ownClasses(justify, hide, hideMethod), className)} {...props}>
         {platform !== "macos" && <ControlButtons platform={platform} />}
       </div>
     </WindowControlsProvider>
