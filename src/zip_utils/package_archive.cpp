@@ -64,7 +64,7 @@ std::optional<Output> open_output(const fs::path& archive, std::ostream& out) {
 }
 
 Result<void> write_archive(const PackageRequest& request, Output& output, const DeflateSettings& settings) {
-    ZipWriter writer(output.fd, dos_timestamp(std::chrono::system_clock::now()));
+    ZipWriter writer(output.fd, dos_timestamp(std::chrono::system_clock::now()), Syncing::behind_the_writing);
     WalkRules rules{.excluded_folders = request.excluded_folders, .excluded_files = request.excluded_files};
     struct stat info {};
     if (::fstat(output.fd, &info) == 0) rules.skipped_files.push_back({info.st_dev, info.st_ino});
