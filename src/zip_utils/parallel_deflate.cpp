@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 
 #include "file_io.h"
@@ -39,14 +40,34 @@ struct Job {
     bool last = true;          // a piece that ends the entry's Deflate stream
 };
 
-struct Compressed {
-    std::vector<std::uint8_t> data;
+// Grows without zeroing what it adds, as the compressor writes those bytes before anyone reads them.
+template <class T>
+struct LeftUninitialised : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = LeftUninitialised<U>;
+    };
+    template <class U>
+    void construct(U* at) noexcept {
+        ::new (static_cast<void*>(at)) U;
+    }
+};
+using Bytes = std::vector<std::uint8_t, LeftUninitialised<std::uint8_t>>;
+
+struct CompressedFile {
     std::uint32_t crc = 0;
     std::uint64_t size = 0;
+    std::size_t length = 0;  // its compressed bytes, which follow those of the files before it
 };
 
-// A batch's files in its order (folders get nothing), or the one piece.
-using JobResult = Result<std::vector<Compressed>>;
+// What one job made: a batch's files in its order (a folder is an empty file), or the one
+// piece, their compressed bytes one after another in one buffer.
+struct Compressed {
+    Bytes bytes;
+    std::vector<CompressedFile> files;
+};
+
+using JobResult = Result<Compressed>;
 
 struct CompressorFree {
     void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
@@ -65,48 +86,49 @@ public:
     Compressors(const Compressors&) = delete;
     Compressors& operator=(const Compressors&) = delete;
 
-    JobResult compress(const Job& job) {
+    // Compresses into `bytes`, whose memory is reused.
+    JobResult compress(const Job& job, Bytes bytes) {
         if (!whole_ || !pieces_ready_) return Failure{"cannot start the Deflate compressor"};
-        std::vector<Compressed> done;
+        Compressed done{.bytes = std::move(bytes)};
+        done.bytes.clear();
         if (job.piece) {
-            auto piece = compress_piece(job.entries->front(), job);
-            if (!piece.ok()) return Failure{std::move(piece).error()};
-            done.push_back(std::move(piece).value());
+            if (auto piece = compress_piece(job.entries->front(), job, done); !piece.ok()) return piece.failure();
             return done;
         }
-        done.reserve(job.entries->size());
+        std::size_t bound = 0;
+        for (const PlannedEntry& entry : *job.entries) {
+            if (!entry.folder) bound += libdeflate_deflate_compress_bound(whole_.get(), entry.size);
+        }
+        done.bytes.reserve(bound);
+        done.files.reserve(job.entries->size());
         for (const PlannedEntry& entry : *job.entries) {
             if (entry.folder) {
-                done.emplace_back();
+                done.files.emplace_back();
                 continue;
             }
-            auto file = compress_whole(entry);
-            if (!file.ok()) return Failure{std::move(file).error()};
-            done.push_back(std::move(file).value());
+            if (auto file = compress_whole(entry, done); !file.ok()) return file.failure();
         }
         return done;
     }
 
 private:
-    Result<Compressed> compress_whole(const PlannedEntry& entry) {
+    Result<void> compress_whole(const PlannedEntry& entry, Compressed& into) {
         // The whole file: the entry's size and CRC must describe exactly the bytes compressed.
-        if (auto read = kestovar::helpers::read_file(entry.source, entry.size, input_); !read.ok())
-            return Failure{std::move(read).error()};
-        Compressed result;
-        result.size = input_.size();
-        result.crc = libdeflate_crc32(0, input_.data(), input_.size());
-        result.data.resize(libdeflate_deflate_compress_bound(whole_.get(), input_.size()));
+        if (auto read = kestovar::helpers::read_file(entry.source, entry.size, input_); !read.ok()) return read;
+        const std::size_t start = into.bytes.size();
+        into.bytes.resize(start + libdeflate_deflate_compress_bound(whole_.get(), input_.size()));
         const size_t written = libdeflate_deflate_compress(whole_.get(), input_.data(), input_.size(),
-                                                           result.data.data(), result.data.size());
+                                                           into.bytes.data() + start, into.bytes.size() - start);
         if (written == 0) return Failure{"cannot compress " + entry.source.string()};
-        result.data.resize(written);
-        return result;
+        into.bytes.resize(start + written);
+        into.files.push_back(
+            {.crc = libdeflate_crc32(0, input_.data(), input_.size()), .size = input_.size(), .length = written});
+        return {};
     }
 
     // A piece ends on a byte boundary with an empty stored block (the last one with the
     // final block), so the pieces of a file joined in order are one Deflate stream.
-    Result<Compressed> compress_piece(const PlannedEntry& entry, const Job& job) {
-        Compressed result;
+    Result<void> compress_piece(const PlannedEntry& entry, const Job& job, Compressed& into) {
         const FileDescriptor file(::open(entry.source.c_str(), O_RDONLY | O_CLOEXEC));
         if (!file.valid()) return Failure{"cannot open " + entry.source.string() + ": " + errno_text(errno)};
         const size_t dictionary = static_cast<size_t>(std::min<std::uint64_t>(job.offset, deflate_window));
@@ -119,20 +141,20 @@ private:
             return Failure{"cannot read " + entry.source.string() + ": " + why};
         }
         const std::uint8_t* piece = input_.data() + dictionary;
-        result.size = job.length;
-        result.crc = libdeflate_crc32(0, piece, job.length);
         deflateReset(&pieces_);
         if (dictionary > 0) deflateSetDictionary(&pieces_, input_.data(), static_cast<uInt>(dictionary));
-        result.data.resize(deflateBound(&pieces_, job.length) + 16);
+        into.bytes.resize(deflateBound(&pieces_, job.length) + 16);
         pieces_.next_in = const_cast<Bytef*>(piece);
         pieces_.avail_in = static_cast<uInt>(job.length);
-        pieces_.next_out = result.data.data();
-        pieces_.avail_out = static_cast<uInt>(result.data.size());
+        pieces_.next_out = into.bytes.data();
+        pieces_.avail_out = static_cast<uInt>(into.bytes.size());
         const int status = deflate(&pieces_, job.last ? Z_FINISH : Z_SYNC_FLUSH);
         if (status != (job.last ? Z_STREAM_END : Z_OK) || pieces_.avail_in != 0)
             return Failure{"cannot compress " + entry.source.string()};
-        result.data.resize(result.data.size() - pieces_.avail_out);
-        return result;
+        into.bytes.resize(into.bytes.size() - pieces_.avail_out);
+        into.files.push_back(
+            {.crc = libdeflate_crc32(0, piece, job.length), .size = job.length, .length = into.bytes.size()});
+        return {};
     }
 
     std::unique_ptr<libdeflate_compressor, CompressorFree> whole_;
@@ -236,8 +258,9 @@ private:
             const size_t index = queue_.front();
             queue_.pop_front();
             const Job& job = jobs_[index];
+            Bytes bytes = take_spare();
             lock.unlock();
-            JobResult result = compressors.compress(job);
+            JobResult result = compressors.compress(job, std::move(bytes));
             lock.lock();
             results_[index] = std::move(result);
             if (index == awaited_result_) writer_ready_.notify_one();
@@ -271,9 +294,27 @@ private:
         JobResult result;
     };
 
-    // The job at `index` with its result; nothing when the walk ended before it.
-    std::optional<Taken> take_result(size_t index) {
+    // A buffer written out before, so that its memory serves again. Called under the lock.
+    Bytes take_spare() {
+        if (spares_.empty()) return {};
+        Bytes spare = std::move(spares_.back());
+        spares_.pop_back();
+        spare_capacity_ -= spare.capacity();
+        return spare;
+    }
+
+    // The spares hold no more than the read-ahead window. Called under the lock.
+    void keep_spare(Bytes bytes) {
+        if (bytes.capacity() == 0 || spare_capacity_ + bytes.capacity() > settings_.read_ahead_bytes) return;
+        spare_capacity_ += bytes.capacity();
+        spares_.push_back(std::move(bytes));
+    }
+
+    // The job at `index` with its result; nothing when the walk ended before it. `written`
+    // is the buffer of the result written before.
+    std::optional<Taken> take_result(size_t index, Bytes written) {
         std::unique_lock lock(mutex_);
+        keep_spare(std::move(written));
         awaited_result_ = index;
         writer_ready_.wait(lock, [&] { return index < jobs_.size() ? results_[index].has_value() : walk_done_; });
         awaited_result_ = no_index;
@@ -289,14 +330,16 @@ private:
     Result<void> write_in_order(ZipWriter& writer) {
         std::uint32_t crc = 0;
         std::uint64_t size = 0;
+        Bytes written;
         for (size_t index = 0;; ++index) {
-            const std::optional<Taken> taken = take_result(index);
+            std::optional<Taken> taken = take_result(index, std::move(written));
             if (!taken) return {};
             if (!taken->result.ok()) return Failure{taken->result.error()};
-            const std::vector<Compressed>& done = taken->result.value();
+            Compressed& done = taken->result.value();
             const Job& job = taken->job;
+            std::span<const std::uint8_t> data(done.bytes);
             if (job.piece) {
-                const Compressed& piece = done.front();
+                const CompressedFile& piece = done.files.front();
                 if (job.offset == 0) {
                     if (auto begun = writer.begin_file(job.entries->front().name); !begun.ok()) return begun;
                     crc = 0;
@@ -304,18 +347,22 @@ private:
                 }
                 crc = static_cast<std::uint32_t>(crc32_combine(crc, piece.crc, static_cast<z_off_t>(piece.size)));
                 size += piece.size;
-                if (auto appended = writer.append(piece.data); !appended.ok()) return appended;
+                if (auto appended = writer.append(data); !appended.ok()) return appended;
                 if (job.last) {
                     if (auto ended = writer.end_file(crc, size); !ended.ok()) return ended;
                 }
-                continue;
+            } else {
+                for (size_t i = 0; i < job.entries->size(); ++i) {
+                    const PlannedEntry& entry = (*job.entries)[i];
+                    const CompressedFile& file = done.files[i];
+                    const auto added = entry.folder
+                                           ? writer.add_folder(entry.name)
+                                           : writer.add_file(entry.name, file.crc, file.size, data.first(file.length));
+                    if (!added.ok()) return added;
+                    data = data.subspan(file.length);
+                }
             }
-            for (size_t i = 0; i < job.entries->size(); ++i) {
-                const PlannedEntry& entry = (*job.entries)[i];
-                const auto added = entry.folder ? writer.add_folder(entry.name)
-                                                : writer.add_file(entry.name, done[i].crc, done[i].size, done[i].data);
-                if (!added.ok()) return added;
-            }
+            written = std::move(done.bytes);
         }
     }
 
@@ -327,6 +374,8 @@ private:
     std::deque<Job> jobs_;
     std::deque<std::optional<JobResult>> results_;
     std::deque<size_t> queue_;
+    std::vector<Bytes> spares_;
+    std::size_t spare_capacity_ = 0;
     bool walk_done_ = false;
     Result<void> walked_;
     size_t next_job_ = 0;

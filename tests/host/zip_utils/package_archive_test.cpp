@@ -211,6 +211,22 @@ TEST_F(Packaging, AFailedRunLeavesTheExistingArchiveAsItWas) {
     EXPECT_EQ(read_file(archive()), old);
 }
 
+// Enough content that part of the new archive is written and synced before a file that
+// cannot be read (its own memory, which a process reads as an I/O error) stops the run.
+TEST_F(Packaging, AFileThatCannotBeReadLeavesTheExistingArchiveAsItWas) {
+    if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "/proc/self/mem is absent";
+    for (int i = 0; i < 6; ++i) write_file(tree() / ("part" + std::to_string(i)), sample_content(8 << 20, i));
+    fs::create_directories(tree() / "sub");
+    fs::create_symlink("/proc/self/mem", tree() / "sub/unreadable");
+    const std::string old = sample_content(1000, 4);
+    write_file(archive(), old);
+    EXPECT_FALSE(package());
+    EXPECT_NE(errors_.str().find("cannot read " + (tree() / "sub/unreadable").string()), std::string::npos)
+        << errors_.str();
+    EXPECT_EQ(read_file(archive()), old);
+    for (const auto& name : listing(root_)) EXPECT_FALSE(name.ends_with(".part")) << name << " was left behind";
+}
+
 TEST_F(Packaging, OutputFilesThatCannotBeWrittenAreReported) {
     write_file(tree() / "a.txt", "a");
     EXPECT_FALSE(package({.archive = root_ / "no/such/folder/out.zip"}));
@@ -365,6 +381,13 @@ TEST_F(Packaging, BatchesOfSmallFilesWriteTheSameArchiveWhereverTheyEnd) {
          {{"d/", 0}, {"d/a", 700}, {"e/", 0}, {"e/f/", 0}},
          {.batch_entries = 3}},
         {"an empty tree", {}, {.batch_entries = 3}},
+        // Each job compresses into the memory of one written before, whatever its size was.
+        {"buffers of large jobs serve small ones and back",
+         {{"big1", 29999}, {"a", 1}, {"b", 0}, {"large", 45000}, {"c", 3}, {"big2", 29000}, {"d", 2}},
+         {.batch_entries = 1}},
+        {"buffers dropped past the read-ahead window",
+         {{"big1", 29999}, {"a", 1}, {"big2", 20000}, {"b", 5}, {"large", 45000}, {"c", 3}},
+         {.read_ahead_bytes = 25000, .batch_entries = 2}},
     };
     for (const Case& c : cases) {
         fs::remove_all(tree());
