@@ -177,9 +177,10 @@ public:
         max_jobs_ = jobs_per_worker * threads;
         Result<void> written;
         {
+            // The walk first: the workers have nothing to do until it hands over its first batch.
+            const std::jthread walker([&] { walk(source); });
             std::vector<std::jthread> workers;
             for (unsigned i = 0; i < threads; ++i) workers.emplace_back([this] { work(); });
-            const std::jthread walker([&] { walk(source); });
             written = write_in_order(writer);
             stop();
         }
@@ -289,8 +290,9 @@ private:
     // The walk has ended and every job is queued or taken. Called under the lock.
     bool all_dispatched() const { return walk_done_ && next_job_ == jobs_.size(); }
 
+    // The writer's own: its entries go with it once written, rather than all at the end.
     struct Taken {
-        const Job& job;
+        Job job;
         JobResult result;
     };
 
@@ -319,10 +321,10 @@ private:
         writer_ready_.wait(lock, [&] { return index < jobs_.size() ? results_[index].has_value() : walk_done_; });
         awaited_result_ = no_index;
         if (index >= jobs_.size()) return std::nullopt;
-        Taken taken{jobs_[index], std::move(*results_[index])};
-        results_[index].reset();
         --jobs_in_flight_;
         bytes_in_flight_ -= jobs_[index].length;
+        Taken taken{std::move(jobs_[index]), std::move(*results_[index])};
+        results_[index].reset();
         dispatch_ahead();
         return taken;
     }
