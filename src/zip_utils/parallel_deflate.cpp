@@ -167,13 +167,15 @@ private:
 // and hands each batch over whole, so that one lock and one wake-up serve many small files;
 // it never waits for the workers, only the bytes read are held to the window. Workers take
 // jobs as the window allows and the writer takes results in order. The deques are only
-// touched under the lock; their elements never move.
+// touched under the lock, and nothing outside it refers into them: jobs not yet queued may
+// still be split.
 class Pipeline {
 public:
     explicit Pipeline(const DeflateSettings& settings) : settings_(settings) {}
 
     Result<void> run(const EntrySource& source, ZipWriter& writer) {
         const unsigned threads = settings_.threads != 0 ? settings_.threads : usable_cores();
+        threads_ = threads;
         max_jobs_ = jobs_per_worker * threads;
         Result<void> written;
         {
@@ -258,7 +260,7 @@ private:
             if (stopping_ || queue_.empty()) return;
             const size_t index = queue_.front();
             queue_.pop_front();
-            const Job& job = jobs_[index];
+            const Job job = jobs_[index];
             Bytes bytes = take_spare();
             lock.unlock();
             JobResult result = compressors.compress(job, std::move(bytes));
@@ -273,6 +275,7 @@ private:
     void dispatch_ahead() {
         size_t queued = 0;
         for (; next_job_ < jobs_.size(); ++next_job_) {
+            while (splits_near_the_end(next_job_)) split(next_job_);
             const std::uint64_t length = jobs_[next_job_].length;
             const bool room = jobs_in_flight_ < max_jobs_ && bytes_in_flight_ + length <= settings_.read_ahead_bytes;
             if (jobs_in_flight_ != 0 && !room) break;
@@ -285,6 +288,31 @@ private:
             work_ready_.notify_one();
         else if (queued > 0)
             work_ready_.notify_all();
+    }
+
+    // Once the walk has ended, a batch among the last jobs is split before it is queued (its
+    // rest again when its turn comes), so that the workers run out of work together instead
+    // of waiting for one long batch. Each file is compressed alone either way: the archive is
+    // the same. Called under the lock.
+    bool splits_near_the_end(size_t index) const {
+        const Job& job = jobs_[index];
+        return walk_done_ && !job.piece && job.entries->size() > 1 && jobs_.size() - index <= threads_;
+    }
+
+    // Keeps the first half of the batch at `index` and puts the rest right after it.
+    void split(size_t index) {
+        Job& job = jobs_[index];
+        const std::vector<PlannedEntry>& entries = *job.entries;
+        const auto middle = entries.begin() + static_cast<std::ptrdiff_t>(entries.size() / 2);
+        auto first = std::make_shared<const std::vector<PlannedEntry>>(entries.begin(), middle);
+        auto rest = std::make_shared<const std::vector<PlannedEntry>>(middle, entries.end());
+        std::uint64_t first_length = 0;
+        for (const PlannedEntry& entry : *first) first_length += entry.size;
+        Job second{.entries = std::move(rest), .length = job.length - first_length};
+        job.entries = std::move(first);
+        job.length = first_length;
+        jobs_.insert(jobs_.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(second));
+        results_.insert(results_.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::nullopt);
     }
 
     // The walk has ended and every job is queued or taken. Called under the lock.
@@ -382,6 +410,7 @@ private:
     Result<void> walked_;
     size_t next_job_ = 0;
     size_t max_jobs_ = 0;
+    size_t threads_ = 0;
     size_t jobs_in_flight_ = 0;
     std::uint64_t bytes_in_flight_ = 0;
     size_t awaited_result_ = no_index;

@@ -385,6 +385,8 @@ TEST_F(Packaging, BatchesOfSmallFilesWriteTheSameArchiveWhereverTheyEnd) {
         {"buffers of large jobs serve small ones and back",
          {{"big1", 29999}, {"a", 1}, {"b", 0}, {"large", 45000}, {"c", 3}, {"big2", 29000}, {"d", 2}},
          {.batch_entries = 1}},
+        // One job in flight at a time, so the walk ends long before the last batches are queued.
+        {"the last batches split once the walk has ended", small(40), {.read_ahead_bytes = 1, .batch_entries = 8}},
         {"buffers dropped past the read-ahead window",
          {{"big1", 29999}, {"a", 1}, {"big2", 20000}, {"b", 5}, {"large", 45000}, {"c", 3}},
          {.read_ahead_bytes = 25000, .batch_entries = 2}},
