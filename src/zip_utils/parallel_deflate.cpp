@@ -333,18 +333,29 @@ private:
         return spare;
     }
 
-    // The spares hold no more than the read-ahead window. Called under the lock.
-    void keep_spare(Bytes bytes) {
-        if (bytes.capacity() == 0 || spare_capacity_ + bytes.capacity() > settings_.read_ahead_bytes) return;
-        spare_capacity_ += bytes.capacity();
-        spares_.push_back(std::move(bytes));
+    // The spares hold no more than the read-ahead window, and once the walk has ended no more
+    // buffers than jobs still to queue: the writer frees the others as the end nears, instead
+    // of all of them after it. What is not kept is left in `bytes`. Called under the lock.
+    std::vector<Bytes> keep_spare(Bytes& bytes) {
+        if (bytes.capacity() != 0 && spare_capacity_ + bytes.capacity() <= settings_.read_ahead_bytes) {
+            spare_capacity_ += bytes.capacity();
+            spares_.push_back(std::move(bytes));
+        }
+        std::vector<Bytes> unneeded;
+        while (walk_done_ && spares_.size() > jobs_.size() - next_job_) {
+            spare_capacity_ -= spares_.back().capacity();
+            unneeded.push_back(std::move(spares_.back()));
+            spares_.pop_back();
+        }
+        return unneeded;
     }
 
     // The job at `index` with its result; nothing when the walk ended before it. `written`
     // is the buffer of the result written before.
     std::optional<Taken> take_result(size_t index, Bytes written) {
+        std::vector<Bytes> unneeded;  // freed once the lock is released, as `written` is if not kept
         std::unique_lock lock(mutex_);
-        keep_spare(std::move(written));
+        unneeded = keep_spare(written);
         awaited_result_ = index;
         writer_ready_.wait(lock, [&] { return index < jobs_.size() ? results_[index].has_value() : walk_done_; });
         awaited_result_ = no_index;
