@@ -13,8 +13,9 @@ namespace {
 // Enough queued to ride out a slow write without holding much memory.
 constexpr std::size_t blocks_in_flight = 4;
 // A disk that caches writes takes a sync about as long as the data it still holds needs to
-// reach it: syncing in steps of this size while the rest is made leaves the final sync little.
-constexpr std::uint64_t sync_step = 16 << 20;
+// reach it: syncing in steps of this size while the rest is made leaves the final sync little
+// (one sync at a time, so a slow disk takes larger steps by itself).
+constexpr std::uint64_t sync_step = 4 << 20;
 
 }  // namespace
 
