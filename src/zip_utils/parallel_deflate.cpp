@@ -195,12 +195,19 @@ private:
     void walk(const EntrySource& source) {
         std::vector<PlannedEntry> batch;
         std::uint64_t batch_bytes = 0;
+        size_t batches = 0;
+        // The first batches, one for each worker, hold a worker's share of one, so that every
+        // worker starts soon instead of waiting for the walk to fill a batch for each.
+        const auto full = [&](size_t limit) {
+            return batches < threads_ ? std::max<size_t>(1, limit / threads_) : limit;
+        };
         const auto hand_over_batch = [&] {
             if (batch.empty()) return;
             hand_over({Job{.entries = std::make_shared<const std::vector<PlannedEntry>>(std::move(batch)),
                            .length = batch_bytes}});
             batch = {};
             batch_bytes = 0;
+            ++batches;
         };
         auto walked = source([&](PlannedEntry entry) {
             if (!entry.folder && entry.size > settings_.whole_file_limit) {
@@ -210,7 +217,8 @@ private:
             }
             batch_bytes += entry.size;
             batch.push_back(std::move(entry));
-            if (batch.size() >= settings_.batch_entries || batch_bytes >= settings_.batch_bytes) hand_over_batch();
+            if (batch.size() >= full(settings_.batch_entries) || batch_bytes >= full(settings_.batch_bytes))
+                hand_over_batch();
         });
         hand_over_batch();
         const std::lock_guard lock(mutex_);
