@@ -12,15 +12,22 @@ namespace {
 
 // Enough queued to ride out a slow write without holding much memory.
 constexpr std::size_t blocks_in_flight = 4;
+// A disk that caches writes takes a sync about as long as the data it still holds needs to
+// reach it: syncing in steps of this size while the rest is made leaves the final sync little
+// (one sync at a time, so a slow disk takes larger steps by itself).
+constexpr std::uint64_t sync_step = 4 << 20;
 
 }  // namespace
 
-BackgroundOutput::BackgroundOutput(int fd) : fd_(fd), thread_([this](const std::stop_token& stop) { run(stop); }) {}
+BackgroundOutput::BackgroundOutput(int fd, Syncing syncing)
+    : fd_(fd),
+      syncs_behind_(syncing == Syncing::behind_the_writing),
+      syncer_(syncs_behind_ ? std::jthread([this](const std::stop_token& stop) { sync_behind(stop); })
+                            : std::jthread()),
+      thread_([this](const std::stop_token& stop) { run(stop); }) {}
 
-BackgroundOutput::~BackgroundOutput() {
-    thread_.request_stop();
-    thread_.join();
-}
+// The threads stop in turn, the output first (members end in reverse order).
+BackgroundOutput::~BackgroundOutput() = default;
 
 void BackgroundOutput::write(std::vector<std::uint8_t> block) {
     std::unique_lock lock(mutex_);
@@ -54,7 +61,8 @@ Result<void> BackgroundOutput::state() {
 
 Result<void> BackgroundOutput::drain() {
     std::unique_lock lock(mutex_);
-    progressed_.wait(lock, [&] { return tasks_.empty() && !busy_; });
+    // A sync behind the writing may be the only one to hear of a failure: its answer counts too.
+    progressed_.wait(lock, [&] { return tasks_.empty() && !busy_ && !sync_wanted_ && !syncing_; });
     return state_;
 }
 
@@ -95,6 +103,33 @@ void BackgroundOutput::perform(const Task& task) {
     (void)::sync_file_range(fd_, static_cast<off_t>(sent_to_disk_), static_cast<off_t>(offset_ - sent_to_disk_),
                             SYNC_FILE_RANGE_WRITE);
     sent_to_disk_ = offset_;
+    if (syncs_behind_ && offset_ - sync_asked_at_ >= sync_step) {
+        sync_asked_at_ = offset_;
+        {
+            const std::lock_guard lock(mutex_);
+            sync_wanted_ = true;
+        }
+        sync_due_.notify_one();
+    }
+}
+
+// A failure here is the file's: a later sync of the same descriptor may no longer report it,
+// so it becomes the output's.
+void BackgroundOutput::sync_behind(const std::stop_token& stop) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        sync_due_.wait(lock, stop, [&] { return sync_wanted_; });
+        if (stop.stop_requested()) return;
+        sync_wanted_ = false;
+        syncing_ = true;
+        lock.unlock();
+        std::optional<Failure> failed;
+        if (::fdatasync(fd_) != 0) failed = helpers::last_errno_failure();
+        lock.lock();
+        if (failed && state_.ok()) state_ = std::move(*failed);
+        syncing_ = false;
+        progressed_.notify_all();
+    }
 }
 
 }  // namespace kestovar::zip_utils

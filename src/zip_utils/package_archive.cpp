@@ -28,7 +28,7 @@ Failure archive_failure(const char* what, int error) {
 
 Result<void> write_archive(const PackageRequest& request, PackageOutput& output, const DeflateSettings& settings) {
     const int fd = output.file.get();
-    ZipWriter writer(fd, dos_timestamp(std::chrono::system_clock::now()));
+    ZipWriter writer(fd, dos_timestamp(std::chrono::system_clock::now()), Syncing::behind_the_writing);
     WalkRules rules{.excluded_folders = request.excluded_folders, .excluded_files = request.excluded_files};
     struct stat info {};
     if (::fstat(fd, &info) == 0) rules.skipped_files.push_back({info.st_dev, info.st_ino});

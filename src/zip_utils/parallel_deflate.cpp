@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 
 #include "file_io.h"
@@ -40,14 +41,34 @@ struct Job {
     bool last = true;          // a piece that ends the entry's Deflate stream
 };
 
-struct Compressed {
-    std::vector<std::uint8_t> data;
+// Grows without zeroing what it adds, as the compressor writes those bytes before anyone reads them.
+template <class T>
+struct LeftUninitialised : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = LeftUninitialised<U>;
+    };
+    template <class U>
+    void construct(U* at) noexcept {
+        ::new (static_cast<void*>(at)) U;
+    }
+};
+using Bytes = std::vector<std::uint8_t, LeftUninitialised<std::uint8_t>>;
+
+struct CompressedFile {
     std::uint32_t crc = 0;
     std::uint64_t size = 0;
+    std::size_t length = 0;  // its compressed bytes, which follow those of the files before it
 };
 
-// A batch's files in its order (folders get nothing), or the one piece.
-using JobResult = Result<std::vector<Compressed>>;
+// What one job made: a batch's files in its order (a folder is an empty file), or the one
+// piece, their compressed bytes one after another in one buffer.
+struct Compressed {
+    Bytes bytes;
+    std::vector<CompressedFile> files;
+};
+
+using JobResult = Result<Compressed>;
 
 struct CompressorFree {
     void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
@@ -66,49 +87,52 @@ public:
     Compressors(const Compressors&) = delete;
     Compressors& operator=(const Compressors&) = delete;
 
-    JobResult compress(const Job& job) {
+    // Compresses into `bytes`, whose memory is reused.
+    JobResult compress(const Job& job, Bytes bytes) {
         if (!whole_ || !pieces_ready_)
             return Failure{"cannot start the Deflate compressor", ZipError::compression_failed};
-        std::vector<Compressed> done;
+        Compressed done{.bytes = std::move(bytes)};
+        done.bytes.clear();
         if (job.piece) {
-            auto piece = compress_piece(job.entries->front(), job);
-            if (!piece.ok()) return std::move(piece).failure();
-            done.push_back(std::move(piece).value());
+            if (auto piece = compress_piece(job.entries->front(), job, done); !piece.ok())
+                return std::move(piece).failure();
             return done;
         }
-        done.reserve(job.entries->size());
+        std::size_t bound = 0;
+        for (const PlannedEntry& entry : *job.entries) {
+            if (!entry.folder) bound += libdeflate_deflate_compress_bound(whole_.get(), entry.size);
+        }
+        done.bytes.reserve(bound);
+        done.files.reserve(job.entries->size());
         for (const PlannedEntry& entry : *job.entries) {
             if (entry.folder) {
-                done.emplace_back();
+                done.files.emplace_back();
                 continue;
             }
-            auto file = compress_whole(entry);
-            if (!file.ok()) return std::move(file).failure();
-            done.push_back(std::move(file).value());
+            if (auto file = compress_whole(entry, done); !file.ok()) return std::move(file).failure();
         }
         return done;
     }
 
 private:
-    Result<Compressed> compress_whole(const PlannedEntry& entry) {
+    Result<void> compress_whole(const PlannedEntry& entry, Compressed& into) {
         // The whole file: the entry's size and CRC must describe exactly the bytes compressed.
         if (auto read = kestovar::helpers::read_file(entry.source, entry.size, input_); !read.ok())
             return std::move(read).failure();
-        Compressed result;
-        result.size = input_.size();
-        result.crc = libdeflate_crc32(0, input_.data(), input_.size());
-        result.data.resize(libdeflate_deflate_compress_bound(whole_.get(), input_.size()));
+        const std::size_t start = into.bytes.size();
+        into.bytes.resize(start + libdeflate_deflate_compress_bound(whole_.get(), input_.size()));
         const size_t written = libdeflate_deflate_compress(whole_.get(), input_.data(), input_.size(),
-                                                           result.data.data(), result.data.size());
+                                                           into.bytes.data() + start, into.bytes.size() - start);
         if (written == 0) return Failure{"cannot compress " + entry.source.string(), ZipError::compression_failed};
-        result.data.resize(written);
-        return result;
+        into.bytes.resize(start + written);
+        into.files.push_back(
+            {.crc = libdeflate_crc32(0, input_.data(), input_.size()), .size = input_.size(), .length = written});
+        return {};
     }
 
     // A piece ends on a byte boundary with an empty stored block (the last one with the
     // final block), so the pieces of a file joined in order are one Deflate stream.
-    Result<Compressed> compress_piece(const PlannedEntry& entry, const Job& job) {
-        Compressed result;
+    Result<void> compress_piece(const PlannedEntry& entry, const Job& job, Compressed& into) {
         const FileDescriptor file(::open(entry.source.c_str(), O_RDONLY | O_CLOEXEC));
         if (!file.valid())
             return errno_failure(errno, "cannot open " + entry.source.string() + ": " + errno_text(errno));
@@ -122,20 +146,20 @@ private:
             return Failure{"cannot read " + entry.source.string() + ": " + why, read.code()};
         }
         const std::uint8_t* piece = input_.data() + dictionary;
-        result.size = job.length;
-        result.crc = libdeflate_crc32(0, piece, job.length);
         deflateReset(&pieces_);
         if (dictionary > 0) deflateSetDictionary(&pieces_, input_.data(), static_cast<uInt>(dictionary));
-        result.data.resize(deflateBound(&pieces_, job.length) + 16);
+        into.bytes.resize(deflateBound(&pieces_, job.length) + 16);
         pieces_.next_in = const_cast<Bytef*>(piece);
         pieces_.avail_in = static_cast<uInt>(job.length);
-        pieces_.next_out = result.data.data();
-        pieces_.avail_out = static_cast<uInt>(result.data.size());
+        pieces_.next_out = into.bytes.data();
+        pieces_.avail_out = static_cast<uInt>(into.bytes.size());
         const int status = deflate(&pieces_, job.last ? Z_FINISH : Z_SYNC_FLUSH);
         if (status != (job.last ? Z_STREAM_END : Z_OK) || pieces_.avail_in != 0)
             return Failure{"cannot compress " + entry.source.string(), ZipError::compression_failed};
-        result.data.resize(result.data.size() - pieces_.avail_out);
-        return result;
+        into.bytes.resize(into.bytes.size() - pieces_.avail_out);
+        into.files.push_back(
+            {.crc = libdeflate_crc32(0, piece, job.length), .size = job.length, .length = into.bytes.size()});
+        return {};
     }
 
     std::unique_ptr<libdeflate_compressor, CompressorFree> whole_;
@@ -148,19 +172,22 @@ private:
 // and hands each batch over whole, so that one lock and one wake-up serve many small files;
 // it never waits for the workers, only the bytes read are held to the window. Workers take
 // jobs as the window allows and the writer takes results in order. The deques are only
-// touched under the lock; their elements never move.
+// touched under the lock, and nothing outside it refers into them: jobs not yet queued may
+// still be split.
 class Pipeline {
 public:
     explicit Pipeline(const DeflateSettings& settings) : settings_(settings) {}
 
     Result<void> run(const EntrySource& source, ZipWriter& writer) {
         const unsigned threads = settings_.threads != 0 ? settings_.threads : usable_cores();
+        threads_ = threads;
         max_jobs_ = jobs_per_worker * threads;
         Result<void> written;
         {
+            // The walk first: the workers have nothing to do until it hands over its first batch.
+            const std::jthread walker([&] { walk(source); });
             std::vector<std::jthread> workers;
             for (unsigned i = 0; i < threads; ++i) workers.emplace_back([this] { work(); });
-            const std::jthread walker([&] { walk(source); });
             written = write_in_order(writer);
             stop();
         }
@@ -173,12 +200,19 @@ private:
     void walk(const EntrySource& source) {
         std::vector<PlannedEntry> batch;
         std::uint64_t batch_bytes = 0;
+        size_t batches = 0;
+        // The first batches, one for each worker, hold a worker's share of one, so that every
+        // worker starts soon instead of waiting for the walk to fill a batch for each.
+        const auto full = [&](size_t limit) {
+            return batches < threads_ ? std::max<size_t>(1, limit / threads_) : limit;
+        };
         const auto hand_over_batch = [&] {
             if (batch.empty()) return;
             hand_over({Job{.entries = std::make_shared<const std::vector<PlannedEntry>>(std::move(batch)),
                            .length = batch_bytes}});
             batch = {};
             batch_bytes = 0;
+            ++batches;
         };
         auto walked = source([&](PlannedEntry entry) {
             if (!entry.folder && entry.size > settings_.whole_file_limit) {
@@ -188,7 +222,8 @@ private:
             }
             batch_bytes += entry.size;
             batch.push_back(std::move(entry));
-            if (batch.size() >= settings_.batch_entries || batch_bytes >= settings_.batch_bytes) hand_over_batch();
+            if (batch.size() >= full(settings_.batch_entries) || batch_bytes >= full(settings_.batch_bytes))
+                hand_over_batch();
         });
         hand_over_batch();
         const std::lock_guard lock(mutex_);
@@ -238,9 +273,10 @@ private:
             if (stopping_ || queue_.empty()) return;
             const size_t index = queue_.front();
             queue_.pop_front();
-            const Job& job = jobs_[index];
+            const Job job = jobs_[index];
+            Bytes bytes = take_spare();
             lock.unlock();
-            JobResult result = compressors.compress(job);
+            JobResult result = compressors.compress(job, std::move(bytes));
             lock.lock();
             results_[index] = std::move(result);
             if (index == awaited_result_) writer_ready_.notify_one();
@@ -252,6 +288,7 @@ private:
     void dispatch_ahead() {
         size_t queued = 0;
         for (; next_job_ < jobs_.size(); ++next_job_) {
+            while (splits_near_the_end(next_job_)) split(next_job_);
             const std::uint64_t length = jobs_[next_job_].length;
             const bool room = jobs_in_flight_ < max_jobs_ && bytes_in_flight_ + length <= settings_.read_ahead_bytes;
             if (jobs_in_flight_ != 0 && !room) break;
@@ -266,25 +303,80 @@ private:
             work_ready_.notify_all();
     }
 
+    // Once the walk has ended, a batch among the last jobs is split before it is queued (its
+    // rest again when its turn comes), so that the workers run out of work together instead
+    // of waiting for one long batch. Each file is compressed alone either way: the archive is
+    // the same. Called under the lock.
+    bool splits_near_the_end(size_t index) const {
+        const Job& job = jobs_[index];
+        return walk_done_ && !job.piece && job.entries->size() > 1 && jobs_.size() - index <= threads_;
+    }
+
+    // Keeps the first half of the batch at `index` and puts the rest right after it.
+    void split(size_t index) {
+        Job& job = jobs_[index];
+        const std::vector<PlannedEntry>& entries = *job.entries;
+        const auto middle = entries.begin() + static_cast<std::ptrdiff_t>(entries.size() / 2);
+        auto first = std::make_shared<const std::vector<PlannedEntry>>(entries.begin(), middle);
+        auto rest = std::make_shared<const std::vector<PlannedEntry>>(middle, entries.end());
+        std::uint64_t first_length = 0;
+        for (const PlannedEntry& entry : *first) first_length += entry.size;
+        Job second{.entries = std::move(rest), .length = job.length - first_length};
+        job.entries = std::move(first);
+        job.length = first_length;
+        jobs_.insert(jobs_.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(second));
+        results_.insert(results_.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::nullopt);
+    }
+
     // The walk has ended and every job is queued or taken. Called under the lock.
     bool all_dispatched() const { return walk_done_ && next_job_ == jobs_.size(); }
 
+    // The writer's own: its entries go with it once written, rather than all at the end.
     struct Taken {
-        const Job& job;
+        Job job;
         JobResult result;
     };
 
-    // The job at `index` with its result; nothing when the walk ended before it.
-    std::optional<Taken> take_result(size_t index) {
+    // A buffer written out before, so that its memory serves again. Called under the lock.
+    Bytes take_spare() {
+        if (spares_.empty()) return {};
+        Bytes spare = std::move(spares_.back());
+        spares_.pop_back();
+        spare_capacity_ -= spare.capacity();
+        return spare;
+    }
+
+    // The spares hold no more than the read-ahead window, and once the walk has ended no more
+    // buffers than jobs still to queue: the writer frees the others as the end nears, instead
+    // of all of them after it. What is not kept is left in `bytes`. Called under the lock.
+    std::vector<Bytes> keep_spare(Bytes& bytes) {
+        if (bytes.capacity() != 0 && spare_capacity_ + bytes.capacity() <= settings_.read_ahead_bytes) {
+            spare_capacity_ += bytes.capacity();
+            spares_.push_back(std::move(bytes));
+        }
+        std::vector<Bytes> unneeded;
+        while (walk_done_ && spares_.size() > jobs_.size() - next_job_) {
+            spare_capacity_ -= spares_.back().capacity();
+            unneeded.push_back(std::move(spares_.back()));
+            spares_.pop_back();
+        }
+        return unneeded;
+    }
+
+    // The job at `index` with its result; nothing when the walk ended before it. `written`
+    // is the buffer of the result written before.
+    std::optional<Taken> take_result(size_t index, Bytes written) {
+        std::vector<Bytes> unneeded;  // freed once the lock is released, as `written` is if not kept
         std::unique_lock lock(mutex_);
+        unneeded = keep_spare(written);
         awaited_result_ = index;
         writer_ready_.wait(lock, [&] { return index < jobs_.size() ? results_[index].has_value() : walk_done_; });
         awaited_result_ = no_index;
         if (index >= jobs_.size()) return std::nullopt;
-        Taken taken{jobs_[index], std::move(*results_[index])};
-        results_[index].reset();
         --jobs_in_flight_;
         bytes_in_flight_ -= jobs_[index].length;
+        Taken taken{std::move(jobs_[index]), std::move(*results_[index])};
+        results_[index].reset();
         dispatch_ahead();
         return taken;
     }
@@ -292,14 +384,16 @@ private:
     Result<void> write_in_order(ZipWriter& writer) {
         std::uint32_t crc = 0;
         std::uint64_t size = 0;
+        Bytes written;
         for (size_t index = 0;; ++index) {
-            const std::optional<Taken> taken = take_result(index);
+            std::optional<Taken> taken = take_result(index, std::move(written));
             if (!taken) return {};
             if (!taken->result.ok()) return taken->result.failure();
-            const std::vector<Compressed>& done = taken->result.value();
+            Compressed& done = taken->result.value();
             const Job& job = taken->job;
+            std::span<const std::uint8_t> data(done.bytes);
             if (job.piece) {
-                const Compressed& piece = done.front();
+                const CompressedFile& piece = done.files.front();
                 if (job.offset == 0) {
                     if (auto begun = writer.begin_file(job.entries->front().name); !begun.ok()) return begun;
                     crc = 0;
@@ -307,18 +401,22 @@ private:
                 }
                 crc = static_cast<std::uint32_t>(crc32_combine(crc, piece.crc, static_cast<z_off_t>(piece.size)));
                 size += piece.size;
-                if (auto appended = writer.append(piece.data); !appended.ok()) return appended;
+                if (auto appended = writer.append(data); !appended.ok()) return appended;
                 if (job.last) {
                     if (auto ended = writer.end_file(crc, size); !ended.ok()) return ended;
                 }
-                continue;
+            } else {
+                for (size_t i = 0; i < job.entries->size(); ++i) {
+                    const PlannedEntry& entry = (*job.entries)[i];
+                    const CompressedFile& file = done.files[i];
+                    const auto added = entry.folder
+                                           ? writer.add_folder(entry.name)
+                                           : writer.add_file(entry.name, file.crc, file.size, data.first(file.length));
+                    if (!added.ok()) return added;
+                    data = data.subspan(file.length);
+                }
             }
-            for (size_t i = 0; i < job.entries->size(); ++i) {
-                const PlannedEntry& entry = (*job.entries)[i];
-                const auto added = entry.folder ? writer.add_folder(entry.name)
-                                                : writer.add_file(entry.name, done[i].crc, done[i].size, done[i].data);
-                if (!added.ok()) return added;
-            }
+            written = std::move(done.bytes);
         }
     }
 
@@ -330,10 +428,13 @@ private:
     std::deque<Job> jobs_;
     std::deque<std::optional<JobResult>> results_;
     std::deque<size_t> queue_;
+    std::vector<Bytes> spares_;
+    std::size_t spare_capacity_ = 0;
     bool walk_done_ = false;
     Result<void> walked_;
     size_t next_job_ = 0;
     size_t max_jobs_ = 0;
+    size_t threads_ = 0;
     size_t jobs_in_flight_ = 0;
     std::uint64_t bytes_in_flight_ = 0;
     size_t awaited_result_ = no_index;

@@ -66,7 +66,7 @@ DosTimestamp dos_timestamp(std::chrono::system_clock::time_point instant) {
             .date = static_cast<std::uint16_t>(((year - 1980) << 9) | ((utc.tm_mon + 1) << 5) | utc.tm_mday)};
 }
 
-ZipWriter::ZipWriter(int fd, DosTimestamp timestamp) : timestamp_(timestamp), output_(fd) {
+ZipWriter::ZipWriter(int fd, DosTimestamp timestamp, Syncing syncing) : timestamp_(timestamp), output_(fd, syncing) {
     buffer_.reserve(flush_at + (1 << 16));
 }
 

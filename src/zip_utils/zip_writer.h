@@ -36,7 +36,7 @@ class ZipWriter {
 public:
     static constexpr std::uint8_t zip_made_on_unix = 3;
 
-    ZipWriter(int fd, DosTimestamp timestamp);
+    ZipWriter(int fd, DosTimestamp timestamp, Syncing syncing = Syncing::by_caller);
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
 

@@ -222,6 +222,23 @@ TEST_F(Packaging, AFailedRunLeavesTheExistingArchiveAsItWas) {
     EXPECT_EQ(failure_->text, "cannot list " + (root_ / "missing").string() + ": No such file or directory");
 }
 
+// Enough content that part of the new archive is written and synced before a file that
+// cannot be read (its own memory, which a process reads as an I/O error) stops the run.
+TEST_F(Packaging, AFileThatCannotBeReadLeavesTheExistingArchiveAsItWas) {
+    if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "/proc/self/mem is absent";
+    for (int i = 0; i < 6; ++i) write_file(tree() / ("part" + std::to_string(i)), sample_content(8 << 20, i));
+    fs::create_directories(tree() / "sub");
+    fs::create_symlink("/proc/self/mem", tree() / "sub/unreadable");
+    const std::string old = sample_content(1000, 4);
+    write_file(archive(), old);
+    EXPECT_FALSE(package());
+    ASSERT_TRUE(failure_);
+    EXPECT_TRUE(failure_->text.starts_with("cannot read " + (tree() / "sub/unreadable").string())) << failure_->text;
+    EXPECT_EQ(failure_->code, std::errc::io_error);
+    EXPECT_EQ(read_file(archive()), old);
+    for (const auto& name : listing(root_)) EXPECT_FALSE(name.ends_with(".part")) << name << " was left behind";
+}
+
 TEST_F(Packaging, OutputFilesThatCannotBeWrittenAreReported) {
     write_file(tree() / "a.txt", "a");
     fs::create_directories(root_ / "a-folder.zip");
@@ -389,6 +406,15 @@ TEST_F(Packaging, BatchesOfSmallFilesWriteTheSameArchiveWhereverTheyEnd) {
          {{"d/", 0}, {"d/a", 700}, {"e/", 0}, {"e/f/", 0}},
          {.batch_entries = 3}},
         {"an empty tree", {}, {.batch_entries = 3}},
+        // Each job compresses into the memory of one written before, whatever its size was.
+        {"buffers of large jobs serve small ones and back",
+         {{"big1", 29999}, {"a", 1}, {"b", 0}, {"large", 45000}, {"c", 3}, {"big2", 29000}, {"d", 2}},
+         {.batch_entries = 1}},
+        // One job in flight at a time, so the walk ends long before the last batches are queued.
+        {"the last batches split once the walk has ended", small(40), {.read_ahead_bytes = 1, .batch_entries = 8}},
+        {"buffers dropped past the read-ahead window",
+         {{"big1", 29999}, {"a", 1}, {"big2", 20000}, {"b", 5}, {"large", 45000}, {"c", 3}},
+         {.read_ahead_bytes = 25000, .batch_entries = 2}},
     };
     for (const Case& c : cases) {
         fs::remove_all(tree());
