@@ -17,6 +17,7 @@ import {
 import { createCrashHandOver } from "kestovar-ui/host/crash-hand-over.ts";
 
 const placeholderDsn = "https://123456@kestovar.invalid/0";
+const leftOut = new Set(["BrowserSession", "BrowserApiErrors"]);
 
 function invoke(command, args) {
   const internals = window.__KESTOVAR_INTERNALS__;
@@ -34,9 +35,11 @@ init({
   debug: __SENTRY_DEBUG__,
   transport: handOver.transport,
   beforeBreadcrumb: handOver.beforeBreadcrumb,
-  // No release-health session in the page: the host's client tracks the one session of the application. A list
-  // would be added to the defaults; the function is given them and takes the session's out.
-  integrations: (defaults) => defaults.filter((integration) => integration.name !== "BrowserSession"),
+  // No release-health session in the page: the host's client tracks the one session of the application. Nor the
+  // wrappers around every timer and listener callback, which each call of the page's start passes through: an
+  // error thrown in such a callback is uncaught and reaches the global handlers all the same. A list would be
+  // added to the defaults; the function is given them and takes these out.
+  integrations: (defaults) => defaults.filter((integration) => !leftOut.has(integration.name)),
 });
 
 window.Sentry = {

@@ -32,7 +32,7 @@ fs.writeFileSync(
   JSON.stringify({
     calls,
     sentryPublished: typeof window.Sentry?.captureException === "function",
-    integrations: client ? ["BrowserSession", "GlobalHandlers", "Breadcrumbs"].filter((name) => client.getIntegrationByName(name)) : [],
+    integrations: client ? ["BrowserSession", "BrowserApiErrors", "GlobalHandlers", "Breadcrumbs"].filter((name) => client.getIntegrationByName(name)) : [],
   }),
 );
 window.close();

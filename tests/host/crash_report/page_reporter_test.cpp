@@ -36,7 +36,8 @@ TEST(PageReporter, AnUncaughtPageErrorReachesTheServiceThroughTheBridge) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const auto recorded = nlohmann::json::parse(read_file(output));
     EXPECT_TRUE(recorded["sentryPublished"]);
-    // The SDK's default capture and breadcrumbs, but no session: the host's client tracks the application's one.
+    // The SDK's default capture and breadcrumbs, but no session (the host's client tracks the application's one)
+    // and no wrappers around the page's callbacks: the error thrown in a timer above reaches the global handlers.
     EXPECT_EQ(recorded["integrations"], nlohmann::json::array({"GlobalHandlers", "Breadcrumbs"}));
 
     LocalHttpServer server([](const HttpRequest&) { return HttpResponse{200, "{}"}; });
