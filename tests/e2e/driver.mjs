@@ -78,10 +78,17 @@ export async function launchApp({ dataHome = freshDataHome(), env = {}, args = [
       app.evaluate("return await window.__KESTOVAR_INTERNALS__.invoke(args[0], args[1]);", command, commandArgs),
     async waitFor(script, timeoutMs = 10000) {
       const end = Date.now() + timeoutMs;
+      let missedAnswer = "";
       for (;;) {
-        const value = await app.execute(script);
-        if (value) return value;
-        if (Date.now() > end) throw new Error(`timed out waiting for: ${script}`);
+        try {
+          const value = await app.execute(script);
+          if (value) return value;
+        } catch (error) {
+          // Under heavy load the driver now and then loses one script's answer; the next look asks again.
+          if (!String(error.message).includes("Could not parse script result")) throw error;
+          missedAnswer = ` (last look: ${error.message})`;
+        }
+        if (Date.now() > end) throw new Error(`timed out waiting for: ${script}${missedAnswer}`);
         await sleep(100);
       }
     },
