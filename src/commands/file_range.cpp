@@ -17,7 +17,8 @@ Result<std::string> read_file_range(const std::filesystem::path& path, std::uint
                            std::to_string(max_range_bytes) + " one read gives",
                        FileRangeError::too_long};
     }
-    const helpers::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // O_NONBLOCK: a named pipe is refused below instead of holding the read at its open.
+    const helpers::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
     if (!file.valid() || ::fstat(file.get(), &info) != 0) {
         return helpers::last_errno_failure(path);

@@ -12,6 +12,7 @@
 #include "command_key.h"
 #include "file_range.h"
 #include "local_http_server.h"
+#include "named_pipe.h"
 #include "temp_folder.h"
 
 using namespace kestovar::commands;
@@ -437,6 +438,11 @@ TEST_F(Dispatcher, ARangeReadGivesTheBytesUpToTheFilesEndAndNoMoreThanOneReadAll
         {root_ / "missing", 1, std::make_error_code(std::errc::no_such_file_or_directory)},
     };
     for (const auto& [path, length, code] : reasons) EXPECT_EQ(read_file_range(path, 0, length).code(), code) << path;
+
+    const auto [ended, piped] = kestovar::testing::read_beside_silent_pipe(
+        root_ / "pipe", [&] { return read_file_range(root_ / "pipe", 0, 1); });
+    EXPECT_TRUE(ended) << "the read waited at the pipe";
+    EXPECT_EQ(piped.code(), FileRangeError::not_a_file);
 }
 
 TEST_F(Dispatcher, PathArgumentsOutsideTheScopeAreRejectedAndNothingRuns) {

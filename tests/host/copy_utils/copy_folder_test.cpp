@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "log_capture.h"
+#include "named_pipe.h"
 
 #include "temp_tree.h"
 
@@ -207,4 +208,16 @@ TEST_F(CopyFolder, NamesWithControlCharactersAndLeftOutFoldersAreNotCopied) {
     ASSERT_TRUE(copied.ok()) << copied.error();
     EXPECT_EQ(listing(target()), (std::set<std::string>{"pack/", "pack/ok.png", "MyB BP/", "MyB BP/manifest.json",
                                                         "deep/", "deep/B BP/", "deep/B BP/manifest.json"}));
+}
+
+TEST_F(CopyFolder, ANamedPipeIsPassedOverWithAWarningAndTheRestCopied) {
+    write_file(source() / "pack/a.txt", "a");
+    const fs::path pipe = source() / "pack/pipe";
+    LogCapture log;
+    const auto [ended, copied] = kestovar::testing::read_beside_silent_pipe(
+        pipe, [&] { return copy_folder(source(), target(), std::nullopt, std::nullopt, std::nullopt); });
+    EXPECT_TRUE(ended) << "the copy waited at the pipe";
+    ASSERT_TRUE(copied.ok()) << copied.error();
+    EXPECT_EQ(listing(target()), (std::set<std::string>{"pack/", "pack/a.txt"}));
+    EXPECT_NE(log.text().find("warn Skipping " + pipe.string() + ": not a regular file"), std::string::npos);
 }
