@@ -77,13 +77,15 @@ PluginCommand in_background(FsWork work) {
 
 // ---- disk operations on checked paths ----
 
-// The file, open for the page to read itself; a folder is refused here, where the error names the path.
+// The file, open for the page to read itself; a folder or anything else that is no file is refused here, where
+// the error names the path. O_NONBLOCK: a named pipe would otherwise hold the read at its open.
 Result<ipc::SharedFile> open_for_page(const fs::path& path) {
-    auto file = std::make_shared<helpers::FileDescriptor>(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    auto file = std::make_shared<helpers::FileDescriptor>(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file->get() < 0) return errno_failure_on(errno, path.string());
     struct stat info {};
     if (::fstat(file->get(), &info) != 0) return errno_failure_on(errno, path.string());
     if (S_ISDIR(info.st_mode)) return errno_failure_on(EISDIR, path.string());
+    if (!S_ISREG(info.st_mode)) return errno_failure_on(EINVAL, path.string());
     return file;
 }
 

@@ -1,4 +1,5 @@
 #include "fs_plugin.h"
+#include "named_pipe.h"
 #include "plugin_harness.h"
 
 #include <fcntl.h>
@@ -133,6 +134,14 @@ TEST_F(FsPluginTest, MissingFilesAndFoldersFailWithTheSystemsText) {
     EXPECT_EQ(call("read_file", {{"path", app_data().string()}}).error,
               "Is a directory (os error 21): " + app_data().string());
     EXPECT_EQ(call("exists", {{"path", missing.string()}}).value, false);
+
+    // A named pipe no program writes to would hold the read at its open.
+    const fs::path pipe = app_data() / "manifest.json";
+    const auto [ended, reply] = kestovar::testing::read_beside_silent_pipe(pipe, [&] {
+        return call("read_text_file", {{"path", pipe.string()}});
+    });
+    EXPECT_TRUE(ended) << "the read waited at the pipe";
+    EXPECT_EQ(reply.error, "Invalid argument (os error 22): " + pipe.string());
 }
 
 TEST_F(FsPluginTest, ArgumentsThatAreMissingOrMistypedAreRejected) {
