@@ -17,13 +17,16 @@ Result<std::string> read_file_range(const std::filesystem::path& path, std::uint
                            std::to_string(max_range_bytes) + " one read gives",
                        FileRangeError::too_long};
     }
-    // O_NONBLOCK: a named pipe is refused below instead of holding the read at its open.
-    const helpers::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat info {};
-    if (!file.valid() || ::fstat(file.get(), &info) != 0) {
-        return helpers::last_errno_failure(path);
+    auto opened = helpers::open_regular_file(path);
+    if (!opened.ok()) {
+        const auto code = opened.code();
+        if (code == std::errc::is_a_directory || code == std::errc::invalid_argument)
+            return Failure{"not a file: " + path.string(), FileRangeError::not_a_file};
+        return Failure{opened.error() + ": " + path.string(), code};
     }
-    if (!S_ISREG(info.st_mode)) return Failure{"not a file: " + path.string(), FileRangeError::not_a_file};
+    const helpers::FileDescriptor file = std::move(opened).value();
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) return helpers::last_errno_failure(path);
     const auto size = static_cast<std::uint64_t>(info.st_size);
     const std::uint64_t wanted = offset >= size ? 0 : std::min(length, size - offset);
     std::string bytes(static_cast<size_t>(wanted), '\0');

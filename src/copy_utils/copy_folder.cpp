@@ -104,13 +104,16 @@ Result<void> copy_file(const Level& level, const char* name, const ContainedPath
                        std::span<const std::string> below) {
     // Without O_NONBLOCK a named pipe would hold the copy at its open until some program wrote to it.
     const FileDescriptor from(::openat(level.source, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const auto pass_over = [&] {
+        copy_warning("Skipping " + (level.source_path / name).string() + ": not a regular file");
+        return Result<void>();
+    };
+    // A socket, or a device without its driver, refuses the open itself.
+    if (!from.valid() && (errno == ENXIO || errno == ENODEV)) return pass_over();
     if (!from.valid()) return last_errno_failure();
     struct stat source_info {};
     if (::fstat(from.get(), &source_info) != 0) return last_errno_failure();
-    if (!S_ISREG(source_info.st_mode)) {
-        copy_warning("Skipping " + (level.source_path / name).string() + ": not a regular file");
-        return {};
-    }
+    if (!S_ISREG(source_info.st_mode)) return pass_over();
     if (below.empty()) return errno_failure(EISDIR, errno_text(EISDIR));
     FileDescriptor parent_owned;
     int parent = level.target_fd;

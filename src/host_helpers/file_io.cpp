@@ -80,9 +80,18 @@ Failure failure_on(const char* what, const std::filesystem::path& path, const Fa
 
 }  // namespace
 
-Result<std::string> read_file(const std::filesystem::path& path) {
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+Result<FileDescriptor> open_regular_file(const std::filesystem::path& path) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!file.valid()) return last_errno_failure();
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) return last_errno_failure();
+    if (S_ISDIR(info.st_mode)) return errno_failure(EISDIR, errno_text(EISDIR));
+    if (!S_ISREG(info.st_mode)) return errno_failure(EINVAL, errno_text(EINVAL));
+    return file;
+}
+
+Result<std::string> read_file(const std::filesystem::path& path) {
+    KESTOVAR_TRY(file, open_regular_file(path));
     // Files of /proc tell no size; they grow the buffer as they are read.
     struct stat info {};
     const std::uint64_t size = ::fstat(file.get(), &info) == 0 && info.st_size > 0 ? info.st_size : 0;
@@ -92,8 +101,12 @@ Result<std::string> read_file(const std::filesystem::path& path) {
 }
 
 Result<void> read_file(const std::filesystem::path& path, std::uint64_t size_hint, std::vector<std::uint8_t>& bytes) {
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.valid()) return failure_on("cannot open", path, last_errno_failure());
+    auto opened = open_regular_file(path);
+    // A folder opens; it is its reading that fails, as this reader has always said.
+    if (!opened.ok())
+        return failure_on(opened.code() == std::errc::is_a_directory ? "cannot read" : "cannot open", path,
+                          opened.failure());
+    const FileDescriptor file = std::move(opened).value();
     if (auto read = read_to_end(file.get(), size_hint, bytes); !read.ok())
         return failure_on("cannot read", path, read.failure());
     return {};

@@ -67,7 +67,12 @@ Result<void> write_all(int fd, const void* data, std::size_t size);
 // (for where the kernel cannot move the bytes itself); fails with the errno of the read or write that failed.
 Result<void> copy_through_buffer(int from, std::uint64_t offset, int to);
 
-// The whole content of a file; fails with the errno of the open or read (EISDIR for a folder).
+// The file at `path`, open for reading, when it is a regular file: EISDIR for a folder, EINVAL for a named pipe,
+// a socket or a device. It opens without blocking, so a pipe that no program writes to cannot hold the caller.
+Result<FileDescriptor> open_regular_file(const std::filesystem::path& path);
+
+// The whole content of a file; fails with the errno of the open or read (EISDIR for a folder, EINVAL for what
+// is no regular file).
 Result<std::string> read_file(const std::filesystem::path& path);
 
 // The whole content of a file into `bytes`, whose storage is reused; `size_hint`, the size the file is expected to

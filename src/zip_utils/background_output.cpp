@@ -87,7 +87,7 @@ void BackgroundOutput::run(const std::stop_token& stop) {
 void BackgroundOutput::perform(const Task& task) {
     const auto fail = [&](Failure failure) {
         const std::lock_guard lock(mutex_);
-        state_ = std::move(failure);
+        if (state_.ok()) state_ = std::move(failure);
     };
     if (task.at) {
         const auto size = static_cast<ssize_t>(task.bytes.size());

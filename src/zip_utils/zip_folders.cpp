@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "file_io.h"
+#include "host_log.h"
 #include "name_rules.h"
 #include "part_files.h"
 #include "zip_error.h"
@@ -86,6 +87,11 @@ Result<void> walk(int folder_fd, const std::string& folder, const std::string& p
         const std::optional<std::string> named = entry_name(prefix, name);
         if (!named) return Failure{"the name of " + path + " would lead outside the archive", ZipError::name_outside};
         const std::string& entry = *named;
+        if (!is_folder && !S_ISREG(info.st_mode)) {
+            // A named pipe would hold its reader at the open; no pipe, socket or device is content of the tree.
+            kestovar::host_log::warn("Skipping " + path + ": not a regular file", "zip_utils");
+            continue;
+        }
         if (!is_folder) {
             // A killed run's part file is no content of the tree.
             if (is_part_file_name(name) || std::find(rules.skipped_files.begin(), rules.skipped_files.end(),

@@ -1,6 +1,5 @@
 #include "zip_writer.h"
 
-#include "entry_names.h"
 #include "text.h"
 #include "zip_format.h"
 

@@ -1,9 +1,10 @@
 /**
  * The composition root: the page's application store made of every slice and bound to the one `useAppStore`
- * that the features and the frame read, a fresh store for tests (`createAppStore`) and the load of the lazily
- * loaded slices' code. The routes and the frame (`ui/app`) take the store's hooks and providers from here.
+ * that the features and the frame read, and the load of the lazily loaded slices' code (tests make a fresh
+ * store with `createAppStore` of ./app-store). The routes and the frame (`ui/app`) take the store's hooks and
+ * providers from here.
  */
-export { createAppStore, loadStoreCode } from "./app-store";
+export { loadStoreCode } from "./app-store";
 export type { AppState } from "@/store/app-state";
 export { useAppStore, useTranslator } from "@/store/use-app-store";
-export { StepsProvider, TipsProvider, useSteps, useTips } from "@/store/providers";
+export { StepsProvider, TipsProvider } from "@/store/providers";

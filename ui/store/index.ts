@@ -1,8 +1,7 @@
 export * from "./model";
 export { useStepsStore, stepIndexOfRoute, findStepIndex } from "./steps-store";
 export { tipsStore, TIPS_STORAGE_KEY } from "./tips-store";
-export { getDefaultLangIndex, modalTypeMapBehavior, modalTypeMapResource, withEveryText } from "./texts";
-export { fixProjectTexts } from "./fix-texts";
+export { modalTypeMapBehavior, modalTypeMapResource, withEveryText } from "./texts";
 export { ProjectAuthorsSelectedType, type DefaultPartnerArt, type TextTarget } from "./slice-types";
 export { normalizeGameVersions, fetchGameVersions, type GameVersionOption } from "./game-versions";
 export { fetchChangelogs, type ChangelogEntry } from "./changelog";

@@ -78,15 +78,11 @@ PluginCommand in_background(FsWork work) {
 // ---- disk operations on checked paths ----
 
 // The file, open for the page to read itself; a folder or anything else that is no file is refused here, where
-// the error names the path. O_NONBLOCK: a named pipe would otherwise hold the read at its open.
+// the error names the path.
 Result<ipc::SharedFile> open_for_page(const fs::path& path) {
-    auto file = std::make_shared<helpers::FileDescriptor>(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file->get() < 0) return errno_failure_on(errno, path.string());
-    struct stat info {};
-    if (::fstat(file->get(), &info) != 0) return errno_failure_on(errno, path.string());
-    if (S_ISDIR(info.st_mode)) return errno_failure_on(EISDIR, path.string());
-    if (!S_ISREG(info.st_mode)) return errno_failure_on(EINVAL, path.string());
-    return file;
+    auto opened = helpers::open_regular_file(path);
+    if (!opened.ok()) return errno_failure_on(opened.code().value(), path.string());
+    return std::make_shared<helpers::FileDescriptor>(std::move(opened).value());
 }
 
 Result<WriteOptions> parse_write_options(const std::string& header, const std::string& command) {

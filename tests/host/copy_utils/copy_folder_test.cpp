@@ -1,5 +1,9 @@
 #include "copy_folder.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <climits>
 
 #include "log_capture.h"
@@ -210,9 +214,14 @@ TEST_F(CopyFolder, NamesWithControlCharactersAndLeftOutFoldersAreNotCopied) {
                                                         "deep/", "deep/B BP/", "deep/B BP/manifest.json"}));
 }
 
-TEST_F(CopyFolder, ANamedPipeIsPassedOverWithAWarningAndTheRestCopied) {
+TEST_F(CopyFolder, ANamedPipeAndASocketArePassedOverWithAWarningAndTheRestCopied) {
     write_file(source() / "pack/a.txt", "a");
     const fs::path pipe = source() / "pack/pipe";
+    const fs::path socket_path = source() / "pack/socket";
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
+    socket_path.string().copy(address.sun_path, sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
     LogCapture log;
     const auto [ended, copied] = kestovar::testing::read_beside_silent_pipe(
         pipe, [&] { return copy_folder(source(), target(), std::nullopt, std::nullopt, std::nullopt); });
@@ -220,4 +229,6 @@ TEST_F(CopyFolder, ANamedPipeIsPassedOverWithAWarningAndTheRestCopied) {
     ASSERT_TRUE(copied.ok()) << copied.error();
     EXPECT_EQ(listing(target()), (std::set<std::string>{"pack/", "pack/a.txt"}));
     EXPECT_NE(log.text().find("warn Skipping " + pipe.string() + ": not a regular file"), std::string::npos);
+    EXPECT_NE(log.text().find("warn Skipping " + socket_path.string() + ": not a regular file"), std::string::npos);
+    ::close(listening);
 }

@@ -1,5 +1,6 @@
 #include "file_io.h"
 
+#include "named_pipe.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,14 @@ TEST_F(ReadFile, FailsWithTheErrnoOfTheOpenOrTheRead) {
         EXPECT_EQ(read.code(), std::error_code(error, std::generic_category())) << path;
         EXPECT_EQ(read.error(), kestovar::helpers::errno_text(error)) << path;
     }
+}
+
+// The asset scheme answers on the window's thread: a named pipe must not hold it at the open.
+TEST_F(ReadFile, RefusesANamedPipeAtOnce) {
+    const auto [ended, read] = kestovar::testing::read_beside_silent_pipe(
+        folder_ / "pipe.png", [&] { return read_file(folder_ / "pipe.png"); });
+    EXPECT_TRUE(ended) << "the read waited at the pipe";
+    EXPECT_EQ(read.code(), std::error_code(EINVAL, std::generic_category()));
 }
 
 namespace {

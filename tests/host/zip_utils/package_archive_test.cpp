@@ -14,6 +14,7 @@
 
 #include "../copy_utils/temp_tree.h"
 #include "archive_builders.h"
+#include "named_pipe.h"
 #include "extraction_fixture.h"
 #include "parallel_deflate.h"
 #include "zip_writer.h"
@@ -181,7 +182,7 @@ TEST_F(Packaging, ANameThatWouldLeaveTheArchiveRootFailsThePackage) {
         fs::remove_all(tree());
         write_file(tree() / "fine.txt", "f");
         write_file(tree() / name, "x");
-        EXPECT_FALSE(package()) << name;
+        ASSERT_FALSE(package()) << name;
         EXPECT_EQ(failure_->code, ZipError::name_outside) << name;
     }
 }
@@ -211,13 +212,13 @@ TEST_F(Packaging, AFailedRunLeavesTheExistingArchiveAsItWas) {
     fs::create_symlink(root_ / "nowhere", tree() / "dangling");
     const std::string old = sample_content(1000, 4);
     write_file(archive(), old);
-    EXPECT_FALSE(package());
+    ASSERT_FALSE(package());
     EXPECT_EQ(read_file(archive()), old);
     EXPECT_EQ(listing(root_), (std::set<std::string>{"package.zip", "tree/", "tree/a.txt", "tree/dangling"}));
     EXPECT_EQ(failure_->text, "cannot read " + (tree() / "dangling").string() + ": No such file or directory");
     EXPECT_EQ(failure_->code, std::errc::no_such_file_or_directory);
 
-    EXPECT_FALSE(package({.folder = root_ / "missing"}));
+    ASSERT_FALSE(package({.folder = root_ / "missing"}));
     EXPECT_EQ(read_file(archive()), old);
     EXPECT_EQ(failure_->text, "cannot list " + (root_ / "missing").string() + ": No such file or directory");
 }
@@ -231,7 +232,7 @@ TEST_F(Packaging, AFileThatCannotBeReadLeavesTheExistingArchiveAsItWas) {
     fs::create_symlink("/proc/self/mem", tree() / "sub/unreadable");
     const std::string old = sample_content(1000, 4);
     write_file(archive(), old);
-    EXPECT_FALSE(package());
+    ASSERT_FALSE(package());
     ASSERT_TRUE(failure_);
     EXPECT_TRUE(failure_->text.starts_with("cannot read " + (tree() / "sub/unreadable").string())) << failure_->text;
     EXPECT_EQ(failure_->code, std::errc::io_error);
@@ -254,10 +255,20 @@ TEST_F(Packaging, OutputFilesThatCannotBeWrittenAreReported) {
     }
 }
 
+// A named pipe in the tree would hold its reader at the open; only files and folders are content.
+TEST_F(Packaging, ANamedPipeInTheTreeIsPassedOver) {
+    write_file(tree() / "a/file.txt", "file");
+    const auto [ended, packaged] =
+        kestovar::testing::read_beside_silent_pipe(tree() / "a/pipe", [&] { return package(); });
+    EXPECT_TRUE(ended) << "packaging waited at the pipe";
+    ASSERT_TRUE(packaged) << failure_->text;
+    EXPECT_EQ(name_set(inspect()), (std::set<std::string>{"a/", "a/file.txt"}));
+}
+
 TEST_F(Packaging, AFolderLinkBackIntoTheTreeFailsThePackage) {
     write_file(tree() / "a/file.txt", "f");
     fs::create_directory_symlink(tree(), tree() / "a/back");
-    EXPECT_FALSE(package());
+    ASSERT_FALSE(package());
     EXPECT_EQ(failure_->text, "the folder link " + (tree() / "a/back").string() + " leads back into the tree");
     EXPECT_EQ(failure_->code, ZipError::folder_loop);
 }

@@ -8,7 +8,8 @@ const DEFAULT_THEME = "dark";
 /**
  * The theme's class on the document in the commit that shows the first content. The provider sets it in an
  * effect of its own, which the web view may run only after painting that content in the light colours; it
- * sets the same class again then.
+ * sets the same class again then. It mirrors the provider's handling of `attribute="class"` with its default
+ * themes and colour schemes, and changes with the provider's options below.
  */
 function ThemeClassBeforePaint() {
   const { resolvedTheme, themes } = useTheme();

@@ -2,8 +2,9 @@
 // builds its tables (about 20 ms of the start).
 import { renderToStaticMarkup } from "react-dom/server";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { Button, buttonVariants } from "@/kit/button";
+import { buttonVariants } from "@/kit/button";
 import { cn } from "@/kit/cn";
+import { BarMenu } from "./bar-menu";
 import { ownClasses, WindowControls } from "./window-controls";
 
 const merges = vi.hoisted(() => ({ count: 0 }));
@@ -30,12 +31,10 @@ describe("the window bar's first frame", () => {
   it("draws the menu triggers and the window controls without merging classes", () => {
     const html = renderToStaticMarkup(
       <>
-        <Button variant="ghost" size="icon">
-          menu
-        </Button>
-        <Button variant="ghost" size="bar">
-          File
-        </Button>
+        <BarMenu trigger="menu" size="icon">
+          {null}
+        </BarMenu>
+        <BarMenu trigger="File">{null}</BarMenu>
         <WindowControls platform="gnome" />
         <WindowControls platform="windows" />
       </>,
