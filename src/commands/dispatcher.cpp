@@ -184,16 +184,6 @@ CommandHandler unpack_nested_archives_command(PathCheck path_allowed) {
         });
 }
 
-// What a library throws inside a command becomes the command's rejection, as for the plugins' commands: on the
-// command threads it would end the program.
-Reply reply_of(const CommandHandler& handler, const nlohmann::json& arguments) {
-    try {
-        return handler(arguments);
-    } catch (const std::exception& error) {
-        return Reply::failure(error.what());
-    }
-}
-
 }  // namespace
 
 CommandDispatcher::CommandDispatcher(CommandHost host, CommandSettings settings) : host_(std::move(host)) {
@@ -242,7 +232,7 @@ bool CommandDispatcher::dispatch(std::string_view name, nlohmann::json arguments
     const Command* command = find(name);
     if (command == nullptr) return false;
     auto task = [handler = command->handler, arguments = std::move(arguments), respond = std::move(respond)]() {
-        respond(reply_of(handler, arguments));
+        respond(ipc::reply_or_rejection([&] { return handler(arguments); }));
     };
     if (command->execution == Execution::in_order)
         host_.run_in_order(std::move(task));
