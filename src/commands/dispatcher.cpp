@@ -232,7 +232,7 @@ bool CommandDispatcher::dispatch(std::string_view name, nlohmann::json arguments
     const Command* command = find(name);
     if (command == nullptr) return false;
     auto task = [handler = command->handler, arguments = std::move(arguments), respond = std::move(respond)]() {
-        respond(handler(arguments));
+        respond(ipc::reply_or_rejection([&] { return handler(arguments); }));
     };
     if (command->execution == Execution::in_order)
         host_.run_in_order(std::move(task));

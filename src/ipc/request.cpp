@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <exception>
+
 namespace kestovar::ipc {
 
 std::size_t RequestBody::size() const {
@@ -25,6 +27,14 @@ std::string RequestBody::joined() const {
         at += count;
     }
     return whole;
+}
+
+Reply reply_or_rejection(const std::function<Reply()>& work) {
+    try {
+        return work();
+    } catch (const std::exception& error) {
+        return Reply::failure(error.what());
+    }
 }
 
 }  // namespace kestovar::ipc

@@ -63,4 +63,8 @@ struct Reply {
 // Completes one request; callable once, from any thread.
 using Responder = std::function<void(Reply)>;
 
+// The reply of `work`; what it throws becomes the rejection, with the exception's text. Commands run on threads
+// where an exception that escapes would end the program.
+Reply reply_or_rejection(const std::function<Reply()>& work);
+
 }  // namespace kestovar::ipc

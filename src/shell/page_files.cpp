@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gio/gunixfdlist.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -24,6 +25,8 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view folder_prefix = "page-extension-";
 constexpr const char* file_name = "libkestovar-page-files.so";
+constexpr const char* lock_suffix = ".lock";  // beside its folder: the web process loads every file in the folder
+constexpr const char* install_lock_name = "install.lock";
 
 std::string_view extension_bytes() {
     return {reinterpret_cast<const char*>(page_files_extension), page_files_extension_size};
@@ -49,33 +52,64 @@ Result<void> write_new_file(const fs::path& file, std::string_view bytes) {
     return {};
 }
 
+// Opens `file` and takes the lock `operation` on it (waiting unless LOCK_NB says otherwise); an invalid
+// descriptor where the file cannot be opened or locked.
+helpers::FileDescriptor locked_file(const fs::path& file, int operation) {
+    helpers::FileDescriptor lock(::open(file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!lock.valid()) return {};
+    int locked;
+    while ((locked = ::flock(lock.get(), operation)) != 0 && errno == EINTR) {
+    }
+    return locked == 0 ? std::move(lock) : helpers::FileDescriptor();
+}
+
+// Each build's folder has its lock file beside it, which every program of that build holds shared while it runs.
+fs::path lock_of(const fs::path& home) { return home.string() + lock_suffix; }
+
+// Removes the folders of other builds that no running program holds, with their lock files.
+void remove_unheld_builds(const fs::path& folder, const fs::path& home) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        const fs::path path = entry.path();
+        if (path.filename().string().rfind(folder_prefix, 0) != 0 || path == home || !entry.is_directory(error))
+            continue;
+        if (!locked_file(lock_of(path), LOCK_EX | LOCK_NB).valid()) continue;
+        fs::remove_all(path, error);
+        fs::remove(lock_of(path), error);
+    }
+}
+
 }  // namespace
 
 std::filesystem::path page_files_extension_home(const std::string& identifier) {
     return fs::path(g_get_user_runtime_dir()) / identifier;
 }
 
-Result<std::filesystem::path> install_page_files_extension(const std::filesystem::path& folder) {
-    const std::string_view bytes = extension_bytes();
+// Another build may run beside this one (the installed application beside a newer one, say) and start a web
+// process at any time: its folder stays while it runs. One start at a time checks, removes and takes its hold,
+// under the install lock. Where the file system cannot lock, nothing of another build is removed.
+Result<InstalledPageFiles> install_page_files_extension(const std::filesystem::path& folder, std::string_view bytes) {
     char version[17];
     std::snprintf(version, sizeof version, "%016zx", std::hash<std::string_view>{}(bytes));
     const fs::path home = folder / (std::string(folder_prefix) + version);
     const fs::path file = home / file_name;
-    if (holds(file, bytes)) return home;
 
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) return Failure{"cannot create " + folder.string() + ": " + error.message(), error};
     fs::permissions(folder, fs::perms::owner_all, error);
-    // Extensions of other builds go; the web process loads every library in the folder it is given.
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-        if (entry.path().filename().string().rfind(folder_prefix, 0) == 0 && entry.path() != home)
-            fs::remove_all(entry.path(), error);
+    const helpers::FileDescriptor install_lock = locked_file(folder / install_lock_name, LOCK_EX);
+    if (install_lock.valid()) remove_unheld_builds(folder, home);
+    if (!holds(file, bytes)) {
+        fs::create_directories(home, error);
+        if (error) return Failure{"cannot create " + home.string() + ": " + error.message(), error};
+        KESTOVAR_CHECK(write_new_file(file, bytes));
     }
-    fs::create_directories(home, error);
-    if (error) return Failure{"cannot create " + home.string() + ": " + error.message(), error};
-    KESTOVAR_CHECK(write_new_file(file, bytes));
-    return home;
+    return InstalledPageFiles{home, locked_file(lock_of(home), LOCK_SH)};
+}
+
+Result<InstalledPageFiles> install_page_files_extension(const std::filesystem::path& folder) {
+    return install_page_files_extension(folder, extension_bytes());
 }
 
 Result<std::string> send_text_to_page(WebKitWebView* view, std::string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "file_io.h"
 #include "result.h"
 
 #include <webkit2/webkit2.h>
@@ -7,6 +8,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace kestovar::shell {
 
@@ -17,10 +19,19 @@ inline constexpr const char* page_file_content_type = "application/vnd.kestovar.
 // JSON answers larger than this go the same way: WebKit would carry them in 8 KiB steps.
 inline constexpr std::size_t json_answers_by_file_above = std::size_t{1} << 20;
 
+// The folder the web context loads the page's file extension from, and this program's hold on it: while the
+// hold is open, no other build's start removes the folder.
+struct InstalledPageFiles {
+    std::filesystem::path folder;
+    helpers::FileDescriptor hold;
+};
+
 // Puts the page's file extension (built with the program and carried in it) into a folder of its own below
-// `folder`, unless it is there already as it should be, and gives that folder for the web context to load
-// it from. `folder` must lie outside everything the page may write.
-Result<std::filesystem::path> install_page_files_extension(const std::filesystem::path& folder);
+// `folder`, unless it is there already as it should be, and removes the folders of other builds that no
+// running program holds. `folder` must lie outside everything the page may write.
+Result<InstalledPageFiles> install_page_files_extension(const std::filesystem::path& folder);
+// The same for the extension `bytes`.
+Result<InstalledPageFiles> install_page_files_extension(const std::filesystem::path& folder, std::string_view bytes);
 
 // Where the extension goes: this user's runtime folder (else the cache folder), under the application's name.
 std::filesystem::path page_files_extension_home(const std::string& identifier);

@@ -75,11 +75,13 @@ WebKitWebContext* create_context(Shell& shell) {
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data_manager);
     g_object_unref(data_manager);
-    const auto extension = install_page_files_extension(page_files_extension_home(shell.description.config.identifier));
-    if (extension.ok())
-        webkit_web_context_set_web_extensions_directory(context, extension.value().c_str());
-    else
+    auto extension = install_page_files_extension(page_files_extension_home(shell.description.config.identifier));
+    if (extension.ok()) {
+        webkit_web_context_set_web_extensions_directory(context, extension.value().folder.c_str());
+        shell.page_files_hold = std::move(extension.value().hold);
+    } else {
         shell.log("error", "the page cannot be handed files: " + extension.error());
+    }
 
     webkit_web_context_register_uri_scheme(
         context, app_scheme,

@@ -13,6 +13,11 @@ void run_in_background(std::function<void()> work) {
     std::thread(std::move(work)).detach();
 }
 
+void answer_in_background(ipc::Responder respond, std::function<ipc::Reply()> work) {
+    run_in_background(
+        [respond = std::move(respond), work = std::move(work)] { respond(ipc::reply_or_rejection(work)); });
+}
+
 void run_in_order(std::function<void()> work) {
     // Lives as long as the process: the shell ends the process from its event loop without joining it.
     static SerialWorker& host_commands = *new SerialWorker();

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <system_error>
 #include <utility>
 
 #include "parallel_deflate.h"
@@ -84,7 +85,12 @@ Result<PackageOutput> open_package_output(const fs::path& archive) {
 }
 
 Result<void> write_package(const PackageRequest& request, PackageOutput output, const DeflateSettings& settings) {
-    KESTOVAR_CHECK(write_archive(request, output, settings));
+    try {
+        KESTOVAR_CHECK(write_archive(request, output, settings));
+    } catch (const std::system_error& error) {
+        // The output's own threads could not start.
+        return Failure{"cannot start a thread to write the archive: " + error.code().message(), error.code()};
+    }
     if (::close(output.file.release()) != 0) return archive_failure("cannot complete the archive: ", errno);
     if (::rename(output.part_path.c_str(), output.final_path.c_str()) != 0)
         return archive_failure("cannot put the archive in place: ", errno);

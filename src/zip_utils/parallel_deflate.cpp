@@ -11,7 +11,9 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
+#include <system_error>
 #include <thread>
 
 #include "file_io.h"
@@ -184,10 +186,17 @@ public:
         max_jobs_ = jobs_per_worker * threads;
         Result<void> written;
         {
-            // The walk first: the workers have nothing to do until it hands over its first batch.
-            const std::jthread walker([&] { walk(source); });
+            std::optional<std::jthread> walker;
             std::vector<std::jthread> workers;
-            for (unsigned i = 0; i < threads; ++i) workers.emplace_back([this] { work(); });
+            try {
+                // The walk first: the workers have nothing to do until it hands over its first batch.
+                walker.emplace([&] { walk(source); });
+                for (unsigned i = 0; i < threads; ++i) workers.emplace_back([this] { work(); });
+            } catch (const std::system_error& error) {
+                // The workers that started would wait for a writer that never takes their results.
+                stop();
+                return Failure{"cannot start a thread to compress: " + error.code().message(), error.code()};
+            }
             written = write_in_order(writer);
             stop();
         }

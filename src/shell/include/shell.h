@@ -2,6 +2,7 @@
 
 #include "app_description.h"
 #include "body_transfers.h"
+#include "file_io.h"
 #include "main_window.h"
 #include "request.h"
 #include "result.h"
@@ -95,6 +96,7 @@ struct Shell {
     LogSink log;
     BodyTransfers body_transfers{[this](const std::string& message) { log("warn", message); }};
     std::unique_ptr<MainWindow> main_window;  // what the application drives of the window, once it exists
+    helpers::FileDescriptor page_files_hold;  // keeps the page's file extension in place while the program runs
 
     Shell(AppDescription description, ShellFolders folders, ShellOptions options, ShellBuilder builder = {});
 

@@ -70,8 +70,8 @@ using FsWork = std::function<Result<ipc::Reply>(const Shell&, const ipc::Request
 // Every file command runs on a worker thread: reads and writes of 100 MB must not stall the page.
 PluginCommand in_background(FsWork work) {
     return [work = std::move(work)](PluginCall& call) {
-        run_in_background([work, &shell = call.shell, request = std::move(call.request), grants = call.grants,
-                           respond = call.respond]() { respond(reply_of(work(shell, request, grants))); });
+        answer_in_background(call.respond, [work, &shell = call.shell, request = std::move(call.request),
+                                            grants = call.grants] { return reply_of(work(shell, request, grants)); });
     };
 }
 

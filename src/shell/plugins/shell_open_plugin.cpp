@@ -30,11 +30,9 @@ Plugin make_shell_open_plugin(std::string launcher) {
             call.respond(ipc::Reply::failure("only http, https, mailto and tel addresses can be opened"));
             return;
         }
-        run_in_background([launcher, address, respond = call.respond] {
-            if (commands::open_something(launcher, address))
-                respond(ipc::Reply::success(nullptr));
-            else
-                respond(ipc::Reply::failure("the desktop could not open " + address));
+        answer_in_background(call.respond, [launcher, address] {
+            if (commands::open_something(launcher, address)) return ipc::Reply::success(nullptr);
+            return ipc::Reply::failure("the desktop could not open " + address);
         });
     };
     return plugin;

@@ -32,27 +32,23 @@ Plugin make_updater_plugin() {
         return {};
     };
     plugin.commands["check"] = [state](PluginCall& call) {
-        run_in_background([state, args = call.request.args, respond = call.respond] {
+        answer_in_background(call.respond, [state, args = call.request.args] {
             auto answer = (*state)->check(args);
-            if (!answer.ok())
-                respond(ipc::Reply::failure(std::move(answer).error()));
-            else
-                respond(ipc::Reply::success(std::move(answer).value()));
+            if (!answer.ok()) return ipc::Reply::failure(std::move(answer).error());
+            return ipc::Reply::success(std::move(answer).value());
         });
     };
     plugin.commands["download_and_install"] = [state](PluginCall& call) {
         const auto channel = channel_id(call.request.args.value("onEvent", nlohmann::json()));
         Shell* shell = &call.shell;
-        run_in_background([state, shell, channel, args = call.request.args, respond = call.respond] {
+        answer_in_background(call.respond, [state, shell, channel, args = call.request.args] {
             const auto on_event = [shell, channel](const nlohmann::json& event) {
                 if (!channel) return;
                 run_on_main([shell, id = *channel, event] { shell->run_page_callback(id, event); });
             };
             auto installed = (*state)->download_and_install(args, on_event);
-            if (!installed.ok())
-                respond(ipc::Reply::failure(std::move(installed).error()));
-            else
-                respond(ipc::Reply::success(nullptr));
+            if (!installed.ok()) return ipc::Reply::failure(std::move(installed).error());
+            return ipc::Reply::success(nullptr);
         });
     };
     return plugin;

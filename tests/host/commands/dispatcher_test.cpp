@@ -27,6 +27,7 @@ namespace {
 struct Fakes {
     int focus_requests = 0;
     std::optional<std::string> session;
+    bool session_unreadable = false;  // the session's uuid throws, as a library call inside a command may
     std::deque<std::function<void()>> background;
     std::deque<std::function<void()>> in_order;
 };
@@ -46,7 +47,11 @@ protected:
         return CommandDispatcher(
             CommandHost{
                 .bring_to_front = [this] { ++fakes_.focus_requests; },
-                .session_uuid = [this] { return fakes_.session; },
+                .session_uuid =
+                    [this] {
+                        if (fakes_.session_unreadable) throw std::runtime_error("the session cannot be read");
+                        return fakes_.session;
+                    },
                 .run_in_background =
                     [this](std::function<void()> task) { fakes_.background.push_back(std::move(task)); },
                 .run_in_order = [this](std::function<void()> task) { fakes_.in_order.push_back(std::move(task)); },
@@ -115,6 +120,16 @@ TEST_F(Dispatcher, UnknownNamesAreLeftToTheShellToReject) {
     bool answered = false;
     EXPECT_FALSE(dispatcher.dispatch("Open_something", json::object(), [&](Reply) { answered = true; }));
     EXPECT_FALSE(answered);
+}
+
+TEST_F(Dispatcher, WhatACommandThrowsBecomesItsRejection) {
+    const auto dispatcher = make();
+    fakes_.session_unreadable = true;
+    std::optional<Reply> answer;
+    EXPECT_NO_THROW(answer = call(dispatcher, "get_session_uuid", json::object()));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_FALSE(answer->ok);
+    EXPECT_EQ(answer->error, "the session cannot be read");
 }
 
 TEST_F(Dispatcher, InOrderCommandsQueueBehindEachOtherBackgroundOnesRunAsTheirOwnTasks) {

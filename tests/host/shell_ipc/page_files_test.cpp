@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <vector>
 
 #include <unistd.h>
 
@@ -18,19 +20,31 @@ using kestovar::shell::install_page_files_extension;
 class PageFilesExtension : public ::testing::Test {
 protected:
     fs::path install() {
-        auto installed = install_page_files_extension(root_ / "KestovarByVeltrane");
+        auto installed = install_page_files_extension(base_);
         EXPECT_TRUE(installed.ok()) << installed.error();
-        return installed.ok() ? installed.value() : fs::path();
+        if (!installed.ok()) return {};
+        EXPECT_TRUE(installed.value().hold.valid());
+        holds_.push_back(std::move(installed.value().hold));
+        return installed.value().folder;
+    }
+
+    std::vector<fs::path> entries() const {
+        std::vector<fs::path> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(base_)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     static std::string read(const fs::path& file) { return kestovar::testing::read_file(file); }
 
     kestovar::testing::TempFolder temp_folder_;
     const fs::path root_ = temp_folder_.path();
+    const fs::path base_ = root_ / "KestovarByVeltrane";
+    std::vector<kestovar::helpers::FileDescriptor> holds_;  // as a running program keeps its own
 };
 
 TEST_F(PageFilesExtension, IsWrittenOnceIntoAFolderOfItsOwnAndRepairedWhenChanged) {
-    const fs::path stale = root_ / "KestovarByVeltrane" / "page-extension-0000000000000000";
+    const fs::path stale = base_ / "page-extension-0000000000000000";
     fs::create_directories(stale);
     std::ofstream(stale / "libkestovar-page-files.so") << "an older build";
 
@@ -52,6 +66,26 @@ TEST_F(PageFilesExtension, IsWrittenOnceIntoAFolderOfItsOwnAndRepairedWhenChange
     std::ofstream(library, std::ios::trunc) << "changed by someone";
     EXPECT_EQ(install(), folder);
     EXPECT_EQ(read(library), built);
+}
+
+// A build that runs beside this one (the installed application beside a newer one) may start a web process at any
+// time: its folder stays until it has ended.
+TEST_F(PageFilesExtension, TheFolderOfAnotherBuildStaysWhileThatBuildRuns) {
+    auto other = install_page_files_extension(base_, "the extension of another build");
+    ASSERT_TRUE(other.ok()) << other.error();
+    const fs::path other_library = other.value().folder / "libkestovar-page-files.so";
+    ASSERT_EQ(read(other_library), "the extension of another build");
+
+    const fs::path folder = install();
+    ASSERT_NE(folder, other.value().folder);
+    EXPECT_EQ(read(other_library), "the extension of another build");
+    EXPECT_TRUE(fs::exists(folder / "libkestovar-page-files.so"));
+
+    other.value().hold = {};  // that build has ended
+    EXPECT_EQ(install(), folder);
+    EXPECT_FALSE(fs::exists(other.value().folder));
+    const std::string name = folder.filename().string();
+    EXPECT_EQ(entries(), (std::vector<fs::path>{"install.lock", name, name + ".lock"}));
 }
 
 }  // namespace

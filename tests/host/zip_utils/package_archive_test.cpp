@@ -1,13 +1,17 @@
 #include "package_archive.h"
 
 #include <fcntl.h>
+#include <malloc.h>
+#include <pthread.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 
 #include <chrono>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -331,6 +335,46 @@ TEST_F(Packaging, AKilledRunLeavesAPartFileThatTheNextRunRemoves) {
     ASSERT_TRUE(package());
     EXPECT_TRUE(part_files().empty());
     EXPECT_EQ(run_quietly("unzip -tq " + shell_quote(archive().string())), 0);
+}
+
+// Where the system gives the run fewer threads than it asks for, packaging fails and says so; it must not wait
+// for workers that never came. The run is a child of its own whose threads take large stacks, with room for
+// only a few of them, and an alarm ends it should it hang.
+TEST_F(Packaging, ARunThatCannotStartItsThreadsFailsAndLeavesNoArchive) {
+    for (int i = 0; i < 64; ++i) write_file(tree() / ("f" + std::to_string(i)), sample_content(64 << 10, i));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(20);
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        std::uint64_t used_kib = 0;
+        while (std::getline(status, line))
+            if (line.rfind("VmSize:", 0) == 0) used_kib = std::stoull(line.substr(7));
+        pthread_attr_t large_stacks;
+        ::pthread_attr_init(&large_stacks);
+        ::pthread_attr_setstacksize(&large_stacks, std::size_t{64} << 20);
+        const rlimit room{(used_kib << 10) + (std::uint64_t{448} << 20), RLIM_INFINITY};
+        // One arena for all threads: each thread's own would take 64 MiB of the room.
+        if (used_kib == 0 || ::mallopt(M_ARENA_MAX, 1) != 1 || ::pthread_setattr_default_np(&large_stacks) != 0 ||
+            ::setrlimit(RLIMIT_AS, &room) != 0)
+            ::_exit(3);
+        try {
+            const auto packaged =
+                package_folder({.folder = tree(), .archive = archive()}, {.threads = 256, .read_ahead_bytes = 1 << 20});
+            if (packaged.ok()) ::_exit(2);
+            ::_exit(packaged.error().find("thread") != std::string::npos ? 0 : 4);
+        } catch (...) {
+            ::_exit(5);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the run hung or crashed: signal "
+                                   << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "2: it packaged; 3: no limit could be set; 4: the failure does not say why; 5: it threw";
+    EXPECT_FALSE(fs::exists(archive()));
+    for (const std::string& name : listing(root_)) EXPECT_FALSE(name.ends_with(".part")) << name;
 }
 
 TEST_F(Packaging, PartFilesAreNeverArchivedAndOnlyStaleOnesOfThisArchiveAreRemoved) {
