@@ -2,6 +2,7 @@
 
 #include "text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -43,6 +44,32 @@ DecodedName decode_entry_name(std::string_view stored, bool utf8_flag, const std
     if (kestovar::helpers::is_valid_utf8(stored)) return {.text = std::string(stored)};
     // Other readers still list such an entry; its invalid bytes alone are lost.
     return {.text = kestovar::helpers::to_valid_utf8(stored), .repaired = true};
+}
+
+std::string without_empty_segments(std::string_view name) {
+    std::string kept = name.starts_with('/') ? "/" : "";
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t end = std::min(name.find('/', start), name.size());
+        const std::string_view segment = name.substr(start, end - start);
+        if (!segment.empty() && segment != ".") {
+            if (!kept.empty() && !kept.ends_with('/')) kept += '/';
+            kept += segment;
+        }
+        start = end + 1;
+    }
+    if (name.ends_with('/') && !kept.empty() && !kept.ends_with('/')) kept += '/';
+    return kept;
+}
+
+bool steps_back(std::string_view name) {
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t end = std::min(name.find('/', start), name.size());
+        if (name.substr(start, end - start) == "..") return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 }  // namespace kestovar::zip_utils

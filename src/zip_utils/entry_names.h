@@ -18,4 +18,12 @@ struct DecodedName {
 DecodedName decode_entry_name(std::string_view stored, bool utf8_flag,
                               const std::optional<std::string>& unicode_path = std::nullopt);
 
+// A "/"-separated name without its "." segments and the empty ones between separators, as the extraction
+// resolves it: "./a//b" names what "a/b" names. A leading "/" stays (the name is refused as absolute), and so
+// does a trailing one (the entry is a folder). The page's analysis takes names apart the same way.
+std::string without_empty_segments(std::string_view name);
+
+// Whether a "/"-separated name holds a ".." segment.
+bool steps_back(std::string_view name);
+
 }  // namespace kestovar::zip_utils

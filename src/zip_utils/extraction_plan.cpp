@@ -37,7 +37,9 @@ EntryWork plan_entry(const ArchiveEntry& entry, const app::copy_utils::RewriteRu
     // must the selection and the rewriting here.
     const bool folder = work.name.ends_with('/') || work.name.ends_with('\\');
     std::replace(work.name.begin(), work.name.end(), '\\', '/');
-    if (app::copy_utils::is_macos_leftover(work.name) || !selection.takes(work.name)) return work;
+    // The selection and the rewriting read the name as the extraction resolves it.
+    work.name = without_empty_segments(work.name);
+    if (work.name.empty() || app::copy_utils::is_macos_leftover(work.name) || !selection.takes(work.name)) return work;
     // A newline, an escape or a bidirectional override can make a name pass for another.
     if (kestovar::helpers::has_control_characters(work.name)) {
         report += "Skipping entry " + printable_name(work.name) + ": its name holds control characters\n";
@@ -48,8 +50,11 @@ EntryWork plan_entry(const ArchiveEntry& entry, const app::copy_utils::RewriteRu
         report += "Entry name " + printable_name(entry.stored_name) + " is not valid UTF-8; extracting it as " +
                   printable_name(work.name) + "\n";
     }
-    auto path = app::copy_utils::contain(root, app::copy_utils::rewrite_name(work.name, rules),
-                                         app::copy_utils::Separators::slash_and_backslash);
+    // A ".." that stays inside could still put an entry in place of one the analysis read, or into a pack
+    // folder that was left out; the page passes such names over, and so does the extraction.
+    auto path = steps_back(work.name) ? std::nullopt
+                                      : app::copy_utils::contain(root, app::copy_utils::rewrite_name(work.name, rules),
+                                                                 app::copy_utils::Separators::slash_and_backslash);
     if (!path) {
         report += "Skipping entry " + printable_name(work.name) + ": its name leads outside the target folder\n";
         work.left_out = LeftOutReason::leads_outside;

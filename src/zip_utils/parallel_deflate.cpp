@@ -1,6 +1,7 @@
 #include "parallel_deflate.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -138,6 +139,16 @@ private:
         const FileDescriptor file(::open(entry.source.c_str(), O_RDONLY | O_CLOEXEC));
         if (!file.valid())
             return errno_failure(errno, "cannot open " + entry.source.string() + ": " + errno_text(errno));
+        // Each piece opens the file anew: one that grew or was replaced since the walk would be archived cut
+        // short or mixed, under a CRC of the bytes read, so it fails the run as a file that shrinks does.
+        struct stat info {};
+        if (::fstat(file.get(), &info) != 0)
+            return errno_failure(errno, "cannot read " + entry.source.string() + ": " + errno_text(errno));
+        const bool replaced =
+            entry.identity != FileIdentity{} && FileIdentity{info.st_dev, info.st_ino} != entry.identity;
+        if (replaced || static_cast<std::uint64_t>(info.st_size) != entry.size)
+            return Failure{"cannot read " + entry.source.string() + ": it changed while it was read",
+                           kestovar::helpers::FileError::ends_early};
         const size_t dictionary = static_cast<size_t>(std::min<std::uint64_t>(job.offset, deflate_window));
         input_.resize(dictionary + job.length);
         const auto read =

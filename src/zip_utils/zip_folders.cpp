@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <unordered_set>
 
 #include "file_io.h"
 #include "host_log.h"
@@ -58,8 +59,14 @@ struct ListingCloser {
 
 // Each folder is opened once and its entries are looked at relative to it, so the walk
 // costs the same at any depth.
+// What the walk has seen so far: the folders it is inside, and every name it has given an entry.
+struct Walked {
+    std::vector<FileIdentity> ancestors;
+    std::unordered_set<std::string> names;
+};
+
 Result<void> walk(int folder_fd, const std::string& folder, const std::string& prefix, const WalkRules& rules,
-                  std::vector<FileIdentity>& ancestors, const AddEntry& add) {
+                  Walked& walked_so_far, const AddEntry& add) {
     const int listed = ::dup(folder_fd);
     const std::unique_ptr<DIR, ListingCloser> listing(listed >= 0 ? ::fdopendir(listed) : nullptr);
     if (!listing) {
@@ -87,6 +94,10 @@ Result<void> walk(int folder_fd, const std::string& folder, const std::string& p
         const std::optional<std::string> named = entry_name(prefix, name);
         if (!named) return Failure{"the name of " + path + " would lead outside the archive", ZipError::name_outside};
         const std::string& entry = *named;
+        // Distinct names on disk can give one entry name ("a\\b" beside "a/b"): readers would disagree on it.
+        if (!walked_so_far.names.insert(entry).second)
+            return Failure{"the name of " + path + " is archived as " + entry + ", which another entry already is",
+                           ZipError::name_taken};
         if (!is_folder && !S_ISREG(info.st_mode)) {
             // A named pipe would hold its reader at the open; no pipe, socket or device is content of the tree.
             kestovar::host_log::warn("Skipping " + path + ": not a regular file", "zip_utils");
@@ -98,9 +109,14 @@ Result<void> walk(int folder_fd, const std::string& folder, const std::string& p
                                                      identity) != rules.skipped_files.end()) {
                 continue;
             }
-            add({.name = entry, .folder = false, .source = path, .size = static_cast<std::uint64_t>(info.st_size)});
+            add({.name = entry,
+                 .folder = false,
+                 .source = path,
+                 .size = static_cast<std::uint64_t>(info.st_size),
+                 .identity = identity});
             continue;
         }
+        std::vector<FileIdentity>& ancestors = walked_so_far.ancestors;
         if (std::find(ancestors.begin(), ancestors.end(), identity) != ancestors.end()) {
             return Failure{"the folder link " + path + " leads back into the tree", ZipError::folder_loop};
         }
@@ -109,7 +125,7 @@ Result<void> walk(int folder_fd, const std::string& folder, const std::string& p
         if (!inner.valid()) return walk_failure("cannot list ", path, errno);
         add({.name = entry, .folder = true, .source = path});
         ancestors.push_back(identity);
-        auto walked = walk(inner.get(), path, entry, rules, ancestors, add);
+        auto walked = walk(inner.get(), path, entry, rules, walked_so_far, add);
         ancestors.pop_back();
         if (!walked.ok()) return walked;
     }
@@ -124,10 +140,10 @@ Result<void> zip_folders(const fs::path& folder, const std::string& prefix, cons
     while (root.size() > 1 && root.ends_with('/')) root.pop_back();
     const kestovar::helpers::FileDescriptor root_fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root_fd.valid()) return walk_failure("cannot list ", root, errno);
-    std::vector<FileIdentity> ancestors;
+    Walked walked;
     struct stat info {};
-    if (::fstat(root_fd.get(), &info) == 0) ancestors.push_back({info.st_dev, info.st_ino});
-    return walk(root_fd.get(), root, prefix, rules, ancestors, add);
+    if (::fstat(root_fd.get(), &info) == 0) walked.ancestors.push_back({info.st_dev, info.st_ino});
+    return walk(root_fd.get(), root, prefix, rules, walked, add);
 }
 
 }  // namespace kestovar::zip_utils

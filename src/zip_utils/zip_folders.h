@@ -13,14 +13,16 @@
 namespace kestovar::zip_utils {
 
 // One archive entry in the order it will be written.
+using helpers::FileIdentity;
+
 struct PlannedEntry {
     std::string name;  // relative, "/"-separated; folders without the final "/"
     bool folder = false;
     std::filesystem::path source;
     std::uint64_t size = 0;
+    // The file the walk saw; a file read in pieces must still be it. Left empty, it is not checked.
+    FileIdentity identity{};
 };
-
-using helpers::FileIdentity;
 
 struct WalkRules {
     std::optional<std::vector<std::string>> excluded_folders;

@@ -1,6 +1,7 @@
 #include "zip_writer.h"
 
 #include "text.h"
+#include "zip_error.h"
 #include "zip_format.h"
 
 #include <algorithm>
@@ -125,6 +126,14 @@ Result<void> ZipWriter::begin_copy(const std::string& name, const CopiedRecord& 
 
 void ZipWriter::begin_entry(CentralEntry entry) {
     if (!state_.ok()) return;
+    // The records give a name's length in 16 bits; a longer one would corrupt every record after it.
+    if (entry.name.size() > 0xffff) {
+        state_ = Failure{"the name of " + kestovar::helpers::to_valid_utf8(entry.name.substr(0, 80)) +
+                             "… is longer than an archive entry's name can be (" + std::to_string(entry.name.size()) +
+                             " bytes, at most 65535)",
+                         ZipError::name_too_long};
+        return;
+    }
     entry.offset = offset_ + buffer_.size();
     put32(buffer_, local_header_signature);
     put16(buffer_, version_zip64);

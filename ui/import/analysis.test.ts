@@ -285,6 +285,20 @@ describe("the two passes", () => {
   });
 });
 
+describe("names as the host's extraction resolves them", () => {
+  it("reads a pack zipped from '.', or with doubled or backslash separators, as its plain twin", async () => {
+    const plain: FileTree = { "manifest.json": manifest("resources"), "textures/a.png": "x", "texts/en_US.lang": lang("R") };
+    const expected = await analyzeArchive(plain, "/d/rp.mcpack");
+    const twins = [(name: string) => `./${name}`, (name: string) => name.replace("/", "//./"), (name: string) => `.\\${name.replace("/", "\\")}`];
+    for (const rename of twins) {
+      const twin = Object.fromEntries(Object.entries(plain).map(([name, content]) => [rename(name), content]));
+      const analysis = await analyzeArchive(twin, "/d/rp.mcpack");
+      expect(JSON.stringify(analysis, sortedLists)).toBe(JSON.stringify(expected, sortedLists));
+      expect(targetOf(analysis)).toBe("Content/resource_packs/rp.mcpack/");
+    }
+  });
+});
+
 describe("a long list of entries", () => {
   it("is analysed in runs that let the page paint in between, and finds what lies past the first runs", async () => {
     bridge = installFakeBridge();

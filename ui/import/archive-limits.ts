@@ -22,6 +22,7 @@ export type RefusalReason =
   | "overlapping_entries"
   | "entry_past_data"
   | "text_too_large"
+  | "text_method"
   | "entry_over_declared_size";
 
 export class ArchiveRefused extends Error {

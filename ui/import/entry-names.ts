@@ -8,6 +8,19 @@ export function isMacLeftover(name: string): boolean {
 }
 
 /**
+ * An archive entry's name as the host's extraction resolves it: "/" between the segments (some Windows tools
+ * store "\\"), without "." segments or empty ones between separators, so that "./a//b" names what "a/b" names.
+ * A leading "/" stays (the name is refused as absolute), and so does a trailing one (the entry is a folder).
+ */
+export function resolvedEntryName(stored: string): string {
+  const name = stored.includes("\\") ? stored.replace(/\\/g, "/") : stored;
+  if (!/(^|\/)\.?(\/|$)/.test(name)) return name;
+  const segments = name.split("/").filter((segment) => segment !== "" && segment !== ".");
+  if (segments.length === 0) return name.startsWith("/") ? "/" : "";
+  return (name.startsWith("/") ? "/" : "") + segments.join("/") + (name.endsWith("/") ? "/" : "");
+}
+
+/**
  * True when a name could address something outside the folder it is read in or written to:
  * an absolute name, a drive prefix, or a ".." segment ("/" and "\" both separate).
  */

@@ -4,7 +4,7 @@ import { fs, readFileRange, unpackNestedArchives } from "@/host";
 import type { KeptArchive } from "@/store/model/types";
 import type { ImportArchive } from "./archive";
 import { ArchiveRefused, MAX_TEXT_BYTES, NestedArchiveRefused, type RefusalReason } from "./archive-limits";
-import { isMacLeftover, lastSegment } from "./entry-names";
+import { isMacLeftover, lastSegment, resolvedEntryName } from "./entry-names";
 import { checkArchiveLimits, readZipDirectory, readZipEntry, type ByteSource, type ZipDirectory, type ZipEntry } from "./zip-reader";
 
 /** The file at `path` on disk, read through the host's range reads. */
@@ -26,14 +26,11 @@ function isParsedText(name: string): boolean {
   return own.endsWith(".lang") || PARSED_TEXT_NAMES.includes(own);
 }
 
-/** An entry's name with "/" between its segments, as the host's extraction reads it (some Windows tools store backslashes). */
-const slashed = (name: string) => (name.includes("\\") ? name.replace(/\\/g, "/") : name);
-
 /** A pack zipped inside the archive ("*.mcpack", "*.mcworld", "*.mctemplate"), read as the folder named after it. */
 const NESTED_ARCHIVE = /[^/\\]\.(mcpack|mcworld|mctemplate)$/i;
 
 function isNestedArchive(entry: ZipEntry): boolean {
-  return !entry.isLink && !entry.hasNul && NESTED_ARCHIVE.test(entry.name) && !isMacLeftover(slashed(entry.name));
+  return !entry.isLink && !entry.hasNul && NESTED_ARCHIVE.test(entry.name) && !isMacLeftover(resolvedEntryName(entry.name));
 }
 
 class SourceArchive implements ImportArchive {
@@ -53,7 +50,8 @@ class SourceArchive implements ImportArchive {
     for (const entry of directory.entries) {
       // The host never extracts links or names holding NUL; the analysis must not count on them.
       if (entry.isLink || entry.hasNul) continue;
-      const name = slashed(entry.name);
+      const name = resolvedEntryName(entry.name);
+      if (name === "") continue;
       if (!this.entries.has(name)) this.names.push(name);
       this.entries.set(name, entry);
     }
@@ -84,14 +82,21 @@ class SourceArchive implements ImportArchive {
 }
 
 /**
+ * Compression methods the host's extraction reads and the page's reader does not (bzip2, LZMA, Zstandard, XZ):
+ * a text the analysis parses in one of them would read as missing while the host extracts it.
+ */
+const HOST_ONLY_METHODS = new Set([12, 14, 93, 95]);
+
+/**
  * Reads the archive's list of entries from `source` (the file at `path`); rejects with `ArchiveRefused`
  * when it is no archive, its records disagree or overlap, it passes a limit, or a text the analysis would
- * parse is larger than the cap.
+ * parse is larger than the cap or compressed in a way only the host reads.
  */
 async function readCheckedDirectory(source: ByteSource): Promise<ZipDirectory> {
   const directory = await readZipDirectory(source);
   checkArchiveLimits(directory);
-  if (directory.entries.some((entry) => entry.size > MAX_TEXT_BYTES && isParsedText(slashed(entry.name)))) throw new ArchiveRefused("text_too_large");
+  if (directory.entries.some((entry) => entry.size > MAX_TEXT_BYTES && isParsedText(resolvedEntryName(entry.name)))) throw new ArchiveRefused("text_too_large");
+  if (directory.entries.some((entry) => HOST_ONLY_METHODS.has(entry.method) && isParsedText(resolvedEntryName(entry.name)))) throw new ArchiveRefused("text_method");
   return directory;
 }
 

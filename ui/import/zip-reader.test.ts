@@ -67,6 +67,12 @@ describe("the page's archive reader refuses before inflating anything", () => {
       "damaged_directory",
     ],
     ["a manifest of 5 MiB", largeManifest(), "text_too_large"],
+    // The host extracts these; the page would read the manifest as missing and put defaults in its place.
+    ...[12, 14, 93, 95].map((method): [string, Uint8Array, RefusalReason] => [
+      `a manifest compressed with method ${method}`,
+      rawZip([{ ...stored("BP/manifest.json", "{}"), method }, stored("BP/a.txt", "a")]),
+      "text_method",
+    ]),
     ["an entry of 2 MiB declaring 600 times its compressed size", rawZip([{ ...stored("x.bin", "0123"), size: 2 * 2 ** 20, data: new Uint8Array(3000) }]), "entry_ratio"],
   ])("%s", async (_name, bytes, reason) => {
     expect(await refusalOf(bytes)).toBe(reason);

@@ -1,4 +1,6 @@
 // The steps that write one pack part into its folder: its archive, icon, manifest and texts.
+// The image module itself: "@/art" also holds the art step's components.
+import { asJpeg } from "@/art/images/convert";
 import { decompressZipFile, fs } from "@/host";
 import { isKeptArchive, type Art, type InMemoryFile, type KeptArchive, type PackPart, type PackText } from "@/store/model";
 import { languageFileName, languagesJson, packLanguageText } from "./language-file";
@@ -54,7 +56,10 @@ export async function extractKeptArchive(run: WriterRun, file: KeptArchive | InM
   return false;
 }
 
-/** Writes a pack icon's bytes, unchanged, as `target`. A missing icon is a problem of the run. */
+/**
+ * Writes a pack icon's bytes as `target`: unchanged, except that a JPEG target gets JPEG bytes (a world icon is
+ * held as it was uploaded when its name was not a lower-case ".png"). A missing icon is a problem of the run.
+ */
 export async function writeIcon(run: WriterRun, icon: Art | null, target: string, names: PartNames): Promise<void> {
   const problem = { message: "pack.errors.packaging.iconMissing", type: names.type };
   if (!icon) {
@@ -68,7 +73,8 @@ export async function writeIcon(run: WriterRun, icon: Art | null, target: string
   }
   await fs.remove(target).catch(() => undefined);
   try {
-    await fs.writeFile(target, bytes);
+    const name = target.slice(target.lastIndexOf("/") + 1);
+    await fs.writeFile(target, name.endsWith(".jpeg") ? (await asJpeg(icon.file as Blob, name)).bytes : bytes);
   } catch (error) {
     const failed = { message: "pack.errors.packaging.failedToSaveIcon", type: names.type };
     reportProblem(run, failed, `[saveIcon] ${names.writer} → Failed to save icon at ${target}`, error);

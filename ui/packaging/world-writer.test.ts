@@ -2,15 +2,17 @@ import { afterEach, describe, expect, it } from "vitest";
 import { newAddonPack, newDynamicWorldPack, newWorldPack, type PackAnalysis, type Project, type WorldPack } from "@/store/model";
 import { art, project, text } from "@/tests/store/fixtures";
 import { packageDynamicWorldPack, packageWorldPack, type WorldIcons } from "./world-writer";
-import { KEPT_ARCHIVES, keptArchive, memoryFile, OUT, testRun, uuidService, type TestRun } from "./writer-test-support";
+import { jpegBytes, KEPT_ARCHIVES, keptArchive, memoryFile, OUT, testRun, uuidService, type TestRun } from "./writer-test-support";
 
 let current: TestRun | undefined;
 afterEach(() => current?.bridge.uninstall());
 
 const KEPT = `${KEPT_ARCHIVES}/moon.zip`;
 const U = (n: number) => `00000000-0000-1000-8000-${String(n).padStart(12, "0")}`;
-const icon = (name: string) => ({ ...art(name), file: memoryFile(name, `bytes of ${name}`) });
-const ICONS: WorldIcons = { world: icon("world.jpeg"), resourcePack: icon("rp.png"), behaviorPack: icon("bp.png") };
+const icon = (name: string, content: BlobPart = `bytes of ${name}`) => ({ ...art(name), file: memoryFile(name, content) });
+// The world icon goes out as "world_icon.jpeg": bytes that are JPEG already stay as they are.
+const WORLD_ICON_BYTES = jpegBytes("bytes of world.jpeg");
+const ICONS: WorldIcons = { world: icon("world.jpeg", WORLD_ICON_BYTES), resourcePack: icon("rp.png"), behaviorPack: icon("bp.png") };
 
 function worldPack(): WorldPack {
   const pack = newWorldPack();
@@ -67,7 +69,7 @@ describe("packageWorldPack", () => {
     expect(JSON.parse(t.read("Content/world_template/world_behavior_packs.json"))).toEqual([{ version: [1, 0, 0], pack_id: U(3) }]);
     expect(JSON.parse(t.read("Content/world_template/world_resource_packs.json"))).toEqual([{ version: [2, 0, 0], pack_id: U(5) }]);
     expect(t.read("Content/world_template/levelname.txt")).toBe(" Moon Base ");
-    expect(t.read("Content/world_template/world_icon.jpeg")).toBe("bytes of world.jpeg");
+    expect(t.bridge.fs.readBytes(`${OUT}/Content/world_template/world_icon.jpeg`)).toEqual(WORLD_ICON_BYTES);
     expect(t.read("Content/world_template/texts/en_US.lang")).toBe("pack.name=Moon Base\npack.description=A base\n");
     expect(t.read("Content/world_template/texts/fr_FR.lang")).toBe("pack.name=Base lunaire\npack.description=pack.description\n");
     expect(t.read("Content/world_template/texts/languages.json")).toBe('[\n    "en_US",\n    "fr_FR"\n]');
@@ -133,6 +135,13 @@ describe("packageWorldPack", () => {
     expect(result).toEqual({ success: false, message: "pack.errors.packaging.failedToSaveWorldFile" });
     expect(current.tree()).toContain("Content/world_template/resource_packs/moon_rp/manifest.json");
     expect(current.lines.map((line) => line.message)).toContain("[decompressFile] [packageWorldPack] → Failed to decompress the Map Pack File");
+  });
+
+  it("never writes bytes that are no JPEG as the world icon: they are drawn anew, and what cannot be drawn fails", async () => {
+    current = await testRun(worldProject());
+    const result = await packageWorldPack(current.run, { ...ICONS, world: icon("WORLD.PNG", "no image at all") });
+    expect(result).toEqual({ success: false, message: "pack.errors.packaging.failedToSaveIcon", type: "bw.worldPack" });
+    expect(current.tree()).not.toContain("Content/world_template/world_icon.jpeg");
   });
 
   it("removes stray top-level entries of the work tree after writing", async () => {

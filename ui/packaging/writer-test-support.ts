@@ -64,7 +64,10 @@ export async function testRun(project: Project, options: { forced?: boolean; uui
 }
 
 /** An image or archive held in memory, as the import and the art slots keep them. */
-export const memoryFile = (name: string, content = name) => new File([content], name);
+export const memoryFile = (name: string, content: BlobPart = name) => new File([content], name);
+
+/** Bytes that read as a JPEG (its first bytes), for a file that goes out under a JPEG name unchanged. */
+export const jpegBytes = (text: string) => new Uint8Array([0xff, 0xd8, 0xff, 0xe0, ...new TextEncoder().encode(text)]);
 
 /** A kept archive as an import leaves it: the entries of an archive of the project folder. */
 export const keptArchive = (archivePath: string, entriesBelow = "", leftOut: string[] = []): KeptArchive => ({ archivePath, entriesBelow, leftOut });

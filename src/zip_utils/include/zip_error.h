@@ -27,6 +27,8 @@ enum class ZipError {
     name_outside,        // a packaged name that would lead outside the archive
     folder_loop,         // a folder link that leads back into the tree being packaged
     compression_failed,  // the Deflate compressor could not start or compress
+    name_taken,          // a packaged name that another file or folder of the tree already gives
+    name_too_long,       // a packaged name longer than an archive's records can hold
 };
 
 }  // namespace kestovar::zip_utils

@@ -191,6 +191,24 @@ TEST_F(Packaging, ANameThatWouldLeaveTheArchiveRootFailsThePackage) {
     }
 }
 
+TEST_F(Packaging, TwoNamesThatGiveOneEntryFailThePackageAndLeaveNoArchive) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"dir/file.txt", "dir\\file.txt"},  // a file twice
+        {"x/y", "x\\"},                     // a file and a folder
+        {"a/b.txt", "a\\.\\b.txt"},
+    };
+    for (const auto& [first, second] : cases) {
+        fs::remove_all(tree());
+        fs::remove(archive());
+        write_file(tree() / first, "first");
+        write_file(tree() / second, "second");
+        ASSERT_FALSE(package()) << second;
+        EXPECT_EQ(failure_->code, ZipError::name_taken) << second;
+        EXPECT_NE(failure_->text.find("which another entry already is"), std::string::npos) << failure_->text;
+        EXPECT_FALSE(fs::exists(archive())) << second;
+    }
+}
+
 TEST_F(Packaging, AnEmptyTreeGivesAValidArchiveWithoutEntries) {
     fs::create_directories(tree());
     ASSERT_TRUE(package());
@@ -520,19 +538,36 @@ TEST_F(Packaging, BatchesOfSmallFilesWriteTheSameArchiveWhereverTheyEnd) {
     }
 }
 
-TEST_F(Packaging, AFileThatShrinksWhileItIsReadFailsTheRun) {
+TEST_F(Packaging, AFileThatChangesWhileItIsReadInPiecesFailsTheRun) {
+    // The plan is what the walk saw; the file on disk has since shrunk, grown or been replaced.
     write_file(tree() / "a.bin", sample_content(1 << 20, 1));
-    const auto plan = [&](const AddEntry& add) {
-        add({.name = "a.bin", .source = tree() / "a.bin", .size = 2 << 20});
-        return kestovar::Result<void>();
+    write_file(tree() / "other.bin", "x");
+    struct stat other {};
+    ASSERT_EQ(::stat((tree() / "other.bin").c_str(), &other), 0);
+    struct Case {
+        const char* what;
+        PlannedEntry planned;
     };
-    const int fd = ::open(archive().c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    ZipWriter writer(fd, dos_timestamp(std::chrono::system_clock::now()));
-    const auto written = write_entries(plan, writer, {.whole_file_limit = 100000, .piece_bytes = 100000});
-    ::close(fd);
-    ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.error(), "cannot read " + (tree() / "a.bin").string() + ": it changed while it was read");
+    const Case cases[] = {
+        {"shrunk", {.name = "a.bin", .source = tree() / "a.bin", .size = 2 << 20}},
+        {"grown", {.name = "a.bin", .source = tree() / "a.bin", .size = 1 << 19}},
+        {"replaced",
+         {.name = "a.bin", .source = tree() / "a.bin", .size = 1 << 20, .identity = {other.st_dev, other.st_ino}}},
+    };
+    for (const Case& c : cases) {
+        const auto plan = [&](const AddEntry& add) {
+            add(c.planned);
+            return kestovar::Result<void>();
+        };
+        const int fd = ::open(archive().c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ZipWriter writer(fd, dos_timestamp(std::chrono::system_clock::now()));
+        const auto written = write_entries(plan, writer, {.whole_file_limit = 100000, .piece_bytes = 100000});
+        ::close(fd);
+        ASSERT_FALSE(written.ok()) << c.what;
+        EXPECT_EQ(written.error(), "cannot read " + (tree() / "a.bin").string() + ": it changed while it was read")
+            << c.what;
+    }
 }
 
 TEST_F(Packaging, TheExtractionReadsThePackageBack) {
@@ -545,6 +580,18 @@ TEST_F(Packaging, TheExtractionReadsThePackageBack) {
     EXPECT_EQ(listing(root_ / "back"), listing(tree()));
     EXPECT_EQ(read_file(root_ / "back/Content/world_template/level.dat"),
               read_file(tree() / "Content/world_template/level.dat"));
+}
+
+TEST_F(Packaging, ANameLongerThanTheRecordsCanHoldFailsTheArchive) {
+    const int fd = ::open(archive().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ZipWriter writer(fd, dos_timestamp(std::chrono::system_clock::now()));
+    ASSERT_TRUE(writer.add_folder("fine").ok());
+    const auto added = writer.add_folder(std::string(70000, 'd'));
+    ASSERT_FALSE(added.ok());
+    EXPECT_EQ(added.code(), ZipError::name_too_long);
+    EXPECT_FALSE(writer.finish().ok());
+    ::close(fd);
 }
 
 TEST_F(Packaging, Zip64EndRecordsAppearPastTheClassicEntryCount) {

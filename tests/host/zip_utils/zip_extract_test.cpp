@@ -369,6 +369,32 @@ TEST_F(Extraction, EntriesPassedOverAreToldWithTheirReason) {
               std::string::npos);
 }
 
+TEST_F(Extraction, NamesAreSelectedAndRewrittenAsTheyResolve) {
+    // Zipping "." makes names such as "./RP/manifest.json": the analysis reads them as "RP/manifest.json".
+    write_raw_zip(archive(), {stored_entry("./RP/manifest.json", "m"), stored_entry("RP//texts/./en_US.lang", "t"),
+                              stored_entry("./B BP/manifest.json", "b"), stored_entry("./", ""),
+                              stored_entry("outside RP/x.txt", "x")});
+    ASSERT_TRUE(extract({.path_to_replace = "RP/", .entries_below = "RP/", .left_out_folders = {"B BP/"}}));
+    EXPECT_EQ(listing(target()), (std::set<std::string>{"manifest.json", "texts/", "texts/en_US.lang"}));
+    EXPECT_EQ(read_file(target() / "texts/en_US.lang"), "t");
+}
+
+TEST_F(Extraction, AStepBackInsideANameIsPassedOver) {
+    // The analysis read the first manifest and left the second pack out; neither may be undone on disk.
+    write_raw_zip(archive(),
+                  {stored_entry("BP/manifest.json", "analysed"), stored_entry("BP/x/../manifest.json", "hidden"),
+                   stored_entry("BP/a\\..\\b.txt", "b"), stored_entry("BP2/manifest.json", "left out"),
+                   stored_entry("BP/../BP2/scripts/main.js", "slipped in")});
+    std::vector<kestovar::zip_utils::LeftOutEntry> left_out;
+    ASSERT_TRUE(open_and_extract(archive(), target(), {.left_out_folders = {"BP2/"}}, errors_, &left_out).ok());
+    EXPECT_EQ(listing(target()), (std::set<std::string>{"BP/", "BP/manifest.json"}));
+    EXPECT_EQ(read_file(target() / "BP/manifest.json"), "analysed");
+    ASSERT_EQ(left_out.size(), 3u);
+    for (const auto& entry : left_out)
+        EXPECT_EQ(entry.reason, kestovar::zip_utils::LeftOutReason::leads_outside) << entry.name;
+    EXPECT_EQ(left_out[1].name, "BP/a/../b.txt");
+}
+
 TEST_F(Extraction, LeftOutFoldersAreNotExtracted) {
     write_raw_zip(archive(), {stored_entry("A BP/manifest.json", "a"), stored_entry("B BP/manifest.json", "b"),
                               stored_entry("B BP/texts/en_US.lang", "b"), stored_entry("MyB BP/manifest.json", "m"),

@@ -41,6 +41,19 @@ export async function convertToJpg(file: Blob, name?: string): Promise<File> {
   return jpegOfImage(await decodeForConversion(file), name ?? replaceExtension(nameOf(file), ".jpg"));
 }
 
+const isJpeg = (bytes: Uint8Array) => bytes[0] === 0xff && bytes[1] === 0xd8 && bytes[2] === 0xff;
+
+/**
+ * A file that goes out under a JPEG name, with its bytes: unchanged when they are JPEG already, else the image
+ * re-encoded (an upper-case ".PNG" or a PNG named ".jpg" is held as it came).
+ */
+export async function asJpeg(file: Blob, name: string): Promise<{ file: Blob; bytes: Uint8Array }> {
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  if (isJpeg(bytes)) return { file, bytes };
+  const jpeg = await convertToJpg(file, name);
+  return { file: jpeg, bytes: new Uint8Array(await jpeg.arrayBuffer()) };
+}
+
 /** The image re-encoded as a PNG, named after the file with ".png". */
 export async function convertToPng(file: Blob): Promise<File> {
   return pngOfImage(await decodeForConversion(file), replaceExtension(nameOf(file), ".png"));

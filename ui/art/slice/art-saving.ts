@@ -1,5 +1,5 @@
 // Export of the art under its submission names into "Marketing Art" and "Store Art" of the work tree.
-import { convertToJpg, downscaleImage } from "@/art/images";
+import { asJpeg, downscaleImage } from "@/art/images";
 import { fs, hasHostBridge, path as hostPath } from "@/host";
 import type { AppGet, AppSet } from "@/store/slice-types";
 import { MARKETING_ART_FOLDER, STORE_ART_FOLDER, finalPlaces, interimName, type ExportedSlot } from "./art-export";
@@ -38,16 +38,6 @@ async function exportFolders(uuid: string) {
 
 async function createFolder(folder: string): Promise<void> {
   if (!(await fs.exists(folder))) await fs.mkdir(folder, { recursive: true });
-}
-
-const isJpeg = (bytes: Uint8Array) => bytes[0] === 0xff && bytes[1] === 0xd8 && bytes[2] === 0xff;
-
-/** Every file goes out under a ".jpg" name, so its bytes are JPEG: anything else is converted first. */
-async function asJpeg(file: Blob, name: string): Promise<{ file: Blob; bytes: Uint8Array }> {
-  const bytes = new Uint8Array(await file.arrayBuffer());
-  if (isJpeg(bytes)) return { file, bytes };
-  const jpeg = await convertToJpg(file, name);
-  return { file: jpeg, bytes: new Uint8Array(await jpeg.arrayBuffer()) };
 }
 
 export function createArtSaving(set: AppSet<ArtNeeds>, get: AppGet<ArtNeeds>): ArtSaving {

@@ -6,7 +6,7 @@ import { entryOrders, zipOf, type FileTree } from "@/import/fixtures/layouts";
 import { writerSteps } from "@/packaging/run-plan";
 import { packageTexturePack } from "@/packaging/texture-writer";
 import { packageDynamicWorldPack, packageWorldPack } from "@/packaging/world-writer";
-import { extractedFiles, extractLikeTheHost, KEPT_ARCHIVES, keptArchive as keptIn, memoryFile, OUT, testRun } from "@/packaging/writer-test-support";
+import { extractedFiles, extractLikeTheHost, jpegBytes, KEPT_ARCHIVES, keptArchive as keptIn, memoryFile, OUT, testRun } from "@/packaging/writer-test-support";
 import { art, noArts, project, text } from "@/tests/store/fixtures";
 import { importThrough, placeSource, startImportStore, stopImportStore } from "./import-test-support";
 import { newAddonPack, newDynamicWorldPack, newTexturePack, newWorldPack } from "@/store/model/templates";
@@ -27,7 +27,7 @@ const keptArchive = async (files: FileTree) => {
   keptBytes.set(path, await zipOf(files));
   return keptIn(path);
 };
-const icon = (name: string) => ({ ...art(""), file: memoryFile(name, `bytes of ${name}`) });
+const icon = (name: string) => ({ ...art(""), file: memoryFile(name, name.endsWith(".jpeg") ? jpegBytes(`bytes of ${name}`) : `bytes of ${name}`) });
 
 async function packPart(part: PackPart, name: string, folderName: string, version: number[], files?: FileTree): Promise<PackPart> {
   part.texts = [text("en_US.lang", name, `About ${name}`), text("fr_FR.lang", `${name} FR`, `Sur ${name}`)];

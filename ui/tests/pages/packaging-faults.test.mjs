@@ -160,6 +160,21 @@ test("hostile skin names never leave the skin folder, and every texture is a .pn
   assert.deepEqual(outside, []);
 });
 
+test("a world icon uploaded as a PNG under another name than '.png' goes into the submission as a JPEG", async () => {
+  for (const name of ["WORLD.PNG", "world.jpg"]) {
+    const head = await page.evaluate(async (name) => {
+      await kv.openRun(await kv.completeProject("world"));
+      const file = await kv.imageFile(800, 450, name, "image/png");
+      const upload = await kv.state.store.getState().onKeyArtFileChange({ target: { files: [file] } }, "worldIcon", "form");
+      const held = [...new Uint8Array(await kv.state.store.getState().project.arts.worldIcon.file.arrayBuffer()).slice(0, 3)];
+      const result = await kv.runPackaging();
+      const written = kv.state.bridge.fs.readBytes(`${kv.OUT}/Content/world_template/world_icon.jpeg`);
+      return { upload: upload.success, held, written: [...written.slice(0, 3)], success: result.toasts.some((t) => t.id === "packaged-successfully") };
+    }, name);
+    assert.deepEqual(head, { upload: true, held: [0x89, 0x50, 0x4e], written: [0xff, 0xd8, 0xff], success: true }, name);
+  }
+});
+
 describe("runs that end early", () => {
   test("a cancelled save dialog says so, sets no error, and has removed the exported art", async () => {
     const result = await page.evaluate(async () => {
