@@ -5,7 +5,7 @@ import type { KeptArchive } from "@/store/model/types";
 import type { ImportArchive } from "./archive";
 import { ArchiveRefused, MAX_TEXT_BYTES, NestedArchiveRefused, type RefusalReason } from "./archive-limits";
 import { isMacLeftover, lastSegment, resolvedEntryName } from "./entry-names";
-import { checkArchiveLimits, readZipDirectory, readZipEntry, type ByteSource, type ZipDirectory, type ZipEntry } from "./zip-reader";
+import { checkArchiveLimits, hostOpens, readZipDirectory, readZipEntry, type ByteSource, type ZipDirectory, type ZipEntry } from "./zip-reader";
 
 /** The file at `path` on disk, read through the host's range reads. */
 export async function hostFileSource(path: string): Promise<ByteSource> {
@@ -48,8 +48,9 @@ class SourceArchive implements ImportArchive {
     private readonly discard: (() => Promise<void>) | null = null,
   ) {
     for (const entry of directory.entries) {
-      // The host never extracts links or names holding NUL; the analysis must not count on them.
-      if (entry.isLink || entry.hasNul) continue;
+      // The host never extracts links, names holding NUL or entries it cannot open (encrypted, another method),
+      // and with two entries of one name it leaves the last it opens: the analysis must not count on the others.
+      if (entry.isLink || entry.hasNul || !hostOpens(entry)) continue;
       const name = resolvedEntryName(entry.name);
       if (name === "") continue;
       if (!this.entries.has(name)) this.names.push(name);

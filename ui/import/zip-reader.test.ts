@@ -108,6 +108,15 @@ describe("reading a text", () => {
     expect(await archive.readText("manifest.json")).toBe('{"last":1}');
   });
 
+  it("passes over the entries the host's extraction cannot open, as it does: a later copy in another method", async () => {
+    const archive = await openArchive(
+      "/d/x.zip",
+      memorySource(rawZip([stored("manifest.json", '{"first":1}'), { ...stored("manifest.json", '{"last":1}'), method: 9 }, { ...stored("other.txt", "x"), method: 99 }])),
+    );
+    expect(archive.names).toEqual(["manifest.json"]);
+    expect(await archive.readText("manifest.json")).toBe('{"first":1}');
+  });
+
   it("reads what the common writer makes", async () => {
     const archive = await openArchive("/d/x.zip", memorySource(await zipOf({ "a/manifest.json": "{}", "a/texts/en_US.lang": "pack.name=A" }, undefined, { folders: true })));
     expect(archive.names).toContain("a/texts/en_US.lang");

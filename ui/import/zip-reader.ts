@@ -228,6 +228,14 @@ export function checkArchiveLimits(directory: ZipDirectory): void {
   }
 }
 
+/** Methods the host's extraction reads: stored, Deflate, bzip2, LZMA, Zstandard and XZ. */
+const EXTRACTED_METHODS = new Set([0, 8, 12, 14, 93, 95]);
+
+/** Whether the host's extraction opens the entry at all: it passes over encrypted entries and other methods. */
+export function hostOpens(entry: ZipEntry): boolean {
+  return (entry.flags & (FLAG_ENCRYPTED | FLAG_STRONG_ENCRYPTION | FLAG_MASKED_HEADERS)) === 0 && EXTRACTED_METHODS.has(entry.method);
+}
+
 /** Room read past the directory's name for a local extra field longer than the directory's. */
 const LOCAL_EXTRA_GUESS = 64;
 
