@@ -57,14 +57,21 @@ struct ListingCloser {
     void operator()(DIR* listing) const { closedir(listing); }
 };
 
-// Each folder is opened once and its entries are looked at relative to it, so the walk
-// costs the same at any depth.
 // What the walk has seen so far: the folders it is inside, and every name it has given an entry.
 struct Walked {
     std::vector<FileIdentity> ancestors;
     std::unordered_set<std::string> names;
+
+    // Distinct names on disk can give one entry name ("a\\b" beside "a/b"): readers would disagree on it.
+    Result<void> claim(const std::string& entry, const std::string& path) {
+        if (names.insert(entry).second) return {};
+        return Failure{"the name of " + path + " is archived as " + entry + ", which another entry already is",
+                       ZipError::name_taken};
+    }
 };
 
+// Each folder is opened once and its entries are looked at relative to it, so the walk
+// costs the same at any depth.
 Result<void> walk(int folder_fd, const std::string& folder, const std::string& prefix, const WalkRules& rules,
                   Walked& walked_so_far, const AddEntry& add) {
     const int listed = ::dup(folder_fd);
@@ -94,10 +101,6 @@ Result<void> walk(int folder_fd, const std::string& folder, const std::string& p
         const std::optional<std::string> named = entry_name(prefix, name);
         if (!named) return Failure{"the name of " + path + " would lead outside the archive", ZipError::name_outside};
         const std::string& entry = *named;
-        // Distinct names on disk can give one entry name ("a\\b" beside "a/b"): readers would disagree on it.
-        if (!walked_so_far.names.insert(entry).second)
-            return Failure{"the name of " + path + " is archived as " + entry + ", which another entry already is",
-                           ZipError::name_taken};
         if (!is_folder && !S_ISREG(info.st_mode)) {
             // A named pipe would hold its reader at the open; no pipe, socket or device is content of the tree.
             kestovar::host_log::warn("Skipping " + path + ": not a regular file", "zip_utils");
@@ -109,6 +112,7 @@ Result<void> walk(int folder_fd, const std::string& folder, const std::string& p
                                                      identity) != rules.skipped_files.end()) {
                 continue;
             }
+            if (auto claimed = walked_so_far.claim(entry, path); !claimed.ok()) return claimed;
             add({.name = entry,
                  .folder = false,
                  .source = path,
@@ -123,6 +127,7 @@ Result<void> walk(int folder_fd, const std::string& folder, const std::string& p
         const kestovar::helpers::FileDescriptor inner(
             ::openat(folder_fd, found->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!inner.valid()) return walk_failure("cannot list ", path, errno);
+        if (auto claimed = walked_so_far.claim(entry, path); !claimed.ok()) return claimed;
         add({.name = entry, .folder = true, .source = path});
         ancestors.push_back(identity);
         auto walked = walk(inner.get(), path, entry, rules, walked_so_far, add);

@@ -12,9 +12,9 @@
 
 namespace kestovar::zip_utils {
 
-// One archive entry in the order it will be written.
 using helpers::FileIdentity;
 
+// One archive entry in the order it will be written.
 struct PlannedEntry {
     std::string name;  // relative, "/"-separated; folders without the final "/"
     bool folder = false;
