@@ -89,7 +89,13 @@ test("the controls maximise, restore and minimise the window; full screen answer
   await click('[data-control="maximize"]');
   await waitUntil(async () => !(await invoke("plugin:window|is_maximized")));
   await app.waitFor("return document.querySelector('[data-control=maximize] svg').getAttribute('viewBox') === '0 0 10 10'");
-  await click('[data-control="minimize"]');
+  // A real click, as the user's: the driver's own click waits for the page to take it after the window has gone,
+  // which a minimised window may never do.
+  const [x, y] = await app.execute(
+    "const box = document.querySelector('[data-control=minimize]').getBoundingClientRect(); return [box.x + box.width / 2, box.y + box.height / 2].map(Math.round);",
+  );
+  xdotool("mousemove", "--window", windowId(), String(x), String(y));
+  xdotool("click", "1");
   await waitUntil(() => invoke("plugin:window|is_minimized"));
   await invoke("plugin:window|show");
   // Full screen, which no control of the bar uses, answers for the page as well.
