@@ -63,13 +63,8 @@ std::string without_empty_segments(std::string_view name) {
 }
 
 bool steps_back(std::string_view name) {
-    size_t start = 0;
-    while (start <= name.size()) {
-        const size_t end = std::min(name.find('/', start), name.size());
-        if (name.substr(start, end - start) == "..") return true;
-        start = end + 1;
-    }
-    return false;
+    return name == ".." || name.starts_with("../") || name.ends_with("/..") ||
+           name.find("/../") != std::string_view::npos;
 }
 
 }  // namespace kestovar::zip_utils

@@ -5,7 +5,7 @@ import type { KeptArchive } from "@/store/model/types";
 import type { ImportArchive } from "./archive";
 import { ArchiveRefused, MAX_TEXT_BYTES, NestedArchiveRefused, type RefusalReason } from "./archive-limits";
 import { isMacLeftover, lastSegment, resolvedEntryName } from "./entry-names";
-import { checkArchiveLimits, hostOpens, readZipDirectory, readZipEntry, type ByteSource, type ZipDirectory, type ZipEntry } from "./zip-reader";
+import { checkArchiveLimits, hostOpens, onlyTheHostReads, readZipDirectory, readZipEntry, type ByteSource, type ZipDirectory, type ZipEntry } from "./zip-reader";
 
 /** The file at `path` on disk, read through the host's range reads. */
 export async function hostFileSource(path: string): Promise<ByteSource> {
@@ -83,12 +83,6 @@ class SourceArchive implements ImportArchive {
 }
 
 /**
- * Compression methods the host's extraction reads and the page's reader does not (bzip2, LZMA, Zstandard, XZ):
- * a text the analysis parses in one of them would read as missing while the host extracts it.
- */
-const HOST_ONLY_METHODS = new Set([12, 14, 93, 95]);
-
-/**
  * Reads the archive's list of entries from `source` (the file at `path`); rejects with `ArchiveRefused`
  * when it is no archive, its records disagree or overlap, it passes a limit, or a text the analysis would
  * parse is larger than the cap or compressed in a way only the host reads.
@@ -97,7 +91,8 @@ async function readCheckedDirectory(source: ByteSource): Promise<ZipDirectory> {
   const directory = await readZipDirectory(source);
   checkArchiveLimits(directory);
   if (directory.entries.some((entry) => entry.size > MAX_TEXT_BYTES && isParsedText(resolvedEntryName(entry.name)))) throw new ArchiveRefused("text_too_large");
-  if (directory.entries.some((entry) => HOST_ONLY_METHODS.has(entry.method) && isParsedText(resolvedEntryName(entry.name)))) throw new ArchiveRefused("text_method");
+  // Such a text would read as missing here while the host extracts it.
+  if (directory.entries.some((entry) => onlyTheHostReads(entry) && isParsedText(resolvedEntryName(entry.name)))) throw new ArchiveRefused("text_method");
   return directory;
 }
 

@@ -228,13 +228,20 @@ export function checkArchiveLimits(directory: ZipDirectory): void {
   }
 }
 
-/** Methods the host's extraction reads: stored, Deflate, bzip2, LZMA, Zstandard and XZ. */
-const EXTRACTED_METHODS = new Set([0, 8, 12, 14, 93, 95]);
+/** Methods this reader inflates: stored and Deflate. */
+const READ_METHODS = new Set([0, 8]);
+/** Methods only the host's extraction reads: bzip2, LZMA, Zstandard and XZ. */
+const HOST_ONLY_METHODS = new Set([12, 14, 93, 95]);
+
+const isEncrypted = (entry: ZipEntry) => (entry.flags & (FLAG_ENCRYPTED | FLAG_STRONG_ENCRYPTION | FLAG_MASKED_HEADERS)) !== 0;
 
 /** Whether the host's extraction opens the entry at all: it passes over encrypted entries and other methods. */
 export function hostOpens(entry: ZipEntry): boolean {
-  return (entry.flags & (FLAG_ENCRYPTED | FLAG_STRONG_ENCRYPTION | FLAG_MASKED_HEADERS)) === 0 && EXTRACTED_METHODS.has(entry.method);
+  return !isEncrypted(entry) && (READ_METHODS.has(entry.method) || HOST_ONLY_METHODS.has(entry.method));
 }
+
+/** Whether the host extracts the entry in a method this reader cannot inflate. */
+export const onlyTheHostReads = (entry: ZipEntry) => HOST_ONLY_METHODS.has(entry.method);
 
 /** Room read past the directory's name for a local extra field longer than the directory's. */
 const LOCAL_EXTRA_GUESS = 64;
@@ -244,8 +251,8 @@ const LOCAL_EXTRA_GUESS = 64;
  * archive), and its CRC-32 checked. Rejects with a plain error when the entry cannot be read.
  */
 export async function readZipEntry(source: ByteSource, directory: ZipDirectory, entry: ZipEntry): Promise<Uint8Array> {
-  if ((entry.flags & (FLAG_ENCRYPTED | FLAG_STRONG_ENCRYPTION | FLAG_MASKED_HEADERS)) !== 0) throw new Error("The entry is encrypted");
-  if (entry.method !== 0 && entry.method !== 8) throw new Error(`The entry's compression method ${entry.method} is not read here`);
+  if (isEncrypted(entry)) throw new Error("The entry is encrypted");
+  if (!READ_METHODS.has(entry.method)) throw new Error(`The entry's compression method ${entry.method} is not read here`);
   const guess = Math.min(LOCAL_SIZE + entry.storedNameLength + LOCAL_EXTRA_GUESS + entry.compressedSize, directory.fileSize - entry.localHeaderOffset);
   let head = await source.read(entry.localHeaderOffset, Math.max(guess, 0));
   if (head.length < LOCAL_SIZE || u32(head, 0) !== LOCAL_SIGNATURE) throw new Error("The entry's local header is damaged");
