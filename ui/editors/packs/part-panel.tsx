@@ -52,10 +52,10 @@ export function PartPanel({ config, type, setChanged }: PanelProps & { config: P
   const part = project ? shownPack(project, type)?.[config.member] : undefined;
   const header = part?.manifest?.header;
   const reportEdit = () => setChanged?.(true);
-  // eslint-disable-next-line react-hooks/immutability -- the field edits the opened project's manifest in place; the page then saves it
   const manifestFormat = part?.manifest?.format_version;
   const version = useVersionText(
     header?.version,
+    // eslint-disable-next-line react-hooks/immutability -- the field edits the opened project's manifest in place; the page then saves it
     (typed) => {
       if (header && config.takesVersion(header)) header.version = typed;
       reportEdit();
