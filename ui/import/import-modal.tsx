@@ -50,7 +50,7 @@ function ItemRow({ item }: { item: ImportItem }) {
         </TooltipTrigger>
         <TooltipContent>{t("bw.found")}</TooltipContent>
       </Tooltip>
-      <Switch checked={importFlags[item.flag]} disabled={!editable} onCheckedChange={(checked) => setImportFlag("arts", checked)} aria-label={t(item.label)} />
+      <Switch checked={importFlags[item.flag]} disabled={!editable} onCheckedChange={(checked) => void setImportFlag("arts", checked)} aria-label={t(item.label)} />
       {(importing || fileLoaded) && <StatusIcon status={item.status(importStatus)} />}
     </li>
   );
@@ -142,7 +142,7 @@ export function ImportModal({ importType }: { importType: ImportKind }) {
       return;
     }
     closeImportModal();
-    resetImport();
+    await resetImport();
     if (isHomePage(pathname)) router.push("/project/art");
   };
 
@@ -152,7 +152,7 @@ export function ImportModal({ importType }: { importType: ImportKind }) {
     // After a refusal the source is chosen again: there is nothing to import.
     if (state.packFilePath && state.packAnalysis && isImportable(state.packAnalysis)) {
       if (project && !state.acceptedImport) {
-        setImportValue("acceptedImport", true);
+        await setImportValue("acceptedImport", true);
         closeImportModal();
         toast.warning(t("pack.warnings.import.projectFound"), { id: PROJECT_FOUND });
         return;
@@ -169,12 +169,12 @@ export function ImportModal({ importType }: { importType: ImportKind }) {
   const reset = async () => {
     const { createProject, resetImport } = useAppStore.getState();
     await createProject(null);
-    resetImport();
+    await resetImport();
     toast.dismiss();
   };
 
   const close = () => {
-    useAppStore.getState().resetImport();
+    void useAppStore.getState().resetImport();
     closeImportModal();
   };
 
