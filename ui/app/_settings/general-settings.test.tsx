@@ -30,10 +30,10 @@ describe("the General tab", () => {
     const drawn = renders;
     await act(async () => useAppStore.setState({ outputLogs: [{ type: "INFO", message: "a line", date: new Date() }], sessionUUID: "another" }));
     expect(renders).toBe(drawn);
-    const debugBox = () => document.querySelector<HTMLInputElement>('input[aria-label="Toggle Debug Mode"], [aria-label="Toggle Debug Mode"] input');
-    const before = debugBox()?.checked;
+    const debugBox = () => document.querySelector('[role="checkbox"][aria-label="Toggle Debug Mode"]');
+    const before = debugBox()?.getAttribute("aria-checked");
     await act(async () => useAppStore.setState({ debug: !useAppStore.getState().debug }));
     expect(renders).toBeGreaterThan(drawn);
-    expect(debugBox()?.checked).toBe(!before);
+    expect(debugBox()?.getAttribute("aria-checked")).toBe(before === "true" ? "false" : "true");
   });
 });

@@ -21,7 +21,7 @@ function Section({ title, children }: { title: string; children: ReactNode }) {
 function FlagRow({ label, selected, onChange }: { label: string; selected: boolean; onChange: (value: boolean) => void }) {
   return (
     <SettingRow label={label}>
-      <Checkbox aria-label={label} isSelected={selected} onChange={onChange} />
+      <Checkbox aria-label={label} checked={selected} onCheckedChange={(checked) => onChange(checked === true)} />
     </SettingRow>
   );
 }
