@@ -12,6 +12,11 @@ function deepFreeze<T>(value: T): T {
   return value;
 }
 
+/** The members every part starts with before its manifest. */
+function blankPart(): Pick<PackPart, "file" | "filePath" | "defaultLangIndex" | "importType" | "texts"> {
+  return { file: null, filePath: "", defaultLangIndex: 0, importType: "UNKNOWN", texts: [englishText()] };
+}
+
 // The templates are frozen so that a part taken without a copy fails loudly
 // instead of leaking one project's edits into the next.
 export const DEFAULT_SKIN_PACK: SkinPack = deepFreeze({
@@ -33,11 +38,7 @@ export const DEFAULT_SKIN_PACK: SkinPack = deepFreeze({
 function worldTemplate(dynamic: boolean): WorldPack {
   return {
     world: {
-      file: null,
-      filePath: "",
-      defaultLangIndex: 0,
-      importType: "UNKNOWN",
-      texts: [englishText()],
+      ...blankPart(),
       manifest: {
         format_version: 2,
         header: {
@@ -61,11 +62,7 @@ export const DEFAULT_WORLD_PACK: WorldPack = deepFreeze(worldTemplate(false));
 export const DEFAULT_DYNAMIC_WORLD_PACK: WorldPack = deepFreeze(worldTemplate(true));
 
 export const DEFAULT_TEXTURE_PACK: PackPart = deepFreeze({
-  file: null,
-  filePath: "",
-  defaultLangIndex: 0,
-  importType: "UNKNOWN",
-  texts: [englishText()],
+  ...blankPart(),
   manifest: {
     format_version: 2,
     header: {
