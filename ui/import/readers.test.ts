@@ -100,7 +100,7 @@ describe("manifests", () => {
   });
 
   it.each([
-    ["world", extractManifest, "world_template", "[importing] [extrackManifest] → Error importing world pack manifest"],
+    ["world", extractManifest, "world_template", "[importing] [extractManifest] → Error importing world pack manifest"],
     ["behaviour pack", extractBehaviorManifest, "data", "[importing] [extractBehaviorManifest] → Error importing behavior pack manifest"],
     ["resource pack", extractResourceManifest, "resources", "[importing] [extractResourceManifest] → Error importing resource pack manifest"],
   ] as const)("a %s manifest that is not JSON gives the default one, logged", async (_name, reader, moduleType, line) => {

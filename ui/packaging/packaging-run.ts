@@ -31,7 +31,7 @@ export interface PackagingSlice extends PackagingRun {
   getOutputFolder: (runName: string) => Promise<string | undefined>;
   finishPackaging: (archivePath: string) => Promise<PackResult>;
   clearOutFolders: () => Promise<boolean>;
-  fixProjectMetadata: () => void;
+  fixProjectMetadata: () => Promise<void>;
 }
 
 // The slice's members are members of the application store.
@@ -129,7 +129,7 @@ export function createPackagingRun(set: AppSet<PackagingNeeds>, get: AppGet<Pack
     if (!archivePath) return;
     try {
       addInfo("[create] [handlePackaging] → Fix Project Metadata [START]");
-      get().fixProjectMetadata();
+      await get().fixProjectMetadata();
       addInfo("[create] [handlePackaging] → Fix Project Metadata [END]");
       set({ passedForPackaging: true });
       run = await startRun(forced);

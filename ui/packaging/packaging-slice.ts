@@ -66,5 +66,5 @@ export const createPackagingSlice: SliceCreator<PackagingSlice, PackagingNeeds> 
     return true;
   },
 
-  fixProjectMetadata: () => fixProjectMetadata(get().project, get()),
+  fixProjectMetadata: async () => fixProjectMetadata(get().project, get()),
 });
