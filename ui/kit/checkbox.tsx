@@ -20,7 +20,7 @@ export const Checkbox = forwardRef<HTMLLabelElement, CheckboxProps>(({ children,
             (isSelected || isIndeterminate) && "bg-raspberry text-white",
             isInvalid && "border-destructive",
             isInvalid && isSelected && "bg-destructive",
-            isFocusVisible && "ring-2 ring-ring ring-offset-2",
+            isFocusVisible && "focus-ring",
             isDisabled && "opacity-50",
           )}
         >

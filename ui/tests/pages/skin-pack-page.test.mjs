@@ -282,7 +282,12 @@ describe("the skin list", () => {
       const before = choosers;
       await rows().nth(1).click();
       await page.waitForFunction(() => window.harness.store.getState().skin.name === "Blue Mage");
-      assert.equal(await rows().nth(1).evaluate((row) => row === document.activeElement), true);
+      assert.equal(
+        await rows()
+          .nth(1)
+          .evaluate((row) => row === document.activeElement),
+        true,
+      );
       await page.keyboard.press("Enter");
       const rename = rows().nth(1).locator("input");
       await rename.waitFor();
@@ -295,7 +300,12 @@ describe("the skin list", () => {
       assert.deepEqual(await skins(), ["Red Knight", "Blue Mage", "Green Elf"]);
       assert.deepEqual(await translations(), Array(3).fill(["Red_Knight=Red Knight", "Blue_Mage=Blue Mage", "Green_Elf=Green Elf"]));
       assert.equal(await page.locator("#skinName").inputValue(), "Blue Mage");
-      assert.equal(await rows().nth(1).evaluate((row) => row === document.activeElement), true);
+      assert.equal(
+        await rows()
+          .nth(1)
+          .evaluate((row) => row === document.activeElement),
+        true,
+      );
       assert.equal(choosers, before);
     } finally {
       page.off("filechooser", countChooser);
