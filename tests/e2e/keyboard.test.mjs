@@ -24,27 +24,48 @@ for (const language of ["es", "fr"]) {
     const dataHome = freshDataHome();
     const appData = path.join(dataHome, "KestovarByVeltrane");
     mkdirSync(appData, { recursive: true });
-    writeFileSync(path.join(appData, "settings.json"), JSON.stringify({ language }));
+    writeFileSync(
+      path.join(appData, "settings.json"),
+      JSON.stringify({ language }),
+    );
     const app = await launchApp({ dataHome });
     try {
-      await app.waitFor("return document.querySelectorAll('[data-tile]').length === 6 && document.fonts.status === 'loaded'", 20000);
+      await app.waitFor(
+        "return document.querySelectorAll('[data-tile]').length === 6 && document.fonts.status === 'loaded'",
+        20000,
+      );
       xdotool("windowactivate", "--sync", windowId());
-      assert.deepEqual(await app.execute("return [window.innerWidth, window.innerHeight]"), [1280, 800]);
-      const unnamedControls = await app.execute("return [...document.querySelectorAll('[data-control]')].filter((control) => !control.getAttribute('aria-label')).length");
+      assert.deepEqual(
+        await app.execute("return [window.innerWidth, window.innerHeight]"),
+        [1280, 800],
+      );
+      const unnamedControls = await app.execute(
+        "return [...document.querySelectorAll('[data-control]')].filter((control) => !control.getAttribute('aria-label')).length",
+      );
       assert.equal(unnamedControls, 0);
       await saveScreenshot(app, `keyboard-${language}-home`);
 
       xdotool("key", "ctrl+comma");
-      await app.waitFor("return Boolean(document.querySelector('[role=dialog] [role=tabpanel]'))", 20000);
+      await app.waitFor(
+        "return Boolean(document.querySelector('[role=dialog] [role=tabpanel]'))",
+        20000,
+      );
       await saveScreenshot(app, `keyboard-${language}-settings`);
       const lost = [];
       let autoImportReached = false;
       for (let press = 0; press < 16; press++) {
         xdotool("key", "Tab");
-        await app.waitFor("return new Promise((painted) => requestAnimationFrame(() => requestAnimationFrame(() => painted(true))))");
+        await app.waitFor(
+          "return new Promise((painted) => requestAnimationFrame(() => requestAnimationFrame(() => painted(true))))",
+        );
         const control = await app.execute(FOCUSED);
         if (!control.inSight || !control.ring) lost.push(control);
-        if (control.name === (language === "es" ? "Importar archivos automáticamente" : "Importer les fichiers automatiquement")) {
+        if (
+          control.name ===
+          (language === "es"
+            ? "Importar archivos automáticamente"
+            : "Importer les fichiers automatiquement")
+        ) {
           autoImportReached = true;
           await saveScreenshot(app, `keyboard-${language}-settings-focus-ring`);
         }
@@ -52,16 +73,28 @@ for (const language of ["es", "fr"]) {
       assert.deepEqual(lost, []);
       assert.ok(autoImportReached, "Tab never reached the last setting");
       xdotool("key", "Escape");
-      await app.waitFor("return document.querySelectorAll('[role=dialog]').length === 0");
+      await app.waitFor(
+        "return document.querySelectorAll('[role=dialog]').length === 0",
+      );
 
       await click(app, '[data-tile="skin"] button');
-      await app.waitFor("return document.querySelector('[data-tile=\"skin\"]')?.dataset.active === 'true'");
+      await app.waitFor(
+        "return document.querySelector('[data-tile=\"skin\"]')?.dataset.active === 'true'",
+      );
       await saveScreenshot(app, `keyboard-${language}-home-chosen`);
       await click(app, "button.min-w-32");
       await app.waitFor("return location.pathname === '/project/art/'", 20000);
-      assert.equal(await app.execute("return document.querySelectorAll('[data-testid=project-frame] button[aria-label]').length >= 2"), true);
+      assert.equal(
+        await app.execute(
+          "return document.querySelectorAll('[data-testid=project-frame] button[aria-label]').length >= 2",
+        ),
+        true,
+      );
       await app.execute("window.next.router.push('/project/skin-pack/')");
-      await app.waitFor("return Boolean(document.querySelector('[data-testid=skin-pack-page] canvas'))", 20000);
+      await app.waitFor(
+        "return Boolean(document.querySelector('[data-testid=skin-pack-page] canvas'))",
+        20000,
+      );
       await saveScreenshot(app, `keyboard-${language}-skin-page`);
     } finally {
       await app.close();

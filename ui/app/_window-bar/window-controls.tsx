@@ -107,13 +107,13 @@ function ControlButtons({ platform }: { platform: "windows" | "gnome" }) {
     const close = `${button} hover:bg-[#c42b1c] active:bg-[#c42b1c]/90`;
     return (
       <div className="flex h-10 opacity-[0.8956]">
-        <button type="button" data-control="minimize" aria-label={names.minimize} className={plain} onClick={() => void minimizeWindow()}>
+        <button type="button" data-control="minimize" className={plain} aria-label={names.minimize} onClick={() => void minimizeWindow()}>
           <Glyph kind="minimize" size={10} />
         </button>
-        <button type="button" data-control="maximize" aria-label={names.middle} className={plain} onClick={() => void maximizeWindow()}>
+        <button type="button" data-control="maximize" className={plain} aria-label={names.middle} onClick={() => void maximizeWindow()}>
           <Glyph kind={middle} size={10} />
         </button>
-        <button type="button" data-control="close" aria-label={names.close} className={close} onClick={() => void closeWindow()}>
+        <button type="button" data-control="close" className={close} aria-label={names.close} onClick={() => void closeWindow()}>
           <Glyph kind="close" size={10} />
         </button>
       </div>
@@ -123,13 +123,13 @@ function ControlButtons({ platform }: { platform: "windows" | "gnome" }) {
     "flex h-6 w-6 cursor-default items-center justify-center rounded-full bg-[#dadada] text-[#3d3d3d] hover:bg-[#d1d1d1] active:bg-[#bfbfbf] dark:bg-[#373737] dark:text-white dark:hover:bg-[#424242] dark:active:bg-[#565656]";
   return (
     <div className="mr-2.5 flex items-center gap-[13px]">
-      <button type="button" data-control="minimize" aria-label={names.minimize} className={round} onClick={() => void minimizeWindow()}>
+      <button type="button" data-control="minimize" className={round} aria-label={names.minimize} onClick={() => void minimizeWindow()}>
         <Glyph kind="minimize" size={9} />
       </button>
-      <button type="button" data-control="maximize" aria-label={names.middle} className={round} onClick={() => void maximizeWindow()}>
+      <button type="button" data-control="maximize" className={round} aria-label={names.middle} onClick={() => void maximizeWindow()}>
         <Glyph kind={middle} size={isWindowMaximized ? 9 : 8} />
       </button>
-      <button type="button" data-control="close" aria-label={names.close} className={round} onClick={() => void closeWindow()}>
+      <button type="button" data-control="close" className={round} aria-label={names.close} onClick={() => void closeWindow()}>
         <Glyph kind="close" size={8} />
       </button>
     </div>

@@ -108,7 +108,7 @@ describe("the keyboard", () => {
     }
   });
 
-  test("every button has a name: the tiles, the window controls, the step arrows, each dialog's close button", async () => {
+  test("every button has a name: the tiles, the step arrows, each dialog's close button", async () => {
     const page = await app();
     try {
       const unnamed = [];
