@@ -42,7 +42,10 @@ function focusedControl() {
     const style = getComputedStyle(element);
     return style.outlineStyle !== "none" && parseFloat(style.outlineWidth) >= 2 && style.outlineColor !== "rgba(0, 0, 0, 0)";
   });
-  return { name: (focused.getAttribute("aria-label") || shown.textContent || focused.tagName).trim().slice(0, 40), inSight, ringed };
+  // Nothing fixed over it, such as the step bar at the foot of a project step.
+  const atCentre = document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2);
+  const uncovered = atCentre !== null && (shown.contains(atCentre) || atCentre.contains(shown));
+  return { name: (focused.getAttribute("aria-label") || shown.textContent || focused.tagName).trim().slice(0, 40), inSight, ringed, uncovered };
 }
 
 /** Buttons, and controls in the role of one, that give assistive technology no name. */
@@ -86,7 +89,7 @@ describe("the keyboard", () => {
     }
   });
 
-  test("Tab on the home page and through a project step rings every control, the step arrows too", async () => {
+  test("Tab on the home page and through a project step rings every control, the step arrows too, none under the step bar", async () => {
     const page = await app();
     try {
       const unringed = [];
@@ -94,7 +97,7 @@ describe("the keyboard", () => {
         for (let press = 0; press < 25; press++) {
           await page.keyboard.press("Tab");
           const control = await page.evaluate(focusedControl);
-          if (control && !control.ringed) unringed.push(control.name);
+          if (control && (!control.ringed || !control.uncovered)) unringed.push(control);
         }
       };
       await walk();
