@@ -12,7 +12,6 @@ export const Checkbox = forwardRef<ElementRef<typeof CheckboxPrimitive.Root>, Ch
     ref={ref}
     className={cn(
       "group flex h-10 w-10 shrink-0 items-center justify-center border-[6px] border-nearly-black ring-offset-background transition-colors",
-      "focus-visible:outline-none focus-visible:ring-2 focus-visible:ring-ring focus-visible:ring-offset-2",
       "data-[state=checked]:bg-raspberry data-[state=checked]:text-white data-[state=indeterminate]:bg-raspberry data-[state=indeterminate]:text-white",
       "aria-[invalid=true]:border-destructive aria-[invalid=true]:data-[state=checked]:bg-destructive",
       "disabled:cursor-not-allowed disabled:opacity-50",

@@ -5,6 +5,7 @@ import { ErrorHandler } from "../_errors/error-handler";
 import { ModalProvider } from "../_modals";
 import { StartupGate } from "../_startup/startup-gate";
 import WindowBar from "../_window-bar/window-bar";
+import { FocusInView } from "./focus-in-view";
 import { NextTheme } from "./next-theme";
 import { Toaster } from "./toaster";
 
@@ -23,6 +24,7 @@ export function AppProviders({ children }: { children: ReactNode }) {
               <StartupGate>{children}</StartupGate>
             </ErrorHandler>
             <Toaster duration={3000} />
+            <FocusInView />
           </StepsProvider>
         </TipsProvider>
       </ModalProvider>
