@@ -301,8 +301,8 @@ TEST_F(Extraction, OpeningAnEntryTellsWhyItCannotBeRead) {
     greedy.size = 128 << 20;
     greedy.data += std::string(300 << 10, '\0');
     const std::pair<RawEntry, ZipError> cases[] = {
-        {encrypted, ZipError::unreadable_entry},
-        {unknown_method, ZipError::unreadable_entry},
+        {encrypted, ZipError::encrypted},
+        {unknown_method, ZipError::unknown_method},
         {greedy, ZipError::over_memory_limit},
     };
     for (const auto& [entry, code] : cases) {
@@ -312,4 +312,23 @@ TEST_F(Extraction, OpeningAnEntryTellsWhyItCannotBeRead) {
         ASSERT_FALSE(opened.ok()) << entry.name;
         EXPECT_EQ(opened.code(), code) << entry.name << ": " << opened.error();
     }
+}
+
+TEST_F(Extraction, TheEntriesLeftOutForTheirNamesOrTheDecodersMemoryAreNamed) {
+    using kestovar::zip_utils::LeftOutReason;
+    const std::string content = sample_content(5000, 5);
+    const std::string long_part = "textures/" + std::string(256, 'n') + ".png";
+    write_raw_zip(archive(), {stored_entry(long_part, "long"), stored_entry(std::string("a\0b.txt", 7), "nul"),
+                              xz_entry_with_huge_dictionary("huge.xz", content),
+                              stored_entry("textures/" + std::string(251, 'k') + ".png", "fits"),
+                              stored_entry("fine.txt", "fine")});
+    std::vector<kestovar::zip_utils::LeftOutEntry> left_out;
+    ASSERT_TRUE(open_and_extract(archive(), target(), {}, errors_, &left_out).ok());
+    EXPECT_EQ(listing(target()),
+              (std::set<std::string>{"fine.txt", "textures/", "textures/" + std::string(251, 'k') + ".png"}));
+    std::vector<std::pair<std::string, LeftOutReason>> named;
+    for (const auto& entry : left_out) named.emplace_back(entry.name, entry.reason);
+    EXPECT_EQ(named, (std::vector<std::pair<std::string, LeftOutReason>>{{long_part, LeftOutReason::name_too_long},
+                                                                         {"a\\x00b.txt", LeftOutReason::nul},
+                                                                         {"huge.xz", LeftOutReason::memory_limit}}));
 }
