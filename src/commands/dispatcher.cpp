@@ -109,7 +109,9 @@ Result<void> extract_archive(const std::filesystem::path& file_path, const std::
     return extracted;
 }
 
-nlohmann::json answer_of(const Result<void>& done) { return done.ok() ? nlohmann::json(true) : failure_answer(done.failure()); }
+nlohmann::json answer_of(const Result<void>& done) {
+    return done.ok() ? nlohmann::json(true) : failure_answer(done.failure());
+}
 
 CommandHandler decompress_command(std::string name, bool addon, PathCheck path_allowed) {
     return with_arguments(

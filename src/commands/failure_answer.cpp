@@ -95,7 +95,8 @@ nlohmann::json failure_answer(const Failure& failure) {
     auto values = nlohmann::json::object();
     for (const auto& [key, value] : failure.values) values[key] = value;
     // Other errors keep the system's own text, so that the page can show something.
-    if (reason_name(failure.code) == "io_error" && !values.contains("detail")) values["detail"] = failure.code.message();
+    if (reason_name(failure.code) == "io_error" && !values.contains("detail"))
+        values["detail"] = failure.code.message();
     return {{"reason", reason_name(failure.code)}, {"values", std::move(values)}};
 }
 

@@ -352,7 +352,8 @@ Result<std::unique_ptr<EntryReader>> open_entry(int fd, const CentralDirectory& 
     if ((entry.flags & (flag_encrypted | flag_strong_encryption | flag_masked_headers)) != 0)
         return Failure{"it is encrypted", ZipError::encrypted};
     if (!is_readable_method(entry.method))
-        return Failure{"its compression method " + std::to_string(entry.method) + " is not read", ZipError::unknown_method};
+        return Failure{"its compression method " + std::to_string(entry.method) + " is not read",
+                       ZipError::unknown_method};
     const auto damaged_header = [] { return corrupt("its local header is damaged"); };
     // One read for the local header and, as far as the directory's name and extra
     // lengths let us guess, the start of the data (all of it for a small entry).

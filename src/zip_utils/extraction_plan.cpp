@@ -69,7 +69,8 @@ EntryWork plan_entry(const ArchiveEntry& entry, const app::copy_utils::RewriteRu
     }
     // A longer name part cannot be created on any common file system.
     const auto& parts = path->components;
-    if (const auto part = std::find_if(parts.begin(), parts.end(), [](const std::string& c) { return c.size() > NAME_MAX; });
+    if (const auto part =
+            std::find_if(parts.begin(), parts.end(), [](const std::string& c) { return c.size() > NAME_MAX; });
         part != parts.end()) {
         report += "Skipping entry " + printable_name(work.name) + ": a part of its name is " +
                   std::to_string(part->size()) + " bytes long, more than the system allows (" +

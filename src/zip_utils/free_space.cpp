@@ -44,9 +44,9 @@ Result<void> check_free_space(const fs::path& target, const SpaceNeed& need) {
     if (blocks > free_blocks || margin > free_blocks - blocks) {
         const std::string needed = format_mebibytes((blocks + margin) * block);
         const std::string free = format_mebibytes(free_blocks * block);
-        return Failure{"it needs about " + needed + " and the file system of " + target.string() + " has " + free +
-                           " free",
-                       ZipError::would_not_fit}
+        return Failure{
+            "it needs about " + needed + " and the file system of " + target.string() + " has " + free + " free",
+            ZipError::would_not_fit}
             .naming("needed", needed)
             .naming("free", free);
     }

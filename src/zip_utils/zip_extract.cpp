@@ -54,8 +54,7 @@ std::string stop_text(const std::string& name, const Failure& failure) {
 // A file that cannot be created because another entry holds its place is passed over; any other reason (no space,
 // no permission) would fail every entry after it.
 bool passes_over(const std::error_code& error) {
-    return error == std::errc::not_a_directory || error == std::errc::is_a_directory ||
-           error == std::errc::file_exists;
+    return error == std::errc::not_a_directory || error == std::errc::is_a_directory || error == std::errc::file_exists;
 }
 
 // Streams the entry into its file. An entry that needs more memory than allowed leaves no
@@ -117,8 +116,8 @@ std::optional<Failure> extract_entry(int fd, const CentralDirectory& directory, 
         // Entries a limit or an unknown method refuses are left out and told; a damaged or encrypted one stops it all.
         if (opened.code() == ZipError::over_memory_limit || opened.code() == ZipError::unknown_method) {
             report += "Skipping entry " + printable_name(work.name) + ": " + opened.error() + "\n";
-            work.left_out = opened.code() == ZipError::unknown_method ? LeftOutReason::unknown_method
-                                                                       : LeftOutReason::memory_limit;
+            work.left_out =
+                opened.code() == ZipError::unknown_method ? LeftOutReason::unknown_method : LeftOutReason::memory_limit;
             return std::nullopt;
         }
         return std::move(opened).failure();
@@ -179,7 +178,9 @@ Failure extraction_failure(std::string line, std::error_code code) {
 }
 
 Failure refused(const fs::path& archive, const Failure& why) {
-    return extraction_failure("Not extracting " + archive.string() + ": " + why.text, why.code);
+    Failure failure = extraction_failure("Not extracting " + archive.string() + ": " + why.text, why.code);
+    failure.values = why.values;
+    return failure;
 }
 
 unsigned extraction_threads(const std::vector<EntryWork>& works) {

@@ -24,7 +24,7 @@ const FR = dictionary("fr");
 const fill = (text, values) => Object.entries(values).reduce((found, [key, value]) => found.split(`{{${key}}}`).join(value), text);
 /** The message followed by the reason, as the page joins them. */
 const withReason = (words, message, reason, values = {}) =>
-  fill(words.hostReason.withReason, { message: message.replace(/\.$/, ""), reason: fill(words.hostReason[reason], values) });
+  fill(words.bw.hostReason.withReason, { message: message.replace(/\.$/, ""), reason: fill(words.bw.hostReason[reason], values) });
 
 /** Mounts a tmpfs of these options at `folder`; answers why not when it cannot, null once mounted. */
 function mountTmpfs(folder, options) {

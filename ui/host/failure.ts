@@ -1,5 +1,5 @@
 // Why one of the host's file commands failed. The commands answer true when done, and in its place this shape:
-// a reason the dictionaries name under "hostReason" ("no_space", "damaged_entry", ...) and the values its text
+// a reason the dictionaries name under "bw.hostReason" ("no_space", "damaged_entry", ...) and the values its text
 // names (the entry at fault, the sizes), each a text.
 
 export interface HostFailure {

@@ -345,7 +345,8 @@ TEST_F(Dispatcher, FailedExtractionsAnswerTheirReasonAndTellWhyOnStandardError) 
     const Case cases[] = {
         // What cannot be opened is told by the answer alone.
         {root_ / "missing.zip", "", {{"reason", "not_found"}, {"values", json::object()}}},
-        {root_ / "text.zip", "Not extracting " + (root_ / "text.zip").string() + ": it is not a ZIP archive\n",
+        {root_ / "text.zip",
+         "Not extracting " + (root_ / "text.zip").string() + ": it is not a ZIP archive\n",
          {{"reason", "not_an_archive"}, {"values", json::object()}}},
         {stopped,
          "Error copying file " + (root_ / "out/liar.txt").string() +
@@ -597,8 +598,8 @@ TEST_F(Dispatcher, AFullOrReadOnlyDiskIsTheReasonOfTheFailure) {
                    {"deleteFile", false}});
     (void)testing::internal::GetCapturedStdout();
     (void)testing::internal::GetCapturedStderr();
-    EXPECT_EQ(result->value.at("reason"), "would_not_fit");
-    EXPECT_EQ(result->value.at("values").at("needed"), "4.1 MiB");
-    EXPECT_EQ(result->value.at("values").at("free"), "1.0 MiB");
+    ASSERT_EQ(result->value.at("reason"), "would_not_fit") << result->value.dump();
+    EXPECT_EQ(result->value.at("values").at("needed"), "4.1 MiB") << result->value.dump();
+    EXPECT_EQ(result->value.at("values").at("free"), "1.0 MiB") << result->value.dump();
     EXPECT_TRUE(fs::is_empty(root_ / "full"));
 }

@@ -87,13 +87,14 @@ TEST_F(Extraction, ADeflateStreamReadInPiecesIsDecodedAsOneStream) {
     EXPECT_TRUE(written == content);
 }
 
-TEST_F(Extraction, AnEntryShorterThanDeclaredKeepsItsBytesAndIsReported) {
+TEST_F(Extraction, AnEntryShorterThanDeclaredIsDamagedAndLeavesNothing) {
     RawEntry short_entry = deflate_entry("short.bin", "only this");
     short_entry.size = 1000;
     write_raw_zip(archive(), {short_entry});
-    ASSERT_TRUE(extract());
-    EXPECT_EQ(read_file(target() / "short.bin"), "only this");
-    EXPECT_EQ(errors_.str(), copy_error(target() / "short.bin", "Premature end of file"));
+    ASSERT_FALSE(extract());
+    EXPECT_EQ(failure_->code, kestovar::zip_utils::ZipError::damaged_entry);
+    EXPECT_FALSE(fs::exists(target()));
+    EXPECT_EQ(errors_.str(), copy_error(target() / "short.bin", "Premature end of file; the file was removed"));
 }
 
 TEST_F(Extraction, AnArchiveLargerThanTheFreeSpaceIsRefusedWritingNothing) {

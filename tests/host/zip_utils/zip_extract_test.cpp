@@ -311,12 +311,7 @@ TEST_F(Extraction, ManyEntriesExtractWithTheirMessagesInArchiveOrder) {
                 "Skipping entry ../escape" + std::to_string(i) + ": its name leads outside the target folder\n";
             continue;
         }
-        RawEntry entry = i % 2 == 0 ? deflate_entry(name, sample_content(3000 + i, i)) : stored_entry(name, name);
-        if (i % 101 == 0) {
-            entry.crc ^= 1;
-            expected_errors += "Error copying file " + (target() / name).string() + ": CRC error\n";
-        }
-        entries.push_back(entry);
+        entries.push_back(i % 2 == 0 ? deflate_entry(name, sample_content(3000 + i, i)) : stored_entry(name, name));
     }
     write_raw_zip(archive(), entries);
     ASSERT_TRUE(extract());
@@ -327,6 +322,15 @@ TEST_F(Extraction, ManyEntriesExtractWithTheirMessagesInArchiveOrder) {
         ASSERT_EQ(read_file(target() / name), name);
     }
     EXPECT_EQ(read_file(target() / "d2/e2/f2"), sample_content(3002, 2));
+
+    // Damaged entries met by several workers: the first in the archive's order is named, and nothing stays.
+    fs::remove_all(target());
+    entries[505].crc ^= 1;
+    entries[101].crc ^= 1;
+    write_raw_zip(archive(), entries);
+    ASSERT_FALSE(extract());
+    EXPECT_EQ(failure_->values.at("entry"), entries[101].name);
+    EXPECT_FALSE(fs::exists(target()));
 }
 
 TEST_F(Extraction, EntriesThatMeetOnDiskAreWrittenInArchiveOrder) {

@@ -39,7 +39,11 @@ describe("an import the host refuses", () => {
       "Error while unzipping File: it needs about 81.6 MiB and the disk has 47.9 MiB free.",
     ],
     ["a full disk while it writes", { reason: "no_space", values: { entry: "a.png" } }, "Error while unzipping File: there is no space left on the disk."],
-    ["an encrypted entry", { reason: "encrypted", values: { entry: "manifest.json" } }, "Error while unzipping File: the archive is password-protected (“manifest.json” is encrypted)."],
+    [
+      "an encrypted entry",
+      { reason: "encrypted", values: { entry: "manifest.json" } },
+      "Error while unzipping File: the archive is password-protected (“manifest.json” is encrypted).",
+    ],
     ["a refusal of the page reader's kind", { reason: "overlapping_entries", values: {} }, "Error while unzipping File: two of its entries share the same bytes."],
     ["a reason no dictionary names", { reason: "something_new", values: {} }, "Error while unzipping File"],
   ])("tells why for %s and keeps no project", async (_name, failure, message) => {
@@ -81,7 +85,10 @@ describe("a password-protected archive", () => {
     bridge.fs.writeFile(`${FAKE_DOWNLOADS}/Secret.mcpack`, rawZip([stored("manifest.json", manifest("resources")), sealed]));
     bridge.dialogAnswers.open = `${FAKE_DOWNLOADS}/Secret.mcpack`;
     expect(await store.getState().openFileOrFolder("NORMAL", false)).toBe(false);
-    const shown = toast.getToasts().filter((t) => t.id === "import-source-error" && "title" in t).map((t) => ("title" in t ? t.title : null));
+    const shown = toast
+      .getToasts()
+      .filter((t) => t.id === "import-source-error" && "title" in t)
+      .map((t) => ("title" in t ? t.title : null));
     expect(shown).toEqual(["The archive cannot be imported: it is password-protected."]);
   });
 });

@@ -76,7 +76,16 @@ export async function clonePackFolder(project: Project, kind: ImportKind): Promi
 }
 
 /** The reasons the host names, each with its text in the dictionaries. */
-const LEFT_OUT_REASONS: readonly string[] = ["nul", "control_characters", "leads_outside", "path_too_long", "link", "name_too_long", "memory_limit", "unknown_method"] satisfies LeftOutReason[];
+const LEFT_OUT_REASONS: readonly string[] = [
+  "nul",
+  "control_characters",
+  "leads_outside",
+  "path_too_long",
+  "link",
+  "name_too_long",
+  "memory_limit",
+  "unknown_method",
+] satisfies LeftOutReason[];
 
 export interface Extraction {
   extracted: boolean;
