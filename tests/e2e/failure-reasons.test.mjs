@@ -157,6 +157,30 @@ async function packagingRefused(t, app, words, reason, options, screenshot) {
   }
 }
 
+describe("what the analysis or the warning tells", () => {
+  const importer = importWindow("failure-reasons-told");
+
+  test("a password-protected archive is told as such, not as one holding no pack", async () => {
+    const source = path.join(importer.sources, "Secret.mcpack");
+    writeFileSync(source, rawZip([TEXTS[0], { ...TEXTS[1], flags: 1 }]));
+    await importer.chooseSource(source, false);
+    await waitForText(importer.app, fill(EN.pack.errors.import.archiveRefused, { reason: EN.pack.errors.import.refusal.encrypted }));
+    await saveScreenshot(importer.app, "import-encrypted-en");
+  });
+
+  test("an entry whose name part is longer than 255 bytes is named in the warning", async () => {
+    const source = path.join(importer.sources, "Long.mcpack");
+    const long = `textures/${"n".repeat(256)}.png`;
+    writeFileSync(source, rawZip([...TEXTS, stored(long, "x"), stored("textures/fine.png", "x")]));
+    const { folder } = await importer.importSource(source, false);
+    const entry = fill(EN.pack.warnings.import.leftOutEntry, { reason: EN.pack.warnings.import.leftOutReason.name_too_long, name: "@" }).split("@");
+    await waitForText(importer.app, entry[1]);
+    assert.match(await importer.app.execute("return document.body.textContent"), /Imported, but one entry was not: “textures\/n+…n+\.png” \(a part of its name is longer than 255 bytes\)\./);
+    await saveScreenshot(importer.app, "import-name-too-long-en");
+    assert.ok(filesBelow(path.join(folder, "out")).some((file) => file.endsWith("fine.png")));
+  });
+});
+
 describe("packaging onto a disk that cannot take it", () => {
   let app;
   before(async () => {
@@ -183,18 +207,21 @@ describe("in French", () => {
   test("packaging onto a full disk says so", (t) => packagingRefused(t, app, FR, "no_space", "size=1m", "package-no-space-fr"));
 
   test("a damaged entry is named", async () => {
-    const source = path.join(app.dataHome, "Abîmé.mcpack");
+    const source = path.join(app.dataHome, "Damaged.mcpack");
     writeFileSync(source, DAMAGED[0][1]());
-    const press = (text, scope) =>
-      app.waitFor(`const b = [...document.querySelectorAll(${JSON.stringify(scope)})].find((b) => b.textContent.trim() === ${JSON.stringify(text)} && !b.disabled); b?.click(); return Boolean(b);`, 30000);
+    const press = (text, inDialog) =>
+      app.waitFor(
+        `const b = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === ${JSON.stringify(text)} && !b.disabled && Boolean(b.closest("[role=dialog]")) === ${inDialog}); b?.click(); return Boolean(b);`,
+        30000,
+      );
     await app.execute("window.__beforeReload = true; location.assign('/')");
     await app.waitFor("return !window.__beforeReload && document.readyState === 'complete'", 30000);
-    await press(FR.home.importPackage, "main button");
-    await waitForText(app, FR.import.modalImportMainTitle);
-    await press(FR.import.openFile, "[role=dialog] button");
+    await press(FR.home.importPackage, false);
+    await waitForText(app, FR.pack.import.modalImportMainTitle);
+    await press(FR.pack.import.openFile, true);
     await pickSourceInChooser("Open File", source);
-    await waitForText(app, FR.import.analysisResults, 60000);
-    await press(FR.import.importAction, "[role=dialog] button");
+    await waitForText(app, FR.pack.import.analysisResults, 60000);
+    await press(FR.pack.import.importAction, true);
     await waitForText(app, withReason(FR, FR.bw.unzippingFileError, "damaged_entry", { entry: "textures/stone.png" }), 60000);
     await saveScreenshot(app, "import-damaged-fr");
   });
