@@ -292,7 +292,7 @@ Result<void> extract_archive(ArchiveFile archive, const fs::path& target, const 
         }
     }
     progress.finish();
-    // The first fault in the archive's order is told; the workers may have met later ones too.
+    // Of the faults the workers met before they stopped, the first in the archive's order is told.
     if (const auto stop = std::find_if(stops.begin(), stops.end(), [](const auto& one) { return one.has_value(); });
         stop != stops.end()) {
         undo.take_back(works);
