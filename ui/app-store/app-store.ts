@@ -47,7 +47,7 @@ const importSlice = {
 
 const packagingSlice = {
   load: () => import("@/packaging/packaging-slice").then((slice) => slice.createPackagingSlice),
-  fields: { packagingRunning: false },
+  fields: { packagingRunning: false, packagedUnfinished: false },
   actions: {
     packageProject: true,
     handlePackaging: true,

@@ -15,6 +15,7 @@ export type { PackagingSlice } from "./packaging-run";
 export const createPackagingSlice: SliceCreator<PackagingSlice, PackagingNeeds> = (set, get) => ({
   ...createPackagingRun(set, get, getUUIDs),
   packagingRunning: false,
+  packagedUnfinished: false,
 
   getOutputFolder: async (runName) => {
     if (!get().project) return undefined;
