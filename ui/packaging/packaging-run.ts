@@ -2,7 +2,7 @@
 // in the order of the pack type, the art export and the archive.
 import { toast } from "sonner";
 import type { ArtSlice } from "@/art/slice/art-slice";
-import type { I18nSlice } from "@/i18n";
+import { withHostReason, type I18nSlice } from "@/i18n";
 import { PackType, type Art, type Project } from "@/store/model";
 import type { AppGet, AppSet, ProjectSlice, SessionSlice, SettingsSlice } from "@/store/slice-types";
 import { packageAddonPack } from "./addon-writer";
@@ -183,7 +183,7 @@ export function createPackagingRun(set: AppSet<PackagingNeeds>, get: AppGet<Pack
     addInfo("[packaging] [packagePack] → Finishing Packaging [END]");
     addInfo(`[INFO] [packaging] [packagePack] → Finished Packaging ${packType} with Response: `, finished);
     if (!finished.success) {
-      errorToast(t, t("pack.errors.packaging.archiveNotWritten"), "packaging-archive-error");
+      errorToast(t, withHostReason(t, t("pack.errors.packaging.archiveNotWritten"), finished.failure ?? null), "packaging-archive-error");
       return;
     }
     const unfinished = Boolean(current && current.problems.length > 0);

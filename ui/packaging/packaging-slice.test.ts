@@ -56,10 +56,14 @@ describe("finishPackaging", () => {
     expect(bridge.commands()).toContain("bring_to_front");
   });
 
-  it("marks the error and forgets the archive when the host could not write it", async () => {
+  it.each<[string, unknown, unknown]>([
+    ["without a reason", false, { reason: "unknown", values: {} }],
+    ["for a full disk", { reason: "no_space", values: {} }, { reason: "no_space", values: {} }],
+    ["for a damaged entry", { reason: "damaged_entry", values: { entry: "db/CURRENT", other: 3 } }, { reason: "damaged_entry", values: { entry: "db/CURRENT" } }],
+  ])("marks the error and forgets the archive when the host could not write it, %s", async (_name, answer, failure) => {
     store.setState({ project: project(), outputZipFile: "/old.zip" });
-    bridge.handle("package_pack", () => false);
-    expect(await store.getState().finishPackaging("/a.zip")).toEqual({ success: false, message: "bw.unknownError" });
+    bridge.handle("package_pack", () => answer);
+    expect(await store.getState().finishPackaging("/a.zip")).toEqual({ success: false, message: "pack.errors.packaging.archiveNotWritten", failure });
     expect(store.getState()).toMatchObject({ packagingError: true, outputZipFile: undefined });
     expect(bridge.commands()).not.toContain("bring_to_front");
   });

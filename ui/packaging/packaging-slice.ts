@@ -1,7 +1,7 @@
 // The packaging actions of the store: the run, the save dialog, clearing the exported files,
 // the authors and URL of the manifests, and the archive.
 import { toast } from "sonner";
-import { bringToFront, dialog, hasHostBridge, packagePack as packageTree, path } from "@/host";
+import { bringToFront, dialog, hasHostBridge, hostFailureOf, packagePack as packageTree, path } from "@/host";
 import { getUUIDs } from "@/store/uuid-service";
 import { removeExportedFiles, withoutExportedArt } from "./clear-out-folders";
 import { fixProjectMetadata } from "./metadata";
@@ -52,10 +52,9 @@ export const createPackagingSlice: SliceCreator<PackagingSlice, PackagingNeeds> 
       await bringToFront().catch(() => null);
       return { success: true };
     }
-    get().addError("[zippingProject] [finishPackaging] → Error while zipping the project");
-    get().addError("[zippingProject] [finishPackaging] → Found Unknown Error while zipping the project: ", written);
+    get().addError("[zippingProject] [finishPackaging] → Error while zipping the project: ", written);
     set({ packagingError: true, outputZipFile: undefined });
-    return { success: false, message: "bw.unknownError" };
+    return { success: false, message: "pack.errors.packaging.archiveNotWritten", failure: hostFailureOf(written) ?? undefined };
   },
 
   clearOutFolders: async () => {

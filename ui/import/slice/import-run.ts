@@ -1,7 +1,8 @@
 // One import run: the parts the analysis found and the flags keep, the project, the work tree, the art.
 import { toast } from "sonner";
 import { LogManager } from "@/diagnostics";
-import { fs, hasHostBridge } from "@/host";
+import { fs, hasHostBridge, type HostFailure } from "@/host";
+import { withHostReason } from "@/i18n";
 import { isImportable, type ImporterResult, type InitialAnalyzeResult } from "@/import";
 import type { AppGet, AppSet } from "@/store/slice-types";
 import { leftOutNotice } from "./import-left-out";
@@ -21,6 +22,9 @@ function worldsOwnResourcePack(analysis: PackAnalysis): OwnResourcePack | null {
 }
 
 const emptyParts = (): ImportedParts => ({ skinPack: null, worldPack: null, dynamicWorldPack: null, texturePack: null, addonPack: null });
+
+/** What a failed run tells: a dictionary key, or a host command's failure with the key of its message. */
+type RunMessage = string | { key: string; failure: HostFailure };
 
 /** A part of the run failed: the run ends with this dictionary key as its message. */
 class RunFailure extends Error {
@@ -166,7 +170,7 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
   };
 
   /** The copy or the extraction, then the art loading and the saves; the message of a failure, or null. */
-  const fillWorkTree = async (analysis: PackAnalysis, kind: ImportKind): Promise<string | null> => {
+  const fillWorkTree = async (analysis: PackAnalysis, kind: ImportKind): Promise<RunMessage | null> => {
     const debug = (line: string) => void get().addDebug(`[DEBUG] [import] [importPack] → ${line}`);
     const loadArts = async () => {
       setProgress("loadingArt");
@@ -183,7 +187,7 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
       toast.dismiss("clonning-folder");
       if (arts.status === "rejected") get().addError("[import] [importPack] →  Error while fixing arts | ", arts.reason);
       if (saved.status === "rejected") get().addError("[import] [importPack] →  Error while saving project | ", saved.reason);
-      if (!copied) return "pack.errors.import.cloningFailed";
+      if (copied !== true) return { key: "pack.errors.import.cloningFailed", failure: copied };
       if (arts.status === "rejected") return "pack.errors.import.fixArtsFailed";
       if (saved.status === "rejected") return "pack.errors.import.saveProjectFailed";
       toastDone("bw.clonedFolder");
@@ -214,7 +218,7 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
       message = "pack.errors.import.saveProjectFailed";
     }
     toast.dismiss("unzipping-file");
-    if (!extracted) return "bw.unzippingFileError";
+    if (extracted !== true) return { key: "bw.unzippingFileError", failure: extracted };
     if (message) return message;
     toastDone("bw.unzippedFile");
     void get().addDebug("unzipped file", new Date().toISOString());
@@ -244,7 +248,7 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
     }
   };
 
-  const runImport = async (kind: ImportKind, analysis: PackAnalysis, initial: InitialAnalyzeResult): Promise<string | null> => {
+  const runImport = async (kind: ImportKind, analysis: PackAnalysis, initial: InitialAnalyzeResult): Promise<RunMessage | null> => {
     const before = get().project;
     try {
       const message = await createAndFill(kind, analysis, initial);
@@ -256,7 +260,7 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
     }
   };
 
-  const createAndFill = async (kind: ImportKind, analysis: PackAnalysis, initial: InitialAnalyzeResult): Promise<string | null> => {
+  const createAndFill = async (kind: ImportKind, analysis: PackAnalysis, initial: InitialAnalyzeResult): Promise<RunMessage | null> => {
     const parts = await readParts(analysis, kind);
     void get().setImportStatus("marketingArts", ImportStatus.IMPORTED);
     void get().setImportStatus("storeArts", ImportStatus.IMPORTED);
@@ -276,7 +280,7 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
     return message;
   };
 
-  const runMarkedImport = async (kind: ImportKind, analysis: PackAnalysis, initial: InitialAnalyzeResult): Promise<string | null> => {
+  const runMarkedImport = async (kind: ImportKind, analysis: PackAnalysis, initial: InitialAnalyzeResult): Promise<RunMessage | null> => {
     const openBefore = get().project?.uuid;
     try {
       return await runImport(kind, analysis, initial);
@@ -291,12 +295,13 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
     const state = get().importState;
     const found = givenAnalysis ?? state.packAnalysis;
     const initial = givenInitial ?? state.initialAnalyzeResult;
-    const finish = (message: string | null): ImportResult => {
+    const textOf = (message: RunMessage) => (typeof message === "string" ? t(message) : withHostReason(get().t, t(message.key), message.failure));
+    const finish = (message: RunMessage | null): ImportResult => {
       void get().setImportValue("fileLoaded", true);
       void get().setImportValue("importing", false);
       setProgress(null);
       const notice = message ? null : noticeOfLeftOut();
-      return { packAnalysis: found, initialAnalyzeResult: initial, error: message ? { message: t(message) } : null, notice };
+      return { packAnalysis: found, initialAnalyzeResult: initial, error: message ? { message: textOf(message) } : null, notice };
     };
     if (!found || !initial) {
       get().addError("[importing] [importPack] → Missing packAnalysis or initialAnalyze");
