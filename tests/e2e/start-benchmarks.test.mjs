@@ -1,13 +1,7 @@
 // The start-up benchmarks start programs that start others (the web view's processes): a start ends only once
 // all of them have ended, so the benchmark can remove the folders they wrote into.
 import assert from "node:assert/strict";
-import {
-  chmodSync,
-  existsSync,
-  mkdtempSync,
-  rmSync,
-  writeFileSync,
-} from "node:fs";
+import { chmodSync, existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { test } from "node:test";
@@ -33,14 +27,9 @@ wait
     );
     chmodSync(program, 0o755);
     const dataHome = path.join(work, "data");
-    const result = await startUntil({ program }, dataHome, (output) =>
-      output.includes("started") ? "seen" : null,
-    );
+    const result = await startUntil({ program }, dataHome, (output) => (output.includes("started") ? "seen" : null));
     assert.equal(result, "seen");
-    assert.ok(
-      existsSync(path.join(dataHome, "helper-ended")),
-      "the helper was still running when the start ended",
-    );
+    assert.ok(existsSync(path.join(dataHome, "helper-ended")), "the helper was still running when the start ended");
     rmSync(dataHome, { recursive: true });
   } finally {
     rmSync(work, { recursive: true, force: true });
