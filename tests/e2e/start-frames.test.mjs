@@ -36,7 +36,9 @@ function largestColourShare(ppm) {
   return Math.max(...counts.values()) / looked;
 }
 
-// Still failing: the page's tree holds the whole art step while the screen shows the body's colour alone.
+// Still failing: the page's tree already holds the whole art step while the screen shows the body's colour alone
+// (the content leaves the layers it had on the home page, and the layer it lands on is painted again only a few
+// frames later).
 test("after Start the window shows the home page or the art step in every frame, never a blank one", { todo: "blank frames after Start remain" }, async () => {
   const grab = buildScreenGrab();
   const app = await launchApp();
@@ -48,8 +50,10 @@ test("after Start the window shows the home page or the art step in every frame,
     await app.execute("document.querySelector('[data-tile=skin] button').click()");
     await app.waitFor("return document.querySelector('[data-tile=skin]').dataset.active === 'true'", 10000);
     for (let start = 0; start < 8; start++) {
+      // Start shrinks to its short label in 150 ms: the click goes where it comes to rest.
       await app.waitFor(
-        "return Boolean(document.querySelector('[data-tile]')) && !document.evaluate(\"//button[.='Start']\", document, null, 9, null).singleNodeValue.disabled",
+        `const start = document.evaluate("//button[.='Start']", document, null, 9, null).singleNodeValue;
+        return Boolean(document.querySelector('[data-tile]')) && start && !start.disabled && start.getAnimations().length === 0;`,
         30000,
       );
       const at = await app.execute(`
