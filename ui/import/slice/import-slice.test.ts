@@ -120,7 +120,7 @@ const SAMPLES: SampleCase[] = [
     folder: false,
     packType: "texture",
     parts: { texturePack: "Particle System Examples 1.19" },
-    target: "Content/resource_packs/ParticlesExamples1.19.mcpack/",
+    target: "Content/resource_packs/ParticlesExamples1.19/",
     command: "decompress_zip_file",
   },
   { sample: "samples/skins.mcpack", folder: false, packType: "skin", parts: { skinPack: "Tutorial Skin Pack" }, target: "Content/skin_pack/", command: "decompress_zip_file" },
@@ -274,7 +274,7 @@ describe("a run", () => {
     expect(result?.error).toBeNull();
     const project = store.getState().project!;
     expect(project.addonPack?.resourcePack?.texts[0].packName).toBe("Addon RP");
-    expect(project.arts.resourcePackIcon?.path).toBe("Content/resource_packs/Tex.mcpack/pack_icon.png");
+    expect(project.arts.resourcePackIcon?.path).toBe("Content/resource_packs/Tex/pack_icon.png");
     expect(project.arts.textureIcon).toBeNull();
     expect(store.getState().importState.importStatus).toMatchObject({ addonPack: ImportStatus.IMPORTED, worldResourcePack: ImportStatus.IMPORTED });
   });
@@ -286,7 +286,7 @@ describe("a run", () => {
       "Tex.mcpack",
       { "manifest.json": manifest("resources"), "texts/en_US.lang": lang("World RP") },
       "World RP",
-      "Content/world_template/resource_packs/Tex.mcpack/",
+      "Content/world_template/resource_packs/Tex/",
     ],
     // The world beside the texture pack stays out: it would replace the open one.
     ["the texture pack beside a world", BESIDE_WORLD.source, BESIDE_WORLD.files, BESIDE_WORLD.parts.texturePack, null],
@@ -411,8 +411,8 @@ describe('an archive whose names use "\\" between segments imports as its "/" tw
     ],
   ];
 
-  it.each(cases)("%s", async (_name, make, absent) => {
-    if (absent) return;
+  it.for(cases)("%s", async ([, make, absent], { skip }) => {
+    if (absent) skip();
     const slashes = await make();
     const results = [];
     for (const [folder, bytes] of [

@@ -1,7 +1,6 @@
 // Shared set-up of the import's store tests: sources placed on the fake host, runs through the store.
-import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
+import { readdirSync, readFileSync, statSync } from "node:fs";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 import { toast } from "sonner";
 import { vi } from "vitest";
 import { FAKE_DOWNLOADS, type FakeBridge } from "@/host/fake-bridge";
@@ -31,9 +30,8 @@ export function stopImportStore(bridge: FakeBridge): void {
 }
 
 /** The real sample content beside the repository; tests that need it skip, saying so, when it is absent. */
-export const SHARED_FIXTURES = fileURLToPath(new URL("../../../shared/fixtures/", import.meta.url));
-export const HAVE_SHARED_FIXTURES = existsSync(SHARED_FIXTURES);
-export const SHARED_FIXTURES_ABSENT = `skipped: ${path.relative(process.cwd(), SHARED_FIXTURES)} is absent`;
+import { SHARED_FIXTURES } from "@/tests/support/shared-fixtures";
+export { HAVE_SHARED_FIXTURES, SHARED_FIXTURES, SHARED_FIXTURES_ABSENT } from "@/tests/support/shared-fixtures";
 
 /** Writes an archive or a folder tree into the fake host's Downloads folder; gives its path. */
 export async function placeSource(bridge: FakeBridge, name: string, kind: "archive" | "folder", files: FileTree, order?: string[]): Promise<string> {
