@@ -3,7 +3,7 @@ import { readdirSync, readFileSync, statSync } from "node:fs";
 import path from "node:path";
 import { toast } from "sonner";
 import { vi } from "vitest";
-import { FAKE_DOWNLOADS, type FakeBridge } from "@/host/fake-bridge";
+import { FAKE_DOWNLOADS, type FakeBridge, type FakeBridgeOptions } from "@/host/fake-bridge";
 import { configureUuidService } from "@/store/uuid-service";
 import { zipOf, type ExpectedParts, type FileTree } from "@/import/fixtures/layouts";
 import { resetSteps, storeWithSession } from "@/tests/store/test-support";
@@ -13,13 +13,13 @@ import type { ImportKind, PackPart, Project, SkinPack } from "@/store/model/type
 export type Store = ReturnType<typeof createAppStore>;
 
 /** A store with a loaded session on the fake host, the UUID service off. */
-export async function startImportStore(): Promise<{ bridge: FakeBridge; store: Store }> {
+export async function startImportStore(options: FakeBridgeOptions = {}): Promise<{ bridge: FakeBridge; store: Store }> {
   // The toasts wait for a frame, which the page has and Node has not.
   vi.stubGlobal("requestAnimationFrame", (callback: () => void) => setTimeout(callback, 0));
   vi.stubGlobal("cancelAnimationFrame", (id: ReturnType<typeof setTimeout>) => clearTimeout(id));
   resetSteps();
   configureUuidService("");
-  return storeWithSession();
+  return storeWithSession(options);
 }
 
 export function stopImportStore(bridge: FakeBridge): void {
