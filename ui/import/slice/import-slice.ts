@@ -192,7 +192,15 @@ export const createImportSlice: SliceCreator<ImportSlice, ImportNeeds> = (set, g
         leftOutEntries: refused,
       }));
       const project = get().project;
-      if (project) set({ project: { ...project, packAnalysis, initialAnalyzeResult } });
+      if (project) {
+        // Only the first analysis of this import holds the project's own records.
+        const kept = get().importState.openProjectAnalysis;
+        if (kept?.uuid !== project.uuid) {
+          const own = { uuid: project.uuid, packAnalysis: project.packAnalysis ?? null, initialAnalyzeResult: project.initialAnalyzeResult ?? null };
+          changeState(() => ({ openProjectAnalysis: own }));
+        }
+        set({ project: { ...project, packAnalysis, initialAnalyzeResult } });
+      }
       return { packAnalysis, initialAnalyzeResult };
     },
 
