@@ -1,6 +1,6 @@
 import { defineConfig } from "vitest/config";
 import { fileURLToPath } from "node:url";
-import SharedSamplesReporter from "./tests/support/shared-samples-reporter";
+import SharedSamplesReporter from "./tests/support/shared-samples-reporter.mjs";
 
 export default defineConfig({
   resolve: { alias: { "@": fileURLToPath(new URL("./", import.meta.url)) } },

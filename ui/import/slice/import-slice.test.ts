@@ -54,6 +54,9 @@ describe("every generated layout, as an archive and as a folder", () => {
     const project = store.getState().project!;
     expect(project.packType).toBe(layout.packType);
     expect(partNames(project)).toEqual(layout.parts);
+    // Every pack has a folder of its own: none is the kind folder itself.
+    const packs = [project.worldPack, project.dynamicWorldPack, project.addonPack].flatMap((holder) => [holder?.behaviorPack, holder?.resourcePack]);
+    for (const part of packs) if (part) expect(part.folderName?.replace(/\/$/, ""), "folder name").toBeTruthy();
     expect(project.creationType).toBe("import");
     const call = workTreeCall(bridge)!;
     expect(call.command).toBe(layout.command);

@@ -30,8 +30,8 @@ export function stopImportStore(bridge: FakeBridge): void {
 }
 
 /** The real sample content beside the repository; tests that need it skip, saying so, when it is absent. */
-import { SHARED_FIXTURES } from "@/tests/support/shared-fixtures";
-export { HAVE_SHARED_FIXTURES, SHARED_FIXTURES, SHARED_FIXTURES_ABSENT } from "@/tests/support/shared-fixtures";
+import { SHARED_FIXTURES } from "@/tests/support/shared-fixtures.mjs";
+export { HAVE_SHARED_FIXTURES, SHARED_FIXTURES, SHARED_FIXTURES_ABSENT } from "@/tests/support/shared-fixtures.mjs";
 
 /** Writes an archive or a folder tree into the fake host's Downloads folder; gives its path. */
 export async function placeSource(bridge: FakeBridge, name: string, kind: "archive" | "folder", files: FileTree, order?: string[]): Promise<string> {
