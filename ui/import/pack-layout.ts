@@ -426,6 +426,8 @@ class LayoutPass {
     if (this.sawWorldResourcePack && !packBesideWorld) this.placeWorldResourcePack("resourcePack");
     if (a.hasBehaviorPack && a.hasResourcePack && !a.isAddonPack && !holdsWorld) a.isAddonPack = true;
     const addonBehaviorPack = a.hasBehaviorPack && !inWorld(a.behaviorPack);
+    // A behaviour pack alone is an add-on too: a submission of one ships it so.
+    if (addonBehaviorPack && !a.isAddonPack && !holdsWorld) a.isAddonPack = true;
     if (a.hasResourcePack && !a.isAddonPack && !addonBehaviorPack && !inWorld(a.resourcePack)) {
       a.isResourcePack = true;
       a.isTexturePack = true;

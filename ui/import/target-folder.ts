@@ -63,7 +63,7 @@ export function getImportTargetFolder(project: Project, kind: ImportKind, transf
       return textureTarget(project, transfer, target);
     case "NORMAL":
     case "ADDON":
-      if (onlyBehavior) return lonePackFolder("Content/", "behavior_packs/", a.behaviorPack.manifest, bpFolder);
+      if (onlyBehavior && !a.hasContent) return lonePackFolder("Content/", "behavior_packs/", a.behaviorPack.manifest, bpFolder);
       if (onlyResource && !a.hasContent) return lonePackFolder("Content/", "resource_packs/", a.resourcePack.manifest, rpFolder);
       return target;
     default:

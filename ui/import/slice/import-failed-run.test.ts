@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { FakeBridge } from "@/host/fake-bridge";
-import { lang, manifest, pack, type FileTree } from "@/import/fixtures/layouts";
+import { pack, world } from "@/import/fixtures/layouts";
 import { projectJsonPath } from "@/tests/store/test-support";
 import { importThrough, placeSource, startImportStore, stopImportStore, type Store } from "./import-test-support";
 
@@ -11,11 +11,7 @@ beforeEach(async () => {
 });
 afterEach(() => stopImportStore(bridge));
 
-const WORLD: FileTree = {
-  "Content/world_template/manifest.json": manifest("world_template"),
-  "Content/world_template/level.dat": "l",
-  "Content/world_template/texts/en_US.lang": lang("Open World"),
-};
+const WORLD = world("Content/world_template/", "Open World");
 
 /** The project as the store and "project.json" hold it, without what changes on every save. */
 const recordOf = (project: unknown) => JSON.parse(JSON.stringify(project, (key, value) => (["dateUpdated", "file", "url_blob_path"].includes(key) ? undefined : value)));

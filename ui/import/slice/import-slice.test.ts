@@ -284,13 +284,7 @@ describe("a run", () => {
 
   const BESIDE_WORLD = LAYOUT_CASES.find((layout) => layout.source === "WorldTexture.zip")!;
   it.each([
-    [
-      "a texture pack",
-      "Tex.mcpack",
-      { "manifest.json": manifest("resources"), "texts/en_US.lang": lang("World RP") },
-      "World RP",
-      "Content/world_template/resource_packs/Tex/",
-    ],
+    ["a texture pack", "Tex.mcpack", { "manifest.json": manifest("resources"), "texts/en_US.lang": lang("World RP") }, "World RP", "Content/world_template/resource_packs/Tex/"],
     // The world beside the texture pack stays out: it would replace the open one.
     ["the texture pack beside a world", BESIDE_WORLD.source, BESIDE_WORLD.files, BESIDE_WORLD.parts.texturePack, null],
   ])("of kind WORLD places %s into the open world as its resource pack", async (_what, name, files, packName, target) => {

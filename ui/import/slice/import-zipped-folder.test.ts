@@ -75,7 +75,10 @@ describe("an add-on zipped as its folder", () => {
     expect(project.addonPack?.resourcePack?.folderName?.replace(/\/$/, "")).toBe(rpFolder);
     const call = workTreeCall(bridge)!;
     const landed = await landedFiles(bytes, call.args, call.command, project.uuid);
-    const inner = (kind: string, folder: string) => Object.keys(PACKS_INSIDE).filter((name) => name.includes(kind === "behavior_packs" ? " BP/" : " RP/")).map((name) => `Content/${kind}/${folder}/${name.split("/").slice(2).join("/")}`);
+    const inner = (kind: string, folder: string) =>
+      Object.keys(PACKS_INSIDE)
+        .filter((name) => name.includes(kind === "behavior_packs" ? " BP/" : " RP/"))
+        .map((name) => `Content/${kind}/${folder}/${name.split("/").slice(2).join("/")}`);
     expect(landed).toEqual([...inner("behavior_packs", bpFolder), ...inner("resource_packs", rpFolder)].sort());
   });
 });
