@@ -22,6 +22,9 @@ function formatElapsed(milliseconds: number): string {
   return `${minutes}m : ${seconds}s : ${ms}ms`;
 }
 
+/** How long work that needs the session's folder waits for the host to name it. */
+const SESSION_UUID_PATIENCE_MS = 10000;
+
 /** The members of the store the session slice reads, calls and resets. */
 export type SessionNeeds = SessionSlice & ProjectSlice;
 
@@ -50,6 +53,16 @@ function sessionSlice(set: AppSet<SessionNeeds>, get: AppGet<SessionNeeds>, fres
     const uuid = isUuid(answer) ? answer : "";
     set({ sessionUUID: uuid });
     return uuid;
+  };
+
+  /** Asks again while the host's session task has not named the session yet, a little longer each time. */
+  const waitForSessionUuid = async (): Promise<string> => {
+    if (!hasHostBridge()) return "";
+    for (let pause = 25, waited = 0; ; waited += pause, pause = Math.min(pause * 2, 500)) {
+      const uuid = await knownSessionUuid();
+      if (uuid || waited >= SESSION_UUID_PATIENCE_MS) return uuid;
+      await new Promise((resolve) => setTimeout(resolve, pause));
+    }
   };
 
   /**
@@ -120,6 +133,8 @@ function sessionSlice(set: AppSet<SessionNeeds>, get: AppGet<SessionNeeds>, fres
       // A project made while the session loaded had its saves skipped: write it now.
       if (get().project) await get().saveProject();
     },
+
+    waitForSessionUuid,
 
     saveSession: async () => {
       if (!hasHostBridge() || !get().loadedSession) return;

@@ -24,6 +24,8 @@ export interface SessionSlice {
   downloadNewVersion: boolean;
   outputLogs: OutputLog[];
   loadSession: () => Promise<void>;
+  /** This run's session uuid, waited for while the host has none yet; empty when it names none in time. */
+  waitForSessionUuid: () => Promise<string>;
   saveSession: () => Promise<void>;
   saveAllData: () => Promise<void>;
   resetSession: () => void;
