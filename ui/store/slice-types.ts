@@ -81,6 +81,8 @@ export interface ProjectSlice extends LanguageActions {
   packaging: boolean;
   passedForPackaging: boolean;
   packagingError: boolean;
+  /** The reason the last save of the project failed, in the user's language; null once it has been saved. */
+  saveFailure: string | null;
   createProject: (packType: PackType | null) => Promise<Project | null>;
   saveProject: () => Promise<void>;
   setProject: (project: Project | null) => void;
