@@ -8,8 +8,11 @@ type Replacer = (key: string, value: unknown) => unknown;
 /** Gives the page's thread back to it for a moment: its frames and events run before the walk goes on. */
 export type Pause = () => Promise<void>;
 
-/** Work between pauses: short enough that a frame is never held long. */
-const SLICE_MS = 8;
+/**
+ * Work between pauses: a frame is held at most this long, and the page's own frames (costly where the
+ * web view renders in software) do not take most of the save's time.
+ */
+const SLICE_MS = 40;
 
 /** Steps between two looks at the clock. */
 const STEPS_PER_LOOK = 512;

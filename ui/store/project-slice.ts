@@ -7,7 +7,7 @@ import { getSidebarSteps } from "./model/routes";
 import { newAddonPack, newDynamicWorldPack, newSkinPack, newTexturePack, newWorldPack } from "./model/templates";
 import { CreationType, PackType, type ArtKind, type PackPart, type Project, type ProjectArts } from "./model/types";
 import { projectFolder, removeFolderIfPresent, workTreeFolder } from "./paths";
-import { saveFailureReason, showSaveFailure } from "./save-failure";
+import { failureText, saveFailureReason, showSaveFailure } from "./save-failure";
 import { createSaveQueue } from "./save-queue";
 import { toCompactJsonInSlices } from "./serialize";
 import { stepIndexOfRoute, useStepsStore } from "./steps-store";
@@ -264,9 +264,8 @@ export const createProjectSlice: SliceCreator<ProjectSlice, ProjectNeeds> = (set
       try {
         await projectSaves.request();
       } catch (error) {
-        const reason = saveFailureReason(get().t, error);
-        set({ saveFailure: reason });
-        showSaveFailure(get().t, reason);
+        set({ saveFailure: failureText(error) });
+        showSaveFailure(get().t, saveFailureReason(get().t, error));
         throw error;
       }
       set({ saveFailure: null });

@@ -13,7 +13,8 @@ const REASON_OF_CODE: Partial<Record<number, string>> = {
 
 export const SAVE_FAILED_TOAST = "save-failed";
 
-function failureText(error: unknown): string {
+/** The text of a failure as the host gave it. */
+export function failureText(error: unknown): string {
   if (error instanceof Error) return error.message;
   return typeof error === "string" ? error : String(error);
 }

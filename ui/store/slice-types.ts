@@ -81,7 +81,7 @@ export interface ProjectSlice extends LanguageActions {
   packaging: boolean;
   passedForPackaging: boolean;
   packagingError: boolean;
-  /** The reason the last save of the project failed, in the user's language; null once it has been saved. */
+  /** The host's text of why the last save of the project failed; null once it has been saved. */
   saveFailure: string | null;
   createProject: (packType: PackType | null) => Promise<Project | null>;
   saveProject: () => Promise<void>;

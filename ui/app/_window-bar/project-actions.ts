@@ -3,7 +3,7 @@ import { toast } from "sonner";
 import { currentWindow, dialog, hasHostBridge, openSomething, path, shellOpen } from "@/host";
 import { useAppStore } from "@/app-store";
 import type { ModalsApi } from "@/modals";
-import { AppRoutes, getSidebarSteps, useStepsStore } from "@/store";
+import { AppRoutes, getSidebarSteps, saveFailureReason, useStepsStore } from "@/store";
 
 export interface Navigator {
   push: (route: string) => void;
@@ -25,7 +25,8 @@ export async function closeWithPrompt(): Promise<void> {
     return;
   }
   const unsaved = saveFailure !== null;
-  const confirmed = await dialog.confirm(unsaved ? t("saving.closeUnsavedPrompt", { reason: saveFailure }) : t("settings.closeProjectPrompt"), {
+  const prompt = unsaved ? t("saving.closeUnsavedPrompt", { reason: saveFailureReason(t, saveFailure) }) : t("settings.closeProjectPrompt");
+  const confirmed = await dialog.confirm(prompt, {
     title: "Kestovar By Veltrane",
     okLabel: unsaved ? t("saving.closeWithoutSaving") : t("windowBar.files.close"),
     cancelLabel: t("bw.cancel"),

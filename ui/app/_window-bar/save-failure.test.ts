@@ -72,7 +72,7 @@ describe("a save on a full disk", () => {
     expect(toast.error).toHaveBeenCalledWith(expect.stringContaining(told), expect.objectContaining({ id: "save-failed" }));
     expect(nameOf(useAppStore.getState().project)).toBe("edited");
     expect(nameOnDisk(open.uuid)).toBe("saved");
-    expect(useAppStore.getState().saveFailure).toBe((messages as typeof en).saving.reasons.noSpace);
+    expect(useAppStore.getState().saveFailure).toBe(DISK_FULL);
     disk.fixed();
     await saveAsAsked();
     expect(nameOnDisk(open.uuid)).toBe("edited");
@@ -98,7 +98,10 @@ describe("quitting after a failed save", () => {
   it("says the edit is unsaved and why, and closes without it when the user agrees", async () => {
     await openWorld();
     fillTheDisk();
+    useAppStore.getState().changeMessages(es);
     await saveAsAsked();
+    // The prompt speaks the language of the moment, also when it changed after the failure.
+    useAppStore.getState().changeMessages(en);
     bridge.dialogAnswers.confirm = true;
     await closeWithPrompt();
     const [prompt] = bridge.callsTo("plugin:dialog|confirm");
