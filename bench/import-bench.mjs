@@ -5,71 +5,36 @@
 // process. Run under a display: bench/run_import_bench.sh.
 import { execFileSync, spawnSync } from "node:child_process";
 import { randomBytes } from "node:crypto";
-import {
-  mkdirSync,
-  mkdtempSync,
-  readdirSync,
-  readFileSync,
-  rmSync,
-  statSync,
-  writeFileSync,
-} from "node:fs";
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { launchApp } from "../tests/e2e/driver.mjs";
 import { pickSourceInChooser } from "../tests/e2e/chooser.mjs";
-import {
-  clickButton,
-  openImportDialog,
-  waitForText,
-} from "../tests/e2e/import-dialog.mjs";
+import { clickButton, openImportDialog, waitForText } from "../tests/e2e/import-dialog.mjs";
 import { APP_STORE } from "../ui/tests/support/test-hooks.mjs";
 
-const WORLD_BYTES =
-  Number(process.env.KESTOVAR_BENCH_WORLD_MB ?? 500) * 1024 * 1024;
+const WORLD_BYTES = Number(process.env.KESTOVAR_BENCH_WORLD_MB ?? 500) * 1024 * 1024;
 const FILE_BYTES = 4 * 1024 * 1024;
-const ROWS = (
-  process.env.KESTOVAR_BENCH_ROWS ?? "world,texts,small,entries"
-).split(",");
+const ROWS = (process.env.KESTOVAR_BENCH_ROWS ?? "world,texts,small,entries").split(",");
 const RUNS = Number(process.env.KESTOVAR_BENCH_RUNS ?? 1);
 const SETTLE_MS = 1500;
 // Another build of the application, imported with in the same turns: the figures before a change.
 const ANCHOR_BINARY = process.env.KESTOVAR_BENCH_ANCHOR_BINARY;
-const ENTRY_COUNTS = (process.env.KESTOVAR_BENCH_ENTRIES ?? "50000,200000")
-  .split(",")
-  .map(Number);
+const ENTRY_COUNTS = (process.env.KESTOVAR_BENCH_ENTRIES ?? "50000,200000").split(",").map(Number);
 
 const manifest = (type) =>
-  JSON.stringify({
-    format_version: 2,
-    header: {
-      name: "pack.name",
-      description: "pack.description",
-      version: [1, 0, 0],
-    },
-    modules: [{ type, version: [1, 0, 0] }],
-  });
+  JSON.stringify({ format_version: 2, header: { name: "pack.name", description: "pack.description", version: [1, 0, 0] }, modules: [{ type, version: [1, 0, 0] }] });
 
 function generateWorld(folder) {
   mkdirSync(path.join(folder, "db"), { recursive: true });
   mkdirSync(path.join(folder, "texts"), { recursive: true });
   writeFileSync(path.join(folder, "levelname.txt"), "Bench World");
   writeFileSync(path.join(folder, "level.dat"), randomBytes(4096));
-  writeFileSync(
-    path.join(folder, "texts", "en_US.lang"),
-    "pack.name=Bench World\npack.description=A large world\n",
-  );
+  writeFileSync(path.join(folder, "texts", "en_US.lang"), "pack.name=Bench World\npack.description=A large world\n");
   writeFileSync(path.join(folder, "manifest.json"), manifest("world_template"));
   // World data is already compressed by the game: random bytes stand for it.
-  for (
-    let written = 0, index = 0;
-    written < WORLD_BYTES;
-    written += FILE_BYTES, index++
-  ) {
-    writeFileSync(
-      path.join(folder, "db", `${String(index).padStart(6, "0")}.ldb`),
-      randomBytes(FILE_BYTES),
-    );
+  for (let written = 0, index = 0; written < WORLD_BYTES; written += FILE_BYTES, index++) {
+    writeFileSync(path.join(folder, "db", `${String(index).padStart(6, "0")}.ldb`), randomBytes(FILE_BYTES));
   }
 }
 
@@ -77,19 +42,12 @@ function generateWorld(folder) {
 function generatePack(folder, count, size) {
   mkdirSync(path.join(folder, "texts"), { recursive: true });
   writeFileSync(path.join(folder, "manifest.json"), manifest("resources"));
-  writeFileSync(
-    path.join(folder, "texts", "en_US.lang"),
-    "pack.name=Bench Pack\npack.description=Many files\n",
-  );
-  const line =
-    '{"format_version":"1.10.0","minecraft:client_entity":{"description":{"identifier":"bench:x"}}}\n';
+  writeFileSync(path.join(folder, "texts", "en_US.lang"), "pack.name=Bench Pack\npack.description=Many files\n");
+  const line = "{\"format_version\":\"1.10.0\",\"minecraft:client_entity\":{\"description\":{\"identifier\":\"bench:x\"}}}\n";
   for (let i = 0; i < count; i++) {
     const sub = path.join(folder, "entity", `set${Math.floor(i / 500)}`);
     if (i % 500 === 0) mkdirSync(sub, { recursive: true });
-    writeFileSync(
-      path.join(sub, `e${i}.json`),
-      line.repeat(Math.max(1, Math.ceil(size / line.length))).slice(0, size),
-    );
+    writeFileSync(path.join(sub, `e${i}.json`), line.repeat(Math.max(1, Math.ceil(size / line.length))).slice(0, size));
   }
 }
 
@@ -126,33 +84,13 @@ const GAME_LANGUAGES = [
   "uk_UA",
 ];
 const LINES_PER_LANGUAGE = 13118;
-const WORDS = [
-  "stone",
-  "oak",
-  "lantern",
-  "copper",
-  "deepslate",
-  "amethyst",
-  "bundle",
-  "sculk",
-  "warped",
-  "blaze",
-  "prismarine",
-  "ender",
-  "mossy",
-  "glazed",
-  "terracotta",
-  "honey",
-];
+const WORDS = ["stone", "oak", "lantern", "copper", "deepslate", "amethyst", "bundle", "sculk", "warped", "blaze", "prismarine", "ender", "mossy", "glazed", "terracotta", "honey"];
 
 /** A generated text line of a language: a key and a name of a few words, some in the language's own letters. */
 function textLine(language, index) {
-  const word = (n) =>
-    WORDS[(index * 7 + n * 13 + language.length) % WORDS.length];
+  const word = (n) => WORDS[(index * 7 + n * 13 + language.length) % WORDS.length];
   const own =
-    language.startsWith("ru") ||
-    language.startsWith("uk") ||
-    language.startsWith("bg")
+    language.startsWith("ru") || language.startsWith("uk") || language.startsWith("bg")
       ? "Камень"
       : language.startsWith("zh") || language.startsWith("ja")
         ? "石头"
@@ -171,35 +109,19 @@ function generateAddon(folder, count) {
     mkdirSync(path.join(folder, pack, "texts"), { recursive: true });
     writeFileSync(path.join(folder, pack, "manifest.json"), manifest(type));
   }
-  writeFileSync(
-    path.join(folder, "Bench BP", "texts", "en_US.lang"),
-    "pack.name=Bench Add-On\npack.description=Many texts\n",
-  );
+  writeFileSync(path.join(folder, "Bench BP", "texts", "en_US.lang"), "pack.name=Bench Add-On\npack.description=Many texts\n");
   const texts = path.join(folder, "Bench RP", "texts");
-  writeFileSync(
-    path.join(texts, "languages.json"),
-    JSON.stringify(GAME_LANGUAGES),
-  );
+  writeFileSync(path.join(texts, "languages.json"), JSON.stringify(GAME_LANGUAGES));
   for (const language of GAME_LANGUAGES) {
     const lines = ["pack.name=Bench Add-On", "pack.description=Many texts"];
-    for (let i = 0; i < LINES_PER_LANGUAGE; i++)
-      lines.push(textLine(language, i));
-    writeFileSync(
-      path.join(texts, `${language}.lang`),
-      lines.join("\n") + "\n",
-    );
+    for (let i = 0; i < LINES_PER_LANGUAGE; i++) lines.push(textLine(language, i));
+    writeFileSync(path.join(texts, `${language}.lang`), lines.join("\n") + "\n");
   }
-  const entity =
-    '{"format_version":"1.10.0","minecraft:entity":{"description":{"identifier":"bench:x"}}}\n';
+  const entity = '{"format_version":"1.10.0","minecraft:entity":{"description":{"identifier":"bench:x"}}}\n';
   const files = count - 5 - GAME_LANGUAGES.length;
   for (let i = 0; i < files; i++) {
     const pack = i % 2 === 0 ? "Bench BP" : "Bench RP";
-    const sub = path.join(
-      folder,
-      pack,
-      "entities",
-      `set${Math.floor(i / 1000)}`,
-    );
+    const sub = path.join(folder, pack, "entities", `set${Math.floor(i / 1000)}`);
     if (i % 1000 < 2) mkdirSync(sub, { recursive: true });
     writeFileSync(path.join(sub, `e${i}.json`), entity.repeat(12));
   }
@@ -217,11 +139,8 @@ function webProcesses(group) {
   for (const pid of readdirSync("/proc").filter((name) => /^\d+$/.test(name))) {
     try {
       const status = readFileSync(`/proc/${pid}/status`, "utf8");
-      const pgid = readFileSync(`/proc/${pid}/stat`, "utf8")
-        .split(") ")[1]
-        .split(" ")[2];
-      if (/^Name:\s+WebKitWebProces/m.test(status) && Number(pgid) === group)
-        found.push(pid);
+      const pgid = readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ")[2];
+      if (/^Name:\s+WebKitWebProces/m.test(status) && Number(pgid) === group) found.push(pid);
     } catch {
       // ended meanwhile
     }
@@ -229,21 +148,14 @@ function webProcesses(group) {
   return found;
 }
 
-const peakMegabytes = (pid) =>
-  Number(
-    /VmHWM:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, "utf8"))[1],
-  ) / 1024;
+const peakMegabytes = (pid) => Number(/VmHWM:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, "utf8"))[1]) / 1024;
 
 /** The best of two unzip runs of the archive. */
 function unzipSeconds(work, archive) {
   return Math.min(
     ...[0, 1].map((run) => {
       const target = path.join(work, `unzip-${run}`);
-      const time = seconds(() =>
-        spawnSync("unzip", ["-q", "-o", archive, "-d", target], {
-          stdio: "ignore",
-        }),
-      );
+      const time = seconds(() => spawnSync("unzip", ["-q", "-o", archive, "-d", target], { stdio: "ignore" }));
       rmSync(target, { recursive: true });
       return time;
     }),
@@ -270,39 +182,19 @@ async function importThroughTheWindow(archive, binary) {
     await waitForText(app, "Analysis Results", 600000);
     const analysed = (Date.now() - start) / 1000;
     await clickButton(app, "Import", { inDialog: true });
-    await app.waitFor(
-      "return !document.querySelector('[role=dialog]') && location.pathname.startsWith('/project')",
-      600000,
-    );
+    await app.waitFor("return !document.querySelector('[role=dialog]') && location.pathname.startsWith('/project')", 600000);
     const end = Date.now();
     // The project page settles: its frames are measured a while longer.
-    await app.waitFor(
-      `return Date.now() > ${end + SETTLE_MS}`,
-      SETTLE_MS + 10000,
-    );
+    await app.waitFor(`return Date.now() > ${end + SETTLE_MS}`, SETTLE_MS + 10000);
     const times = await pageLogTimes(app);
-    const savedAt =
-      times
-        .filter(([, message]) => message.includes("Saving Project [END]"))
-        .at(-1)?.[0] ?? end;
+    const savedAt = times.filter(([, message]) => message.includes("Saving Project [END]")).at(-1)?.[0] ?? end;
     const gaps = await app.execute("return window.__longGaps");
     return {
       seconds: (end - start) / 1000,
       analysed,
-      phases: phasesOf(
-        start,
-        analysed,
-        end,
-        times,
-        hostExtractionSeconds(app.dataHome),
-      ),
+      phases: phasesOf(start, analysed, end, times, hostExtractionSeconds(app.dataHome)),
       frameGap: await app.execute("return window.__frameGap"),
-      gapAfterSave: Math.max(
-        0,
-        ...gaps
-          .filter(([endedAt, gap]) => endedAt - gap >= savedAt)
-          .map(([, gap]) => gap),
-      ),
+      ...gapAfterSave(gaps, savedAt, end),
       peak: Math.max(...webProcesses(app.processGroup).map(peakMegabytes)),
     };
   } finally {
@@ -310,19 +202,21 @@ async function importThroughTheWindow(archive, binary) {
   }
 }
 
+/** The longest frame gap that began after the last save, and when it ended against the project page showing. */
+function gapAfterSave(gaps, savedAt, shownAt) {
+  const after = gaps.filter(([endedAt, gap]) => endedAt - gap >= savedAt).sort((a, b) => b[1] - a[1]);
+  return after.length ? { gapAfterSave: after[0][1], gapEndedAfterShown: after[0][0] - shownAt } : { gapAfterSave: 0, gapEndedAfterShown: null };
+}
+
 /** The times (ms since the epoch) and texts of the page's log lines of the run. */
 function pageLogTimes(app) {
-  return app.execute(
-    `return ${APP_STORE}.getState().outputLogs.map((log) => [new Date(log.date).getTime(), log.message]);`,
-  );
+  return app.execute(`return ${APP_STORE}.getState().outputLogs.map((log) => [new Date(log.date).getTime(), log.message]);`);
 }
 
 /** The host's own time for its extraction, from its log line. */
 function hostExtractionSeconds(dataHome) {
   const folder = path.join(dataHome, "KestovarByVeltrane", "logs");
-  const text = readdirSync(folder)
-    .map((name) => readFileSync(path.join(folder, name), "utf8"))
-    .join("\n");
+  const text = readdirSync(folder).map((name) => readFileSync(path.join(folder, name), "utf8")).join("\n");
   const found = /Extracted .* entries in ([\d.]+) s/.exec(text);
   return found ? Number(found[1]) : null;
 }
@@ -344,44 +238,27 @@ function phasesOf(start, analysed, end, times, hostExtraction) {
     parts.push(`${label} +${((time - last) / 1000).toFixed(2)} s`);
     last = time;
   }
-  if (hostExtraction !== null)
-    parts.push(`(the host's extraction ${hostExtraction.toFixed(2)} s)`);
-  if (process.env.KESTOVAR_BENCH_LOG)
-    for (const [time, message] of times)
-      console.log(
-        `${((time - start) / 1000).toFixed(2).padStart(7)} ${message.slice(0, 140)}`,
-      );
+  if (hostExtraction !== null) parts.push(`(the host's extraction ${hostExtraction.toFixed(2)} s)`);
+  if (process.env.KESTOVAR_BENCH_LOG) for (const [time, message] of times) console.log(`${((time - start) / 1000).toFixed(2).padStart(7)} ${message.slice(0, 140)}`);
   return parts.join(", ");
 }
 
-const median = (values) =>
-  [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const loadAverage = () =>
-  readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ");
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const loadAverage = () => readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ");
 
 /** Unzip and the import in turns, RUNS times; each line gives one turn, the row's figures are their medians. */
 async function row(work, label, archive, target) {
   const turns = [];
   for (let turn = 0; turn < RUNS; turn++) {
     const unzip = unzipSeconds(work, archive);
-    if (ANCHOR_BINARY)
-      printTurn(
-        `${label} (anchor build)`,
-        archive,
-        unzip,
-        await importThroughTheWindow(archive, ANCHOR_BINARY),
-        target,
-      );
+    if (ANCHOR_BINARY) printTurn(`${label} (anchor build)`, archive, unzip, await importThroughTheWindow(archive, ANCHOR_BINARY), target);
     const run = await importThroughTheWindow(archive);
     turns.push({ unzip, run });
     printTurn(label, archive, unzip, run, target);
   }
   const unzip = median(turns.map((turn) => turn.unzip));
   const seconds = median(turns.map((turn) => turn.run.seconds));
-  if (RUNS > 1)
-    console.log(
-      `${label}, median of ${RUNS} turns: unzip ${unzip.toFixed(2)} s; import ${seconds.toFixed(2)} s, ${(seconds / unzip).toFixed(2)} x unzip`,
-    );
+  if (RUNS > 1) console.log(`${label}, median of ${RUNS} turns: unzip ${unzip.toFixed(2)} s; import ${seconds.toFixed(2)} s, ${(seconds / unzip).toFixed(2)} x unzip`);
   return { seconds };
 }
 
@@ -389,18 +266,12 @@ function printTurn(label, archive, unzip, run, target) {
   console.log(
     `${label}: ${(statSync(archive).size / 1024 / 1024).toFixed(0)} MB archive; unzip ${unzip.toFixed(2)} s; ` +
       `import ${run.seconds.toFixed(2)} s (analysis ${run.analysed.toFixed(2)} s), ${(run.seconds / unzip).toFixed(2)} x unzip (target under ${target} x); ` +
-      `longest frame gap ${run.frameGap.toFixed(0)} ms (after the last save ${run.gapAfterSave.toFixed(0)} ms); web process peak ${run.peak.toFixed(0)} MB; load average ${loadAverage()}`,
+      `longest frame gap ${run.frameGap.toFixed(0)} ms (after the last save ${run.gapAfterSave.toFixed(0)} ms${run.gapEndedAfterShown === null ? "" : `, ending ${run.gapEndedAfterShown.toFixed(0)} ms after the page showed`}); web process peak ${run.peak.toFixed(0)} MB; load average ${loadAverage()}`,
   );
   console.log(`  phases: ${run.phases}`);
 }
 
-function archiveOf(
-  work,
-  name,
-  generate,
-  level,
-  extension = name === "world" ? "mcworld" : "mcpack",
-) {
+function archiveOf(work, name, generate, level, extension = name === "world" ? "mcworld" : "mcpack") {
   const folder = path.join(work, name);
   generate(folder);
   const archive = path.join(work, `${name}.${extension}`);
@@ -415,8 +286,7 @@ function archiveOf(
 const work = mkdtempSync(path.join(tmpdir(), "kestovar-import-bench-"));
 try {
   console.log(`load average at the start: ${loadAverage()}`);
-  if (ROWS.includes("world"))
-    await row(work, "world", archiveOf(work, "world", generateWorld, 1), 1.5);
+  if (ROWS.includes("world")) await row(work, "world", archiveOf(work, "world", generateWorld, 1), 1.5);
   if (ROWS.includes("texts"))
     await row(
       work,
@@ -434,23 +304,13 @@ try {
   if (ROWS.includes("entries")) {
     const runs = [];
     for (const count of ENTRY_COUNTS) {
-      const archive = archiveOf(
-        work,
-        `entries${count}`,
-        (f) => generatePack(f, count, 64),
-        6,
-      );
-      runs.push([
-        count,
-        await row(work, `${count.toLocaleString("en")} entries`, archive, 3),
-      ]);
+      const archive = archiveOf(work, `entries${count}`, (f) => generatePack(f, count, 64), 6);
+      runs.push([count, await row(work, `${count.toLocaleString("en")} entries`, archive, 3)]);
       rmSync(archive);
     }
     const [[fewer, a], [more, b] = []] = runs;
     if (b)
-      console.log(
-        `time per 1,000 entries: ${((a.seconds / fewer) * 1000).toFixed(3)} s at ${fewer}, ${((b.seconds / more) * 1000).toFixed(3)} s at ${more} (linear: about equal)`,
-      );
+      console.log(`time per 1,000 entries: ${((a.seconds / fewer) * 1000).toFixed(3)} s at ${fewer}, ${((b.seconds / more) * 1000).toFixed(3)} s at ${more} (linear: about equal)`);
   }
   console.log(`load average at the end: ${loadAverage()}`);
 } finally {

@@ -13,19 +13,14 @@ import { click, waitUntil } from "./window-tools.mjs";
 import { APP_STORE } from "../../ui/tests/support/test-hooks.mjs";
 
 const mountPoint = mkdtempSync(path.join(tmpdir(), "kestovar-small-disk-"));
-const mounted =
-  spawnSync("mount", ["-t", "tmpfs", "-o", "size=24m", "tmpfs", mountPoint])
-    .status === 0;
+const mounted = spawnSync("mount", ["-t", "tmpfs", "-o", "size=24m", "tmpfs", mountPoint]).status === 0;
 const skip = mounted ? false : "a tmpfs cannot be mounted here (needs root)";
 
 let app;
 let uuid;
 const filler = path.join(mountPoint, "filler");
-const projectFile = () =>
-  path.join(mountPoint, "KestovarByVeltrane", "Projects", uuid, "project.json");
-const nameOnDisk = () =>
-  JSON.parse(readFileSync(projectFile(), "utf8")).worldPack.world.texts[0]
-    .packName;
+const projectFile = () => path.join(mountPoint, "KestovarByVeltrane", "Projects", uuid, "project.json");
+const nameOnDisk = () => JSON.parse(readFileSync(projectFile(), "utf8")).worldPack.world.texts[0].packName;
 
 /** Fills the disk to its last byte. */
 function fillTheDisk() {
@@ -34,8 +29,7 @@ function fillTheDisk() {
   });
 }
 
-const storeValue = async (expression) =>
-  (await app.evaluate(`return ${APP_STORE}.getState().${expression};`)).value;
+const storeValue = async (expression) => (await app.evaluate(`return ${APP_STORE}.getState().${expression};`)).value;
 
 async function rename(name) {
   await app.evaluate(`const store = ${APP_STORE};
@@ -46,63 +40,33 @@ async function rename(name) {
 
 async function saveFromTheFileMenu() {
   await click(app, "[data-testid=window-bar] button:nth-of-type(2)");
-  await app.waitFor(
-    "return [...document.querySelectorAll('[role=menuitem]')].some((item) => item.textContent.startsWith('Save') || item.textContent.startsWith('Guardar'))",
-  );
-  await app.execute(
-    "[...document.querySelectorAll('[role=menuitem]')].find((item) => item.textContent.startsWith('Save') || item.textContent.startsWith('Guardar')).click()",
-  );
+  await app.waitFor("return [...document.querySelectorAll('[role=menuitem]')].some((item) => item.textContent.startsWith('Save') || item.textContent.startsWith('Guardar'))");
+  await app.execute("[...document.querySelectorAll('[role=menuitem]')].find((item) => item.textContent.startsWith('Save') || item.textContent.startsWith('Guardar')).click()");
 }
 
 const toastWith = (text) =>
-  app.waitFor(
-    `return [...document.querySelectorAll('[data-sonner-toast][data-mounted=true]')].some((t) => t.textContent.includes(${JSON.stringify(text)}))`,
-    20000,
-  );
+  app.waitFor(`return [...document.querySelectorAll('[data-sonner-toast][data-mounted=true]')].some((t) => t.textContent.includes(${JSON.stringify(text)}))`, 20000);
 
 /** What a window of the host shows (its own dialogs too), as <name>.png (xwd and netpbm). */
 function saveWindowImage(window, name) {
   const file = path.join(screenshotFolder, `${name}.png`);
-  execFileSync("sh", [
-    "-c",
-    'xwd -silent -id "$1" | xwdtopnm 2>/dev/null | pnmtopng > "$0"',
-    file,
-    window,
-  ]);
+  execFileSync("sh", ["-c", 'xwd -silent -id "$1" | xwdtopnm 2>/dev/null | pnmtopng > "$0"', file, window]);
   return file;
 }
 
 /** True once a window shows more than a few colours: GTK has drawn its content. */
 function hasDrawn(window) {
-  const pixels = execFileSync("sh", [
-    "-c",
-    'xwd -silent -id "$0" | xwdtopnm 2>/dev/null',
-    window,
-  ]);
+  const pixels = execFileSync("sh", ["-c", 'xwd -silent -id "$0" | xwdtopnm 2>/dev/null', window]);
   return new Set(pixels.subarray(pixels.length / 2)).size > 16;
 }
 
-const visibleWindows = () =>
-  spawnSync("xdotool", [
-    "search",
-    "--onlyvisible",
-    "--name",
-    "^Kestovar By Veltrane$",
-  ])
-    .stdout.toString()
-    .trim()
-    .split("\n")
-    .filter(Boolean);
+const visibleWindows = () => spawnSync("xdotool", ["search", "--onlyvisible", "--name", "^Kestovar By Veltrane$"]).stdout.toString().trim().split("\n").filter(Boolean);
 
 /** Chooses Close in the window bar's menu and waits for the quit prompt, which bears the window's title. */
 async function quitPrompt() {
   await click(app, "[data-testid=window-bar] button:nth-of-type(1)");
-  await app.waitFor(
-    "return [...document.querySelectorAll('[role=menuitem]')].some((item) => item.textContent.includes('Ctr + Q'))",
-  );
-  await app.execute(
-    "[...document.querySelectorAll('[role=menuitem]')].find((item) => item.textContent.includes('Ctr + Q')).click()",
-  );
+  await app.waitFor("return [...document.querySelectorAll('[role=menuitem]')].some((item) => item.textContent.includes('Ctr + Q'))");
+  await app.execute("[...document.querySelectorAll('[role=menuitem]')].find((item) => item.textContent.includes('Ctr + Q')).click()");
   await waitUntil(() => visibleWindows().length > 1, 10000);
   const [prompt] = visibleWindows().slice(-1);
   execFileSync("xdotool", ["windowactivate", "--sync", prompt]);
@@ -113,20 +77,11 @@ async function quitPrompt() {
 before(async () => {
   if (skip) return;
   app = await launchApp({ dataHome: mountPoint, testHooks: true });
-  await app.waitFor(
-    `return Boolean(${APP_STORE}?.getState().loadedSession)`,
-    20000,
-  );
-  uuid = (
-    await app.evaluate(
-      `const project = await ${APP_STORE}.getState().createProject("world"); window.next.router.push("/project/art"); return project.uuid;`,
-    )
-  ).value;
+  await app.waitFor(`return Boolean(${APP_STORE}?.getState().loadedSession)`, 20000);
+  uuid = (await app.evaluate(`const project = await ${APP_STORE}.getState().createProject("world"); window.next.router.push("/project/art"); return project.uuid;`)).value;
   await rename("Saved name");
   await app.evaluate(`await ${APP_STORE}.getState().saveAllData();`);
-  await app.waitFor(
-    "return Boolean(document.querySelector('[data-testid=art-step]'))",
-  );
+  await app.waitFor("return Boolean(document.querySelector('[data-testid=art-step]'))");
 });
 after(async () => {
   await app?.close().catch(() => undefined);
@@ -134,71 +89,41 @@ after(async () => {
   rmSync(mountPoint, { recursive: true, force: true });
 });
 
-test(
-  "File › Save on a full disk tells why, keeps the edit and the old file, and saves once space is free",
-  { skip },
-  async () => {
-    assert.equal(nameOnDisk(), "Saved name");
-    fillTheDisk();
-    await rename("Edited name");
-    await saveFromTheFileMenu();
-    await toastWith(
-      "The project could not be saved: there is not enough space on the disk.",
-    );
-    await saveScreenshot(app, "save-failed-toast-en");
-    assert.equal(nameOnDisk(), "Saved name");
-    assert.equal(
-      await storeValue("project.worldPack.world.texts[0].packName"),
-      "Edited name",
-    );
+test("File › Save on a full disk tells why, keeps the edit and the old file, and saves once space is free", { skip }, async () => {
+  assert.equal(nameOnDisk(), "Saved name");
+  fillTheDisk();
+  await rename("Edited name");
+  await saveFromTheFileMenu();
+  await toastWith("The project could not be saved: there is not enough space on the disk.");
+  await saveScreenshot(app, "save-failed-toast-en");
+  assert.equal(nameOnDisk(), "Saved name");
+  assert.equal(await storeValue("project.worldPack.world.texts[0].packName"), "Edited name");
 
-    await app.evaluate(
-      `await ${APP_STORE}.getState().changeLanguage("es", false);`,
-    );
-    await saveFromTheFileMenu();
-    await toastWith(
-      "No se pudo guardar el proyecto: no hay espacio suficiente en el disco.",
-    );
-    await saveScreenshot(app, "save-failed-toast-es");
+  await app.evaluate(`await ${APP_STORE}.getState().changeLanguage("es", false);`);
+  await saveFromTheFileMenu();
+  await toastWith("No se pudo guardar el proyecto: no hay espacio suficiente en el disco.");
+  await saveScreenshot(app, "save-failed-toast-es");
 
-    rmSync(filler);
-    await saveFromTheFileMenu();
-    await waitUntil(() => nameOnDisk() === "Edited name", 20000);
-    assert.equal(await storeValue("saveFailure"), null);
-  },
-);
+  rmSync(filler);
+  await saveFromTheFileMenu();
+  await waitUntil(() => nameOnDisk() === "Edited name", 20000);
+  assert.equal(await storeValue("saveFailure"), null);
+});
 
-test(
-  "quitting with an unsaved edit says so; cancel keeps the window, OK closes without the edit",
-  { skip },
-  async () => {
-    fillTheDisk();
-    await rename("Never saved");
-    await saveFromTheFileMenu();
-    await app.waitFor(
-      `return ${APP_STORE}.getState().saveFailure?.includes("(os error 28)")`,
-      20000,
-    );
-    await toastWith("no hay espacio suficiente en el disco");
-    saveWindowImage(await quitPrompt(), "save-failed-quit-prompt-es");
-    execFileSync("xdotool", ["key", "Escape"]);
-    await waitUntil(() => visibleWindows().length === 1, 10000);
-    assert.equal(
-      await storeValue("project.worldPack.world.texts[0].packName"),
-      "Never saved",
-    );
+test("quitting with an unsaved edit says so; cancel keeps the window, OK closes without the edit", { skip }, async () => {
+  fillTheDisk();
+  await rename("Never saved");
+  await saveFromTheFileMenu();
+  await app.waitFor(`return ${APP_STORE}.getState().saveFailure?.includes("(os error 28)")`, 20000);
+  await toastWith("no hay espacio suficiente en el disco");
+  saveWindowImage(await quitPrompt(), "save-failed-quit-prompt-es");
+  execFileSync("xdotool", ["key", "Escape"]);
+  await waitUntil(() => visibleWindows().length === 1, 10000);
+  assert.equal(await storeValue("project.worldPack.world.texts[0].packName"), "Never saved");
 
-    await app.evaluate(
-      `await ${APP_STORE}.getState().changeLanguage("en", false);`,
-    );
-    saveWindowImage(await quitPrompt(), "save-failed-quit-prompt-en");
-    execFileSync("xdotool", ["key", "Return"]);
-    await waitUntil(
-      () =>
-        spawnSync("xdotool", ["search", "--name", "^Kestovar By Veltrane$"])
-          .status !== 0,
-      20000,
-    );
-    assert.equal(nameOnDisk(), "Edited name");
-  },
-);
+  await app.evaluate(`await ${APP_STORE}.getState().changeLanguage("en", false);`);
+  saveWindowImage(await quitPrompt(), "save-failed-quit-prompt-en");
+  execFileSync("xdotool", ["key", "Return"]);
+  await waitUntil(() => spawnSync("xdotool", ["search", "--name", "^Kestovar By Veltrane$"]).status !== 0, 20000);
+  assert.equal(nameOnDisk(), "Edited name");
+});
