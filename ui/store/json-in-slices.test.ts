@@ -27,10 +27,17 @@ const CASES: [string, unknown][] = [
   ["toJSON and boxed values", { date: new Date(Date.UTC(2026, 11, 18)), num: Object(3), str: Object("s"), bool: Object(false), own: { toJSON: (key: string) => `at ${key}` } }],
   [
     "in-memory files and kept archives",
-    { file: new Blob(["x"]), arts: { keyArt: { file: new Uint8Array([1, 2]), path: "a.png" } }, rp: { file: keptArchive }, buffer: new ArrayBuffer(4) },
+    {
+      file: new Blob(["x"]),
+      arts: { keyArt: { file: new Uint8Array([1, 2]), path: "a.png" } },
+      rp: { file: keptArchive },
+      buffer: new ArrayBuffer(4),
+      marketingArts: [{ file: new Blob(["y"]), path: "m.png" }, { file: keptArchive }],
+    },
   ],
   ["keys in insertion order, integer keys first", { b: 1, a: 2, 10: "ten", 2: "two", "": "empty key" }],
   ["a top-level array", [1, "two", { three: [3] }]],
+  ["arrays in arrays, deep", { a: [[[1, [2, [{ b: [3, [], {}] }]]]], "\n in a string", "\u2028"] }],
   ["a large record", recordWithTexts(3, 2_000)],
 ];
 
@@ -42,14 +49,21 @@ describe("JSON in slices", () => {
   });
 
   it("gives the page back between slices of a large record, and the text stays whole", async () => {
-    const value = recordWithTexts(4, 10_000);
-    let pauses = 0;
-    const written = await jsonInSlices(value, keep, "", () => {
-      pauses += 1;
-      return new Promise((resolve) => setTimeout(resolve, 0));
+    const value = recordWithTexts(12, 13_118);
+    const started = performance.now();
+    const atOnce = JSON.stringify(value, null, 4);
+    const atOnceMs = performance.now() - started;
+    // The work between two pauses: each stretch holds the page, a frame waits for it.
+    const stretches: number[] = [];
+    let resumed = performance.now();
+    const written = await jsonInSlices(value, keep, "    ", () => {
+      stretches.push(performance.now() - resumed);
+      return new Promise((resolve) => setTimeout(resolve, 0)).then(() => void (resumed = performance.now()));
     });
-    expect(text(written)).toBe(JSON.stringify(value));
-    expect(pauses).toBeGreaterThan(3);
+    stretches.push(performance.now() - resumed);
+    expect(text(written)).toBe(atOnce);
+    expect(stretches.length).toBeGreaterThan(3);
+    expect(stretches.sort((a, b) => a - b)[Math.floor(stretches.length / 2)]).toBeLessThan(atOnceMs / 3);
   });
 
   it("refuses a circular record and a BigInt as JSON.stringify does", async () => {

@@ -17,6 +17,10 @@ const SLICE_MS = 40;
 /** Steps between two looks at the clock. */
 const STEPS_PER_LOOK = 512;
 
+/** The time one batch of an array's items should take, and the most items in one. */
+const BATCH_MS = 4;
+const MAX_BATCH = 1 << 16;
+
 function nextTask(): Promise<void> {
   return new Promise((resolve) => {
     const channel = new MessageChannel();
@@ -33,6 +37,7 @@ interface Level {
   keys: string[] | null; // null for an array
   next: number;
   written: number;
+  batch: number; // the items of an array written at once; 0 when they are walked
   inner: string; // the indentation of its members
   outer: string; // the indentation of its closing bracket
 }
@@ -111,7 +116,7 @@ export async function jsonInSlices(value: unknown, replacer: Replacer, indent = 
     const isArray = Array.isArray(object);
     pieces.push(isArray ? "[" : "{");
     open.add(object);
-    levels.push({ value: object, keys: isArray ? null : Object.keys(object), next: 0, written: 0, inner: outer + indent, outer });
+    levels.push({ value: object, keys: isArray ? null : Object.keys(object), next: 0, written: 0, batch: 1, inner: outer + indent, outer });
     return true;
   };
 
@@ -127,11 +132,34 @@ export async function jsonInSlices(value: unknown, replacer: Replacer, indent = 
     if (indent) pieces.push("\n" + level.inner);
   };
 
+  /**
+   * The next items of an array, written by JSON.stringify itself, which is many times quicker than the walk: as
+   * many as take a few milliseconds. Its indentation counts from the array's depth; a line break stands only
+   * in indentation (strings escape theirs), so each gets the array's own indentation before it.
+   */
+  const writeBatch = (level: Level, items: unknown[]) => {
+    const count = Math.min(level.batch, items.length - level.next);
+    const started = performance.now();
+    let text = JSON.stringify(items.slice(level.next, level.next + count), replacer, indent);
+    const took = performance.now() - started;
+    // Items too large to write at once are walked one by one from here on, their own arrays in batches.
+    if (took < BATCH_MS / 2) level.batch = Math.min(level.batch * 2, MAX_BATCH);
+    else if (took > BATCH_MS * 2) level.batch = Math.floor(level.batch / 2);
+    if (indent) text = text.replaceAll("\n", "\n" + level.outer).slice(1, -(level.outer.length + 2));
+    else text = text.slice(1, -1);
+    if (level.written > 0) pieces.push(",");
+    pieces.push(text);
+    level.next += count;
+    level.written += count;
+  };
+
   const root = { "": value };
   if (!write(prepared(root, "", value, replacer), "")) throw new TypeError("Nothing to write: the value has no JSON form");
   let deadline = performance.now() + SLICE_MS;
   for (let steps = 0; levels.length > 0; steps++) {
-    if (steps % STEPS_PER_LOOK === 0 && performance.now() > deadline) {
+    // A step of an array writes a batch of its items: the clock is read after each.
+    const top = levels[levels.length - 1];
+    if ((top.keys === null || steps % STEPS_PER_LOOK === 0) && performance.now() > deadline) {
       endSlice();
       await pause();
       deadline = performance.now() + SLICE_MS;
@@ -142,6 +170,10 @@ export async function jsonInSlices(value: unknown, replacer: Replacer, indent = 
       const items = level.value as unknown[];
       if (level.next >= items.length) {
         close(level);
+        continue;
+      }
+      if (level.batch > 0) {
+        writeBatch(level, items);
         continue;
       }
       const index = level.next++;

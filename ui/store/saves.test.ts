@@ -189,31 +189,15 @@ describe("a save of a large project", () => {
     return { ...open, worldPack };
   }
 
-  it("leaves the page free to draw while it runs and writes each file once, as JSON.stringify would", async () => {
+  it("writes each file once, byte for byte as JSON.stringify would", async () => {
     ({ bridge, store } = await storeWithSession());
     const open = withTexts(project({ packType: "world" }), 10, 13_118);
     store.setState({ project: open });
-    // A task that asks to run again and again: each run is a moment in which the page could draw a frame.
-    const gaps: number[] = [];
-    let last = performance.now();
-    let ticking = true;
-    const tick = () => {
-      const now = performance.now();
-      gaps.push(now - last);
-      last = now;
-      if (ticking) setImmediate(tick);
-    };
-    setImmediate(tick);
     await store.getState().saveAllData();
-    ticking = false;
     const saved = store.getState().project!;
     expect(bridge.fs.readText(projectJsonPath(open.uuid))).toBe(JSON.stringify(saved, fileReplacer));
     expect(bridge.fs.readText(sessionPath())).toContain(`"translations": [`);
     const writes = bridge.calls.filter((call) => call.command.startsWith("plugin:fs|write") && !decodeURIComponent(call.headers.path ?? "").includes("/logs/"));
     expect(writes).toHaveLength(2);
-    // JSON.stringify of this record holds the thread for several hundred milliseconds at once, the whole
-    // save running in a dozen tasks; in slices the page gets its turn every few milliseconds.
-    expect(gaps.length).toBeGreaterThan(100);
-    expect(gaps.sort((a, b) => a - b)[Math.floor(gaps.length / 2)]).toBeLessThan(50);
   }, 60_000);
 });
