@@ -1,6 +1,7 @@
 // Imports generated content through the import dialog of the real window, each beside unzip of the same
-// archive in the same run: a world of about 500 MB (until its project page shows), 30,000 small files, and
-// packs of 50,000 and 200,000 entries (to show the time growing with the entries). Prints each time against
+// archive in the same run: a world of about 500 MB (until its project page shows), an add-on of 30,000 files
+// whose resource pack carries the game's 29 languages of texts, 30,000 small files, and packs of 50,000 and
+// 200,000 entries (to show the time growing with the entries). Prints each time against
 // unzip's, the longest gap between the page's animation frames and the peak resident memory of the web
 // process. Run under a display: bench/run_import_bench.sh.
 import { execFileSync, spawnSync } from "node:child_process";
