@@ -15,6 +15,7 @@ export type { PackagingSlice } from "./packaging-run";
 export const createPackagingSlice: SliceCreator<PackagingSlice, PackagingNeeds> = (set, get) => ({
   ...createPackagingRun(set, get, getUUIDs),
   packagingRunning: false,
+  packagedUnfinished: false,
 
   getOutputFolder: async (runName) => {
     if (!get().project) return undefined;
@@ -65,5 +66,5 @@ export const createPackagingSlice: SliceCreator<PackagingSlice, PackagingNeeds> 
     return true;
   },
 
-  fixProjectMetadata: () => fixProjectMetadata(get().project, get()),
+  fixProjectMetadata: async () => fixProjectMetadata(get().project, get()),
 });

@@ -1,6 +1,5 @@
 "use client";
 import type { ReactNode } from "react";
-import { TooltipProvider } from "@/kit/tooltip-provider";
 import { StepsProvider, TipsProvider } from "@/app-store";
 import { ErrorHandler } from "../_errors/error-handler";
 import { ModalProvider } from "../_modals";
@@ -16,19 +15,17 @@ import { Toaster } from "./toaster";
 export function AppProviders({ children }: { children: ReactNode }) {
   return (
     <NextTheme>
-      <TooltipProvider>
-        <ModalProvider>
-          <WindowBar />
-          <TipsProvider>
-            <StepsProvider>
-              <ErrorHandler>
-                <StartupGate>{children}</StartupGate>
-              </ErrorHandler>
-              <Toaster duration={3000} />
-            </StepsProvider>
-          </TipsProvider>
-        </ModalProvider>
-      </TooltipProvider>
+      <ModalProvider>
+        <WindowBar />
+        <TipsProvider>
+          <StepsProvider>
+            <ErrorHandler>
+              <StartupGate>{children}</StartupGate>
+            </ErrorHandler>
+            <Toaster duration={3000} />
+          </StepsProvider>
+        </TipsProvider>
+      </ModalProvider>
     </NextTheme>
   );
 }

@@ -62,7 +62,7 @@ export async function downloadAndInstallUpdate(): Promise<void> {
   try {
     update = await updater.check();
     if (!update) return;
-    addInfo(`[INFO] [download] [downloadVersion] → Update to ${update.version} available! Date: ${update.date}`);
+    addInfo(`[INFO] [download] [downloadAndInstallUpdate] → Update to ${update.version} available! Date: ${update.date}`);
     toast.loading(t("updates.downloadingUpdate"), { id: DOWNLOAD_TOAST_ID, description: "0%", duration: Infinity });
   } catch (error) {
     addError("[ERROR] [download] → Error al verificar o descargar actualizaciones", error);

@@ -45,14 +45,14 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
 
   /** Reads one part for the run; a failure marks its item and ends the run with the message. */
   const runReader = async <T>(item: keyof ImportStatuses | null, read: () => Promise<ImporterResult<T>>, errorLine: string, messageKey: string): Promise<T> => {
-    if (item) get().setImportStatus(item, ImportStatus.IMPORTING);
+    if (item) void get().setImportStatus(item, ImportStatus.IMPORTING);
     const result = await read();
     if (result.error || result.response === null) {
-      if (item) get().setImportStatus(item, ImportStatus.ERROR_WHILE_IMPORTING);
+      if (item) void get().setImportStatus(item, ImportStatus.ERROR_WHILE_IMPORTING);
       get().addError(errorLine, result.error_message);
       throw new RunFailure(messageKey);
     }
-    if (item) get().setImportStatus(item, ImportStatus.IMPORTED);
+    if (item) void get().setImportStatus(item, ImportStatus.IMPORTED);
     return result.response;
   };
 
@@ -87,7 +87,7 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
   const readTexturePack = async (parts: ImportedParts, analysis: PackAnalysis, kind: ImportKind) => {
     const result = await get().importResourcePack(analysis);
     if (result.error || !result.response) {
-      get().setImportStatus("texturePack", ImportStatus.ERROR_WHILE_IMPORTING);
+      void get().setImportStatus("texturePack", ImportStatus.ERROR_WHILE_IMPORTING);
       get().addError("[importing] [importPack] → Error while importing texture pack | ", result.error_message);
       const asResourcePack = kind === "ADDON" || kind === "WORLD" || kind === "DYNAMIC_WORLD";
       throw new RunFailure(asResourcePack ? "pack.errors.import.rpFailed" : "pack.errors.import.textureFailed");
@@ -100,8 +100,8 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
         analysis.isAddonPack = true;
         analysis.hasResourcePack = true;
         placeAsResourcePack(analysis);
-        setImportStatus("worldResourcePack", ImportStatus.IMPORTED);
-        setImportStatus("addonPack", ImportStatus.IMPORTED);
+        void setImportStatus("worldResourcePack", ImportStatus.IMPORTED);
+        void setImportStatus("addonPack", ImportStatus.IMPORTED);
         break;
       case "WORLD":
       case "DYNAMIC_WORLD":
@@ -110,14 +110,14 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
         analysis.isWorldPack = false;
         analysis.isDynamicWorldPack = false;
         placeAsResourcePack(analysis);
-        setImportStatus("worldResourcePack", ImportStatus.IMPORTED);
+        void setImportStatus("worldResourcePack", ImportStatus.IMPORTED);
         break;
       case "NORMAL":
       case "TEXTURE":
         parts.texturePack = pack;
         if (kind === "TEXTURE") analysis.isTexturePack = true;
-        setImportStatus("texturePack", ImportStatus.IMPORTING);
-        setImportStatus("texturePack", ImportStatus.IMPORTED);
+        void setImportStatus("texturePack", ImportStatus.IMPORTING);
+        void setImportStatus("texturePack", ImportStatus.IMPORTED);
         break;
       default:
         break;
@@ -258,8 +258,8 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
 
   const createAndFill = async (kind: ImportKind, analysis: PackAnalysis, initial: InitialAnalyzeResult): Promise<string | null> => {
     const parts = await readParts(analysis, kind);
-    get().setImportStatus("marketingArts", ImportStatus.IMPORTED);
-    get().setImportStatus("storeArts", ImportStatus.IMPORTED);
+    void get().setImportStatus("marketingArts", ImportStatus.IMPORTED);
+    void get().setImportStatus("storeArts", ImportStatus.IMPORTED);
     void get().addDebug("[DEBUG] [import] [importPack] → Finishing Import Pack File [START]");
     setProgress("saving");
     let created: Project | null;
@@ -287,24 +287,24 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
 
   return async function importPack(kind: ImportKind, givenAnalysis?: PackAnalysis | null, givenInitial?: InitialAnalyzeResult | null): Promise<ImportResult> {
     void LogManager.info("|IMPORT| Importing Pack File [START]");
-    get().setImportValue("importing", true);
+    void get().setImportValue("importing", true);
     const state = get().importState;
     const found = givenAnalysis ?? state.packAnalysis;
     const initial = givenInitial ?? state.initialAnalyzeResult;
     const finish = (message: string | null): ImportResult => {
-      get().setImportValue("fileLoaded", true);
-      get().setImportValue("importing", false);
+      void get().setImportValue("fileLoaded", true);
+      void get().setImportValue("importing", false);
       setProgress(null);
       const notice = message ? null : noticeOfLeftOut();
       return { packAnalysis: found, initialAnalyzeResult: initial, error: message ? { message: t(message) } : null, notice };
     };
     if (!found || !initial) {
       get().addError("[importing] [importPack] → Missing packAnalysis or initialAnalyze");
-      get().setImportValue("importing", false);
+      void get().setImportValue("importing", false);
       return { packAnalysis: null, initialAnalyzeResult: null, error: { message: t("pack.errors.import.missingPackAnalysis") }, notice: null };
     }
     if (!isImportable(found)) {
-      get().setImportValue("importing", false);
+      void get().setImportValue("importing", false);
       return { packAnalysis: found, initialAnalyzeResult: initial, error: { message: t("pack.errors.import.notValidPack") }, notice: null };
     }
     // The run may place a texture pack elsewhere; the analysis shown by the dialog stays as it was.

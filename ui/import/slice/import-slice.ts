@@ -268,17 +268,17 @@ export const createImportSlice: SliceCreator<ImportSlice, ImportNeeds> = (set, g
       return project;
     },
 
-    setImportFlag: (flag, value) => changeState((state) => ({ importFlags: { ...state.importFlags, [flag]: value } })),
-    setImportFlags: (flags) => changeState((state) => ({ importFlags: { ...state.importFlags, ...flags } })),
-    setImportStatus: (item, status) => changeState((state) => ({ importStatus: { ...state.importStatus, [item]: status } })),
-    setImportValue: (key, value) => changeState(() => ({ [key]: value })),
-    resetImport: () => {
+    setImportFlag: async (flag, value) => changeState((state) => ({ importFlags: { ...state.importFlags, [flag]: value } })),
+    setImportFlags: async (flags) => changeState((state) => ({ importFlags: { ...state.importFlags, ...flags } })),
+    setImportStatus: async (item, status) => changeState((state) => ({ importStatus: { ...state.importStatus, [item]: status } })),
+    setImportValue: async (key, value) => changeState(() => ({ [key]: value })),
+    resetImport: async () => {
       void LogManager.info("|IMPORT| [resetImport] → Resetting Import");
       // The import is over: an archive the host unpacked for it goes with it.
       get().importedZipFile?.close();
       set({ importState: freshImportState(), importProgress: null, importedZipFile: null });
     },
-    getImportState: () => get().importState,
+    getImportState: async () => get().importState,
   };
 };
 

@@ -70,12 +70,13 @@ export interface ImportSlice extends PartActions {
   fixArts: () => Promise<void>;
   finishUnzipping: () => Promise<boolean>;
   importProject: (project: Project, kind: ImportKind) => Promise<Project>;
-  setImportFlag: (flag: keyof ImportFlags, value: boolean) => void;
-  setImportFlags: (flags: Partial<ImportFlags>) => void;
-  setImportStatus: (item: keyof ImportStatuses, status: ImportStatus) => void;
-  setImportValue: <K extends keyof ImportState>(key: K, value: ImportState[K]) => void;
-  resetImport: () => void;
-  getImportState: () => ImportState;
+  // Even the setters answer a promise: before the import code has loaded, they run once it is there.
+  setImportFlag: (flag: keyof ImportFlags, value: boolean) => Promise<void>;
+  setImportFlags: (flags: Partial<ImportFlags>) => Promise<void>;
+  setImportStatus: (item: keyof ImportStatuses, status: ImportStatus) => Promise<void>;
+  setImportValue: <K extends keyof ImportState>(key: K, value: ImportState[K]) => Promise<void>;
+  resetImport: () => Promise<void>;
+  getImportState: () => Promise<ImportState>;
 }
 
 // The slice's members are members of the application store.
