@@ -3,9 +3,11 @@ import { formatMessage, getTime, LogManager } from "@/diagnostics";
 import type { OutputLog, OutputLogType } from "./model/types";
 import { isUuid, sessionFile, sessionFolder } from "./paths";
 import { keepBrokenFileAside } from "./keep-aside";
+import { saveFailureReason, showSaveFailure } from "./save-failure";
 import { createSaveQueue } from "./save-queue";
 import type { AppGet, AppSet, ProjectSlice, SessionRecord, SessionSlice, SliceCreator } from "./slice-types";
-import { toIndentedJson } from "./serialize";
+import { toIndentedJsonInSlices } from "./serialize";
+import type { I18nSlice } from "@/i18n";
 
 const LEVEL_OF: Record<OutputLogType, "error" | "info" | "warn" | "debug"> = {
   ERROR: "error",
@@ -26,7 +28,7 @@ function formatElapsed(milliseconds: number): string {
 const SESSION_UUID_PATIENCE_MS = 10000;
 
 /** The members of the store the session slice reads, calls and resets. */
-export type SessionNeeds = SessionSlice & ProjectSlice;
+export type SessionNeeds = SessionSlice & ProjectSlice & Pick<I18nSlice, "t">;
 
 /**
  * The session slice. Closing the project also puts the features' members back as they start (the import
@@ -101,7 +103,7 @@ function sessionSlice(set: AppSet<SessionNeeds>, get: AppGet<SessionNeeds>, fres
     const record: SessionRecord = { ...(session ?? {}) };
     delete record.project;
     record.project = project;
-    await fs.writeTextFile(file, toIndentedJson(record));
+    await fs.writeFile(file, await toIndentedJsonInSlices(record));
   };
   const sessionSaves = createSaveQueue(writeSessionFile);
 
@@ -138,7 +140,12 @@ function sessionSlice(set: AppSet<SessionNeeds>, get: AppGet<SessionNeeds>, fres
 
     saveSession: async () => {
       if (!hasHostBridge() || !get().loadedSession) return;
-      await sessionSaves.request();
+      try {
+        await sessionSaves.request();
+      } catch (error) {
+        showSaveFailure(get().t, saveFailureReason(get().t, error));
+        throw error;
+      }
     },
 
     saveAllData: async () => {
@@ -162,6 +169,7 @@ function sessionSlice(set: AppSet<SessionNeeds>, get: AppGet<SessionNeeds>, fres
         outputLogs: [],
         packaging: false,
         passedForPackaging: false,
+        saveFailure: null,
         ...freshFeatureStates(),
       });
     },

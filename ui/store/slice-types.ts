@@ -83,6 +83,8 @@ export interface ProjectSlice extends LanguageActions {
   packaging: boolean;
   passedForPackaging: boolean;
   packagingError: boolean;
+  /** The host's text of why the last save of the project failed; null once it has been saved. */
+  saveFailure: string | null;
   createProject: (packType: PackType | null) => Promise<Project | null>;
   saveProject: () => Promise<void>;
   setProject: (project: Project | null) => void;

@@ -197,7 +197,7 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
       debug("Fixing Arts [START]");
       // The save follows the art loading: started together, it wrote the project without the skins and art.
       const [arts] = await Promise.allSettled([loadArts()]);
-      const [saved] = await Promise.allSettled([get().saveProject()]);
+      const [saved] = await Promise.allSettled([get().saveAllData()]);
       toast.dismiss("clonning-folder");
       if (arts.status === "rejected") get().addError("[import] [importPack] →  Error while fixing arts | ", arts.reason);
       if (saved.status === "rejected") get().addError("[import] [importPack] →  Error while saving project | ", saved.reason);
@@ -225,7 +225,7 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
     try {
       debug("Saving Project [START]");
       setProgress("saving");
-      await get().saveProject();
+      await get().saveAllData();
       debug("Saving Project [END]");
     } catch (error) {
       get().addError("[import] [importPack] →  Error while saving project | ", error);

@@ -223,6 +223,29 @@ describe("a run", () => {
     expect(toastsWith("unzipping-file").length).toBeGreaterThan(0);
   });
 
+  it("writes the project and the session once, after the work tree is filled", async () => {
+    const sourcePath = await placeSource(bridge, "Run.zip", "archive", WORLD);
+    bridge.handle("decompress_zip_file", (args) => {
+      for (const [name, content] of Object.entries(WORLD)) bridge.fs.writeFile(`${args.fileTargetPath}/${name}`, content);
+      return true;
+    });
+    bridge.calls.length = 0;
+    await importThrough(store, bridge, sourcePath, false);
+    const written = bridge.calls
+      .filter((call) => call.command === "plugin:fs|write_file" || call.command === "plugin:fs|write_text_file")
+      .map((call) =>
+        decodeURIComponent(call.headers.path ?? "")
+          .split("/")
+          .pop(),
+      )
+      .filter((name) => name === "project.json" || name === "session.json");
+    expect(written.sort()).toEqual(["project.json", "session.json"]);
+    const extraction = bridge.commands().indexOf("decompress_zip_file");
+    const firstSave = bridge.calls.findIndex((call) => decodeURIComponent(call.headers.path ?? "").endsWith("project.json"));
+    expect(firstSave).toBeGreaterThan(extraction);
+    expect(JSON.parse(bridge.fs.readText(`${store.getState().project!.paths.basePath}/project.json`)).arts.keyArt.path).toBe("Marketing Art/R_MarketingKeyArt.jpg");
+  });
+
   it("into an open project keeps its identity and folders and takes the new source", async () => {
     const first = await placeSource(bridge, "First.mcpack", "archive", { "manifest.json": manifest("resources"), "texts/en_US.lang": lang("Tex") });
     await importThrough(store, bridge, first, false);

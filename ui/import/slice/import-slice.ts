@@ -223,9 +223,8 @@ export const createImportSlice: SliceCreator<ImportSlice, ImportNeeds> = (set, g
       const open = get().project;
       const record: Project = { ...(await createDefaultProject(get, open, analysis, initial)), ...parts };
       const merged = await get().migrateProjects(record, kind);
+      // Saved once, when the work tree is filled: the record of a large add-on takes a while to write.
       set({ project: { ...merged, arts: arrangeArts(merged, open, get().importState.importFlags.arts) } });
-      await get().saveProject();
-      await get().saveSession();
       return record;
     },
 
