@@ -94,14 +94,14 @@ test("File › Save on a full disk tells why, keeps the edit and the old file, a
   fillTheDisk();
   await rename("Edited name");
   await saveFromTheFileMenu();
-  await toastWith("The project could not be saved: there is not enough space on the disk.");
+  await toastWith("The project could not be saved: there is no space left on the disk.");
   await saveScreenshot(app, "save-failed-toast-en");
   assert.equal(nameOnDisk(), "Saved name");
   assert.equal(await storeValue("project.worldPack.world.texts[0].packName"), "Edited name");
 
   await app.evaluate(`await ${APP_STORE}.getState().changeLanguage("es", false);`);
   await saveFromTheFileMenu();
-  await toastWith("No se pudo guardar el proyecto: no hay espacio suficiente en el disco.");
+  await toastWith("No se pudo guardar el proyecto: no queda espacio en el disco.");
   await saveScreenshot(app, "save-failed-toast-es");
 
   rmSync(filler);
@@ -115,7 +115,7 @@ test("quitting with an unsaved edit says so; cancel keeps the window, OK closes 
   await rename("Never saved");
   await saveFromTheFileMenu();
   await app.waitFor(`return ${APP_STORE}.getState().saveFailure?.includes("(os error 28)")`, 20000);
-  await toastWith("no hay espacio suficiente en el disco");
+  await toastWith("no queda espacio en el disco");
   saveWindowImage(await quitPrompt(), "save-failed-quit-prompt-es");
   execFileSync("xdotool", ["key", "Escape"]);
   await waitUntil(() => visibleWindows().length === 1, 10000);

@@ -4,11 +4,11 @@ import { toast } from "sonner";
 import type { I18nSlice } from "@/i18n";
 
 const REASON_OF_CODE: Partial<Record<number, string>> = {
-  28: "saving.reasons.noSpace", // ENOSPC
-  122: "saving.reasons.noSpace", // EDQUOT
-  1: "saving.reasons.notAllowed", // EPERM
-  13: "saving.reasons.notAllowed", // EACCES
-  30: "saving.reasons.readOnly", // EROFS
+  28: "bw.hostReason.no_space", // ENOSPC
+  122: "bw.hostReason.no_space", // EDQUOT
+  1: "bw.hostReason.not_allowed", // EPERM
+  13: "bw.hostReason.not_allowed", // EACCES
+  30: "bw.hostReason.read_only", // EROFS
 };
 
 export const SAVE_FAILED_TOAST = "save-failed";
@@ -29,5 +29,5 @@ export function saveFailureReason(t: I18nSlice["t"], error: unknown): string {
 
 /** Shows the failure; one toast however many saves fail in a row. */
 export function showSaveFailure(t: I18nSlice["t"], reason: string): void {
-  toast.error(t("saving.failed", { reason }), { id: SAVE_FAILED_TOAST, duration: 10_000 });
+  toast.error(t("bw.saving.failed", { reason }), { id: SAVE_FAILED_TOAST, duration: 10_000 });
 }

@@ -208,6 +208,6 @@ describe("closeWithPrompt", () => {
     bridge.fail("plugin:fs|write_file", "disk full");
     await closeWithPrompt();
     expect(bridge.window.closed).toBe(false);
-    expect(toast.error).toHaveBeenCalledWith("saving.failed", expect.objectContaining({ id: "save-failed" }));
+    expect(toast.error).toHaveBeenCalledWith("bw.saving.failed", expect.objectContaining({ id: "save-failed" }));
   });
 });

@@ -25,10 +25,10 @@ export async function closeWithPrompt(): Promise<void> {
     return;
   }
   const unsaved = saveFailure !== null;
-  const prompt = unsaved ? t("saving.closeUnsavedPrompt", { reason: saveFailureReason(t, saveFailure) }) : t("settings.closeProjectPrompt");
+  const prompt = unsaved ? t("bw.saving.closeUnsavedPrompt", { reason: saveFailureReason(t, saveFailure) }) : t("settings.closeProjectPrompt");
   const confirmed = await dialog.confirm(prompt, {
     title: "Kestovar By Veltrane",
-    okLabel: unsaved ? t("saving.closeWithoutSaving") : t("windowBar.files.close"),
+    okLabel: unsaved ? t("bw.saving.closeWithoutSaving") : t("windowBar.files.close"),
     cancelLabel: t("bw.cancel"),
   });
   if (!confirmed) return;

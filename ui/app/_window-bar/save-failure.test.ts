@@ -60,9 +60,9 @@ function fillTheDisk(): { fixed: () => void } {
 
 describe("a save on a full disk", () => {
   it.each([
-    ["en", en, "The project could not be saved: there is not enough space on the disk."],
-    ["es", es, "No se pudo guardar el proyecto: no hay espacio suficiente en el disco."],
-    ["fr", fr, "Le projet n'a pas pu être enregistré : il n'y a pas assez d'espace sur le disque."],
+    ["en", en, "The project could not be saved: there is no space left on the disk."],
+    ["es", es, "No se pudo guardar el proyecto: no queda espacio en el disco."],
+    ["fr", fr, "Le projet n'a pas pu être enregistré : il ne reste plus d’espace sur le disque."],
   ])("is told in %s with its reason, keeps the edit and writes it at the next save", async (_language, messages, told) => {
     useAppStore.getState().changeMessages(messages);
     const open = await openWorld();
@@ -106,7 +106,7 @@ describe("quitting after a failed save", () => {
     await closeWithPrompt();
     const [prompt] = bridge.callsTo("plugin:dialog|confirm");
     expect(prompt.args).toMatchObject({
-      message: "Your latest changes could not be saved: there is not enough space on the disk. Close the app and lose them?",
+      message: "Your latest changes could not be saved: there is no space left on the disk. Close the app and lose them?",
       okButtonLabel: "Close Without Saving",
     });
     expect(bridge.window.closed).toBe(true);
