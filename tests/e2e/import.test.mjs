@@ -10,6 +10,7 @@ import { clickButton, waitForText } from "./import-dialog.mjs";
 import { loadImportFixtures, writeSource } from "./import-fixtures.mjs";
 import { importWindow } from "./import-window.mjs";
 import { saveScreenshot } from "./screenshots.mjs";
+import { waitUntil } from "./window-tools.mjs";
 
 const SAMPLES = path.resolve(repoRoot, "../shared/fixtures");
 const HAVE_SAMPLES = existsSync(SAMPLES);
@@ -153,7 +154,8 @@ describe("add-ons holding their packs zipped again", () => {
       assert.deepEqual(partNames(record), c.parts);
       assertWorkTree(folder, c.workTree);
       assert.equal(readdirSync(path.join(folder, "kept-archives")).length, 1);
-      // The archive the host unpacked for the import went with it.
+      // The archive the host unpacked for the import goes with it; its removal is not waited for by the import.
+      await waitUntil(() => unpackedArchives().length === 0, 10000).catch(() => undefined);
       assert.deepEqual(unpackedArchives(), []);
     });
   }
@@ -172,6 +174,7 @@ describe("add-ons holding their packs zipped again", () => {
     );
     await saveScreenshot(importer.app, "import-dialog-nested-error");
     assert.deepEqual(projectFolders().filter((name) => !known.has(name)), []);
+    await waitUntil(() => unpackedArchives().length === 0, 10000).catch(() => undefined);
     assert.deepEqual(unpackedArchives(), []);
   });
 });
