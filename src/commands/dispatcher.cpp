@@ -9,6 +9,7 @@
 #include "file_range.h"
 #include "nested_archives.h"
 #include "package_archive.h"
+#include "text.h"
 #include "zip_extract.h"
 
 namespace kestovar::commands {
@@ -46,25 +47,34 @@ CommandHandler game_versions_command(std::string url, std::chrono::milliseconds 
     };
 }
 
-// Writes the archive; a file that cannot be opened or created is told on standard output, a failure after that on
-// standard error.
-bool package_folder(const zip_utils::PackageRequest& request) {
-    auto output = zip_utils::open_package_output(request.archive);
+// Writes the archive: true once written. A tree whose names cannot all be unpacked everywhere is answered with them,
+// {"reason": "names_not_portable", "names": [[name, ...], ...]}; any other failure with false. A file that cannot be
+// opened or created is told on standard output, a failure after that on standard error.
+nlohmann::json package_folder(const zip_utils::PackageRequest& request, const std::filesystem::path& runs_folder) {
+    auto output = zip_utils::open_package_output(request.archive, runs_folder);
     if (!output.ok()) {
         std::cout << output.error() << std::endl;
         return false;
     }
-    const auto written = zip_utils::write_package(request, std::move(output).value());
-    if (!written.ok()) {
-        std::cerr << "Error writing zip file " << request.archive.string() << ": " << written.error() << std::endl;
-        return false;
+    std::vector<zip_utils::UnportableNames> unportable;
+    const auto written = zip_utils::write_package(request, std::move(output).value(), {}, &unportable);
+    if (written.ok()) return true;
+    std::cerr << "Error writing zip file " << request.archive.string() << ": " << written.error() << std::endl;
+    if (written.code() != zip_utils::ZipError::names_not_portable) return false;
+    nlohmann::json names = nlohmann::json::array();
+    for (const auto& group : unportable) {
+        nlohmann::json shown = nlohmann::json::array();
+        for (const auto& name : group) shown.push_back(kestovar::helpers::to_valid_utf8(name));
+        names.push_back(std::move(shown));
     }
-    return true;
+    return {{"reason", "names_not_portable"}, {"names", std::move(names)}};
 }
 
-CommandHandler package_pack_command(PathCheck path_allowed) {
+CommandHandler package_pack_command(PathCheck path_allowed, std::filesystem::path runs_folder) {
     return with_arguments(
-        "package_pack", [path_allowed = std::move(path_allowed)](const Arguments& arguments) -> Result<Reply> {
+        "package_pack",
+        [path_allowed = std::move(path_allowed),
+         runs_folder = std::move(runs_folder)](const Arguments& arguments) -> Result<Reply> {
             KESTOVAR_TRY(folder, arguments.path("path", path_allowed));
             KESTOVAR_TRY(archive, arguments.path("finalFilePath", path_allowed));
             KESTOVAR_TRY(excluded_folders, arguments.optional<std::vector<std::string>>("excludedFolders"));
@@ -73,7 +83,7 @@ CommandHandler package_pack_command(PathCheck path_allowed) {
                                                     .archive = std::move(archive),
                                                     .excluded_folders = std::move(excluded_folders),
                                                     .excluded_files = std::move(excluded_files)};
-            return Reply::success(package_folder(request));
+            return Reply::success(package_folder(request, runs_folder));
         });
 }
 
@@ -197,7 +207,7 @@ CommandDispatcher::CommandDispatcher(CommandHost host, CommandSettings settings)
         {"open_something", Execution::background, open_something_command(settings.launcher, path_allowed)},
         {"get_bedrock_windows_versions", Execution::background,
          game_versions_command(std::move(url), settings.game_versions_timeout)},
-        {"package_pack", Execution::background, package_pack_command(path_allowed)},
+        {"package_pack", Execution::background, package_pack_command(path_allowed, settings.package_runs_folder)},
         {"get_session_uuid", Execution::background,
          [session_uuid](const nlohmann::json&) { return Reply::success(session_uuid().value_or("")); }},
         // Its window work is handed to the main loop; it waits its turn so that it follows an extraction called before

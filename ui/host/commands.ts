@@ -75,9 +75,16 @@ export function getBedrockWindowsVersions(): Promise<BedrockWindowsVersions> {
   return invoke<BedrockWindowsVersions>("get_bedrock_windows_versions", {});
 }
 
-/** Zips the work tree at `path` into `finalFilePath`. */
-export function packagePack(args: PackagePackArgs): Promise<boolean> {
-  return invoke<boolean>("package_pack", { ...args });
+/** Why the host wrote no archive, when it says more than false: the reason and the names at fault. */
+export interface PackageRefusal {
+  reason: string;
+  /** For "names_not_portable": groups of names that are one file on Windows or macOS, or one Windows cannot hold. */
+  names?: string[][];
+}
+
+/** Zips the work tree at `path` into `finalFilePath`: true once written. */
+export function packagePack(args: PackagePackArgs): Promise<boolean | PackageRefusal> {
+  return invoke<boolean | PackageRefusal>("package_pack", { ...args });
 }
 
 /** The uuid of this run's session, "" while none is stored. */

@@ -5,6 +5,8 @@ export interface PackResult {
   message?: string;
   /** A dictionary key naming the part the message is about, for its `{{type}}`. */
   type?: string;
+  /** Why, already translated, where the message alone does not say it. */
+  reason?: string;
 }
 
 export const passed = (): PackResult => ({ success: true });

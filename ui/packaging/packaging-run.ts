@@ -168,7 +168,8 @@ export function createPackagingRun(set: AppSet<PackagingNeeds>, get: AppGet<Pack
     addInfo("[packaging] [packagePack] → Finishing Packaging [END]");
     addInfo(`[INFO] [packaging] [packagePack] → Finished Packaging ${packType} with Response: `, finished);
     if (!finished.success) {
-      errorToast(t, t("pack.errors.packaging.archiveNotWritten"), "packaging-archive-error");
+      const notWritten = t("pack.errors.packaging.archiveNotWritten");
+      errorToast(t, finished.reason ? `${notWritten}: ${finished.reason}` : notWritten, "packaging-archive-error");
       return;
     }
     if (current && current.problems.length > 0) {

@@ -63,6 +63,25 @@ describe("finishPackaging", () => {
     expect(store.getState()).toMatchObject({ packagingError: true, outputZipFile: undefined });
     expect(bridge.commands()).not.toContain("bring_to_front");
   });
+
+  it("names the files the host refused as unportable, in the run's language", async () => {
+    store.setState({ project: project() });
+    const names = [["Content/Stone.png", "Content/stone.png"], ["Content/CON"]];
+    bridge.handle("package_pack", () => ({ reason: "names_not_portable", names }));
+    const answer = await store.getState().finishPackaging("/a.zip");
+    expect(answer).toMatchObject({ success: false, message: "bw.unknownError" });
+    expect(answer.reason).toContain("Content/Stone.png / Content/stone.png, Content/CON");
+    expect(answer.reason).toMatch(/^some of its names would replace one another/);
+    await store.getState().changeLanguage("es", false);
+    expect((await store.getState().finishPackaging("/a.zip")).reason).toMatch(/^algunos de sus nombres .*Content\/Stone\.png \/ Content\/stone\.png, Content\/CON/);
+    expect(store.getState()).toMatchObject({ packagingError: true, outputZipFile: undefined });
+  });
+
+  it.each([[false], [{ reason: "no_space" }], [{ reason: "names_not_portable" }], [null]])("gives no names for the answer %j", async (written) => {
+    store.setState({ project: project() });
+    bridge.handle("package_pack", () => written);
+    expect(await store.getState().finishPackaging("/a.zip")).toEqual({ success: false, message: "bw.unknownError" });
+  });
 });
 
 describe("clearOutFolders", () => {

@@ -29,6 +29,8 @@ enum class ZipError {
     compression_failed,  // the Deflate compressor could not start or compress
     name_taken,          // a packaged name that another file or folder of the tree already gives
     name_too_long,       // a packaged name longer than an archive's records can hold
+    names_not_portable,  // packaged names that are one file where case and normalisation are ignored, or that
+                         // Windows cannot hold
 };
 
 }  // namespace kestovar::zip_utils

@@ -4,6 +4,7 @@ import { TooltipProvider } from "@/kit/tooltip-provider";
 import { StepsProvider, TipsProvider } from "@/app-store";
 import { ErrorHandler } from "../_errors/error-handler";
 import { ModalProvider } from "../_modals";
+import { SettingsKeptAsideNotice } from "../_startup/settings-kept-aside-notice";
 import { StartupGate } from "../_startup/startup-gate";
 import WindowBar from "../_window-bar/window-bar";
 import { NextTheme } from "./next-theme";
@@ -25,6 +26,7 @@ export function AppProviders({ children }: { children: ReactNode }) {
                 <StartupGate>{children}</StartupGate>
               </ErrorHandler>
               <Toaster duration={3000} />
+              <SettingsKeptAsideNotice />
             </StepsProvider>
           </TipsProvider>
         </ModalProvider>

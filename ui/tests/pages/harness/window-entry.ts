@@ -237,6 +237,7 @@ Object.assign((window as unknown as { kv: object }).kv, {
   logTimes,
   openWindowRun,
   openInApplication,
+  applicationStore,
   setApplicationDebug,
   startPackaging,
   finished,
