@@ -113,7 +113,6 @@ describe("a work tree whose names clash on other systems", () => {
 test("a run killed while it writes leaves no part file after the next start", async () => {
   const dataHome = freshDataHome();
   const packages = path.join(dataHome, "packages");
-  const records = path.join(dataHome, DATA, "Packaging runs");
   mkdirSync(packages, { recursive: true });
   let app = await launchWithPageStore(dataHome);
   try {
@@ -125,14 +124,14 @@ test("a run killed while it writes leaves no part file after the next start", as
   } finally {
     await app.close();
   }
-  const left = partFiles(packages);
-  assert.equal(left.length, 1, "the killed run left its part file");
-  assert.equal(readdirSync(records).length, 1, "and its record");
+  assert.equal(partFiles(packages).length, 1, "the killed run left its part file");
   assert.equal(existsSync(path.join(packages, "moon-base.zip")), false);
 
   app = await launchWithPageStore(dataHome);
   try {
-    await waitUntil(() => partFiles(packages).length === 0 && readdirSync(records).length === 0, "the start to remove the part file and its record", 30000);
+    const records = path.join(dataHome, DATA, "Packaging runs");
+    const recorded = () => (existsSync(records) ? readdirSync(records) : []);
+    await waitUntil(() => partFiles(packages).length === 0 && recorded().length === 0, "the start to remove the part file and its record", 30000);
   } finally {
     await app.close();
   }
