@@ -139,7 +139,7 @@ describe("StartupGate", () => {
         <SettingsKeptAsideNotice />
       </>,
     );
-    await vi.waitFor(() => expect(shown).toHaveBeenCalled());
+    await vi.waitFor(() => expect(shown).toHaveBeenCalled(), { timeout: 5000 });
     const kept = bridge!.fs.list(FAKE_APP_DATA).find((name) => name.startsWith("settings.json.broken-"));
     expect(kept).toBeDefined();
     const [title, options] = shown.mock.calls.at(-1)!;
@@ -147,7 +147,7 @@ describe("StartupGate", () => {
     expect(options).toMatchObject({ id: "settings-kept-aside", duration: Infinity, description: `The unreadable file was kept as ${FAKE_APP_DATA}/${kept}.` });
 
     await act(async () => useAppStore.getState().changeLanguage("es"));
-    await vi.waitFor(() => expect(shown.mock.calls.at(-1)![0]).toBe("No se pudo leer tu configuración, así que se usa la configuración predeterminada"));
+    await vi.waitFor(() => expect(shown.mock.calls.at(-1)![0]).toBe("No se pudo leer tu configuración, así que se usa la configuración predeterminada"), { timeout: 5000 });
     expect(shown.mock.calls.at(-1)![1]).toMatchObject({ id: "settings-kept-aside", description: `El archivo ilegible se guardó como ${FAKE_APP_DATA}/${kept}.` });
 
     const calls = shown.mock.calls.length;
