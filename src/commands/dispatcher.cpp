@@ -48,8 +48,8 @@ CommandHandler game_versions_command(std::string url, std::chrono::milliseconds 
 }
 
 // Writes the archive: true once written. A tree whose names cannot all be unpacked everywhere is answered with them,
-// {"reason": "names_not_portable", "names": [[name, ...], ...]}; any other failure with false. A file that cannot be
-// opened or created is told on standard output, a failure after that on standard error.
+// {"reason": "names_not_portable", "values": {"names": "a / A, CON"}}; any other failure with false. A file that cannot
+// be opened or created is told on standard output, a failure after that on standard error.
 nlohmann::json package_folder(const zip_utils::PackageRequest& request, const std::filesystem::path& runs_folder) {
     auto output = zip_utils::open_package_output(request.archive, runs_folder);
     if (!output.ok()) {
@@ -61,13 +61,8 @@ nlohmann::json package_folder(const zip_utils::PackageRequest& request, const st
     if (written.ok()) return true;
     std::cerr << "Error writing zip file " << request.archive.string() << ": " << written.error() << std::endl;
     if (written.code() != zip_utils::ZipError::names_not_portable) return false;
-    nlohmann::json names = nlohmann::json::array();
-    for (const auto& group : unportable) {
-        nlohmann::json shown = nlohmann::json::array();
-        for (const auto& name : group) shown.push_back(kestovar::helpers::to_valid_utf8(name));
-        names.push_back(std::move(shown));
-    }
-    return {{"reason", "names_not_portable"}, {"names", std::move(names)}};
+    return {{"reason", "names_not_portable"},
+            {"values", {{"names", kestovar::helpers::to_valid_utf8(zip_utils::listed_names(unportable))}}}};
 }
 
 CommandHandler package_pack_command(PathCheck path_allowed, std::filesystem::path runs_folder) {

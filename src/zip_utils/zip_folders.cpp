@@ -187,12 +187,7 @@ Result<void> zip_folders(const fs::path& folder, const std::string& prefix, cons
     if (::fstat(root_fd.get(), &info) == 0) walked.ancestors.push_back({info.st_dev, info.st_ino});
     KESTOVAR_CHECK(walk(root_fd.get(), root, prefix, rules, walked, add));
     if (!walked.any_unportable) return {};
-    std::string listed;
-    for (const auto& group : walked.unportable) {
-        std::string names;
-        for (const auto& name : group) names += (names.empty() ? "" : " / ") + name;
-        listed += (listed.empty() ? "" : ", ") + names;
-    }
+    const std::string listed = listed_names(walked.unportable);
     if (unportable) *unportable = std::move(walked.unportable);
     return Failure{"names that cannot be unpacked on every system: " + listed, ZipError::names_not_portable};
 }

@@ -75,11 +75,11 @@ export function getBedrockWindowsVersions(): Promise<BedrockWindowsVersions> {
   return invoke<BedrockWindowsVersions>("get_bedrock_windows_versions", {});
 }
 
-/** Why the host wrote no archive, when it says more than false: the reason and the names at fault. */
+/** Why the host wrote no archive, when it says more than false: the reason and the values its text names. */
 export interface PackageRefusal {
   reason: string;
-  /** For "names_not_portable": groups of names that are one file on Windows or macOS, or one Windows cannot hold. */
-  names?: string[][];
+  /** For "names_not_portable", `names`: the names that are one file on Windows or macOS, or that Windows cannot hold. */
+  values?: Record<string, string>;
 }
 
 /** Zips the work tree at `path` into `finalFilePath`: true once written. */

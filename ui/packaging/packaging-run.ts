@@ -169,7 +169,7 @@ export function createPackagingRun(set: AppSet<PackagingNeeds>, get: AppGet<Pack
     addInfo(`[INFO] [packaging] [packagePack] → Finished Packaging ${packType} with Response: `, finished);
     if (!finished.success) {
       const notWritten = t("pack.errors.packaging.archiveNotWritten");
-      errorToast(t, finished.reason ? `${notWritten}: ${finished.reason}` : notWritten, "packaging-archive-error");
+      errorToast(t, finished.reason ? `${notWritten}: ${finished.reason}.` : notWritten, "packaging-archive-error");
       return;
     }
     if (current && current.problems.length > 0) {

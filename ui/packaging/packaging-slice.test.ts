@@ -66,8 +66,8 @@ describe("finishPackaging", () => {
 
   it("names the files the host refused as unportable, in the run's language", async () => {
     store.setState({ project: project() });
-    const names = [["Content/Stone.png", "Content/stone.png"], ["Content/CON"]];
-    bridge.handle("package_pack", () => ({ reason: "names_not_portable", names }));
+    const names = "Content/Stone.png / Content/stone.png, Content/CON";
+    bridge.handle("package_pack", () => ({ reason: "names_not_portable", values: { names } }));
     const answer = await store.getState().finishPackaging("/a.zip");
     expect(answer).toMatchObject({ success: false, message: "bw.unknownError" });
     expect(answer.reason).toContain("Content/Stone.png / Content/stone.png, Content/CON");
@@ -77,11 +77,14 @@ describe("finishPackaging", () => {
     expect(store.getState()).toMatchObject({ packagingError: true, outputZipFile: undefined });
   });
 
-  it.each([[false], [{ reason: "no_space" }], [{ reason: "names_not_portable" }], [null]])("gives no names for the answer %j", async (written) => {
-    store.setState({ project: project() });
-    bridge.handle("package_pack", () => written);
-    expect(await store.getState().finishPackaging("/a.zip")).toEqual({ success: false, message: "bw.unknownError" });
-  });
+  it.each([[false], [{ reason: "no_space", values: {} }], [{ reason: "names_not_portable" }], [{ reason: "names_not_portable", values: { names: 3 } }], [null]])(
+    "gives no names for the answer %j",
+    async (written) => {
+      store.setState({ project: project() });
+      bridge.handle("package_pack", () => written);
+      expect(await store.getState().finishPackaging("/a.zip")).toEqual({ success: false, message: "bw.unknownError" });
+    },
+  );
 });
 
 describe("clearOutFolders", () => {

@@ -6,7 +6,7 @@ import { getUUIDs } from "@/store/uuid-service";
 import { removeExportedFiles, withoutExportedArt } from "./clear-out-folders";
 import { fixProjectMetadata } from "./metadata";
 import { createPackagingRun, type PackagingNeeds, type PackagingSlice } from "./packaging-run";
-import { unportableNamesOf, unportableNamesText } from "./unportable-names";
+import { unportableNamesReason } from "./unportable-names";
 import { WorkTree } from "./work-tree";
 import { isDynamicPack } from "@/store/model/pack-type";
 import type { SliceCreator } from "@/store/slice-types";
@@ -55,9 +55,8 @@ export const createPackagingSlice: SliceCreator<PackagingSlice, PackagingNeeds> 
     get().addError("[zippingProject] [finishPackaging] → Error while zipping the project");
     get().addError("[zippingProject] [finishPackaging] → Found Unknown Error while zipping the project: ", written);
     set({ packagingError: true, outputZipFile: undefined });
-    const unportable = unportableNamesOf(written);
-    if (unportable) return { success: false, message: "bw.unknownError", reason: unportableNamesText(get().t, unportable) };
-    return { success: false, message: "bw.unknownError" };
+    const reason = unportableNamesReason(get().t, written);
+    return reason ? { success: false, message: "bw.unknownError", reason } : { success: false, message: "bw.unknownError" };
   },
 
   clearOutFolders: async () => {

@@ -4,14 +4,10 @@ import type { TranslationParams } from "@/i18n";
 
 type Translate = (key: string, params?: TranslationParams) => string;
 
-/** The names at fault when the host refused the tree for them, else undefined. */
-export function unportableNamesOf(answer: unknown): string[][] | undefined {
+/** The translated reason when the host refused the tree for its names, naming them; else undefined. */
+export function unportableNamesReason(t: Translate, answer: unknown): string | undefined {
   const refusal = answer as PackageRefusal | null;
-  if (typeof refusal !== "object" || refusal?.reason !== "names_not_portable" || !Array.isArray(refusal.names)) return undefined;
-  return refusal.names.filter((group) => Array.isArray(group) && group.length > 0);
-}
-
-/** The translated reason: each group of names that are one file joined by " / ", the groups by ", ". */
-export function unportableNamesText(t: Translate, names: string[][]): string {
-  return t("pack.errors.packaging.namesNotPortable", { names: names.map((group) => group.join(" / ")).join(", ") });
+  const names = refusal?.values?.names;
+  if (typeof refusal !== "object" || refusal?.reason !== "names_not_portable" || typeof names !== "string") return undefined;
+  return t("bw.hostReason.names_not_portable", { names });
 }

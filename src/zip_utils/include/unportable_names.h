@@ -13,4 +13,15 @@ using UnportableNames = std::vector<std::string>;
 // The most groups a packaging run reports.
 inline constexpr std::size_t max_unportable_groups = 20;
 
+// The groups as one text: the names of a group joined by " / ", the groups by ", ".
+inline std::string listed_names(const std::vector<UnportableNames>& groups) {
+    std::string listed;
+    for (const auto& group : groups) {
+        std::string names;
+        for (const auto& name : group) names += (names.empty() ? "" : " / ") + name;
+        listed += (listed.empty() ? "" : ", ") + names;
+    }
+    return listed;
+}
+
 }  // namespace kestovar::zip_utils

@@ -334,11 +334,12 @@ TEST_F(Dispatcher, PackagePackAnswersTheNamesThatCannotBeUnpackedEverywhere) {
               std::string::npos);
     ASSERT_TRUE(result->value.is_object()) << result->value;
     EXPECT_EQ(result->value["reason"], "names_not_portable");
-    auto names = result->value["names"].get<std::vector<std::vector<std::string>>>();
-    for (auto& group : names) std::sort(group.begin(), group.end());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names,
-              (std::vector<std::vector<std::string>>{{"aux.json"}, {"textures/Stone.png", "textures/stone.png"}}));
+    const std::string names = result->value["values"]["names"];
+    EXPECT_TRUE(names == "aux.json, textures/Stone.png / textures/stone.png" ||
+                names == "aux.json, textures/stone.png / textures/Stone.png" ||
+                names == "textures/Stone.png / textures/stone.png, aux.json" ||
+                names == "textures/stone.png / textures/Stone.png, aux.json")
+        << names;
     EXPECT_FALSE(fs::exists(root_ / "p.zip"));
 }
 
