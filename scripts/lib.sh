@@ -1,7 +1,7 @@
 # Shared by the set-up scripts: the repository root, the Node.js check and privileged commands.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-JOBS="$(nproc)"
+JOBS="${JOBS:-$(nproc)}"
 
 # Debian 12's own Node.js is 18 and comes without npm; the web UI's build needs Node.js 20.9 or newer.
 require_node() {

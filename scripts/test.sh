@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything, and runs every test: host (ctest), UI logic (Vitest),
-# the UI's lint (ESLint) and format check (Prettier), pages in Debian's Chromium (playwright-core), and the real
-# application under Xvfb (WebKitWebDriver).
+# Installs what is missing, builds everything, and runs every test: host (ctest), a short run of the archive
+# fuzzer, UI logic (Vitest), the UI's lint (ESLint) and format check (Prettier), pages in Debian's Chromium
+# (playwright-core), and the real application under Xvfb (WebKitWebDriver).
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 require_node
 install_apt_lists "$ROOT/scripts/deps/apt-packages.txt" "$ROOT/scripts/deps/apt-test-packages.txt"
@@ -16,6 +16,7 @@ run_suite() {
   "$@" || status=1
 }
 run_suite "host tests" "$ROOT/scripts/with-display.sh" ctest --test-dir "$ROOT/build" --output-on-failure -j "$JOBS"
+run_suite "archive fuzzer (a short run)" "$ROOT/scripts/fuzz-archive-reader.sh" 5
 run_suite "UI logic tests" bash -c "cd '$ROOT/ui' && npx vitest run"
 run_suite "UI lint" bash -c "cd '$ROOT/ui' && npm run lint"
 run_suite "UI format check" bash -c "cd '$ROOT/ui' && npm run format:check"

@@ -6,6 +6,7 @@
 
 #include "archive_copy.h"
 #include "copy_folder.h"
+#include "failure_answer.h"
 #include "file_range.h"
 #include "nested_archives.h"
 #include "package_archive.h"
@@ -47,22 +48,20 @@ CommandHandler game_versions_command(std::string url, std::chrono::milliseconds 
     };
 }
 
-// Writes the archive: true once written. A tree whose names cannot all be unpacked everywhere is answered with them,
-// {"reason": "names_not_portable", "values": {"names": "a / A, CON"}}; any other failure with false. A file that cannot
-// be opened or created is told on standard output, a failure after that on standard error.
+// True once written, else why not. A file that cannot be opened or created is told on standard output, a failure
+// after that on standard error.
 nlohmann::json package_folder(const zip_utils::PackageRequest& request, const std::filesystem::path& runs_folder) {
     auto output = zip_utils::open_package_output(request.archive, runs_folder);
     if (!output.ok()) {
         std::cout << output.error() << std::endl;
-        return false;
+        return failure_answer(output.failure());
     }
-    std::vector<zip_utils::UnportableNames> unportable;
-    const auto written = zip_utils::write_package(request, std::move(output).value(), {}, &unportable);
-    if (written.ok()) return true;
-    std::cerr << "Error writing zip file " << request.archive.string() << ": " << written.error() << std::endl;
-    if (written.code() != zip_utils::ZipError::names_not_portable) return false;
-    return {{"reason", "names_not_portable"},
-            {"values", {{"names", kestovar::helpers::to_valid_utf8(zip_utils::listed_names(unportable))}}}};
+    const auto written = zip_utils::write_package(request, std::move(output).value());
+    if (!written.ok()) {
+        std::cerr << "Error writing zip file " << request.archive.string() << ": " << written.error() << std::endl;
+        return failure_answer(written.failure());
+    }
+    return true;
 }
 
 CommandHandler package_pack_command(PathCheck path_allowed, std::filesystem::path runs_folder) {
@@ -95,22 +94,26 @@ CommandHandler copy_folder_command(PathCheck path_allowed) {
                                                         left_out_folders.value_or(std::vector<std::string>{}));
             if (!copied.ok()) {
                 std::cerr << "Error copying folder: " << copied.error() << std::endl;
-                return Reply::success(false);
+                return Reply::success(failure_answer(copied.failure()));
             }
-            return Reply::success(copied.value());
+            if (!copied.value()) return Reply::success(failure_answer(errno_failure(ENOENT, "no source folder")));
+            return Reply::success(true);
         });
 }
 
 // Extracts the archive, reporting single entries on standard error as they go. A refused archive or a stopped
 // extraction is told there too; an archive that cannot be opened only by the answer.
-bool extract_archive(const std::filesystem::path& file_path, const std::filesystem::path& target,
-                     const zip_utils::ExtractOptions& options,
-                     std::vector<zip_utils::LeftOutEntry>* left_out = nullptr) {
-    auto archive = zip_utils::open_archive(file_path);
-    if (!archive.ok()) return false;
-    const auto extracted = zip_utils::extract_archive(std::move(archive).value(), target, options, std::cerr, left_out);
+Result<void> extract_archive(const std::filesystem::path& file_path, const std::filesystem::path& target,
+                             const zip_utils::ExtractOptions& options,
+                             std::vector<zip_utils::LeftOutEntry>* left_out = nullptr) {
+    KESTOVAR_TRY(archive, zip_utils::open_archive(file_path));
+    auto extracted = zip_utils::extract_archive(std::move(archive), target, options, std::cerr, left_out);
     if (!extracted.ok()) std::cerr << extracted.error() << '\n';
-    return extracted.ok();
+    return extracted;
+}
+
+nlohmann::json answer_of(const Result<void>& done) {
+    return done.ok() ? nlohmann::json(true) : failure_answer(done.failure());
 }
 
 CommandHandler decompress_command(std::string name, bool addon, PathCheck path_allowed) {
@@ -138,13 +141,16 @@ CommandHandler decompress_command(std::string name, bool addon, PathCheck path_a
             }
             KESTOVAR_TRY(report_left_out, arguments.optional<bool>("reportLeftOut"));
             // The import asks which entries were passed over, to tell the user; other callers take the bool.
-            if (!report_left_out.value_or(false)) return Reply::success(extract_archive(file_path, target, options));
+            if (!report_left_out.value_or(false))
+                return Reply::success(answer_of(extract_archive(file_path, target, options)));
             std::vector<zip_utils::LeftOutEntry> left_out;
-            const bool extracted = extract_archive(file_path, target, options, &left_out);
+            const auto extracted = extract_archive(file_path, target, options, &left_out);
             auto entries = nlohmann::json::array();
             for (const auto& entry : left_out)
                 entries.push_back({{"name", entry.name}, {"reason", zip_utils::reason_key(entry.reason)}});
-            return Reply::success({{"extracted", extracted}, {"leftOut", std::move(entries)}});
+            return Reply::success({{"extracted", extracted.ok()},
+                                   {"leftOut", std::move(entries)},
+                                   {"failure", extracted.ok() ? nullptr : failure_answer(extracted.failure())}});
         });
 }
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <concepts>
+#include <map>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -16,8 +17,15 @@ namespace kestovar {
 struct Failure {
     Failure(std::string text, std::error_code code) : text(std::move(text)), code(code) {}
 
+    // The same failure, naming `value` as `key` for the page's message of its reason (the entry at fault, ...).
+    Failure&& naming(const std::string& key, std::string value) && {
+        values[key] = std::move(value);
+        return std::move(*this);
+    }
+
     std::string text;
     std::error_code code;
+    std::map<std::string, std::string> values;
 };
 
 // A failed system call: its errno value beside the text. An errno of 0 (a call that failed without setting it)

@@ -184,7 +184,7 @@ public:
         lzma_options_lzma options{};
         lzma_filter filter{.id = LZMA_FILTER_LZMA1EXT, .options = nullptr};
         if (lzma_properties_decode(&filter, nullptr, properties, 5) != LZMA_OK)
-            return unreadable("its LZMA properties do not read");
+            return corrupt("its LZMA properties do not read");
         options = *static_cast<lzma_options_lzma*>(filter.options);
         free(filter.options);
         const std::uint64_t needed =
@@ -350,10 +350,11 @@ bool needs_large_decoder(const ArchiveEntry& entry) {
 
 Result<std::unique_ptr<EntryReader>> open_entry(int fd, const CentralDirectory& directory, const ArchiveEntry& entry) {
     if ((entry.flags & (flag_encrypted | flag_strong_encryption | flag_masked_headers)) != 0)
-        return unreadable("it is encrypted");
+        return Failure{"it is encrypted", ZipError::encrypted};
     if (!is_readable_method(entry.method))
-        return unreadable("its compression method " + std::to_string(entry.method) + " is not read");
-    const auto damaged_header = [] { return unreadable("its local header is damaged"); };
+        return Failure{"its compression method " + std::to_string(entry.method) + " is not read",
+                       ZipError::unknown_method};
+    const auto damaged_header = [] { return corrupt("its local header is damaged"); };
     // One read for the local header and, as far as the directory's name and extra
     // lengths let us guess, the start of the data (all of it for a small entry).
     if (entry.local_header_offset > directory.file_size) return damaged_header();
@@ -365,6 +366,11 @@ Result<std::unique_ptr<EntryReader>> open_entry(int fd, const CentralDirectory& 
         return damaged_header();
     const auto field16 = [&](size_t at) { return static_cast<std::uint32_t>(head[at] | (head[at + 1] << 8)); };
     if ((field16(0) | (field16(2) << 16)) != local_header_signature) return damaged_header();
+    // Decoding with the directory's method what was stored with another gives garbage or nothing.
+    if (field16(8) != entry.method) {
+        return corrupt("its local header names compression method " + std::to_string(field16(8)) +
+                       ", its directory record " + std::to_string(entry.method));
+    }
     size_t data_in_head = local_header_size + field16(26) + field16(28);
     EntryData data{.offset = entry.local_header_offset + data_in_head,
                    .compressed_size = entry.compressed_size,
@@ -395,7 +401,7 @@ Result<std::unique_ptr<EntryReader>> open_entry(int fd, const CentralDirectory& 
             if (data.compressed_size < lzma_header.size() ||
                 !kestovar::helpers::read_exactly(fd, data.offset, lzma_header.data(), lzma_header.size()).ok() ||
                 lzma_header[2] != 5 || lzma_header[3] != 0) {
-                return unreadable("its LZMA header is damaged");
+                return corrupt("its LZMA header is damaged");
             }
             data.offset += lzma_header.size();
             data.compressed_size -= lzma_header.size();

@@ -68,8 +68,9 @@ bool needs_large_decoder(const ArchiveEntry& entry);
 
 // Opens one entry of the archive on `fd`. Stored, Deflate, bzip2, LZMA, XZ and
 // Zstandard entries are read. Fails with ZipError::over_memory_limit for an entry refused
-// by a decoder limit, and ZipError::unreadable_entry for one that cannot be read at all
-// (encrypted, an unknown method, a damaged local header).
+// by a decoder limit, ZipError::encrypted, ZipError::unknown_method, ZipError::damaged_entry
+// for a damaged local header or one naming another method than the directory, and
+// ZipError::unreadable_entry for a decoder that cannot start.
 Result<std::unique_ptr<EntryReader>> open_entry(int fd, const CentralDirectory& directory, const ArchiveEntry& entry);
 
 }  // namespace kestovar::zip_utils

@@ -67,6 +67,17 @@ EntryWork plan_entry(const ArchiveEntry& entry, const app::copy_utils::RewriteRu
         work.left_out = LeftOutReason::path_too_long;
         return work;
     }
+    // A longer name part cannot be created on any common file system.
+    const auto& parts = path->components;
+    if (const auto part =
+            std::find_if(parts.begin(), parts.end(), [](const std::string& c) { return c.size() > NAME_MAX; });
+        part != parts.end()) {
+        report += "Skipping entry " + printable_name(work.name) + ": a part of its name is " +
+                  std::to_string(part->size()) + " bytes long, more than the system allows (" +
+                  std::to_string(NAME_MAX) + ")\n";
+        work.left_out = LeftOutReason::name_too_long;
+        return work;
+    }
     if (entry.is_unix_link()) {
         report += "Skipping entry " + printable_name(work.name) + ": links are not extracted\n";
         work.left_out = LeftOutReason::link;

@@ -42,15 +42,21 @@ Result<void> check_free_space(const fs::path& target, const SpaceNeed& need) {
     const std::uint64_t free_blocks = static_cast<std::uint64_t>(info->f_bavail) * info->f_frsize / block;
     const std::uint64_t margin = blocks / margin_share + margin_bytes / block;
     if (blocks > free_blocks || margin > free_blocks - blocks) {
-        return Failure{"it needs about " + format_mebibytes((blocks + margin) * block) + " and the file system of " +
-                           target.string() + " has " + format_mebibytes(free_blocks * block) + " free",
-                       ZipError::would_not_fit};
+        const std::string needed = format_mebibytes((blocks + margin) * block);
+        const std::string free = format_mebibytes(free_blocks * block);
+        return Failure{
+            "it needs about " + needed + " and the file system of " + target.string() + " has " + free + " free",
+            ZipError::would_not_fit}
+            .naming("needed", needed)
+            .naming("free", free);
     }
     const std::uint64_t entries = need.files + need.folders;
     if (info->f_files > 0 && entries > info->f_favail) {
         return Failure{"it holds " + std::to_string(entries) + " files and folders and the file system of " +
                            target.string() + " has room for " + std::to_string(info->f_favail) + " more",
-                       ZipError::would_not_fit};
+                       ZipError::too_many_files}
+            .naming("files", std::to_string(entries))
+            .naming("room", std::to_string(info->f_favail));
     }
     return {};
 }

@@ -20,7 +20,8 @@ struct SpaceNeed {
 std::string format_mebibytes(std::uint64_t bytes);
 
 // Whether `need` fits, with a margin, on the file system that `target` (or its
-// nearest existing parent) lies on. Fails with why not (ZipError::would_not_fit); succeeds
+// nearest existing parent) lies on. Fails with why not (ZipError::would_not_fit naming "needed" and "free",
+// ZipError::too_many_files naming "files" and "room"); succeeds
 // when it fits or the file system does not say.
 Result<void> check_free_space(const std::filesystem::path& target, const SpaceNeed& need);
 

@@ -14,6 +14,12 @@ std::string_view reason_key(LeftOutReason reason) {
             return "path_too_long";
         case LeftOutReason::link:
             return "link";
+        case LeftOutReason::name_too_long:
+            return "name_too_long";
+        case LeftOutReason::memory_limit:
+            return "memory_limit";
+        case LeftOutReason::unknown_method:
+            return "unknown_method";
     }
     return "";
 }

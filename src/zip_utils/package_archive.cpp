@@ -28,8 +28,7 @@ Failure archive_failure(const char* what, int error) {
     return errno_failure(error, std::string(what) + kestovar::helpers::errno_text(error));
 }
 
-Result<void> write_archive(const PackageRequest& request, PackageOutput& output, const DeflateSettings& settings,
-                           std::vector<UnportableNames>* unportable) {
+Result<void> write_archive(const PackageRequest& request, PackageOutput& output, const DeflateSettings& settings) {
     const int fd = output.file.get();
     ZipWriter writer(fd, dos_timestamp(std::chrono::system_clock::now()), Syncing::behind_the_writing);
     WalkRules rules{.excluded_folders = request.excluded_folders, .excluded_files = request.excluded_files};
@@ -37,7 +36,7 @@ Result<void> write_archive(const PackageRequest& request, PackageOutput& output,
     if (::fstat(fd, &info) == 0) rules.skipped_files.push_back({info.st_dev, info.st_ino});
     if (output.existing) rules.skipped_files.push_back(output.existing->identity);
 
-    const auto walk = [&](const AddEntry& add) { return zip_folders(request.folder, "", rules, add, unportable); };
+    const auto walk = [&](const AddEntry& add) { return zip_folders(request.folder, "", rules, add); };
     if (auto written = write_entries(walk, writer, settings); !written.ok()) return written;
     if (auto finished = writer.finish(); !finished.ok())
         return Failure{"cannot complete the archive: " + finished.error(), finished.code()};
@@ -100,10 +99,9 @@ Result<PackageOutput> open_package_output(const fs::path& archive, const fs::pat
     return output;
 }
 
-Result<void> write_package(const PackageRequest& request, PackageOutput output, const DeflateSettings& settings,
-                           std::vector<UnportableNames>* unportable) {
+Result<void> write_package(const PackageRequest& request, PackageOutput output, const DeflateSettings& settings) {
     try {
-        KESTOVAR_CHECK(write_archive(request, output, settings, unportable));
+        KESTOVAR_CHECK(write_archive(request, output, settings));
     } catch (const std::system_error& error) {
         // The output's own threads could not start.
         return Failure{"cannot start a thread to write the archive: " + error.code().message(), error.code()};

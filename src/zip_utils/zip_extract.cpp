@@ -44,10 +44,23 @@ struct Worker {
     std::mutex* large_decoder = nullptr;
 };
 
-// Streams the entry into its file. An entry that lies about its size, or needs more
-// memory than allowed, leaves no file; other faults keep what was written. Answers
-// whether the entry held more than it declared.
-bool extract_file(EntryReader& reader, const ContainedPath& path, Worker& worker, std::string& report) {
+// Why a fault in one entry stops the whole extraction, for its message.
+std::string stop_text(const std::string& name, const Failure& failure) {
+    if (failure.code == ZipError::over_declared_size) return "an entry held more than it declared";
+    const bool damaged = failure.code == ZipError::damaged_entry || failure.code == ZipError::ended_early;
+    return "the entry " + printable_name(name) + (damaged ? " is damaged: " : " could not be written: ") + failure.text;
+}
+
+// A file that cannot be created because another entry holds its place is passed over; any other reason (no space,
+// no permission) would fail every entry after it.
+bool passes_over(const std::error_code& error) {
+    return error == std::errc::not_a_directory || error == std::errc::is_a_directory || error == std::errc::file_exists;
+}
+
+// Streams the entry into its file. An entry that needs more memory than allowed leaves no
+// file and is left out; any other fault stops the extraction, answered here.
+std::optional<Failure> extract_file(EntryReader& reader, EntryWork& work, Worker& worker, std::string& report) {
+    const ContainedPath& path = *work.path;
     const auto created = worker.folders.create_file(path);
     if (created.parent_error) {
         report += "Error creating parent directory " + path.parent().full().string() + ": " +
@@ -56,7 +69,8 @@ bool extract_file(EntryReader& reader, const ContainedPath& path, Worker& worker
     const int fd = created.fd;
     if (fd < 0) {
         report += "Error creating file " + path.full().string() + ": " + created.error.message() + "\n";
-        return false;
+        if (passes_over(created.error)) return std::nullopt;
+        return Failure{created.error.message(), created.error};
     }
     std::optional<Failure> failure;
     for (;;) {
@@ -72,39 +86,43 @@ bool extract_file(EntryReader& reader, const ContainedPath& path, Worker& worker
         }
     }
     if (::close(fd) != 0 && !failure) failure = kestovar::helpers::last_errno_failure();
-    if (!failure) return false;
-    const bool lied = failure->code == ZipError::over_declared_size;
-    if (lied || failure->code == ZipError::over_memory_limit) {
-        worker.folders.remove_file(path);
-        failure->text += "; the file was removed";
+    if (!failure) return std::nullopt;
+    worker.folders.remove_file(path);
+    report += "Error copying file " + path.full().string() + ": " + failure->text + "; the file was removed\n";
+    if (failure->code == ZipError::over_memory_limit) {
+        work.left_out = LeftOutReason::memory_limit;
+        return std::nullopt;
     }
-    report += "Error copying file " + path.full().string() + ": " + failure->text + "\n";
-    return lied;
+    return failure;
 }
 
-// Answers whether the entry held more than it declared.
-bool extract_entry(int fd, const CentralDirectory& directory, const EntryWork& work, Worker& worker,
-                   std::string& report) {
-    if (!work.path) return false;
+// Answers the fault that stops the extraction, if the entry has one.
+std::optional<Failure> extract_entry(int fd, const CentralDirectory& directory, EntryWork& work, Worker& worker,
+                                     std::string& report) {
+    if (!work.path) return std::nullopt;
     if (work.folder) {
         if (const auto made = app::copy_utils::create_folders(*work.path); !made.ok()) {
             report += "Error creating directory " + work.path->full().string() + ": " + made.error() + "\n";
         }
-        return false;
+        return std::nullopt;
     }
     std::unique_lock<std::mutex> large_decoder;
     if (worker.large_decoder != nullptr && needs_large_decoder(*work.entry)) {
         large_decoder = std::unique_lock(*worker.large_decoder);
     }
     // Decoders are set up only now, for entries whose names passed.
-    const auto opened = open_entry(fd, directory, *work.entry);
+    auto opened = open_entry(fd, directory, *work.entry);
     if (!opened.ok()) {
-        // An entry that cannot be read at all is passed over without a word; one a limit refuses is told.
-        if (opened.code() == ZipError::over_memory_limit)
+        // Entries a limit or an unknown method refuses are left out and told; a damaged or encrypted one stops it all.
+        if (opened.code() == ZipError::over_memory_limit || opened.code() == ZipError::unknown_method) {
             report += "Skipping entry " + printable_name(work.name) + ": " + opened.error() + "\n";
-        return false;
+            work.left_out =
+                opened.code() == ZipError::unknown_method ? LeftOutReason::unknown_method : LeftOutReason::memory_limit;
+            return std::nullopt;
+        }
+        return std::move(opened).failure();
     }
-    return extract_file(*opened.value(), *work.path, worker, report);
+    return extract_file(*opened.value(), work, worker, report);
 }
 
 // What an extraction that stops half-way takes back: the folders it made and the files
@@ -160,7 +178,9 @@ Failure extraction_failure(std::string line, std::error_code code) {
 }
 
 Failure refused(const fs::path& archive, const Failure& why) {
-    return extraction_failure("Not extracting " + archive.string() + ": " + why.text, why.code);
+    Failure failure = extraction_failure("Not extracting " + archive.string() + ": " + why.text, why.code);
+    failure.values = why.values;
+    return failure;
 }
 
 unsigned extraction_threads(const std::vector<EntryWork>& works) {
@@ -238,22 +258,21 @@ Result<void> extract_archive(ArchiveFile archive, const fs::path& target, const 
     works.reserve(directory.value().entries.size());
     const EntrySelection selection{
         .below = options.entries_below, .left_out = options.left_out, .left_out_folders = options.left_out_folders};
-    for (size_t i = 0; i < directory.value().entries.size(); ++i) {
+    for (size_t i = 0; i < directory.value().entries.size(); ++i)
         works.push_back(plan_entry(directory.value().entries[i], rules, root, entry_reports[i], selection));
-        if (left_out != nullptr && works.back().left_out)
-            left_out->push_back({.name = works.back().name, .reason = *works.back().left_out});
-    }
 
     const SpaceNeed need = space_needed(works);
     if (const auto room = check_free_space(target, need); !room.ok()) return refused(archive_path, room.failure());
 
     Progress progress(archive_path, works.size(), need.bytes);
     Undo undo(works);
-    std::atomic<bool> lied = false;
+    std::atomic<bool> stopping = false;
+    std::vector<std::optional<Failure>> stops(works.size());
     const auto extract = [&](size_t i, Worker& worker) {
-        if (lied.load(std::memory_order_relaxed) || !works[i].path) return;
+        if (stopping.load(std::memory_order_relaxed) || !works[i].path) return;
         if (!works[i].folder) undo.wrote(i);
-        if (extract_entry(archive.fd.get(), directory.value(), works[i], worker, entry_reports[i])) lied = true;
+        stops[i] = extract_entry(archive.fd.get(), directory.value(), works[i], worker, entry_reports[i]);
+        if (stops[i]) stopping = true;
     };
     const auto done = [&](size_t i) {
         reports << entry_reports[i];
@@ -273,11 +292,19 @@ Result<void> extract_archive(ArchiveFile archive, const fs::path& target, const 
         }
     }
     progress.finish();
-    if (lied) {
+    // Of the faults the workers met before they stopped, the first in the archive's order is told.
+    if (const auto stop = std::find_if(stops.begin(), stops.end(), [](const auto& one) { return one.has_value(); });
+        stop != stops.end()) {
         undo.take_back(works);
-        return extraction_failure("Stopped extracting " + archive_path.string() +
-                                      ": an entry held more than it declared; everything extracted was removed",
-                                  ZipError::over_declared_size);
+        const std::string& name = works[static_cast<size_t>(stop - stops.begin())].name;
+        Failure failure = extraction_failure("Stopped extracting " + archive_path.string() + ": " +
+                                                 stop_text(name, **stop) + "; everything extracted was removed",
+                                             (*stop)->code);
+        return std::move(failure).naming("entry", name);
+    }
+    if (left_out != nullptr) {
+        for (const auto& work : works)
+            if (work.left_out) left_out->push_back({.name = work.name, .reason = *work.left_out});
     }
     archive.fd.reset();
 

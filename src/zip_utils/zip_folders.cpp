@@ -15,6 +15,7 @@
 #include "name_rules.h"
 #include "part_files.h"
 #include "portable_names.h"
+#include "text.h"
 #include "zip_error.h"
 
 namespace kestovar::zip_utils {
@@ -175,8 +176,8 @@ Result<void> walk(int folder_fd, const std::string& folder, const std::string& p
 
 }  // namespace
 
-Result<void> zip_folders(const fs::path& folder, const std::string& prefix, const WalkRules& rules, const AddEntry& add,
-                         std::vector<UnportableNames>* unportable) {
+Result<void> zip_folders(const fs::path& folder, const std::string& prefix, const WalkRules& rules,
+                         const AddEntry& add) {
     // The page passes the work tree with a final separator; entry sources need none twice.
     std::string root = folder.string();
     while (root.size() > 1 && root.ends_with('/')) root.pop_back();
@@ -187,9 +188,9 @@ Result<void> zip_folders(const fs::path& folder, const std::string& prefix, cons
     if (::fstat(root_fd.get(), &info) == 0) walked.ancestors.push_back({info.st_dev, info.st_ino});
     KESTOVAR_CHECK(walk(root_fd.get(), root, prefix, rules, walked, add));
     if (!walked.any_unportable) return {};
-    const std::string listed = listed_names(walked.unportable);
-    if (unportable) *unportable = std::move(walked.unportable);
-    return Failure{"names that cannot be unpacked on every system: " + listed, ZipError::names_not_portable};
+    const std::string listed = kestovar::helpers::to_valid_utf8(listed_names(walked.unportable));
+    return Failure{"names that cannot be unpacked on every system: " + listed, ZipError::names_not_portable}.naming(
+        "names", listed);
 }
 
 }  // namespace kestovar::zip_utils

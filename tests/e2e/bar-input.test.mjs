@@ -72,7 +72,7 @@ test("on a text field, Ctrl+Y redoes what Ctrl+Z undid", async () => {
   await app.waitFor("return document.querySelectorAll('[role=dialog]').length === 0");
   await click(app, '[data-tile="skin"] button');
   await app.waitFor("return document.querySelector('[data-tile=\"skin\"]')?.dataset.active === 'true'");
-  await click(app, "button.w-32");
+  await click(app, "button.min-w-32");
   await app.waitFor("return location.pathname === '/project/art/'", 20000);
   await app.execute("window.next.router.push('/project/skin-pack/')");
   await app.waitFor(`return location.pathname === '/project/skin-pack/' && Boolean(document.querySelector(${JSON.stringify(FIELD)}))`);

@@ -116,12 +116,12 @@ test("decompress_addon_zip_file moves the packs under behavior_packs and resourc
   assert.equal(readFileSync(path.join(target, "behavior_packs/My BP/manifest.json"), "utf8"), '{"bp":1}');
   assert.equal(readFileSync(path.join(target, "resource_packs/My RP/manifest.json"), "utf8"), '{"rp":1}');
   assert.equal(existsSync(archive), false);
-  // Not an archive: false, and the file stays.
+  // Not an archive: the reason in place of true, and the file stays.
   const notZip = path.join(appData, "not-a.zip");
   writeFileSync(notZip, "plain text");
   assert.deepEqual(await app.invoke("decompress_zip_file", { filePath: notZip, fileTargetPath: target, deleteFile: true }), {
     ok: true,
-    value: false,
+    value: { reason: "not_an_archive", values: {} },
   });
   assert.equal(existsSync(notZip), true);
 });

@@ -86,7 +86,7 @@ for (const hostile of HOSTILE_ARCHIVES) {
     // The host, asked to extract the same file anyway, refuses it for the same reason and writes nothing.
     const target = path.join(appData, "Projects", "hostile-target");
     const answer = await app.invoke("decompress_zip_file", { filePath: file, fileTargetPath: target, deleteFile: false });
-    assert.deepEqual(answer, { ok: true, value: false });
+    assert.deepEqual(answer, { ok: true, value: { reason: hostile.reason, values: {} } });
     assert.ok(hostLog().includes(`Not extracting ${file}: ${REFUSALS.refusal[hostile.reason]}`), "the host log names the same reason");
     assert.equal(existsSync(target), false);
     assert.ok(bytesBelow(path.join(appData, "Projects")) - writtenBefore < 64 * MIB, "under 64 MiB written");

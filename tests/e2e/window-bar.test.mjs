@@ -34,7 +34,7 @@ test("a native accelerator reaches its page action", async () => {
   await app.waitFor("return document.querySelector('h1')?.textContent === 'Selected Pack Type: Skin'");
   await sleep(1700);
   await saveScreenshot(app, "bar-home-skin-chosen");
-  await click("button.w-32");
+  await click("button.min-w-32");
   await app.waitFor("return location.pathname === '/project/art/'");
   await sleep(500);
   await saveScreenshot(app, "bar-project-art-dark");
@@ -128,7 +128,7 @@ test("screenshots of a dialog, a toast and the light theme", async () => {
   await saveScreenshot(app, "bar-home-light");
   await click('[data-tile="world"] button');
   await app.waitFor("return document.querySelector('h1')?.textContent === 'Selected Pack Type: World'");
-  await click("button.w-32");
+  await click("button.min-w-32");
   await app.waitFor("return location.pathname === '/project/art/'");
   await click("button:has(svg.lucide-chevrons-right)");
   await app.waitFor("return location.pathname === '/project/world/' && document.body.textContent.includes('Add Skin Pack')");

@@ -11,6 +11,7 @@
 #include "archive_reader.h"
 #include "entry_names.h"
 #include "entry_reader.h"
+#include "text.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     if (directory.ok() && check_archive_limits(directory.value()).ok()) {
         for (const ArchiveEntry& entry : directory.value().entries) {
             const DecodedName name = decode_entry_name(entry.stored_name, entry.utf8(), entry.unicode_path);
-            (void)printable_name(name.text);
+            (void)kestovar::helpers::printable_name(name.text);
             const auto opened = open_entry(fd, directory.value(), entry);
             if (!opened.ok()) continue;
             std::array<std::uint8_t, 1 << 16> buffer{};

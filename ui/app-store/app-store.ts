@@ -8,7 +8,7 @@ import { createI18nSlice } from "@/i18n";
 import type { ImportSlice } from "@/import/slice/import-slice";
 import { freshImportState } from "@/import/slice/import-state";
 import type { PackagingSlice } from "@/packaging/packaging-slice";
-import { lazySlice } from "@/store/lazy-slice";
+import { lazySlice, type LazySliceParts } from "@/store/lazy-slice";
 import { createProjectSlice } from "@/store/project-slice";
 import { createSessionSlice } from "@/store/session-slice";
 import { createSettingsSlice } from "@/store/settings-slice";
@@ -16,69 +16,69 @@ import type { AppState } from "@/store/app-state";
 import { exposeStoreToTests } from "@/store/test-hook";
 import { bindAppStore, type AppStore } from "@/store/use-app-store";
 
-const importSlice = {
+const importSlice: LazySliceParts<ImportSlice, AppState> = {
   load: () => import("@/import/slice/import-slice").then((slice) => slice.createImportSlice),
   fields: { importState: freshImportState(), importedZipFile: null, initialAnalyzeResult: null, finishingUnzipping: false, importProgress: null },
-  actions: {
-    openFileOrFolder: true,
-    analyzePackFile: true,
-    importPack: true,
-    finishImportPackFile: true,
-    cloneFolderProject: true,
-    unzipProject: true,
-    fixArts: true,
-    finishUnzipping: true,
-    importProject: true,
-    setImportFlag: true,
-    setImportFlags: true,
-    setImportStatus: true,
-    setImportValue: true,
-    resetImport: true,
-    getImportState: true,
-    importSkinPack: true,
-    importWorldPack: true,
-    importDynamicWorldPack: true,
-    importBehaviorPack: true,
-    importResourcePack: true,
-    importWorldResourcePack: true,
-    importTexturePack: true,
-  },
-} as const;
+  actions: (later) => ({
+    openFileOrFolder: later((slice) => slice.openFileOrFolder),
+    analyzePackFile: later((slice) => slice.analyzePackFile),
+    importPack: later((slice) => slice.importPack),
+    finishImportPackFile: later((slice) => slice.finishImportPackFile),
+    cloneFolderProject: later((slice) => slice.cloneFolderProject),
+    unzipProject: later((slice) => slice.unzipProject),
+    fixArts: later((slice) => slice.fixArts),
+    finishUnzipping: later((slice) => slice.finishUnzipping),
+    importProject: later((slice) => slice.importProject),
+    setImportFlag: later((slice) => slice.setImportFlag),
+    setImportFlags: later((slice) => slice.setImportFlags),
+    setImportStatus: later((slice) => slice.setImportStatus),
+    setImportValue: later((slice) => slice.setImportValue),
+    resetImport: later((slice) => slice.resetImport),
+    getImportState: later((slice) => slice.getImportState),
+    importSkinPack: later((slice) => slice.importSkinPack),
+    importWorldPack: later((slice) => slice.importWorldPack),
+    importDynamicWorldPack: later((slice) => slice.importDynamicWorldPack),
+    importBehaviorPack: later((slice) => slice.importBehaviorPack),
+    importResourcePack: later((slice) => slice.importResourcePack),
+    importWorldResourcePack: later((slice) => slice.importWorldResourcePack),
+    importTexturePack: later((slice) => slice.importTexturePack),
+  }),
+};
 
-const packagingSlice = {
+const packagingSlice: LazySliceParts<PackagingSlice, AppState> = {
   load: () => import("@/packaging/packaging-slice").then((slice) => slice.createPackagingSlice),
-  fields: { packagingRunning: false },
-  actions: {
-    packageProject: true,
-    handlePackaging: true,
-    packagePack: true,
-    getOutputFolder: true,
-    finishPackaging: true,
-    clearOutFolders: true,
-    fixProjectMetadata: true,
-  },
-} as const;
+  fields: { packagingRunning: false, packagedUnfinished: false },
+  actions: (later) => ({
+    packageProject: later((slice) => slice.packageProject),
+    handlePackaging: later((slice) => slice.handlePackaging),
+    packagePack: later((slice) => slice.packagePack),
+    getOutputFolder: later((slice) => slice.getOutputFolder),
+    finishPackaging: later((slice) => slice.finishPackaging),
+    clearOutFolders: later((slice) => slice.clearOutFolders),
+    fixProjectMetadata: later((slice) => slice.fixProjectMetadata),
+  }),
+};
 
-const artSlice = {
+const artSlice: LazySliceParts<ArtSlice, AppState> = {
   load: () => import("@/art/slice/art-slice").then((slice) => slice.createProjectArtSlice(skinEditorStart)),
   fields: {},
-  actions: {
-    onKeyArtFileChange: true,
-    onUploadMultipleArtFiles: true,
-    duplicateDefaultIcon: true,
-    loadArtsFromFile: true,
-    deleteArt: true,
-    deletePackPropsByType: true,
-    resetArtFiles: true,
-    resetWorldFiles: true,
-    deleteArtFile: true,
-    applyDefaultPartnerArt: true,
-    saveAllArts: true,
-    renameArts: true,
-    toggleFavouriteMarketingArt: true,
-    moveArt: true,
-  },
-} as const;
+  actions: (later) => ({
+    onKeyArtFileChange: later((slice) => slice.onKeyArtFileChange),
+    onUploadMultipleArtFiles: later((slice) => slice.onUploadMultipleArtFiles),
+    duplicateDefaultIcon: later((slice) => slice.duplicateDefaultIcon),
+    loadArtsFromFile: later((slice) => slice.loadArtsFromFile),
+    deleteArt: later((slice) => slice.deleteArt),
+    deletePackPropsByType: later((slice) => slice.deletePackPropsByType),
+    resetArtFiles: later((slice) => slice.resetArtFiles),
+    resetWorldFiles: later((slice) => slice.resetWorldFiles),
+    deleteArtFile: later((slice) => slice.deleteArtFile),
+    applyDefaultPartnerArt: later((slice) => slice.applyDefaultPartnerArt),
+    saveAllArts: later((slice) => slice.saveAllArts),
+    renameArts: later((slice) => slice.renameArts),
+    toggleFavouriteMarketingArt: later((slice) => slice.toggleFavouriteMarketingArt),
+    moveArt: later((slice) => slice.moveArt),
+  }),
+};
 
 /** What closing the project puts back in the features' members. */
 const freshFeatureStates = (): Partial<AppState> => ({ importState: freshImportState(), ...skinEditorStart() });

@@ -9,18 +9,23 @@ import { useVersionText, type VersionText } from "./use-version-text";
 let root: Root;
 let field: VersionText;
 let stored: unknown;
+let format: number;
 const storedVersions: (number[] | string)[] = [];
 
-function Field({ version }: { version: unknown }) {
+function Field({ version, formatVersion }: { version: unknown; formatVersion: number }) {
   // eslint-disable-next-line react-hooks/globals -- the probe hands the hook's value to the test
-  field = useVersionText(version, (next) => {
-    storedVersions.push(next);
-    stored = next;
-  });
+  field = useVersionText(
+    version,
+    (next) => {
+      storedVersions.push(next);
+      stored = next;
+    },
+    { formatVersion, member: "version" },
+  );
   return null;
 }
 
-const render = () => act(() => root.render(<Field version={stored} />));
+const render = () => act(() => root.render(<Field version={stored} formatVersion={format} />));
 const type = (text: string) => {
   act(() => field.change(text));
   render();
@@ -29,6 +34,7 @@ const type = (text: string) => {
 beforeEach(() => {
   root = createRoot(document.createElement("div"));
   stored = [1, 0, 0];
+  format = 2;
   storedVersions.length = 0;
   render();
 });
@@ -59,5 +65,27 @@ describe("a version field", () => {
     stored = [2, 5, 0];
     render();
     expect(field).toMatchObject({ text: "2.5.0", valid: true });
+  });
+
+  it("shows a text version as stored, takes it as valid where its format does, and a format-3 field stores texts", () => {
+    for (const [formatVersion, held, valid] of [
+      [2, "2.0.0-alpha", true],
+      [3, "2.0.0-alpha", true],
+      [3, "1.0.0", true],
+      [3, "1.0", false],
+    ] as const) {
+      format = formatVersion;
+      stored = held;
+      render();
+      expect(field, `${held} in format ${formatVersion}`).toMatchObject({ text: held, valid });
+    }
+    format = 3;
+    stored = "1.0.0";
+    render();
+    type("1.0.1");
+    expect(stored).toBe("1.0.1");
+    type("2.0.0-beta.1");
+    expect(field).toMatchObject({ text: "2.0.0-beta.1", valid: true });
+    expect(storedVersions).toEqual(["1.0.1", "2.0.0-beta.1"]);
   });
 });

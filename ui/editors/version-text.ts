@@ -1,4 +1,4 @@
-// Manifest versions are lists of whole numbers; the fields show and take them as dotted text.
+// Manifest versions are lists of whole numbers, or texts in newer manifests; the fields show and take them as text.
 
 const DOTTED_WHOLE_NUMBERS = /^\d+(\.\d+)*$/;
 
@@ -21,10 +21,17 @@ export function parseVersionText(text: string): number[] | null {
 
 /**
  * What a version field stores for a typed text: the version it stands for, else the text itself,
- * so that the field always shows what is stored and packaging refuses what is not a version.
+ * so that the field always shows what is stored and packaging refuses what is not a version. A
+ * manifest whose format writes versions as texts (format 3) keeps the text as typed.
  */
-export function storedVersion(text: string): number[] | string {
+export function storedVersion(text: string, formatVersion?: unknown): number[] | string {
+  if (writesTexts(formatVersion)) return text;
   return parseVersionText(text) ?? text;
+}
+
+/** Format 3 manifests write their versions as semantic-version texts ("1.0.0", "1.21.70"). */
+export function writesTexts(formatVersion: unknown): boolean {
+  return typeof formatVersion === "number" && formatVersion >= 3;
 }
 
 /** True when the version has exactly three numbers, as manifest and game versions do. */

@@ -1,6 +1,7 @@
 // The host's own commands. The injected scripts bind the shell's plugins only, so these are sent by
 // key and their argument shapes are written here, once. Optional arguments may be left out or given as null.
 import { invoke } from "./bridge";
+import { hostFailureOf, outcomeOf, type HostFailure, type HostOutcome } from "./failure";
 
 export interface BedrockWindowsVersions {
   stable: string;
@@ -37,9 +38,10 @@ export interface DecompressZipArgs {
   leftOutFolders?: string[] | null;
 }
 
-/** What an import's extraction did: whether it ran, and the entries it passed over with the reason of each. */
+/** What an import's extraction did: whether it ran (else why not), and the entries it passed over with the reason of each. */
 export interface ExtractionReport {
   extracted: boolean;
+  failure: HostFailure | null;
   leftOut: { name: string; reason: string }[];
 }
 
@@ -75,16 +77,9 @@ export function getBedrockWindowsVersions(): Promise<BedrockWindowsVersions> {
   return invoke<BedrockWindowsVersions>("get_bedrock_windows_versions", {});
 }
 
-/** Why the host wrote no archive, when it says more than false: the reason and the values its text names. */
-export interface PackageRefusal {
-  reason: string;
-  /** For "names_not_portable", `names`: the names that are one file on Windows or macOS, or that Windows cannot hold. */
-  values?: Record<string, string>;
-}
-
-/** Zips the work tree at `path` into `finalFilePath`: true once written. */
-export function packagePack(args: PackagePackArgs): Promise<boolean | PackageRefusal> {
-  return invoke<boolean | PackageRefusal>("package_pack", { ...args });
+/** Zips the work tree at `path` into `finalFilePath`. */
+export function packagePack(args: PackagePackArgs): Promise<HostOutcome> {
+  return outcomeOf(invoke("package_pack", { ...args }));
 }
 
 /** The uuid of this run's session, "" while none is stored. */
@@ -101,24 +96,25 @@ export function bringToFront(): Promise<null> {
   return invoke<null>("bring_to_front", {});
 }
 
-export function copyFolderCommand(args: CopyFolderArgs): Promise<boolean> {
-  return invoke<boolean>("copy_folder_command", { ...args });
+export function copyFolderCommand(args: CopyFolderArgs): Promise<HostOutcome> {
+  return outcomeOf(invoke("copy_folder_command", { ...args }));
 }
 
-export function decompressZipFile(args: DecompressZipArgs): Promise<boolean> {
-  return invoke<boolean>("decompress_zip_file", { ...args });
+export function decompressZipFile(args: DecompressZipArgs): Promise<HostOutcome> {
+  return outcomeOf(invoke("decompress_zip_file", { ...args }));
 }
 
-export function decompressAddonZipFile(args: DecompressAddonZipArgs): Promise<boolean> {
-  return invoke<boolean>("decompress_addon_zip_file", { ...args });
+export function decompressAddonZipFile(args: DecompressAddonZipArgs): Promise<HostOutcome> {
+  return outcomeOf(invoke("decompress_addon_zip_file", { ...args }));
 }
 
 /** The extraction of an import, which also answers the entries the host passed over. */
 export async function extractImportArchive(args: DecompressAddonZipArgs, addon: boolean): Promise<ExtractionReport> {
-  const answer = await invoke<ExtractionReport | boolean>(addon ? "decompress_addon_zip_file" : "decompress_zip_file", { ...args, reportLeftOut: true });
+  const answer = await invoke<Partial<ExtractionReport> | boolean>(addon ? "decompress_addon_zip_file" : "decompress_zip_file", { ...args, reportLeftOut: true });
   // The plain flag, as the packaging's extractions answer, names no entries.
-  if (typeof answer === "boolean") return { extracted: answer, leftOut: [] };
-  return { extracted: answer?.extracted === true, leftOut: Array.isArray(answer?.leftOut) ? answer.leftOut : [] };
+  if (typeof answer === "boolean") return { extracted: answer, failure: hostFailureOf(answer), leftOut: [] };
+  const extracted = answer?.extracted === true;
+  return { extracted, failure: extracted ? null : hostFailureOf(answer?.failure), leftOut: Array.isArray(answer?.leftOut) ? answer.leftOut : [] };
 }
 
 /** Up to `length` bytes of the file from `offset`; fewer where the file ends. */

@@ -13,12 +13,14 @@
  *   injectedProductServiceUrl()                   the product web service's address for this run, from the host
  *
  * Host commands (./commands), by key through invoke
+ *   The file commands (packagePack, copyFolderCommand, decompress*) answer true, or a HostFailure {reason, values}
+ *   (./failure) naming why not; they reject only on malformed arguments
  *   openSomething(path)  getBedrockWindowsVersions()  packagePack({path, finalFilePath, excludedFolders?, excludedFiles?})
  *   getSessionUuid()  getDeviceUniqueId()  bringToFront()
  *   copyFolderCommand({sourcePath, targetPath, pathToReplace?, bpFolderName?, rpFolderName?, leftOutFolders?})
  *   decompressZipFile({filePath, fileTargetPath, deleteFile, pathToReplace?, entriesBelow?, leftOut?, leftOutFolders?})
  *   decompressAddonZipFile({..., bpFolderName?, rpFolderName?})
- *   extractImportArchive(args, addon)   either extraction, answering {extracted, leftOut: [{name, reason}]}
+ *   extractImportArchive(args, addon)   either extraction, answering {extracted, failure, leftOut: [{name, reason}]}
  *   readFileRange({path, offset, length})  keepArchiveCopy({filePath, targetPath})
  *   unpackNestedArchives({filePath, targetPath})   null once written, or {entry, reason}
  *
@@ -44,6 +46,7 @@
  */
 export { hasHostBridge, invoke, convertFileSrc, injectedProductServiceUrl, NO_BRIDGE_ERROR } from "./bridge";
 export * from "./commands";
+export { hostFailureOf, UNKNOWN_FAILURE, type HostFailure, type HostOutcome } from "./failure";
 export * as fs from "./fs";
 export type { DirEntry, FileInfo, WriteFileOptions, MkdirOptions, RemoveOptions } from "./fs";
 export * as path from "./path";

@@ -78,7 +78,26 @@ describe("the three dictionaries", () => {
       for (const found of texts) expect(found, key).toEqual(texts[0]);
     }
     expect(new Set([...allKeys].flatMap((key) => placeholders((keysOf.fr.get(key) as string) ?? "")))).toEqual(
-      new Set(["{{type}}", "{{fileName}}", "{{correctSize}}", "{{packName}}", "{{count}}", "{{number}}", "{{name}}", "{{reason}}", "{{names}}", "{{more}}", "{{packs}}"]),
+      new Set([
+        "{{type}}",
+        "{{fileName}}",
+        "{{correctSize}}",
+        "{{packName}}",
+        "{{count}}",
+        "{{number}}",
+        "{{name}}",
+        "{{reason}}",
+        "{{names}}",
+        "{{more}}",
+        "{{packs}}",
+        "{{message}}",
+        "{{entry}}",
+        "{{needed}}",
+        "{{free}}",
+        "{{files}}",
+        "{{room}}",
+        "{{detail}}",
+      ]),
     );
   });
 

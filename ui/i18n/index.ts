@@ -13,8 +13,10 @@
  *   translate(messages, key, params?)         `t` on a given dictionary
  *   AVAILABLE_LANGUAGES ("en", "es", "fr"), LANGUAGE_LABELS, DEFAULT_LANGUAGE, isLanguageCode(code)
  *   createDictionaryCache(loaders?), DICTIONARY_LOADERS   one chunk per language, each loaded at most once
+ *   withHostReason(t, message, failure)      the message followed by the translated reason a host command named
  */
 export { AVAILABLE_LANGUAGES, LANGUAGE_LABELS, DEFAULT_LANGUAGE, isLanguageCode, type LanguageCode } from "./languages";
 export { translate, type Messages, type TranslationParams } from "./translate";
 export { createDictionaryCache, DICTIONARY_LOADERS, type DictionaryCache, type DictionaryLoaders } from "./dictionaries";
 export { createI18nSlice, FALLBACK_WARNING, type I18nSlice, type I18nStoreState } from "./slice";
+export { hostReasonText, withHostReason } from "./host-reason";

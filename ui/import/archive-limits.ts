@@ -23,7 +23,8 @@ export type RefusalReason =
   | "entry_past_data"
   | "text_too_large"
   | "text_method"
-  | "entry_over_declared_size";
+  | "entry_over_declared_size"
+  | "encrypted";
 
 export class ArchiveRefused extends Error {
   constructor(readonly reason: RefusalReason) {

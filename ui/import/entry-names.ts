@@ -39,7 +39,7 @@ export function hasControlCharacters(name: string): boolean {
 }
 
 /** Why an entry was not imported; the host's extraction names the same reasons. */
-export type LeftOutReason = "nul" | "control_characters" | "leads_outside" | "path_too_long" | "link";
+export type LeftOutReason = "nul" | "control_characters" | "leads_outside" | "path_too_long" | "link" | "name_too_long" | "memory_limit" | "unknown_method";
 
 export interface LeftOutEntry {
   name: string;

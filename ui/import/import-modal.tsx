@@ -3,7 +3,7 @@ import { AnimatePresence, motion } from "framer-motion";
 import { Check, CircleX, Earth, EarthLock, FileArchive, FolderOpen, Images, Minus, Palette, Puzzle, Shirt, TriangleAlert, Undo2, X, type LucideIcon } from "lucide-react";
 import { usePathname, useRouter } from "next/navigation";
 import { toast } from "sonner";
-import { Button, Modal, ScrollArea, Spinner, Switch, Tooltip, TooltipContent, TooltipTrigger, cn } from "@/kit";
+import { Button, Modal, ScrollArea, Spinner, Switch, Tooltip, TooltipContent, TooltipProvider, TooltipTrigger, cn } from "@/kit";
 import { useAppStore, useTranslator } from "@/store/use-app-store";
 import { useModals } from "@/modals";
 import { type ImportKind } from "@/store";
@@ -50,7 +50,7 @@ function ItemRow({ item }: { item: ImportItem }) {
         </TooltipTrigger>
         <TooltipContent>{t("bw.found")}</TooltipContent>
       </Tooltip>
-      <Switch checked={importFlags[item.flag]} disabled={!editable} onCheckedChange={(checked) => setImportFlag("arts", checked)} aria-label={t(item.label)} />
+      <Switch checked={importFlags[item.flag]} disabled={!editable} onCheckedChange={(checked) => void setImportFlag("arts", checked)} aria-label={t(item.label)} />
       {(importing || fileLoaded) && <StatusIcon status={item.status(importStatus)} />}
     </li>
   );
@@ -142,7 +142,7 @@ export function ImportModal({ importType }: { importType: ImportKind }) {
       return;
     }
     closeImportModal();
-    resetImport();
+    await resetImport();
     if (isHomePage(pathname)) router.push("/project/art");
   };
 
@@ -152,7 +152,7 @@ export function ImportModal({ importType }: { importType: ImportKind }) {
     // After a refusal the source is chosen again: there is nothing to import.
     if (state.packFilePath && state.packAnalysis && isImportable(state.packAnalysis)) {
       if (project && !state.acceptedImport) {
-        setImportValue("acceptedImport", true);
+        await setImportValue("acceptedImport", true);
         closeImportModal();
         toast.warning(t("pack.warnings.import.projectFound"), { id: PROJECT_FOUND });
         return;
@@ -169,65 +169,67 @@ export function ImportModal({ importType }: { importType: ImportKind }) {
   const reset = async () => {
     const { createProject, resetImport } = useAppStore.getState();
     await createProject(null);
-    resetImport();
+    await resetImport();
     toast.dismiss();
   };
 
   const close = () => {
-    useAppStore.getState().resetImport();
+    void useAppStore.getState().resetImport();
     closeImportModal();
   };
 
   return (
     <Modal isOpen={isImportModalOpen} onClose={close} title=" " size="2xl" showCloseButton={false} className="border-0 bg-transparent p-0 shadow-none">
-      <div className="flex max-h-[90vh] flex-col gap-5 border-thin border-raspberry bg-artic-skye p-6 text-white">
-        <header className="flex items-start justify-between gap-4">
-          <div className="flex flex-col gap-1">
-            <h2 className="text-2xl font-bold">{t("pack.import.modalImportMainTitle")}</h2>
-            <p className="text-sm text-gray-200">{t(importInfoKey(importType))}</p>
-          </div>
-          <Button variant="ghost" size="icon" className="shrink-0 rounded-full hover:bg-raspberry hover:text-white" onClick={close} aria-label={t("windowBar.files.close")}>
-            <X className="h-5 w-5" />
-          </Button>
-        </header>
-        <ScrollArea className="min-h-0 flex-1">
-          <div className="flex flex-col gap-6 pr-3">
-            <section className="flex flex-col gap-3">
-              <h3 className="text-lg font-bold">{t("pack.import.selectSource")}</h3>
-              <div className="flex flex-col gap-3 sm:flex-row">
-                <Button variant="night-skye" className="h-12 flex-1 gap-2 hover:bg-raspberry" disabled={busy} onClick={() => void openSource(false)}>
-                  <FileArchive className="h-5 w-5" />
-                  {t("pack.import.openFile")}
+      <TooltipProvider>
+        <div className="flex max-h-[90vh] flex-col gap-5 border-thin border-raspberry bg-artic-skye p-6 text-white">
+          <header className="flex items-start justify-between gap-4">
+            <div className="flex flex-col gap-1">
+              <h2 className="text-2xl font-bold">{t("pack.import.modalImportMainTitle")}</h2>
+              <p className="text-sm text-gray-200">{t(importInfoKey(importType))}</p>
+            </div>
+            <Button variant="ghost" size="icon" className="shrink-0 rounded-full hover:bg-raspberry hover:text-white" onClick={close} aria-label={t("windowBar.files.close")}>
+              <X className="h-5 w-5" />
+            </Button>
+          </header>
+          <ScrollArea className="min-h-0 flex-1">
+            <div className="flex flex-col gap-6 pr-3">
+              <section className="flex flex-col gap-3">
+                <h3 className="text-lg font-bold">{t("pack.import.selectSource")}</h3>
+                <div className="flex flex-col gap-3 sm:flex-row">
+                  <Button variant="night-skye" className="h-12 flex-1 gap-2 hover:bg-raspberry" disabled={busy} onClick={() => void openSource(false)}>
+                    <FileArchive className="h-5 w-5" />
+                    {t("pack.import.openFile")}
+                  </Button>
+                  <Button variant="night-skye" className="h-12 flex-1 gap-2 hover:bg-raspberry" disabled={busy} onClick={() => void openSource(true)}>
+                    <FolderOpen className="h-5 w-5" />
+                    {t("pack.import.openFolder")}
+                  </Button>
+                </div>
+                {packFilePath && (
+                  <p className="truncate text-sm text-gray-200" title={packFilePath}>
+                    {`${t("bw.selected")}: ${packFilePath}`}
+                  </p>
+                )}
+              </section>
+              <Progress />
+              <AnalysisResults kind={importType} />
+            </div>
+          </ScrollArea>
+          <footer className="flex items-center justify-between gap-4">
+            <Tooltip>
+              <TooltipTrigger asChild>
+                <Button variant="destructive" size="sm" disabled={!packFilePath || busy} onClick={() => void reset()} aria-label={t("pack.import.resetTooltip")}>
+                  <Undo2 className="h-4 w-4" />
                 </Button>
-                <Button variant="night-skye" className="h-12 flex-1 gap-2 hover:bg-raspberry" disabled={busy} onClick={() => void openSource(true)}>
-                  <FolderOpen className="h-5 w-5" />
-                  {t("pack.import.openFolder")}
-                </Button>
-              </div>
-              {packFilePath && (
-                <p className="truncate text-sm text-gray-200" title={packFilePath}>
-                  {`${t("bw.selected")}: ${packFilePath}`}
-                </p>
-              )}
-            </section>
-            <Progress />
-            <AnalysisResults kind={importType} />
-          </div>
-        </ScrollArea>
-        <footer className="flex items-center justify-between gap-4">
-          <Tooltip>
-            <TooltipTrigger asChild>
-              <Button variant="destructive" size="sm" disabled={!packFilePath || busy} onClick={() => void reset()} aria-label={t("pack.import.resetTooltip")}>
-                <Undo2 className="h-4 w-4" />
-              </Button>
-            </TooltipTrigger>
-            <TooltipContent>{t("pack.import.resetTooltip")}</TooltipContent>
-          </Tooltip>
-          <Button variant="raspberry" className="h-12 min-w-40" disabled={!canStartImport(importState) || busy} onClick={() => void runImport()}>
-            {importState.importing ? t("pack.import.status.importContent") : t("pack.import.importAction")}
-          </Button>
-        </footer>
-      </div>
+              </TooltipTrigger>
+              <TooltipContent>{t("pack.import.resetTooltip")}</TooltipContent>
+            </Tooltip>
+            <Button variant="raspberry" className="h-12 min-w-40" disabled={!canStartImport(importState) || busy} onClick={() => void runImport()}>
+              {importState.importing ? t("pack.import.status.importContent") : t("pack.import.importAction")}
+            </Button>
+          </footer>
+        </div>
+      </TooltipProvider>
     </Modal>
   );
 }

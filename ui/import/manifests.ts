@@ -69,7 +69,7 @@ export async function extractManifest(archive: ImportArchive | null, path: strin
   try {
     return fillGaps(await readManifest(archive, path, sourcePath, `Manifest file not found: ${path}`), uuids);
   } catch (error) {
-    const line = dynamic ? "[importing] [extractManifest] → Error importing world pack" : "[importing] [extrackManifest] → Error importing world pack manifest";
+    const line = dynamic ? "[importing] [extractManifest] → Error importing world pack" : "[importing] [extractManifest] → Error importing world pack manifest";
     void LogManager.error(line, error);
     return defaultWorldManifest(uuids, dynamic);
   }

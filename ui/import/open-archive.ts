@@ -5,7 +5,7 @@ import type { KeptArchive } from "@/store/model/types";
 import type { ImportArchive } from "./archive";
 import { ArchiveRefused, MAX_TEXT_BYTES, NestedArchiveRefused, type RefusalReason } from "./archive-limits";
 import { isMacLeftover, lastSegment, resolvedEntryName } from "./entry-names";
-import { checkArchiveLimits, hostOpens, onlyTheHostReads, readZipDirectory, readZipEntry, type ByteSource, type ZipDirectory, type ZipEntry } from "./zip-reader";
+import { checkArchiveLimits, hostOpens, isEncrypted, onlyTheHostReads, readZipDirectory, readZipEntry, type ByteSource, type ZipDirectory, type ZipEntry } from "./zip-reader";
 
 /** The file at `path` on disk, read through the host's range reads. */
 export async function hostFileSource(path: string): Promise<ByteSource> {
@@ -84,12 +84,14 @@ class SourceArchive implements ImportArchive {
 
 /**
  * Reads the archive's list of entries from `source` (the file at `path`); rejects with `ArchiveRefused`
- * when it is no archive, its records disagree or overlap, it passes a limit, or a text the analysis would
+ * when it is no archive, it is password-protected, its records disagree or overlap, it passes a limit, or a text the analysis would
  * parse is larger than the cap or compressed in a way only the host reads.
  */
 async function readCheckedDirectory(source: ByteSource): Promise<ZipDirectory> {
   const directory = await readZipDirectory(source);
   checkArchiveLimits(directory);
+  // A password-protected archive would read as no pack at all; the host refuses to extract it too.
+  if (directory.entries.some((entry) => isEncrypted(entry) && !isMacLeftover(resolvedEntryName(entry.name)))) throw new ArchiveRefused("encrypted");
   if (directory.entries.some((entry) => entry.size > MAX_TEXT_BYTES && isParsedText(resolvedEntryName(entry.name)))) throw new ArchiveRefused("text_too_large");
   // Such a text would read as missing here while the host extracts it.
   if (directory.entries.some((entry) => onlyTheHostReads(entry) && isParsedText(resolvedEntryName(entry.name)))) throw new ArchiveRefused("text_method");

@@ -115,7 +115,8 @@ export async function importResourcePack(paths: AnalysedPackFolder, source: Read
     const part = await readPart(source, paths, extractResourceManifest, [], true);
     return success({
       ...part,
-      manifest: { ...part.manifest, format_version: 2 },
+      // Format 1 is raised to 2; a newer format (3 takes version texts) stays as the creator wrote it.
+      manifest: { ...part.manifest, format_version: Math.max(2, Number(part.manifest.format_version) || 0) },
       packName: paths.folderName || "DefaultTexturePack",
       folderName: paths.folderName,
     });

@@ -79,11 +79,16 @@ describe("manifests", () => {
     expect(result.modules.map((m) => m.uuid)).toEqual([U[1], U[1]]);
   });
 
-  it("keeps what the manifest gives, and gives a resource pack format version 2", async () => {
+  it.each([
+    [1, 2],
+    [2, 2],
+    [3, 3],
+    [undefined, 2],
+  ])("keeps what the manifest gives, and gives a resource pack of format %s format %s", async (given, kept) => {
     const stored = JSON.parse(manifest("resources"));
-    const archive = await archiveOf({ "m/manifest.json": JSON.stringify({ ...stored, format_version: 1 }) });
+    const archive = await archiveOf({ "m/manifest.json": JSON.stringify({ ...stored, format_version: given }) });
     const rp = await importResourcePack({ ...pack("m"), manifest: "m/manifest.json" }, { archive, prefix: null, sourcePath: "/d/a.zip" });
-    expect(rp.response?.manifest.format_version).toBe(2);
+    expect(rp.response?.manifest.format_version).toBe(kept);
     expect(rp.response?.manifest.header.uuid).toBe(stored.header.uuid);
     expect(rp.response?.packName).toBe("m");
   });
@@ -95,7 +100,7 @@ describe("manifests", () => {
   });
 
   it.each([
-    ["world", extractManifest, "world_template", "[importing] [extrackManifest] → Error importing world pack manifest"],
+    ["world", extractManifest, "world_template", "[importing] [extractManifest] → Error importing world pack manifest"],
     ["behaviour pack", extractBehaviorManifest, "data", "[importing] [extractBehaviorManifest] → Error importing behavior pack manifest"],
     ["resource pack", extractResourceManifest, "resources", "[importing] [extractResourceManifest] → Error importing resource pack manifest"],
   ] as const)("a %s manifest that is not JSON gives the default one, logged", async (_name, reader, moduleType, line) => {

@@ -233,7 +233,8 @@ const READ_METHODS = new Set([0, 8]);
 /** Methods only the host's extraction reads: bzip2, LZMA, Zstandard and XZ. */
 const HOST_ONLY_METHODS = new Set([12, 14, 93, 95]);
 
-const isEncrypted = (entry: ZipEntry) => (entry.flags & (FLAG_ENCRYPTED | FLAG_STRONG_ENCRYPTION | FLAG_MASKED_HEADERS)) !== 0;
+/** Whether the entry is encrypted: its data cannot be read without a password. */
+export const isEncrypted = (entry: ZipEntry) => (entry.flags & (FLAG_ENCRYPTED | FLAG_STRONG_ENCRYPTION | FLAG_MASKED_HEADERS)) !== 0;
 
 /** Whether the host's extraction opens the entry at all: it passes over encrypted entries and other methods. */
 export function hostOpens(entry: ZipEntry): boolean {

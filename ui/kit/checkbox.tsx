@@ -1,34 +1,27 @@
 "use client";
-import { forwardRef, type ReactNode } from "react";
-import { Checkbox as AriaCheckbox, type CheckboxProps as AriaCheckboxProps } from "react-aria-components";
+import { forwardRef, type ComponentPropsWithoutRef, type ElementRef } from "react";
+import * as CheckboxPrimitive from "@radix-ui/react-checkbox";
 import { Check, Minus } from "lucide-react";
 import { cn } from "./cn";
 
-export interface CheckboxProps extends Omit<AriaCheckboxProps, "children" | "className"> {
-  children?: ReactNode;
-  className?: string;
-}
+export type CheckboxProps = ComponentPropsWithoutRef<typeof CheckboxPrimitive.Root>;
 
-/** A label holding a 40 px box and then its text; the box turns raspberry when selected. */
-export const Checkbox = forwardRef<HTMLLabelElement, CheckboxProps>(({ children, className, ...props }, ref) => (
-  <AriaCheckbox ref={ref} {...props} className={({ isDisabled }) => cn("group flex items-center gap-2", isDisabled && "cursor-not-allowed opacity-70", className)}>
-    {({ isSelected, isIndeterminate, isInvalid, isFocusVisible, isDisabled }) => (
-      <>
-        <div
-          className={cn(
-            "flex h-10 w-10 shrink-0 items-center justify-center border-[6px] border-nearly-black transition-colors",
-            (isSelected || isIndeterminate) && "bg-raspberry text-white",
-            isInvalid && "border-destructive",
-            isInvalid && isSelected && "bg-destructive",
-            isFocusVisible && "ring-2 ring-ring ring-offset-2",
-            isDisabled && "opacity-50",
-          )}
-        >
-          {isIndeterminate ? <Minus className="h-4 w-4" /> : isSelected ? <Check className="h-4 w-4" /> : null}
-        </div>
-        {children}
-      </>
+/** A 40 px box that turns raspberry when checked; Space toggles it, as a checkbox button does. */
+export const Checkbox = forwardRef<ElementRef<typeof CheckboxPrimitive.Root>, CheckboxProps>(({ className, ...props }, ref) => (
+  <CheckboxPrimitive.Root
+    ref={ref}
+    className={cn(
+      "group flex h-10 w-10 shrink-0 items-center justify-center border-[6px] border-nearly-black ring-offset-background transition-colors",
+      "data-[state=checked]:bg-raspberry data-[state=checked]:text-white data-[state=indeterminate]:bg-raspberry data-[state=indeterminate]:text-white",
+      "aria-[invalid=true]:border-destructive aria-[invalid=true]:data-[state=checked]:bg-destructive",
+      "disabled:cursor-not-allowed disabled:opacity-50",
+      className,
     )}
-  </AriaCheckbox>
+    {...props}
+  >
+    <CheckboxPrimitive.Indicator className="flex items-center justify-center">
+      {props.checked === "indeterminate" ? <Minus className="h-4 w-4" /> : <Check className="h-4 w-4" />}
+    </CheckboxPrimitive.Indicator>
+  </CheckboxPrimitive.Root>
 ));
 Checkbox.displayName = "Checkbox";

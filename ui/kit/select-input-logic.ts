@@ -8,3 +8,10 @@ export function filterOptions(options: readonly string[], text: string): string[
 export function isVersionText(text: string): boolean {
   return /^[0-9.]*$/.test(text);
 }
+
+/** The option the arrows lead to from `current` (-1: none yet), going round at either end. */
+export function nextActive(current: number, count: number, step: 1 | -1): number {
+  if (count === 0) return -1;
+  if (current < 0) return step === 1 ? 0 : count - 1;
+  return (current + step + count) % count;
+}

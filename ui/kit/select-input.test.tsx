@@ -1,9 +1,9 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { act } from "react";
-import { cleanUp, render, type } from "@/tests/dom/render";
+import { cleanUp, press, render, type } from "@/tests/dom/render";
 import { SelectInput } from "./select-input";
-import { filterOptions, isVersionText } from "./select-input-logic";
+import { filterOptions, isVersionText, nextActive } from "./select-input-logic";
 
 describe("select input rules", () => {
   it.each([
@@ -23,6 +23,17 @@ describe("select input rules", () => {
     [" 1", false],
   ])("version text %j accepted: %s", (text, accepted) => {
     expect(isVersionText(text)).toBe(accepted);
+  });
+
+  it.each([
+    [-1, 3, 1, 0],
+    [-1, 3, -1, 2],
+    [0, 3, 1, 1],
+    [2, 3, 1, 0],
+    [0, 3, -1, 2],
+    [-1, 0, 1, -1],
+  ] as const)("from %i of %i options, a step of %i leads to %i", (current, count, step, expected) => {
+    expect(nextActive(current, count, step)).toBe(expected);
   });
 });
 
@@ -61,5 +72,35 @@ describe("SelectInput", () => {
     await rerender(<SelectInput options={options} value="9.9.9" onChange={() => {}} isVersionInput danger warning={unlisted} />);
     expect(container.textContent).toContain(unlisted);
     expect(container.querySelector("input")!.value).toBe("9.9.9");
+  });
+
+  it("is a combobox: the arrows move through the listed options, Enter takes one and Escape closes the list", async () => {
+    const onChange = vi.fn();
+    const { container } = await render(<SelectInput options={options} value="" onChange={onChange} isVersionInput aria-label="Minimum engine version" />);
+    const input = container.querySelector("input")!;
+    expect(input.getAttribute("role")).toBe("combobox");
+    expect(input.getAttribute("aria-expanded")).toBe("false");
+    type(input, "1.21");
+    expect(input.getAttribute("aria-expanded")).toBe("true");
+    const list = container.querySelector('[role="listbox"]')!;
+    expect(input.getAttribute("aria-controls")).toBe(list.id);
+    expect([...list.querySelectorAll('[role="option"]')].map((option) => option.textContent)).toEqual(["1.21.50", "1.21.40"]);
+    press(input, "ArrowDown");
+    press(input, "ArrowDown");
+    const active = document.getElementById(input.getAttribute("aria-activedescendant")!)!;
+    expect(active.textContent).toBe("1.21.40");
+    expect(active.getAttribute("aria-selected")).toBe("true");
+    press(input, "ArrowDown");
+    expect(document.getElementById(input.getAttribute("aria-activedescendant")!)!.textContent).toBe("1.21.50");
+    expect(press(input, "Enter").defaultPrevented).toBe(true);
+    expect(onChange).toHaveBeenLastCalledWith("1.21.50");
+    expect(input.value).toBe("1.21.50");
+    expect(input.getAttribute("aria-expanded")).toBe("false");
+    press(input, "ArrowUp");
+    expect(input.getAttribute("aria-expanded")).toBe("true");
+    press(input, "Escape");
+    expect(input.getAttribute("aria-expanded")).toBe("false");
+    expect(container.querySelector('[role="listbox"]')).toBeNull();
+    expect(input.value).toBe("1.21.50");
   });
 });

@@ -1,12 +1,10 @@
 // @vitest-environment jsdom
-// The root's provider holds only the shared timing; the tooltips load their primitives themselves and
-// still share it: 700 ms before the first opens, at once while another is open or closed less than
-// 300 ms ago.
+// The tooltips of one view share the provider's timing: 700 ms before the first opens, at once while
+// another is open or closed less than 300 ms ago.
 import { act } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { cleanUp, press, render } from "@/tests/dom/render";
-import { Tooltip, TooltipContent, TooltipTrigger } from "./tooltip";
-import { TooltipProvider } from "./tooltip-provider";
+import { Tooltip, TooltipContent, TooltipProvider, TooltipTrigger } from "./tooltip";
 
 const trigger = (name: string) => [...document.querySelectorAll("button")].find((button) => button.textContent === name)!;
 const state = (name: string) => trigger(name).getAttribute("data-state");
@@ -39,7 +37,7 @@ afterEach(async () => {
   vi.useRealTimers();
 });
 
-describe("tooltips under the root provider", () => {
+describe("tooltips under one provider", () => {
   it("the first tooltip opens 700 ms after the pointer reaches its trigger", async () => {
     await showTwoTooltips();
     hover("A");

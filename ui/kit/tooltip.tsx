@@ -2,24 +2,26 @@
 import { forwardRef, type ComponentPropsWithoutRef, type ElementRef } from "react";
 import * as TooltipPrimitive from "@radix-ui/react-tooltip";
 import { cn } from "./cn";
-import { TooltipTimingContext } from "./tooltip-provider";
 
-// The primitives look their provider's values up through a scope whose first context is the provider's;
-// ours is given by the root's small provider, so this code loads with the first tooltip.
-const scoped = { __scopeTooltip: { Tooltip: [TooltipTimingContext] } } as object;
+const DELAY_MS = 700;
+const SKIP_DELAY_MS = 300;
 
-export function Tooltip(props: ComponentPropsWithoutRef<typeof TooltipPrimitive.Root>) {
-  return <TooltipPrimitive.Root {...props} {...scoped} />;
+/**
+ * Around the tooltips of one view (a dialog that has them): 700 ms before a tooltip opens, 300 ms after one
+ * closes within which a neighbour opens at once. Placed with the tooltips, not at the root, so that the
+ * tooltip primitives load with the first view that shows one.
+ */
+export function TooltipProvider({ delayDuration = DELAY_MS, skipDelayDuration = SKIP_DELAY_MS, ...props }: ComponentPropsWithoutRef<typeof TooltipPrimitive.Provider>) {
+  return <TooltipPrimitive.Provider delayDuration={delayDuration} skipDelayDuration={skipDelayDuration} {...props} />;
 }
 
-export const TooltipTrigger = forwardRef<ElementRef<typeof TooltipPrimitive.Trigger>, ComponentPropsWithoutRef<typeof TooltipPrimitive.Trigger>>((props, ref) => (
-  <TooltipPrimitive.Trigger ref={ref} {...props} {...scoped} />
-));
-TooltipTrigger.displayName = "TooltipTrigger";
+export const Tooltip = TooltipPrimitive.Root;
+
+export const TooltipTrigger = TooltipPrimitive.Trigger;
 
 export const TooltipContent = forwardRef<ElementRef<typeof TooltipPrimitive.Content>, ComponentPropsWithoutRef<typeof TooltipPrimitive.Content>>(
   ({ className, sideOffset = 4, ...props }, ref) => (
-    <TooltipPrimitive.Portal {...scoped}>
+    <TooltipPrimitive.Portal>
       <TooltipPrimitive.Content
         ref={ref}
         sideOffset={sideOffset}
@@ -28,7 +30,6 @@ export const TooltipContent = forwardRef<ElementRef<typeof TooltipPrimitive.Cont
           className,
         )}
         {...props}
-        {...scoped}
       />
     </TooltipPrimitive.Portal>
   ),

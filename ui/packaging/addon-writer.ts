@@ -1,12 +1,12 @@
 // Writes an add-on's behaviour and resource packs into "Content/behavior_packs/" and
 // "Content/resource_packs/" of the work tree.
 import { fs, hasHostBridge } from "@/host";
-import type { Art, Manifest, PackPart } from "@/store/model";
+import type { AddonPack, Art, Manifest, PackPart } from "@/store/model";
 import { startCleanUp } from "./clean-up";
 import { fixPackManifests } from "./manifests";
 import { failed, passed, type PackResult } from "./pack-result";
 import { fillEmptyPackTexts } from "./pack-texts";
-import { packPartNames, writePack } from "./part-steps";
+import { packPartNames, reportNamelessParts, writePack } from "./part-steps";
 import { problemsSince, type WriterRun } from "./run-context";
 
 export interface AddonIcons {
@@ -38,13 +38,20 @@ export async function packageAddonPack(run: WriterRun, icons: AddonIcons): Promi
     if (part) fillEmptyPackTexts(part.texts ?? [], part.manifest.header.name ?? "", part.manifest.header.description ?? "");
   }
 
-  const resourceFolder = await workTree.folder("Content", "resource_packs", addon.resourcePack?.folderName ?? "");
-  const behaviorFolder = await workTree.folder("Content", "behavior_packs", addon.behaviorPack?.folderName ?? "");
+  const resourceFolder = await workTree.packFolder(["Content", "resource_packs"], addon.resourcePack?.folderName);
+  const behaviorFolder = await workTree.packFolder(["Content", "behavior_packs"], addon.behaviorPack?.folderName);
+  const nameless = reportNamelessParts(run, WRITER, [
+    [addon.resourcePack, resourceFolder, "bw.rp"],
+    [addon.behaviorPack, behaviorFolder, "bw.bp"],
+  ]);
+  if (nameless && !run.forced) return failed(nameless.message, nameless.type);
+  // A forced run leaves out the packs that have no folder of their own.
+  const shipped: AddonPack = { behaviorPack: behaviorFolder ? addon.behaviorPack : undefined, resourcePack: resourceFolder ? addon.resourcePack : undefined };
   const folders = [
     await workTree.folder(),
     await workTree.folder("Content"),
-    ...(addon.resourcePack ? [resourceFolder] : []),
-    ...(addon.behaviorPack ? [behaviorFolder] : []),
+    ...(shipped.resourcePack && resourceFolder ? [resourceFolder] : []),
+    ...(shipped.behaviorPack && behaviorFolder ? [behaviorFolder] : []),
     await workTree.folder("Marketing Art"),
     await workTree.folder("Store Art"),
   ];
@@ -53,14 +60,20 @@ export async function packageAddonPack(run: WriterRun, icons: AddonIcons): Promi
   log.info(`[packaging] ${WRITER} → Creating Addon Pack Directories`);
 
   log.info(`[packaging] ${WRITER} → Fixing Addon Pack Manifests [START]`);
-  await fixPackManifests(addon, run.uuids);
+  await fixPackManifests(shipped, run.uuids);
   log.info(`[packaging] ${WRITER} → Fixing Addon Pack Manifests`);
 
   const problemsBefore = run.problems.length;
-  if (!addon.behaviorPack) log.info(`[packaging] ${WRITER} → No Behavior Pack to save`);
+  if (!shipped.behaviorPack) log.info(`[packaging] ${WRITER} → No Behavior Pack to save`);
   const parts: [Promise<boolean>, string][] = [
-    [writePack(run, addon.resourcePack, icons.resourcePack, resourceFolder, packPartNames(WRITER, "resourcePack"), addonOf), "pack.errors.packaging.failedToSaveResourcePackFile"],
-    [writePack(run, addon.behaviorPack, icons.behaviorPack, behaviorFolder, packPartNames(WRITER, "behaviorPack"), addonOf), "pack.errors.packaging.failedToSaveBehaviorPackFile"],
+    [
+      writePack(run, shipped.resourcePack, icons.resourcePack, resourceFolder ?? "", packPartNames(WRITER, "resourcePack"), addonOf),
+      "pack.errors.packaging.failedToSaveResourcePackFile",
+    ],
+    [
+      writePack(run, shipped.behaviorPack, icons.behaviorPack, behaviorFolder ?? "", packPartNames(WRITER, "behaviorPack"), addonOf),
+      "pack.errors.packaging.failedToSaveBehaviorPackFile",
+    ],
   ];
   let result: PackResult = passed();
   for (const [written, message] of parts) {

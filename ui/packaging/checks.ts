@@ -3,7 +3,7 @@
 import { getDefaultLangIndex } from "@/store/texts";
 import { ImportType, PackType, type AddonPack, type Art, type PackPart, type PackText, type SkinPack, type WorldPack } from "@/store/model";
 import { failed, passed, type PackResult } from "./pack-result";
-import { isThreeNumberVersion } from "./versions";
+import { isPackagedVersion } from "./versions";
 
 const isEmpty = (value: string | null | undefined) => value === undefined || value === null || value === "";
 
@@ -39,12 +39,13 @@ function checkWorldPart(part: PackPart, type: string): PackResult | null {
   return versionProblem(part, type);
 }
 
-/** A part's own version, and its game version where its manifest has that member, are three whole numbers. */
+/** A part's own version, and its game version where its manifest has that member, are versions its format takes. */
 function versionProblem(part: PackPart, type: string): PackResult | null {
   const header = part.manifest?.header;
-  if (!isThreeNumberVersion(header?.version)) return failed("pack.errors.mapPackNeedsVersion", type);
+  const format = part.manifest?.format_version;
+  if (!isPackagedVersion(header?.version, format, "version")) return failed("pack.errors.mapPackNeedsVersion", type);
   for (const member of ["base_game_version", "min_engine_version"] as const) {
-    if (header?.[member] !== undefined && !isThreeNumberVersion(header[member])) return failed("pack.errors.mapPackNeedsMinEngineVersion", type);
+    if (header?.[member] !== undefined && !isPackagedVersion(header[member], format, member)) return failed("pack.errors.mapPackNeedsMinEngineVersion", type);
   }
   return null;
 }
@@ -101,7 +102,7 @@ export function checkSkinFilesAndForms(skinPack: SkinPack | null | undefined, pa
   const skins = skinPack.skinList ?? [];
   if (skins.length < 6 && packType === PackType.SKIN) return failed("pack.errors.skinPackNeedsMoreSkins");
   if (isEmpty(firstName(skinPack.texts))) return failed("pack.errors.skinPackNeedsName");
-  if (!isThreeNumberVersion(skinPack.manifest?.header?.version)) return failed("pack.errors.skinPackNeedsVersion");
+  if (!isPackagedVersion(skinPack.manifest?.header?.version, skinPack.manifest?.format_version, "version")) return failed("pack.errors.skinPackNeedsVersion");
   if (skins.length > 70) return failed("pack.errors.skinPackTooManySkins");
   if (skins.some((skin) => isEmpty(skin.name))) return failed("pack.errors.skinPackSkinNeedsName");
   if (skins.filter((skin) => skin.price === "free").length > 2) return failed("pack.errors.exceededMaxFreeSkins");
@@ -111,7 +112,8 @@ export function checkSkinFilesAndForms(skinPack: SkinPack | null | undefined, pa
 export function checkTextureFilesAndForms(texturePack: PackPart | null | undefined): PackResult {
   if (!texturePack) return failed("pack.errors.resourcePackUndefined");
   if (isEmpty(firstName(texturePack.texts))) return failed("pack.errors.resourcePackNeedsName");
-  if (!isThreeNumberVersion(texturePack.manifest?.header?.version)) return failed("pack.errors.resourcePackNeedsVersion");
+  const manifest = texturePack.manifest;
+  if (!isPackagedVersion(manifest?.header?.version, manifest?.format_version, "version")) return failed("pack.errors.resourcePackNeedsVersion");
   const modules = texturePack.manifest?.modules ?? [];
   if (modules.length === 0) return failed("pack.errors.resourcePackNeedsModules");
   if (modules.some((module) => isEmpty(module?.type))) return failed("pack.errors.resourcePackModuleNeedsType");

@@ -61,7 +61,7 @@ describe("fixPackManifests on a world", () => {
 });
 
 describe("fixPackManifests dependencies", () => {
-  it("asks for two uuids per pack and links the packs both ways with normalised versions", async () => {
+  it("asks for two uuids per pack and links the packs both ways at the versions they are written with", async () => {
     const pack = worldWithPacks();
     pack.world!.manifest.header.uuid = U(1);
     pack.world!.manifest.modules[0].uuid = U(2);
@@ -71,9 +71,9 @@ describe("fixPackManifests dependencies", () => {
     const bp = pack.behaviorPack!.manifest;
     const rp = pack.resourcePack!.manifest;
     expect([bp.header.uuid, bp.modules[0].uuid, rp.header.uuid, rp.modules[0].uuid]).toEqual([U(3), U(4), U(5), U(6)]);
-    expect(bp.header.version).toEqual([2, 1, 0]);
+    expect(bp.header.version).toBe("2.1.0");
     expect(bp.dependencies).toEqual([{ uuid: U(5), version: [1, 0, 3] }]);
-    expect(rp.dependencies).toEqual([{ uuid: U(3), version: [2, 1, 0] }]);
+    expect(rp.dependencies).toEqual([{ uuid: U(3), version: "2.1.0" }]);
   });
 
   it("adds the partner beside a script module and other packs instead of replacing the first entry", async () => {
@@ -92,8 +92,8 @@ describe("fixPackManifests dependencies", () => {
     ];
     await fixPackManifests(addon, new UuidPool(serviceOf()));
     expect(bp.dependencies).toEqual([
-      { module_name: "@minecraft/server", version: "1.8.0" },
-      { uuid: U(9), version: [1, 0, 0] },
+      { module_name: "@minecraft/server", version: "1.8.0-beta" },
+      { uuid: U(9), version: "1.0.0" },
       { uuid: U(3), version: [1, 0, 0] },
     ]);
     expect(rp.dependencies).toEqual([{ uuid: U(1), version: [1, 0, 0] }]);
@@ -116,12 +116,12 @@ describe("dedupeManifestDependencies", () => {
   it.each([
     ["empty", [], []],
     [
-      "same uuid, text and list versions: the first, as a list",
+      "same uuid, text and list versions: the first, as it came",
       [
         { uuid: U(1), version: "1.0.0" },
         { uuid: U(1), version: [2, 0, 0] },
       ],
-      [{ uuid: U(1), version: [1, 0, 0] }],
+      [{ uuid: U(1), version: "1.0.0" }],
     ],
     [
       "same module name: the last, in the first one's place",
@@ -133,6 +133,17 @@ describe("dedupeManifestDependencies", () => {
       [
         { module_name: "m", version: "1.9.0" },
         { uuid: U(2), version: [1] },
+      ],
+    ],
+    [
+      "a module's beta version is kept whole",
+      [
+        { module_name: "@minecraft/server", version: "2.0.0-beta" },
+        { module_name: "@minecraft/server-ui", version: "2.2.0-beta" },
+      ],
+      [
+        { module_name: "@minecraft/server", version: "2.0.0-beta" },
+        { module_name: "@minecraft/server-ui", version: "2.2.0-beta" },
       ],
     ],
     ["an empty uuid points at nothing", [{ uuid: "", version: [1, 0, 0] }], []],

@@ -2,14 +2,15 @@
 // dependency between a behaviour pack and its resource pack.
 import type { AddonPack, Manifest, ManifestDependency, ManifestModule, PackPart, WorldPack } from "@/store/model";
 import type { UuidPool } from "./uuids";
-import { normalizeVersion, normalizeVersionText } from "./versions";
+import { normalizeVersion, writtenVersion } from "./versions";
 
 type Dependency = ManifestDependency & Record<string, unknown>;
 
 /**
- * Dependencies with a uuid are kept once per uuid (the first one, its version normalised);
- * script-module entries are kept once per `module_name` (the last one, in the first one's place).
- * Entries whose uuid is empty point at no pack and are dropped.
+ * Dependencies with a uuid are kept once per uuid (the first one); script-module entries are kept
+ * once per `module_name` (the last one, in the first one's place). Versions stay exactly as they
+ * came: "2.0.0-beta" names the script module the pack was written for. Entries whose uuid is empty
+ * point at no pack and are dropped.
  */
 export function dedupeManifestDependencies(dependencies: readonly Dependency[]): Dependency[] {
   const kept = new Map<string, Dependency>();
@@ -17,20 +18,18 @@ export function dedupeManifestDependencies(dependencies: readonly Dependency[]):
     if ("uuid" in dependency) {
       const key = `uuid:${String(dependency.uuid).toLowerCase()}`;
       if (dependency.uuid === "" || kept.has(key)) continue;
-      kept.set(key, dependency.version === undefined ? dependency : { ...dependency, version: normalizeVersion(dependency.version) });
+      kept.set(key, dependency);
     } else {
-      const key = `module:${String(dependency.module_name)}`;
-      const version = dependency.version;
-      kept.set(key, typeof version === "string" ? { ...dependency, version: normalizeVersionText(version) } : dependency);
+      kept.set(`module:${String(dependency.module_name)}`, dependency);
     }
   }
   return [...kept.values()];
 }
 
-/** Adds the partner pack to a manifest's dependencies, keeping every other entry. */
+/** Adds the partner pack, at the version it is written with, to a manifest's dependencies, keeping every other entry. */
 function dependOn(manifest: Manifest, partner: Manifest): void {
   const uuid = partner.header.uuid ?? "";
-  const version = normalizeVersion(partner.header.version);
+  const version = writtenVersion(partner.header.version, partner.format_version, "version");
   const dependencies = [...((manifest.dependencies ?? []) as Dependency[])];
   const at = dependencies.findIndex((entry) => "uuid" in entry && String(entry.uuid).toLowerCase() === uuid.toLowerCase());
   if (at >= 0) dependencies[at] = { ...dependencies[at], uuid, version };
@@ -38,11 +37,13 @@ function dependOn(manifest: Manifest, partner: Manifest): void {
   manifest.dependencies = dedupeManifestDependencies(dependencies.filter((entry) => !("uuid" in entry) || entry.uuid !== manifest.header.uuid));
 }
 
+/** Versions as the manifest's format writes them: texts it takes as they stand, the rest as lists. */
 function normalizeHeaderVersions(manifest: Manifest, keys: readonly ("version" | "min_engine_version" | "base_game_version")[]): void {
   const header = manifest.header;
-  for (const key of keys) if (header[key] !== undefined) header[key] = normalizeVersion(header[key]);
+  const format = manifest.format_version;
+  for (const key of keys) if (header[key] !== undefined) header[key] = writtenVersion(header[key], format, key);
   if (!Array.isArray(manifest.modules)) throw new Error("The manifest has no modules");
-  for (const module of manifest.modules) if (module.version !== undefined) module.version = normalizeVersion(module.version);
+  for (const module of manifest.modules) if (module.version !== undefined) module.version = writtenVersion(module.version, format, "module");
 }
 
 /** Every module keeps its uuid while it is valid and the run has not used it; others get one. */

@@ -3,8 +3,10 @@ import { named, project } from "@/tests/store/fixtures";
 import { fixProjectMetadata, resolveAuthors } from "./metadata";
 
 describe("resolveAuthors", () => {
-  it.each<[string, string[] | undefined, string[], string[]]>([
-    ["OVERRIDE", ["Alice"], [], []],
+  it.each<[string, string[] | undefined, string[], string[] | undefined]>([
+    ["OVERRIDE", ["Alice"], [], ["Alice"]],
+    ["OVERRIDE", undefined, [], undefined],
+    ["MERGE", ["Alice", "alice"], [], ["Alice", "alice"]],
     ["OVERRIDE", ["Alice"], ["Bob"], ["Bob"]],
     ["MERGE", ["Alice"], ["alice", "Bob"], ["Alice", "Bob"]],
     ["MERGE", ["", "Alice"], ["Bob", ""], ["Alice", "Bob"]],
@@ -33,6 +35,18 @@ describe("fixProjectMetadata", () => {
     expect(record.texturePack!.manifest.metadata).toMatchObject({ authors: ["Bob"] });
     expect(record.skinPack!.manifest.metadata).toBeUndefined();
     expect(record.addonPack!.resourcePack!.manifest.metadata).toMatchObject({ authors: ["Bob"], product_type: "addon" });
+  });
+
+  it("keeps the creator's authors with the default settings, also where they are not a list", () => {
+    const record = project({ ...named("M") });
+    const addon = record.addonPack!;
+    addon.behaviorPack!.manifest.metadata = { authors: ["Ana", "Ben"], product_type: "addon" };
+    addon.resourcePack!.manifest.metadata = { authors: "Ana" as never };
+    record.worldPack!.world!.manifest.metadata = {};
+    fixProjectMetadata(record, { projectMetadataAuthors: [], projectMetadataAuthorsSelectedType: "OVERRIDE", projectMetadataUrl: undefined });
+    expect(addon.behaviorPack!.manifest.metadata).toEqual({ authors: ["Ana", "Ben"], product_type: "addon" });
+    expect(addon.resourcePack!.manifest.metadata).toMatchObject({ authors: "Ana", product_type: "addon" });
+    expect(JSON.parse(JSON.stringify(record.worldPack!.world!.manifest.metadata))).toEqual({});
   });
 
   it("writes the URL setting", () => {

@@ -8,8 +8,12 @@ export interface MetadataSettings {
   projectMetadataUrl: string | undefined;
 }
 
-/** The authors a manifest ends up with, from its own and the settings' authors. */
-export function resolveAuthors(existing: string[] | undefined, settings: string[], mode: string): string[] {
+/**
+ * The authors a manifest ends up with, from its own and the settings' authors. Settings without
+ * authors replace nothing: the creator's list stays as it came, or absent.
+ */
+export function resolveAuthors(existing: string[] | undefined, settings: string[], mode: string): string[] | undefined {
+  if (settings.length === 0) return existing;
   if (existing === undefined) return [...settings];
   if (mode === ProjectAuthorsSelectedType.MERGE) {
     const seen = new Set<string>();
@@ -29,8 +33,9 @@ export function resolveAuthors(existing: string[] | undefined, settings: string[
 function fixManifest(manifest: Manifest, settings: MetadataSettings, extra: Record<string, string> = {}): void {
   const metadata = manifest.metadata ?? {};
   const authors = resolveAuthors(Array.isArray(metadata.authors) ? metadata.authors : undefined, settings.projectMetadataAuthors, settings.projectMetadataAuthorsSelectedType);
-  // Former keys keep their places; an unset URL leaves the key without a value, so it is not written.
-  manifest.metadata = { ...metadata, authors, url: settings.projectMetadataUrl, ...extra };
+  // Former keys keep their places (authors the settings leave alone among them); an unset URL
+  // leaves the key without a value, so it is not written.
+  manifest.metadata = { ...metadata, ...(authors === undefined ? {} : { authors }), url: settings.projectMetadataUrl, ...extra };
 }
 
 function fixWorldPack(pack: WorldPack | null, settings: MetadataSettings): void {

@@ -132,9 +132,10 @@ describe("texturePackManifest", () => {
     pool.claim(U(2));
     const manifest = texturePackManifest(stored(2), [U(1), U(2)], pool, new Set());
     expect(Object.keys(manifest.header)).toEqual(["name", "uuid", "version", "description", "min_engine_version"]);
-    expect(manifest.header).toMatchObject({ name: "pack.name", version: [1, 2, 0], description: "pack.description" });
+    // Version texts the format takes are written as they stand.
+    expect(manifest.header).toMatchObject({ name: "pack.name", version: "1.2.0", description: "pack.description" });
     expect(manifest.modules.map((module) => module.type)).toEqual(["resources", "client_data", "script"]);
-    expect(manifest.modules[1]).toEqual({ version: [1, 0, 0], type: "client_data", uuid: U(3) });
+    expect(manifest.modules[1]).toEqual({ version: "1.0.0", type: "client_data", uuid: U(3) });
     expect(new Set(manifest.modules.map((module) => module.uuid)).size).toBe(3);
     expect(Object.keys(manifest)).toEqual(["header", "modules", "format_version", "dependencies", "metadata"]);
   });

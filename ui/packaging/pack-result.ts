@@ -1,3 +1,5 @@
+import type { HostFailure } from "@/host";
+
 /** What every check and every pack writer answers. */
 export interface PackResult {
   success: boolean;
@@ -5,8 +7,8 @@ export interface PackResult {
   message?: string;
   /** A dictionary key naming the part the message is about, for its `{{type}}`. */
   type?: string;
-  /** Why, already translated, where the message alone does not say it. */
-  reason?: string;
+  /** Why the host command behind it failed, told after the message. */
+  failure?: HostFailure;
 }
 
 export const passed = (): PackResult => ({ success: true });

@@ -2,8 +2,8 @@
 // in the order of the pack type, the art export and the archive.
 import { toast } from "sonner";
 import type { ArtSlice } from "@/art/slice/art-slice";
-import type { I18nSlice } from "@/i18n";
-import { PackType, type Art } from "@/store/model";
+import { withHostReason, type I18nSlice } from "@/i18n";
+import { PackType, type Art, type Project } from "@/store/model";
 import type { AppGet, AppSet, ProjectSlice, SessionSlice, SettingsSlice } from "@/store/slice-types";
 import { packageAddonPack } from "./addon-writer";
 import { checkArtFiles } from "./checks";
@@ -26,10 +26,12 @@ export interface PackagingRun {
 export interface PackagingSlice extends PackagingRun {
   /** A run is under way, from its checks to its end; a second run is refused meanwhile. */
   packagingRunning: boolean;
+  /** The last archive written is unfinished: its forced run passed over a failed check or a problem. */
+  packagedUnfinished: boolean;
   getOutputFolder: (runName: string) => Promise<string | undefined>;
   finishPackaging: (archivePath: string) => Promise<PackResult>;
   clearOutFolders: () => Promise<boolean>;
-  fixProjectMetadata: () => void;
+  fixProjectMetadata: () => Promise<void>;
 }
 
 // The slice's members are members of the application store.
@@ -57,6 +59,14 @@ const WORLD_TYPES: readonly string[] = [
 const ICONLESS_TYPES: readonly string[] = [PackType.SKIN, PackType.TEXTURE_PACK, PackType.TEXTURE_SKIN];
 
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
+
+/** The failed checks of a project: its art, then those of its pack type. */
+function failedChecks(project: Project): PackResult[] {
+  const { arts } = project;
+  const results = [checkArtFiles(project.packType, arts.keyArt, arts.partnerArt, arts.marketingArts, arts.storeArts, arts.panorama, arts.packIcon)];
+  results.push(TYPE_CHECKS[project.packType]?.run(project) ?? { success: true });
+  return results.filter((result) => !result.success);
+}
 
 export function createPackagingRun(set: AppSet<PackagingNeeds>, get: AppGet<PackagingNeeds>, uuidSource: UuidSource): PackagingRun {
   /** The writers' shared state of the run under way; made once the archive path is known. */
@@ -103,6 +113,8 @@ export function createPackagingRun(set: AppSet<PackagingNeeds>, get: AppGet<Pack
     const { t, addInfo, addError } = get();
     const type = project.packType;
     addInfo(`[INFO] [packaging] [handlePackaging] → Checking ${type} Files and Forms`);
+    // A forced run passes over failed checks, and its package is unfinished for them.
+    const passedOver = forced ? failedChecks(project) : [];
     if (!forced) {
       const checks = TYPE_CHECKS[type];
       if (checks?.logText) addInfo(`[INFO] [check] [handlePackaging] → ${checks.logText}`);
@@ -117,10 +129,13 @@ export function createPackagingRun(set: AppSet<PackagingNeeds>, get: AppGet<Pack
     if (!archivePath) return;
     try {
       addInfo("[create] [handlePackaging] → Fix Project Metadata [START]");
-      get().fixProjectMetadata();
+      await get().fixProjectMetadata();
       addInfo("[create] [handlePackaging] → Fix Project Metadata [END]");
       set({ passedForPackaging: true });
       run = await startRun(forced);
+      for (const check of passedOver) {
+        reportProblem(run, { message: check.message ?? "pack.errors.packagedWentWrong", type: check.type }, `[check] [handlePackaging] → Passed over: ${resultText(t, check)}`);
+      }
       const icons: WorldIcons = { world: worldIcon, resourcePack: resourceIcon, behaviorPack: behaviorIcon };
       let last: PackResult = { success: true };
       for (const step of writerSteps(run.project)) {
@@ -168,11 +183,12 @@ export function createPackagingRun(set: AppSet<PackagingNeeds>, get: AppGet<Pack
     addInfo("[packaging] [packagePack] → Finishing Packaging [END]");
     addInfo(`[INFO] [packaging] [packagePack] → Finished Packaging ${packType} with Response: `, finished);
     if (!finished.success) {
-      const notWritten = t("pack.errors.packaging.archiveNotWritten");
-      errorToast(t, finished.reason ? `${notWritten}: ${finished.reason}.` : notWritten, "packaging-archive-error");
+      errorToast(t, withHostReason(t, t("pack.errors.packaging.archiveNotWritten"), finished.failure ?? null), "packaging-archive-error");
       return;
     }
-    if (current && current.problems.length > 0) {
+    const unfinished = Boolean(current && current.problems.length > 0);
+    set({ packagedUnfinished: unfinished });
+    if (unfinished) {
       // The archive is written, so the run ends on the success screen like any other; the toast says
       // what the forced run passed over is missing from it.
       toast.warning(t("pack.unfinishedPackageSaved"), { id: "packaged-successfully", closeButton: true, description: t("pack.unfinishedPackageDescription") });

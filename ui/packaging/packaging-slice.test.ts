@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { toast } from "sonner";
+import { withHostReason } from "@/i18n";
 import { FAKE_DOWNLOADS, type FakeBridge } from "@/host/fake-bridge";
 import type { createAppStore } from "@/app-store/app-store";
 import { art, named, project } from "@/tests/store/fixtures";
@@ -56,35 +57,33 @@ describe("finishPackaging", () => {
     expect(bridge.commands()).toContain("bring_to_front");
   });
 
-  it("marks the error and forgets the archive when the host could not write it", async () => {
+  it.each<[string, unknown, unknown]>([
+    ["without a reason", false, { reason: "unknown", values: {} }],
+    ["for a full disk", { reason: "no_space", values: {} }, { reason: "no_space", values: {} }],
+    ["for a damaged entry", { reason: "damaged_entry", values: { entry: "db/CURRENT", other: 3 } }, { reason: "damaged_entry", values: { entry: "db/CURRENT" } }],
+  ])("marks the error and forgets the archive when the host could not write it, %s", async (_name, answer, failure) => {
     store.setState({ project: project(), outputZipFile: "/old.zip" });
-    bridge.handle("package_pack", () => false);
-    expect(await store.getState().finishPackaging("/a.zip")).toEqual({ success: false, message: "bw.unknownError" });
+    bridge.handle("package_pack", () => answer);
+    expect(await store.getState().finishPackaging("/a.zip")).toEqual({ success: false, message: "pack.errors.packaging.archiveNotWritten", failure });
     expect(store.getState()).toMatchObject({ packagingError: true, outputZipFile: undefined });
     expect(bridge.commands()).not.toContain("bring_to_front");
   });
 
-  it("names the files the host refused as unportable, in the run's language", async () => {
+  it("tells the names the host refused as unportable, in the run's language", async () => {
     store.setState({ project: project() });
     const names = "Content/Stone.png / Content/stone.png, Content/CON";
     bridge.handle("package_pack", () => ({ reason: "names_not_portable", values: { names } }));
-    const answer = await store.getState().finishPackaging("/a.zip");
-    expect(answer).toMatchObject({ success: false, message: "bw.unknownError" });
-    expect(answer.reason).toContain("Content/Stone.png / Content/stone.png, Content/CON");
-    expect(answer.reason).toMatch(/^some of its names would replace one another/);
+    const { failure } = await store.getState().finishPackaging("/a.zip");
+    expect(failure).toEqual({ reason: "names_not_portable", values: { names } });
+    const told = () => withHostReason(store.getState().t, store.getState().t("pack.errors.packaging.archiveNotWritten"), failure ?? null);
+    expect(told()).toBe(
+      `The package file could not be written: some of its names would replace one another, or cannot be used, when the package is unpacked on Windows or macOS: ${names}. Rename them in the project folder (Open Project Folder) and package again.`,
+    );
     await store.getState().changeLanguage("es", false);
-    expect((await store.getState().finishPackaging("/a.zip")).reason).toMatch(/^algunos de sus nombres .*Content\/Stone\.png \/ Content\/stone\.png, Content\/CON/);
-    expect(store.getState()).toMatchObject({ packagingError: true, outputZipFile: undefined });
+    expect(told()).toMatch(
+      /^No se pudo escribir el archivo del paquete: algunos de sus nombres .*: Content\/Stone\.png \/ Content\/stone\.png, Content\/CON\. .*vuelve a empaquetar\.$/,
+    );
   });
-
-  it.each([[false], [{ reason: "no_space", values: {} }], [{ reason: "names_not_portable" }], [{ reason: "names_not_portable", values: { names: 3 } }], [null]])(
-    "gives no names for the answer %j",
-    async (written) => {
-      store.setState({ project: project() });
-      bridge.handle("package_pack", () => written);
-      expect(await store.getState().finishPackaging("/a.zip")).toEqual({ success: false, message: "bw.unknownError" });
-    },
-  );
 });
 
 describe("clearOutFolders", () => {

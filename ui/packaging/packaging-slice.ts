@@ -1,12 +1,11 @@
 // The packaging actions of the store: the run, the save dialog, clearing the exported files,
 // the authors and URL of the manifests, and the archive.
 import { toast } from "sonner";
-import { bringToFront, dialog, hasHostBridge, packagePack as packageTree, path } from "@/host";
+import { bringToFront, dialog, hasHostBridge, hostFailureOf, packagePack as packageTree, path } from "@/host";
 import { getUUIDs } from "@/store/uuid-service";
 import { removeExportedFiles, withoutExportedArt } from "./clear-out-folders";
 import { fixProjectMetadata } from "./metadata";
 import { createPackagingRun, type PackagingNeeds, type PackagingSlice } from "./packaging-run";
-import { unportableNamesReason } from "./unportable-names";
 import { WorkTree } from "./work-tree";
 import { isDynamicPack } from "@/store/model/pack-type";
 import type { SliceCreator } from "@/store/slice-types";
@@ -16,6 +15,7 @@ export type { PackagingSlice } from "./packaging-run";
 export const createPackagingSlice: SliceCreator<PackagingSlice, PackagingNeeds> = (set, get) => ({
   ...createPackagingRun(set, get, getUUIDs),
   packagingRunning: false,
+  packagedUnfinished: false,
 
   getOutputFolder: async (runName) => {
     if (!get().project) return undefined;
@@ -52,11 +52,9 @@ export const createPackagingSlice: SliceCreator<PackagingSlice, PackagingNeeds> 
       await bringToFront().catch(() => null);
       return { success: true };
     }
-    get().addError("[zippingProject] [finishPackaging] → Error while zipping the project");
-    get().addError("[zippingProject] [finishPackaging] → Found Unknown Error while zipping the project: ", written);
+    get().addError("[zippingProject] [finishPackaging] → Error while zipping the project: ", written);
     set({ packagingError: true, outputZipFile: undefined });
-    const reason = unportableNamesReason(get().t, written);
-    return reason ? { success: false, message: "bw.unknownError", reason } : { success: false, message: "bw.unknownError" };
+    return { success: false, message: "pack.errors.packaging.archiveNotWritten", failure: hostFailureOf(written) ?? undefined };
   },
 
   clearOutFolders: async () => {
@@ -67,5 +65,5 @@ export const createPackagingSlice: SliceCreator<PackagingSlice, PackagingNeeds> 
     return true;
   },
 
-  fixProjectMetadata: () => fixProjectMetadata(get().project, get()),
+  fixProjectMetadata: async () => fixProjectMetadata(get().project, get()),
 });

@@ -4,7 +4,7 @@ import { asJpeg } from "@/art/images/convert";
 import { decompressZipFile, fs } from "@/host";
 import { isKeptArchive, type Art, type InMemoryFile, type KeptArchive, type PackPart, type PackText } from "@/store/model";
 import { languageFileName, languagesJson, packLanguageText } from "./language-file";
-import { reportProblem, type WriterRun } from "./run-context";
+import { reportProblem, type RunProblem, type WriterRun } from "./run-context";
 import { toSubmissionJson } from "./submission-json";
 
 /** How one part names itself in the log lines and in the problems it reports. */
@@ -134,6 +134,24 @@ export async function writePackPart(run: WriterRun, part: PackPart, folder: stri
     run.log.error(`[packaging] ${names.writer} → Failed to write the ${names.archive}`, error);
     return false;
   }
+}
+
+/** A pack part, the folder it is written into (null when its name gives none) and its part name. */
+export type PlacedPart = [part: PackPart | undefined, folder: string | null, type: string];
+
+/**
+ * Reports every present part whose name gives no folder of its own, and answers the first such
+ * problem: a normal run then fails, a forced one leaves those parts out.
+ */
+export function reportNamelessParts(run: WriterRun, writer: string, parts: readonly PlacedPart[]): RunProblem | undefined {
+  let first: RunProblem | undefined;
+  for (const [part, folder, type] of parts) {
+    if (!part || folder !== null) continue;
+    const problem = { message: "pack.errors.packaging.packFolderNameMissing", type };
+    reportProblem(run, problem, `[packaging] ${writer} → The pack (${type}) has no folder name of its own`);
+    first ??= problem;
+  }
+  return first;
 }
 
 /** The names of a behaviour or resource pack part of a writer. */

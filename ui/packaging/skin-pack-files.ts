@@ -3,7 +3,7 @@ import type { Manifest, PackText, Skin } from "@/store/model";
 import { skinLanguageText, type SkinLine } from "./language-file";
 import { skinFileNames, type SkinFileName } from "./skin-naming";
 import type { UuidPool } from "./uuids";
-import { normalizeVersion } from "./versions";
+import { writtenVersion } from "./versions";
 
 /** "skins.json" of a skin pack named `packName`, one record per skin in list order. */
 export function skinsJson(packName: string, skins: readonly Skin[], names: readonly SkinFileName[]) {
@@ -41,16 +41,17 @@ export async function assignPackUuids(manifest: Manifest, uuids: UuidPool): Prom
  */
 export function skinPackManifest(stored: Manifest, packName: string, [headerUuid, moduleUuid]: [string, string], imported = false) {
   const { description, min_engine_version: minEngineVersion } = stored.header;
+  const format = imported ? (stored.format_version ?? 1) : 1;
   return {
     header: {
       name: `skinpack.${packName}`,
       uuid: headerUuid,
-      version: normalizeVersion(stored.header.version),
+      version: writtenVersion(stored.header.version, format, "version"),
       ...(description === undefined ? {} : { description }),
-      ...(minEngineVersion === undefined ? {} : { min_engine_version: normalizeVersion(minEngineVersion) }),
+      ...(minEngineVersion === undefined ? {} : { min_engine_version: writtenVersion(minEngineVersion, format, "min_engine_version") }),
     },
-    modules: [{ version: normalizeVersion(stored.modules?.[0]?.version), type: "skin_pack", uuid: moduleUuid }],
-    format_version: imported ? (stored.format_version ?? 1) : 1,
+    modules: [{ version: writtenVersion(stored.modules?.[0]?.version, format, "module"), type: "skin_pack", uuid: moduleUuid }],
+    format_version: format,
     metadata: stored.metadata,
   };
 }

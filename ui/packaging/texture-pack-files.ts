@@ -1,10 +1,10 @@
 // The "manifest.json" of a texture pack as the submission carries it.
 import type { Manifest, ManifestDependency, ManifestModule, Project, WorldPack } from "@/store/model";
 import type { UuidPool } from "./uuids";
-import { normalizeVersion } from "./versions";
+import { writtenVersion } from "./versions";
 
-function moduleRecord(module: ManifestModule, type: string, uuid: string) {
-  return { version: normalizeVersion(module.version), type, uuid };
+function moduleRecord(module: ManifestModule, type: string, uuid: string, formatVersion: unknown) {
+  return { version: writtenVersion(module.version, formatVersion, "module"), type, uuid };
 }
 
 /** The header uuids (lower case) of the world packs that a submission may ship beside its texture pack. */
@@ -33,17 +33,18 @@ export function texturePackManifest(stored: Manifest, [headerUuid, moduleUuid]: 
       seen.add(key);
       return true;
     })
-    .map((module) => moduleRecord(module, module.type, uuids.keepOrDraw(module.uuid)));
+    .map((module) => moduleRecord(module, module.type, uuids.keepOrDraw(module.uuid), stored.format_version));
   const formatVersion = stored.format_version;
+  const min = stored.header.min_engine_version;
   return {
     header: {
       name: "pack.name",
       uuid: headerUuid,
-      version: normalizeVersion(stored.header.version),
+      version: writtenVersion(stored.header.version, formatVersion, "version"),
       description: "pack.description",
-      min_engine_version: stored.header.min_engine_version === undefined ? undefined : normalizeVersion(stored.header.min_engine_version),
+      min_engine_version: min === undefined ? undefined : writtenVersion(min, formatVersion, "min_engine_version"),
     },
-    modules: [moduleRecord(first ?? { type: "resources", uuid: moduleUuid, version: [] }, "resources", moduleUuid), ...furtherModules],
+    modules: [moduleRecord(first ?? { type: "resources", uuid: moduleUuid, version: [] }, "resources", moduleUuid, formatVersion), ...furtherModules],
     format_version: formatVersion === undefined || formatVersion === null ? undefined : Math.max(formatVersion, 2),
     dependencies: shippedDependencies(stored.dependencies ?? [], shipped),
     metadata: stored.metadata,

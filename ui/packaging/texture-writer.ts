@@ -4,7 +4,7 @@ import { startCleanUp } from "./clean-up";
 import { textureLanguageText } from "./language-file";
 import { failed, passed, type PackResult } from "./pack-result";
 import { fillEmptyPackTexts } from "./pack-texts";
-import { ensureFolder, writeIcon, writeLanguageFiles, writeManifest, type PartNames } from "./part-steps";
+import { ensureFolder, reportNamelessParts, writeIcon, writeLanguageFiles, writeManifest, type PartNames } from "./part-steps";
 import { problemsSince, type WriterRun } from "./run-context";
 import { assignPackUuids } from "./skin-pack-files";
 import { shippedPackUuids, texturePackManifest } from "./texture-pack-files";
@@ -25,15 +25,16 @@ const NAMES: PartNames = {
 
 /**
  * The folder the texture pack is written into: the one its imported content lives in, so the
- * pack never ends up in two folders; a pack without imported content gets a folder of its name.
+ * pack never ends up in two folders; a pack without imported content gets a folder of its name,
+ * or none (null) when the name gives no folder of its own.
  */
-async function texturePackFolder(run: WriterRun, name: string): Promise<string> {
+async function texturePackFolder(run: WriterRun, name: string): Promise<string | null> {
   const imported = plainSegments(run.project.texturePack?.filePath ?? "");
   if (imported.length > 2 && imported[0] === "Content" && imported[1] === "resource_packs") {
     const folder = await run.workTree.folder(...imported);
     if (await fs.exists(folder)) return folder;
   }
-  return run.workTree.folder("Content", "resource_packs", name);
+  return run.workTree.packFolder(["Content", "resource_packs"], name);
 }
 
 export async function packageTexturePack(run: WriterRun, name: string): Promise<PackResult> {
@@ -48,6 +49,11 @@ export async function packageTexturePack(run: WriterRun, name: string): Promise<
 
   log.info(`[packaging] ${WRITER} → Creating TexturePack Directories [START]`);
   const packFolder = await texturePackFolder(run, name);
+  if (packFolder === null) {
+    const nameless = reportNamelessParts(run, WRITER, [[texturePack, null, NAMES.type]])!;
+    // A forced run leaves the texture pack out.
+    return run.forced ? passed() : failed(nameless.message, nameless.type);
+  }
   for (const folder of [await workTree.folder(), packFolder, await workTree.folder("Marketing Art"), await workTree.folder("Store Art")]) {
     await ensureFolder(folder);
   }

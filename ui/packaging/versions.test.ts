@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { isThreeNumberVersion, normalizeVersion, normalizeVersionText } from "./versions";
+import { isPackagedVersion, isThreeNumberVersion, normalizeVersion, writtenVersion, type VersionMember } from "./versions";
 
 describe("normalizeVersion", () => {
   it.each<[unknown, number[]]>([
@@ -46,6 +46,28 @@ describe("isThreeNumberVersion", () => {
   });
 });
 
-it("keeps a module version text a text", () => {
-  expect(normalizeVersionText("1.8.0-beta")).toBe("1.8.0");
+describe("versions in a manifest of a format", () => {
+  // version, format, member: whether it packages, and what is written.
+  it.each<[unknown, unknown, VersionMember, boolean, unknown]>([
+    ["1.0.0", 3, "version", true, "1.0.0"],
+    ["2.0.0-alpha", 3, "version", true, "2.0.0-alpha"],
+    ["2.0.0-alpha.1+build.5", 3, "module", true, "2.0.0-alpha.1+build.5"],
+    ["1.21.70", 3, "min_engine_version", true, "1.21.70"],
+    ["1.21.70", 3, "base_game_version", true, "1.21.70"],
+    [[1, 21, 70], 3, "min_engine_version", true, [1, 21, 70]],
+    ["2.0.0-alpha", 2, "version", true, "2.0.0-alpha"],
+    ["1.0.0", 2, "module", true, "1.0.0"],
+    ["1.21.70", 2, "min_engine_version", true, [1, 21, 70]],
+    ["1.21.0-beta", 2, "min_engine_version", false, [1, 21, 0]],
+    ["1.21.50", undefined, "base_game_version", true, [1, 21, 50]],
+    [[1, 0, 0], 2, "version", true, [1, 0, 0]],
+    ["1.0", 3, "version", false, [1, 0]],
+    ["01.0.0", 3, "version", true, [1, 0, 0]],
+    ["1.0.0-", 3, "version", false, [1, 0, 0]],
+    ["v1.0.0", 3, "version", false, [1, 0, 0]],
+    [[], 3, "version", false, []],
+  ])("%j in format %j as %s: packages %s, written %j", (version, format, member, packages, written) => {
+    expect(isPackagedVersion(version, format, member)).toBe(packages);
+    expect(writtenVersion(version, format, member)).toEqual(written);
+  });
 });

@@ -34,6 +34,15 @@ export class WorkTree {
     return joined + path.sep();
   }
 
+  /**
+   * The folder of one pack inside a kind folder ("Content", "behavior_packs"), or null when its name
+   * gives no folder of its own: the pack would land in the kind folder itself.
+   */
+  async packFolder(kindFolder: readonly string[], name: string | undefined): Promise<string | null> {
+    const segments = plainSegments(name ?? "");
+    return segments.length === 0 ? null : this.folder(...kindFolder, ...segments);
+  }
+
   /** A file directly inside a folder of the work tree. */
   async file(folder: string, name: string): Promise<string> {
     const [plain] = plainSegments(name).slice(-1);

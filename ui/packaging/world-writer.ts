@@ -6,7 +6,7 @@ import { packLanguageText } from "./language-file";
 import { fixPackManifests, worldPackList } from "./manifests";
 import { failed, passed, type PackResult } from "./pack-result";
 import { fillEmptyPackTexts } from "./pack-texts";
-import { packPartNames, writeIcon, writeLanguageFiles, writeManifest, writePack, writePackPart, type PartNames } from "./part-steps";
+import { packPartNames, reportNamelessParts, writeIcon, writeLanguageFiles, writeManifest, writePack, writePackPart, type PartNames } from "./part-steps";
 import { problemsSince, reportProblem, type WriterRun } from "./run-context";
 import { toSubmissionJson } from "./submission-json";
 
@@ -110,14 +110,21 @@ async function packageWorldTemplate(run: WriterRun, icons: WorldIcons, variant: 
   fillEmptyPackTexts(world.texts ?? [], world.manifest.header.name ?? "", world.manifest.header.description ?? "");
 
   const template = await workTree.folder("Content", "world_template");
-  const behaviorFolder = await workTree.folder("Content", "world_template", "behavior_packs", pack.behaviorPack?.folderName ?? "");
-  const resourceFolder = await workTree.folder("Content", "world_template", "resource_packs", pack.resourcePack?.folderName ?? "");
+  const behaviorFolder = await workTree.packFolder(["Content", "world_template", "behavior_packs"], pack.behaviorPack?.folderName);
+  const resourceFolder = await workTree.packFolder(["Content", "world_template", "resource_packs"], pack.resourcePack?.folderName);
+  const nameless = reportNamelessParts(run, writer, [
+    [pack.behaviorPack, behaviorFolder, "bw.bp"],
+    [pack.resourcePack, resourceFolder, "bw.rp"],
+  ]);
+  if (nameless && !run.forced) return failed(nameless.message, nameless.type);
+  // A forced run leaves out the packs that have no folder of their own.
+  const shipped: WorldPack = { ...pack, behaviorPack: behaviorFolder ? pack.behaviorPack : undefined, resourcePack: resourceFolder ? pack.resourcePack : undefined };
   const folders: [string, string][] = [
     ["Project", await workTree.folder()],
     ["Content", await workTree.folder("Content")],
     ["World Template", template],
-    ...(pack.behaviorPack ? [["Behavior Pack", behaviorFolder] as [string, string]] : []),
-    ...(pack.resourcePack ? [["Resource Pack", resourceFolder] as [string, string]] : []),
+    ...(shipped.behaviorPack && behaviorFolder ? [["Behavior Pack", behaviorFolder] as [string, string]] : []),
+    ...(shipped.resourcePack && resourceFolder ? [["Resource Pack", resourceFolder] as [string, string]] : []),
     ["Marketing Art", await workTree.folder("Marketing Art")],
     ["Store Art", await workTree.folder("Store Art")],
   ];
@@ -131,20 +138,20 @@ async function packageWorldTemplate(run: WriterRun, icons: WorldIcons, variant: 
   log.info(`[packaging] ${writer} → Creating Map Pack Directories`);
 
   log.info(`[packaging] ${writer} → Fixing Map Pack Manifests [START]`);
-  await fixPackManifests(pack, run.uuids);
+  await fixPackManifests(shipped, run.uuids);
   log.info(`[packaging] ${writer} → Fixing Map Pack Manifests`);
 
   const problemsBefore = run.problems.length;
   const parts: [string, Promise<boolean>, string][] = [
-    ["World Files", writeWorldPart(run, pack, icons.world, template, writer), "pack.errors.packaging.failedToSaveWorldFile"],
+    ["World Files", writeWorldPart(run, shipped, icons.world, template, writer), "pack.errors.packaging.failedToSaveWorldFile"],
     [
       "Resource Pack",
-      writePack(run, pack.resourcePack, icons.resourcePack, resourceFolder, packPartNames(writer, "resourcePack")),
+      writePack(run, shipped.resourcePack, icons.resourcePack, resourceFolder ?? "", packPartNames(writer, "resourcePack")),
       "pack.errors.packaging.failedToSaveResourcePackFile",
     ],
     [
       "Behavior Pack",
-      writePack(run, pack.behaviorPack, icons.behaviorPack, behaviorFolder, packPartNames(writer, "behaviorPack")),
+      writePack(run, shipped.behaviorPack, icons.behaviorPack, behaviorFolder ?? "", packPartNames(writer, "behaviorPack")),
       "pack.errors.packaging.failedToSaveBehaviorPackFile",
     ],
   ];

@@ -1,44 +1,43 @@
 // A slice whose code loads when first used. Its fields are in the store from the start; each action is a
-// stand-in that loads the slice, puts the slice's own actions in its place and runs the real one. The
+// stand-in that loads the slice once and then runs the slice's own action, at once when it is there. The
 // import, packaging and art code are large parts of the store, and the home page needs none of them.
+// Every action of such a slice answers a promise, so a stand-in answers as the action does.
 import type { AppGet, AppSet, SliceCreator } from "./slice-types";
 
 type ActionKeys<T> = { [K in keyof T]: T[K] extends (...args: never[]) => unknown ? K : never }[keyof T];
 type FieldKeys<T> = Exclude<keyof T, ActionKeys<T>>;
 
+/** Makes the stand-in of the action `pick` takes from the loaded slice. */
+export type Later<T> = <A extends unknown[], R>(pick: (slice: T) => (...args: A) => Promise<R>) => (...args: A) => Promise<R>;
+
 export interface LazySliceParts<T, S> {
   load: () => Promise<SliceCreator<T, S>>;
   /** Every field with its value before the first action. */
   fields: Pick<T, FieldKeys<T>>;
-  /** Every action of the slice: a slice that gains an action without it here does not compile. */
-  actions: Record<ActionKeys<T>, true>;
+  /** The stand-in of every action: one missing, or an action that does not answer a promise, does not compile. */
+  actions: (later: Later<T>) => Pick<T, ActionKeys<T>>;
 }
 
 export interface LazySlice<T> {
-  members: T;
-  /** Loads the slice's code and puts its actions in the store; once. */
+  members: Pick<T, FieldKeys<T>> & Pick<T, ActionKeys<T>>;
+  /** Loads the slice's code and makes its actions; once. */
   load: () => Promise<void>;
 }
 
 export function lazySlice<T extends object, S extends T>(set: AppSet<S>, get: AppGet<S>, parts: LazySliceParts<T, S>): LazySlice<T> {
+  let loaded: T | null = null;
   let loading: Promise<T> | null = null;
   const load = (): Promise<T> =>
     (loading ??= parts.load().then((create) => {
-      const slice = create(set, get);
-      const actions = Object.fromEntries(Object.keys(parts.actions).map((name) => [name, slice[name as keyof T]]));
-      set(actions as Partial<T> as Partial<S>);
-      return slice;
+      loaded = create(set, get);
+      return loaded;
     }));
-  const standIns = Object.fromEntries(
-    Object.keys(parts.actions).map((name) => [
-      name,
-      // Before the code is there even a plain setter answers with a promise; the callers of those run
-      // inside the slice's own code or its dialog, which load it first.
-      (...args: unknown[]) => load().then((slice) => (slice[name as keyof T] as (...a: unknown[]) => unknown)(...args)),
-    ]),
-  );
+  const later: Later<T> =
+    (pick) =>
+    (...args) =>
+      loaded ? pick(loaded)(...args) : load().then((slice) => pick(slice)(...args));
   return {
-    members: { ...parts.fields, ...standIns } as T,
+    members: { ...parts.fields, ...parts.actions(later) },
     load: () => load().then(() => undefined),
   };
 }

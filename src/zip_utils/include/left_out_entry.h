@@ -6,7 +6,16 @@
 namespace kestovar::zip_utils {
 
 // Why the extraction passed over an entry whose name the user should hear of.
-enum class LeftOutReason { nul, control_characters, leads_outside, path_too_long, link };
+enum class LeftOutReason {
+    nul,
+    control_characters,
+    leads_outside,
+    path_too_long,
+    link,
+    name_too_long,
+    memory_limit,
+    unknown_method
+};
 
 struct LeftOutEntry {
     std::string name;  // UTF-8; a name holding NUL as helpers::printable_name shows it

@@ -11,7 +11,6 @@
 #include "file_io.h"
 #include "package_runs.h"
 #include "result.h"
-#include "unportable_names.h"
 #include "zip_error.h"
 
 namespace kestovar::zip_utils {
@@ -53,8 +52,7 @@ Result<PackageOutput> open_package_output(const std::filesystem::path& archive,
 
 // Zips `request.folder` into `output` and puts it in place of the archive. Fails saying why (the errno of a system
 // call, else a ZipError); the part file is then removed. Names that cannot be unpacked everywhere fail it with
-// ZipError::names_not_portable, their groups added to `unportable` when given.
-Result<void> write_package(const PackageRequest& request, PackageOutput output, const DeflateSettings& settings = {},
-                           std::vector<UnportableNames>* unportable = nullptr);
+// ZipError::names_not_portable, naming them (zip_folders.h).
+Result<void> write_package(const PackageRequest& request, PackageOutput output, const DeflateSettings& settings = {});
 
 }  // namespace kestovar::zip_utils

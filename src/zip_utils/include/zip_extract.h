@@ -36,14 +36,15 @@ struct ArchiveFile {
 // Opens `archive` for reading; fails with the errno of the open.
 Result<ArchiveFile> open_archive(const std::filesystem::path& archive);
 
-// Extracts every readable entry of `archive` below `target`. Fails, writing nothing, when
-// the archive cannot be read as a ZIP archive, passes the limits of archive_limits.h, or
-// would not fit ("Not extracting <archive>: <why>", the reason a ZipError); and when an
-// entry holds more than it declares, which stops the extraction and removes what it wrote
-// ("Stopped extracting <archive>: ...", ZipError::over_declared_size). Both go to the host
-// log as well. Problems with single entries are reported to `reports` as they are met, and
-// the rest extracts. Nothing is ever written outside `target`. The entries passed over for
-// a reason the user should hear of go to `left_out` when it is given, in the archive's order.
+// Extracts every entry of `archive` below `target`. Fails, writing nothing, when the archive
+// cannot be read as a ZIP archive, passes the limits of archive_limits.h, or would not fit
+// ("Not extracting <archive>: <why>", the reason a ZipError); and when an entry is damaged,
+// encrypted, holds more than it declares, or cannot be written, which stops the extraction
+// and removes what it wrote ("Stopped extracting <archive>: ...", the entry's code, naming the
+// "entry"). Both go to the host log as well. Problems with single entries are reported to
+// `reports` as they are met. Nothing is ever written outside `target`. The entries passed
+// over for a reason the user should hear of (a name that cannot be written, a decoder's memory
+// limit, an unknown method) go to `left_out` when it is given, in the archive's order.
 Result<void> extract_archive(ArchiveFile archive, const std::filesystem::path& target, const ExtractOptions& options,
                              std::ostream& reports, std::vector<LeftOutEntry>* left_out = nullptr);
 

@@ -259,6 +259,7 @@ TEST_F(Dispatcher, AnImportsExtractionAnswersTheEntriesPassedOverAndLeavesOutFol
     auto result = call(dispatcher, "decompress_zip_file", arguments);
     ASSERT_TRUE(result->ok) << result->error;
     EXPECT_EQ(result->value, json({{"extracted", true},
+                                   {"failure", nullptr},
                                    {"leftOut",
                                     {{{"name", "A/line\nbreak.png"}, {"reason", "control_characters"}},
                                      {{"name", "../up.txt"}, {"reason", "leads_outside"}}}}}));
@@ -270,7 +271,9 @@ TEST_F(Dispatcher, AnImportsExtractionAnswersTheEntriesPassedOverAndLeavesOutFol
                    {"fileTargetPath", (root_ / "none").string()},
                    {"deleteFile", false},
                    {"reportLeftOut", true}});
-    EXPECT_EQ(result->value, json({{"extracted", false}, {"leftOut", json::array()}}));
+    EXPECT_EQ(result->value, json({{"extracted", false},
+                                   {"failure", {{"reason", "not_found"}, {"values", json::object()}}},
+                                   {"leftOut", json::array()}}));
 
     fs::create_directories(root_ / "tree/A");
     fs::create_directories(root_ / "tree/B");
@@ -298,13 +301,13 @@ TEST_F(Dispatcher, CopyFolderAnswersTheCopyOutcome) {
 
     result = call(dispatcher, "copy_folder_command",
                   {{"sourcePath", (root_ / "missing").string()}, {"targetPath", (root_ / "dst").string()}});
-    EXPECT_EQ(result->value, false);
+    EXPECT_EQ(result->value, json({{"reason", "not_found"}, {"values", json::object()}}));
 
     testing::internal::CaptureStderr();
     result = call(dispatcher, "copy_folder_command",
                   {{"sourcePath", (root_ / "src/Content/a.txt").string()}, {"targetPath", (root_ / "dst").string()}});
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error copying folder: Not a directory\n");
-    EXPECT_EQ(result->value, false);
+    EXPECT_EQ(result->value, json({{"reason", "io_error"}, {"values", {{"detail", "Not a directory"}}}}));
 }
 
 TEST_F(Dispatcher, PackagePackWritesTheArchive) {
@@ -354,7 +357,7 @@ TEST_F(Dispatcher, PackagePackRecordsItsRunWhileItRunsOnly) {
     EXPECT_TRUE(fs::is_empty(root_ / "runs"));
 }
 
-TEST_F(Dispatcher, FailedExtractionsAnswerFalseAndTellWhyOnStandardError) {
+TEST_F(Dispatcher, FailedExtractionsAnswerTheirReasonAndTellWhyOnStandardError) {
     const auto dispatcher = make();
     std::ofstream(root_ / "text.zip") << "this is not a zip archive";
     const fs::path stopped = root_ / "stopped.zip";
@@ -367,27 +370,36 @@ TEST_F(Dispatcher, FailedExtractionsAnswerFalseAndTellWhyOnStandardError) {
                                         "data[at + 24:at + 28] = (2).to_bytes(4, 'little')\n"
                                         "open(sys.argv[1], 'wb').write(data)\n";
     ASSERT_EQ(std::system(("python3 " + (root_ / "make.py").string() + " " + stopped.string()).c_str()), 0);
-    const std::pair<fs::path, std::string> cases[] = {
-        // What cannot be opened is told by the answer alone.
-        {root_ / "missing.zip", ""},
-        {root_ / "text.zip", "Not extracting " + (root_ / "text.zip").string() + ": it is not a ZIP archive\n"},
-        {stopped, "Error copying file " + (root_ / "out/liar.txt").string() +
-                      ": the entry holds more than its declared 2 bytes; the file was removed\n"
-                      "Stopped extracting " +
-                      stopped.string() + ": an entry held more than it declared; everything extracted was removed\n"},
+    struct Case {
+        fs::path archive;
+        std::string told;
+        json answer;
     };
-    for (const auto& [archive, told] : cases) {
+    const Case cases[] = {
+        // What cannot be opened is told by the answer alone.
+        {root_ / "missing.zip", "", {{"reason", "not_found"}, {"values", json::object()}}},
+        {root_ / "text.zip",
+         "Not extracting " + (root_ / "text.zip").string() + ": it is not a ZIP archive\n",
+         {{"reason", "not_an_archive"}, {"values", json::object()}}},
+        {stopped,
+         "Error copying file " + (root_ / "out/liar.txt").string() +
+             ": the entry holds more than its declared 2 bytes; the file was removed\n"
+             "Stopped extracting " +
+             stopped.string() + ": an entry held more than it declared; everything extracted was removed\n",
+         {{"reason", "over_declared_size"}, {"values", {{"entry", "liar.txt"}}}}},
+    };
+    for (const auto& [archive, told, answer] : cases) {
         testing::internal::CaptureStderr();
         const auto result =
             call(dispatcher, "decompress_zip_file",
                  {{"filePath", archive.string()}, {"fileTargetPath", (root_ / "out").string()}, {"deleteFile", true}});
         EXPECT_EQ(testing::internal::GetCapturedStderr(), told) << archive;
-        EXPECT_EQ(result->value, false) << archive;
+        EXPECT_EQ(result->value, answer) << archive;
         EXPECT_FALSE(fs::exists(root_ / "out")) << archive;
     }
 }
 
-TEST_F(Dispatcher, FailedPackagingAnswersFalseAndTellsWhereTheOutputFailed) {
+TEST_F(Dispatcher, FailedPackagingAnswersItsReasonAndTellsWhereTheOutputFailed) {
     const auto dispatcher = make();
     fs::create_directories(root_ / "out");
     std::ofstream(root_ / "out/a.txt") << "a";
@@ -397,13 +409,15 @@ TEST_F(Dispatcher, FailedPackagingAnswersFalseAndTellsWhereTheOutputFailed) {
         fs::path archive;
         std::string out;
         std::string errors;
+        std::string reason;
     };
     const Case cases[] = {
-        {root_ / "out", root_ / "no/such/p.zip", "Error creating zip file\n", ""},
-        {root_ / "out", root_ / "folder.zip", "Error opening existing zip file\n", ""},
+        {root_ / "out", root_ / "no/such/p.zip", "Error creating zip file\n", "", "not_found"},
+        {root_ / "out", root_ / "folder.zip", "Error opening existing zip file\n", "", "io_error"},
         {root_ / "missing", root_ / "p.zip", "",
          "Error writing zip file " + (root_ / "p.zip").string() + ": cannot list " + (root_ / "missing").string() +
-             ": No such file or directory\n"},
+             ": No such file or directory\n",
+         "not_found"},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStdout();
@@ -412,7 +426,7 @@ TEST_F(Dispatcher, FailedPackagingAnswersFalseAndTellsWhereTheOutputFailed) {
             call(dispatcher, "package_pack", {{"path", c.tree.string()}, {"finalFilePath", c.archive.string()}});
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.errors) << c.archive;
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out) << c.archive;
-        EXPECT_EQ(result->value, false) << c.archive;
+        EXPECT_EQ(result->value.at("reason"), c.reason) << c.archive;
     }
     EXPECT_FALSE(fs::exists(root_ / "p.zip"));
 }
@@ -560,4 +574,65 @@ TEST_F(Dispatcher, PathArgumentsOutsideTheScopeAreRejectedAndNothingRuns) {
     EXPECT_FALSE(fs::exists(root_ / "launched"));
     EXPECT_TRUE(fs::exists(inside_archive));  // deleteFile never ran
     EXPECT_TRUE(fs::exists(outside_archive));
+}
+
+namespace {
+
+// A small tmpfs mounted at `place` for one test, unmounted when it goes; `error` says why it could not be mounted.
+class SmallDisk {
+public:
+    SmallDisk(const fs::path& place, const std::string& options) : place_(place) {
+        fs::create_directories(place);
+        const std::string command = "mount -t tmpfs -o " + options + " tmpfs '" + place.string() + "' 2>&1";
+        mounted_ = std::system(command.c_str()) == 0;
+        if (!mounted_) error = "cannot mount a tmpfs here (" + command + " failed); run as root where mounting works";
+    }
+    ~SmallDisk() {
+        if (mounted_) (void)std::system(("umount '" + place_.string() + "'").c_str());
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return mounted_; }
+    std::string error;
+
+private:
+    fs::path place_;
+    bool mounted_ = false;
+};
+
+}  // namespace
+
+TEST_F(Dispatcher, AFullOrReadOnlyDiskIsTheReasonOfTheFailure) {
+    const SmallDisk full(root_ / "full", "size=1m");
+    if (!full.mounted()) GTEST_SKIP() << full.error;
+    const SmallDisk read_only(root_ / "read-only", "size=1m,ro");
+    if (!read_only.mounted()) GTEST_SKIP() << read_only.error;
+    const auto dispatcher = make();
+    fs::create_directories(root_ / "tree");
+    // Random bytes do not compress: their archive is as large as they are.
+    ASSERT_EQ(std::system(("head -c 3145728 /dev/urandom > '" + (root_ / "tree/noise.bin").string() + "'").c_str()), 0);
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    auto result = call(dispatcher, "package_pack",
+                       {{"path", (root_ / "tree").string() + "/"}, {"finalFilePath", (root_ / "full/p.zip").string()}});
+    EXPECT_EQ(result->value, json({{"reason", "no_space"}, {"values", json::object()}}));
+    EXPECT_TRUE(fs::is_empty(root_ / "full"));
+    result = call(dispatcher, "package_pack",
+                  {{"path", (root_ / "tree").string() + "/"}, {"finalFilePath", (root_ / "read-only/p.zip").string()}});
+    EXPECT_EQ(result->value, json({{"reason", "read_only"}, {"values", json::object()}}));
+
+    // An archive that would not fit is refused before anything is written, saying how much it needs.
+    ASSERT_EQ(std::system(("cd '" + (root_ / "tree").string() + "' && zip -q -0 ../big.zip noise.bin").c_str()), 0);
+    result = call(dispatcher, "decompress_zip_file",
+                  {{"filePath", (root_ / "big.zip").string()},
+                   {"fileTargetPath", (root_ / "full/import").string()},
+                   {"deleteFile", false}});
+    (void)testing::internal::GetCapturedStdout();
+    (void)testing::internal::GetCapturedStderr();
+    ASSERT_EQ(result->value.at("reason"), "would_not_fit") << result->value.dump();
+    EXPECT_EQ(result->value.at("values").at("needed"), "4.1 MiB") << result->value.dump();
+    EXPECT_EQ(result->value.at("values").at("free"), "1.0 MiB") << result->value.dump();
+    EXPECT_TRUE(fs::is_empty(root_ / "full"));
 }

@@ -87,13 +87,14 @@ TEST_F(Extraction, ADeflateStreamReadInPiecesIsDecodedAsOneStream) {
     EXPECT_TRUE(written == content);
 }
 
-TEST_F(Extraction, AnEntryShorterThanDeclaredKeepsItsBytesAndIsReported) {
+TEST_F(Extraction, AnEntryShorterThanDeclaredIsDamagedAndLeavesNothing) {
     RawEntry short_entry = deflate_entry("short.bin", "only this");
     short_entry.size = 1000;
     write_raw_zip(archive(), {short_entry});
-    ASSERT_TRUE(extract());
-    EXPECT_EQ(read_file(target() / "short.bin"), "only this");
-    EXPECT_EQ(errors_.str(), copy_error(target() / "short.bin", "Premature end of file"));
+    ASSERT_FALSE(extract());
+    EXPECT_EQ(failure_->code, kestovar::zip_utils::ZipError::damaged_entry);
+    EXPECT_FALSE(fs::exists(target()));
+    EXPECT_EQ(errors_.str(), copy_error(target() / "short.bin", "Premature end of file; the file was removed"));
 }
 
 TEST_F(Extraction, AnArchiveLargerThanTheFreeSpaceIsRefusedWritingNothing) {
@@ -301,8 +302,8 @@ TEST_F(Extraction, OpeningAnEntryTellsWhyItCannotBeRead) {
     greedy.size = 128 << 20;
     greedy.data += std::string(300 << 10, '\0');
     const std::pair<RawEntry, ZipError> cases[] = {
-        {encrypted, ZipError::unreadable_entry},
-        {unknown_method, ZipError::unreadable_entry},
+        {encrypted, ZipError::encrypted},
+        {unknown_method, ZipError::unknown_method},
         {greedy, ZipError::over_memory_limit},
     };
     for (const auto& [entry, code] : cases) {
@@ -312,4 +313,23 @@ TEST_F(Extraction, OpeningAnEntryTellsWhyItCannotBeRead) {
         ASSERT_FALSE(opened.ok()) << entry.name;
         EXPECT_EQ(opened.code(), code) << entry.name << ": " << opened.error();
     }
+}
+
+TEST_F(Extraction, TheEntriesLeftOutForTheirNamesOrTheDecodersMemoryAreNamed) {
+    using kestovar::zip_utils::LeftOutReason;
+    const std::string content = sample_content(5000, 5);
+    const std::string long_part = "textures/" + std::string(256, 'n') + ".png";
+    write_raw_zip(archive(), {stored_entry(long_part, "long"), stored_entry(std::string("a\0b.txt", 7), "nul"),
+                              xz_entry_with_huge_dictionary("huge.xz", content),
+                              stored_entry("textures/" + std::string(251, 'k') + ".png", "fits"),
+                              stored_entry("fine.txt", "fine")});
+    std::vector<kestovar::zip_utils::LeftOutEntry> left_out;
+    ASSERT_TRUE(open_and_extract(archive(), target(), {}, errors_, &left_out).ok());
+    EXPECT_EQ(listing(target()),
+              (std::set<std::string>{"fine.txt", "textures/", "textures/" + std::string(251, 'k') + ".png"}));
+    std::vector<std::pair<std::string, LeftOutReason>> named;
+    for (const auto& entry : left_out) named.emplace_back(entry.name, entry.reason);
+    EXPECT_EQ(named, (std::vector<std::pair<std::string, LeftOutReason>>{{long_part, LeftOutReason::name_too_long},
+                                                                         {"a\\x00b.txt", LeftOutReason::nul},
+                                                                         {"huge.xz", LeftOutReason::memory_limit}}));
 }

@@ -23,6 +23,7 @@
 #include "extraction_fixture.h"
 #include "parallel_deflate.h"
 #include "text.h"
+#include "unportable_names.h"
 #include "zip_writer.h"
 
 using namespace kestovar::zip_utils;
@@ -52,10 +53,30 @@ json.dump({'bad': bad, 'entries': entries}, open(sys.argv[2], 'w'))
 )";
 
 // Opens the output and writes the archive into it, as the command does.
-kestovar::Result<void> package_folder(const PackageRequest& request, const DeflateSettings& settings,
-                                      std::vector<UnportableNames>* unportable = nullptr) {
+kestovar::Result<void> package_folder(const PackageRequest& request, const DeflateSettings& settings) {
     KESTOVAR_TRY(output, open_package_output(request.archive));
-    return write_package(request, std::move(output), settings, unportable);
+    return write_package(request, std::move(output), settings);
+}
+
+// The groups of names a failure names, each sorted, in order: the walk lists folders in file-system order.
+std::vector<std::vector<std::string>> named_groups(const kestovar::Failure& failure) {
+    std::vector<std::vector<std::string>> groups;
+    const std::string listed = failure.values.count("names") ? failure.values.at("names") : "";
+    for (std::size_t start = 0; start < listed.size();) {
+        const std::size_t end = std::min(listed.find(", ", start), listed.size());
+        std::vector<std::string> group;
+        const std::string text = listed.substr(start, end - start);
+        for (std::size_t at = 0; at <= text.size();) {
+            const std::size_t stop = std::min(text.find(" / ", at), text.size());
+            group.push_back(text.substr(at, stop - at));
+            at = stop + 3;
+        }
+        std::sort(group.begin(), group.end());
+        groups.push_back(std::move(group));
+        start = end + 2;
+    }
+    std::sort(groups.begin(), groups.end());
+    return groups;
 }
 
 }  // namespace
@@ -69,8 +90,7 @@ protected:
     bool package(PackageRequest request = {}, DeflateSettings settings = {}) {
         if (request.folder.empty()) request.folder = tree();
         if (request.archive.empty()) request.archive = archive();
-        unportable_.clear();
-        auto packaged = package_folder(request, settings, &unportable_);
+        auto packaged = package_folder(request, settings);
         failure_.reset();
         if (!packaged.ok()) failure_ = std::move(packaged).failure();
         return !failure_;
@@ -94,7 +114,6 @@ protected:
     }
 
     std::optional<kestovar::Failure> failure_;
-    std::vector<UnportableNames> unportable_;
 };
 
 TEST_F(Packaging, TheArchiveHasTheSubmissionFormat) {
@@ -208,7 +227,7 @@ TEST_F(Packaging, TwoNamesThatGiveOneEntryFailThePackageAndLeaveNoArchive) {
 TEST_F(Packaging, NamesThatAreOneFileOnWindowsOrMacOSFailThePackageNamingThem) {
     const std::string composed = "caf\xC3\xA9.png";     // é as one code point
     const std::string decomposed = "cafe\xCC\x81.png";  // e and a combining acute accent
-    const std::vector<std::pair<std::vector<std::string>, std::vector<UnportableNames>>> cases = {
+    const std::vector<std::pair<std::vector<std::string>, std::vector<std::vector<std::string>>>> cases = {
         {{"Stone.png", "stone.png"}, {{"Stone.png", "stone.png"}}},
         {{"a/Stone.png", "a/STONE.PNG", "a/stone.png"}, {{"a/Stone.png", "a/STONE.PNG", "a/stone.png"}}},
         {{"TEXTURES/a.png", "textures/a.png", "textures/b.png"}, {{"TEXTURES", "textures"}}},
@@ -232,12 +251,10 @@ TEST_F(Packaging, NamesThatAreOneFileOnWindowsOrMacOSFailThePackageNamingThem) {
         for (const auto& file : files) write_file(tree() / file, file);
         ASSERT_FALSE(package()) << files.front();
         EXPECT_EQ(failure_->code, ZipError::names_not_portable) << failure_->text;
-        auto sorted = [](std::vector<UnportableNames> groups) {
-            for (auto& group : groups) std::sort(group.begin(), group.end());
-            std::sort(groups.begin(), groups.end());
-            return groups;
-        };
-        EXPECT_EQ(sorted(unportable_), sorted(expected)) << files.front();
+        auto sorted = expected;
+        for (auto& group : sorted) std::sort(group.begin(), group.end());
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(named_groups(*failure_), sorted) << files.front();
         EXPECT_NE(failure_->text.find(expected.front().front()), std::string::npos) << failure_->text;
         EXPECT_FALSE(fs::exists(archive())) << files.front();
         for (const auto& name : listing(root_)) EXPECT_FALSE(name.ends_with(".part")) << name << " was left behind";
@@ -257,7 +274,7 @@ TEST_F(Packaging, UnportableNamesAreReportedUpToTheirLimit) {
     for (std::size_t i = 0; i < max_unportable_groups + 5; ++i) write_file(tree() / ("nul." + std::to_string(i)), "x");
     ASSERT_FALSE(package());
     EXPECT_EQ(failure_->code, ZipError::names_not_portable);
-    EXPECT_EQ(unportable_.size(), max_unportable_groups);
+    EXPECT_EQ(named_groups(*failure_).size(), max_unportable_groups);
 }
 
 TEST_F(Packaging, AnEmptyTreeGivesAValidArchiveWithoutEntries) {

@@ -40,25 +40,31 @@ TEST_F(Extraction, ArchivesOfTheSevenZipToolExtract) {
     }
 }
 
-TEST_F(Extraction, UnsupportedMethodsAndEncryptedEntriesArePassedOver) {
+TEST_F(Extraction, AnEncryptedEntryStopsItAndAnUnknownMethodIsLeftOutAndNamed) {
+    using kestovar::zip_utils::LeftOutReason;
+    using kestovar::zip_utils::ZipError;
     write_file(root_ / "src/plain.txt", "plain");
     write_file(root_ / "src/secret.txt", "secret");
     ASSERT_EQ(
         run_quietly("cd " + shell_quote((root_ / "src").string()) + " && zip -q " + shell_quote(archive().string()) +
                     " plain.txt && zip -q -P pw " + shell_quote(archive().string()) + " secret.txt"),
         0);
-    ASSERT_TRUE(extract());
-    EXPECT_EQ(listing(target()), (std::set<std::string>{"plain.txt"}));
+    ASSERT_FALSE(extract());
+    EXPECT_EQ(failure_->code, ZipError::encrypted);
+    EXPECT_EQ(failure_->values.at("entry"), "secret.txt");
+    EXPECT_FALSE(fs::exists(target()));
 
     write_file(root_ / "src/big.txt", std::string(100000, 'x'));
     fs::remove(archive());
     ASSERT_EQ(run_quietly("cd " + shell_quote((root_ / "src").string()) + " && 7zz a -tzip -mm=PPMd " +
-                          shell_quote(archive().string()) + " big.txt"),
+                          shell_quote(archive().string()) + " big.txt plain.txt"),
               0);
-    fs::remove_all(target());
-    EXPECT_TRUE(extract());
+    std::vector<kestovar::zip_utils::LeftOutEntry> left_out;
+    ASSERT_TRUE(open_and_extract(archive(), target(), {}, errors_, &left_out).ok());
     EXPECT_FALSE(fs::exists(target() / "big.txt"));
-    EXPECT_EQ(errors_.str(), "");
+    ASSERT_EQ(left_out.size(), 1u);
+    EXPECT_EQ(left_out[0].name, "big.txt");
+    EXPECT_EQ(left_out[0].reason, LeftOutReason::unknown_method);
 }
 
 TEST_F(Extraction, Zip64ArchivesExtract) {
@@ -96,35 +102,54 @@ open(out, 'wb').write(raw)
     EXPECT_EQ(read_file(target() / "na\xC3\xAFve/\xE6\x97\xA5\xE6\x9C\xAC.txt"), "utf8");
 }
 
-TEST_F(Extraction, ACorruptEntryKeepsItsBytesReportsAndTheRestExtracts) {
+TEST_F(Extraction, ADamagedEntryStopsItNamingTheEntryAndLeavesNothing) {
+    using kestovar::zip_utils::ZipError;
     const std::string content = sample_content(100000, 3);
-    auto damaged = stored_entry("damaged.bin", content);
-    damaged.data[50000] = static_cast<char>(damaged.data[50000] ^ 0x55);
-    write_raw_zip(archive(), {damaged, stored_entry("fine.txt", "fine")});
-    ASSERT_TRUE(extract());
-    EXPECT_EQ(read_file(target() / "damaged.bin").size(), content.size());
-    EXPECT_EQ(read_file(target() / "fine.txt"), "fine");
-    EXPECT_NE(errors_.str().find("Error copying file " + (target() / "damaged.bin").string() + ": "),
-              std::string::npos);
+    auto bad_crc = stored_entry("bad_crc.bin", content);
+    bad_crc.data[50000] = static_cast<char>(bad_crc.data[50000] ^ 0x55);
+    auto bad_deflate = deflate_entry("bad.deflate", content);
+    bad_deflate.data[bad_deflate.data.size() / 2] ^= 0x55;
+    auto bad_zstd = zstd_entry("bad.zst", content);
+    bad_zstd.crc ^= 1;
+    auto cut_short = deflate_entry("cut.deflate", content);
+    cut_short.data.resize(cut_short.data.size() / 2);
+    const std::pair<RawEntry, std::string> cases[] = {
+        {bad_crc, "CRC error"},
+        {bad_deflate, ""},
+        {bad_zstd, "CRC error"},
+        {cut_short, "Premature end of file"},
+    };
+    for (const auto& [damaged, why] : cases) {
+        fs::remove_all(target());
+        write_raw_zip(archive(), {stored_entry("before.txt", "before"), damaged, stored_entry("after.txt", "after")});
+        ASSERT_FALSE(extract()) << damaged.name;
+        EXPECT_EQ(failure_->code, ZipError::damaged_entry) << damaged.name;
+        EXPECT_EQ(failure_->values.at("entry"), damaged.name);
+        EXPECT_NE(failure_->text.find("the entry " + damaged.name + " is damaged: " + why), std::string::npos)
+            << failure_->text;
+        EXPECT_FALSE(fs::exists(target())) << damaged.name;
+    }
 
-    // A fault inside Deflate data keeps what was decoded before it.
-    auto damaged_deflate = deflate_entry("damaged.deflate", content);
-    damaged_deflate.data[damaged_deflate.data.size() / 2] ^= 0x55;
-    write_raw_zip(archive(), {damaged_deflate, stored_entry("after.txt", "after")});
-    ASSERT_TRUE(extract());
-    EXPECT_EQ(read_file(target() / "after.txt"), "after");
-    const std::string partial = read_file(target() / "damaged.deflate");
-    EXPECT_GT(partial.size(), 0u);
-    EXPECT_EQ(content.substr(0, 1000), partial.substr(0, 1000));
-    EXPECT_NE(errors_.str().find("Error copying file " + (target() / "damaged.deflate").string() + ": "),
-              std::string::npos);
+    // What the target held before stays; only what the extraction wrote goes.
+    write_file(target() / "mine.txt", "mine");
+    write_raw_zip(archive(), {stored_entry("before.txt", "before"), bad_crc});
+    ASSERT_FALSE(extract());
+    EXPECT_EQ(listing(target()), (std::set<std::string>{"mine.txt"}));
+}
 
-    auto damaged_zstd = zstd_entry("damaged.zst", content);
-    damaged_zstd.crc ^= 1;
-    write_raw_zip(archive(), {damaged_zstd});
-    ASSERT_TRUE(extract());
-    EXPECT_NE(errors_.str().find("Error copying file " + (target() / "damaged.zst").string() + ": CRC error"),
-              std::string::npos);
+TEST_F(Extraction, ALocalHeaderNamingAnotherMethodIsADamagedEntry) {
+    using kestovar::zip_utils::ZipError;
+    write_raw_zip(archive(), {deflate_entry("packed.txt", sample_content(5000, 9))});
+    std::string bytes = read_file(archive());
+    bytes[8] = 0;  // the local header's method: stored, where the directory says Deflate
+    bytes[9] = 0;
+    write_file(archive(), bytes);
+    ASSERT_FALSE(extract());
+    EXPECT_EQ(failure_->code, ZipError::damaged_entry);
+    EXPECT_NE(failure_->text.find("its local header names compression method 0, its directory record 8"),
+              std::string::npos)
+        << failure_->text;
+    EXPECT_FALSE(fs::exists(target()));
 }
 
 TEST_F(Extraction, WhatIsNoReadableArchiveAnswersFalseAndIsKept) {
@@ -286,12 +311,7 @@ TEST_F(Extraction, ManyEntriesExtractWithTheirMessagesInArchiveOrder) {
                 "Skipping entry ../escape" + std::to_string(i) + ": its name leads outside the target folder\n";
             continue;
         }
-        RawEntry entry = i % 2 == 0 ? deflate_entry(name, sample_content(3000 + i, i)) : stored_entry(name, name);
-        if (i % 101 == 0) {
-            entry.crc ^= 1;
-            expected_errors += "Error copying file " + (target() / name).string() + ": CRC error\n";
-        }
-        entries.push_back(entry);
+        entries.push_back(i % 2 == 0 ? deflate_entry(name, sample_content(3000 + i, i)) : stored_entry(name, name));
     }
     write_raw_zip(archive(), entries);
     ASSERT_TRUE(extract());
@@ -302,6 +322,16 @@ TEST_F(Extraction, ManyEntriesExtractWithTheirMessagesInArchiveOrder) {
         ASSERT_EQ(read_file(target() / name), name);
     }
     EXPECT_EQ(read_file(target() / "d2/e2/f2"), sample_content(3002, 2));
+
+    // Damaged entries among several workers: one of them is named, and nothing stays.
+    fs::remove_all(target());
+    entries[505].crc ^= 1;
+    entries[101].crc ^= 1;
+    write_raw_zip(archive(), entries);
+    ASSERT_FALSE(extract());
+    const std::string named = failure_->values.at("entry");
+    EXPECT_TRUE(named == entries[101].name || named == entries[505].name) << named;
+    EXPECT_FALSE(fs::exists(target()));
 }
 
 TEST_F(Extraction, EntriesThatMeetOnDiskAreWrittenInArchiveOrder) {

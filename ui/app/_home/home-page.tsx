@@ -53,7 +53,7 @@ export function HomePage() {
           <Button
             variant="raspberry"
             disabled={!packType}
-            className={cn(barButton, "transition-all duration-150 disabled:bg-inactive-gray disabled:opacity-100", packType ? "w-32" : "w-72")}
+            className={cn(barButton, "shrink-0 px-6 transition-all duration-150 disabled:bg-inactive-gray disabled:opacity-100", packType ? "min-w-32" : "min-w-72")}
             onClick={start}
           >
             {packType ? t("home.start") : t("home.selectPackTypeToBegin")}

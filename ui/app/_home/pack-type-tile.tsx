@@ -41,6 +41,7 @@ export function PackTypeTile({ name, packType, color, frames }: PackTypeTileProp
       </div>
       <Button
         variant="pack"
+        aria-label={t(name)}
         disabled={!canCombine}
         className={cn(
           "relative aspect-square h-auto w-full overflow-hidden p-0 border-thin border-nearly-black transition-all duration-100 disabled:cursor-not-allowed disabled:opacity-50",

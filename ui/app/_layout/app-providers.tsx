@@ -1,12 +1,12 @@
 "use client";
 import type { ReactNode } from "react";
-import { TooltipProvider } from "@/kit/tooltip-provider";
 import { StepsProvider, TipsProvider } from "@/app-store";
 import { ErrorHandler } from "../_errors/error-handler";
 import { ModalProvider } from "../_modals";
 import { SettingsKeptAsideNotice } from "../_startup/settings-kept-aside-notice";
 import { StartupGate } from "../_startup/startup-gate";
 import WindowBar from "../_window-bar/window-bar";
+import { FocusInView } from "./focus-in-view";
 import { NextTheme } from "./next-theme";
 import { Toaster } from "./toaster";
 
@@ -17,20 +17,19 @@ import { Toaster } from "./toaster";
 export function AppProviders({ children }: { children: ReactNode }) {
   return (
     <NextTheme>
-      <TooltipProvider>
-        <ModalProvider>
-          <WindowBar />
-          <TipsProvider>
-            <StepsProvider>
-              <ErrorHandler>
-                <StartupGate>{children}</StartupGate>
-              </ErrorHandler>
-              <Toaster duration={3000} />
-              <SettingsKeptAsideNotice />
-            </StepsProvider>
-          </TipsProvider>
-        </ModalProvider>
-      </TooltipProvider>
+      <ModalProvider>
+        <WindowBar />
+        <TipsProvider>
+          <StepsProvider>
+            <ErrorHandler>
+              <StartupGate>{children}</StartupGate>
+            </ErrorHandler>
+            <Toaster duration={3000} />
+            <FocusInView />
+            <SettingsKeptAsideNotice />
+          </StepsProvider>
+        </TipsProvider>
+      </ModalProvider>
     </NextTheme>
   );
 }

@@ -21,23 +21,30 @@ function Section({ title, children }: { title: string; children: ReactNode }) {
 function FlagRow({ label, selected, onChange }: { label: string; selected: boolean; onChange: (value: boolean) => void }) {
   return (
     <SettingRow label={label}>
-      <Checkbox aria-label={label} isSelected={selected} onChange={onChange} />
+      <Checkbox aria-label={label} checked={selected} onCheckedChange={(checked) => onChange(checked === true)} />
     </SettingRow>
   );
 }
 
 /** The General tab: the user's settings and the maintenance controls; each change is saved at once. */
 export function GeneralSettings() {
-  const state = useAppStore();
-  const { t } = state;
+  const t = useAppStore((state) => state.t);
+  const chosenLanguage = useAppStore((state) => state.language);
+  const animatedLayout = useAppStore((state) => state.animatedLayout);
+  const deleteProjectEveryTime = useAppStore((state) => state.deleteProjectEveryTime);
+  const autoImportPackIcon = useAppStore((state) => state.autoImportPackIcon);
+  const debug = useAppStore((state) => state.debug);
+  const autoImportFile = useAppStore((state) => state.autoImportFile);
   const { searching, search } = useUpdateSearch();
-  const language = isLanguageCode(state.language) ? state.language : "en";
+  const language = isLanguageCode(chosenLanguage) ? chosenLanguage : "en";
+  // The actions are read when used: a change of another member does not draw the tab again.
+  const store = useAppStore.getState;
 
   return (
     <SettingsCard title={t("settings.general")}>
       <Section title={t("settings.languageAndLayout")}>
         <SettingRow label={t("Select Language")}>
-          <Select value={language} onValueChange={(code) => void state.changeLanguage(code)}>
+          <Select value={language} onValueChange={(code) => void store().changeLanguage(code)}>
             <SelectTrigger className={`${daySelectClasses} w-48`} aria-label={t("Select Language")}>
               <SelectValue />
             </SelectTrigger>
@@ -50,7 +57,7 @@ export function GeneralSettings() {
             </SelectContent>
           </Select>
         </SettingRow>
-        <FlagRow label={t("settings.animatedLayout")} selected={state.animatedLayout} onChange={(value) => void state.changeAnimatedLayout(value)} />
+        <FlagRow label={t("settings.animatedLayout")} selected={animatedLayout} onChange={(value) => void store().changeAnimatedLayout(value)} />
       </Section>
 
       <Section title={t("settings.updatesAndLogs")}>
@@ -67,7 +74,7 @@ export function GeneralSettings() {
 
       <Section title={t("settings.projectMaintenance")}>
         <SettingRow label={t("settings.deleteOldProjectsEvery")}>
-          <DeleteDaysSelect value={state.deleteProjectEveryTime} onChange={state.changeDeleteProjectEveryTime} />
+          <DeleteDaysSelect value={deleteProjectEveryTime} onChange={(days) => store().changeDeleteProjectEveryTime(days)} />
         </SettingRow>
         <SettingRow label={t("settings.deleteProjects")}>
           <IconAction icon={Trash2} label={t("settings.deleteProjects")} onPress={() => void deleteSavedProjects()} />
@@ -75,9 +82,9 @@ export function GeneralSettings() {
       </Section>
 
       <Section title={t("settings.advancedOptions")}>
-        <FlagRow label={t("settings.toggleApplyDefaultPackIcon")} selected={state.autoImportPackIcon} onChange={(value) => void state.changeAutoImportPackIcon(value)} />
-        <FlagRow label={t("settings.toggleDebugMode")} selected={state.debug} onChange={(value) => void state.changeDebug(value)} />
-        <FlagRow label={t("settings.autoImportFile")} selected={state.autoImportFile} onChange={(value) => void state.changeAutoImportFile(value)} />
+        <FlagRow label={t("settings.toggleApplyDefaultPackIcon")} selected={autoImportPackIcon} onChange={(value) => void store().changeAutoImportPackIcon(value)} />
+        <FlagRow label={t("settings.toggleDebugMode")} selected={debug} onChange={(value) => void store().changeDebug(value)} />
+        <FlagRow label={t("settings.autoImportFile")} selected={autoImportFile} onChange={(value) => void store().changeAutoImportFile(value)} />
       </Section>
     </SettingsCard>
   );

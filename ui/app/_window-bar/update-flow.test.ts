@@ -3,7 +3,7 @@ import { toast } from "sonner";
 import { installFakeBridge, type FakeBridge } from "@/host/fake-bridge";
 import { useAppStore } from "@/app-store";
 import { memoryStorage } from "@/tests/store/test-support";
-import { checkAtStartUp, downloadAndInstallUpdate, DOWNLOAD_TOAST_ID, promptUpdateDownload, RELAUNCH_DELAY_MS, runUpdateCheck } from "./update-flow";
+import { CHECK_TOAST_ID, checkAtStartUp, downloadAndInstallUpdate, DOWNLOAD_TOAST_ID, promptUpdateDownload, RELAUNCH_DELAY_MS, runUpdateCheck } from "./update-flow";
 
 let bridge: FakeBridge;
 const UPDATE = { rid: 7, currentVersion: "1.0.8", version: "1.0.9", date: "2026-12-01" };
@@ -48,6 +48,19 @@ describe("checks", () => {
     bridge.fail("plugin:updater|check", "offline");
     await expect(runUpdateCheck()).rejects.toBe("offline");
     expect(useAppStore.getState().foundNewVersion).toBe(false);
+  });
+
+  it("manual: says so when nothing is newer, and shows why a check failed", async () => {
+    useAppStore.getState().changeMessages({ updates: { noNewUpdate: "Nothing newer", checkError: "No check" } });
+    await runUpdateCheck();
+    expect(toast.success).toHaveBeenCalledWith("Nothing newer", { id: CHECK_TOAST_ID });
+    bridge.update = UPDATE;
+    vi.mocked(toast.success).mockClear();
+    await runUpdateCheck();
+    expect(toast.success).not.toHaveBeenCalled();
+    bridge.fail("plugin:updater|check", "offline");
+    await expect(runUpdateCheck()).rejects.toBe("offline");
+    expect(toast.error).toHaveBeenCalledWith("No check", { id: CHECK_TOAST_ID, description: "offline", duration: 5000 });
   });
 });
 

@@ -7,6 +7,7 @@ import { Translated } from "./translated";
 import type { BarModals } from "./project-actions";
 
 export const DOWNLOAD_TOAST_ID = "update-download-toast";
+export const CHECK_TOAST_ID = "update-check-toast";
 export const RELAUNCH_DELAY_MS = 2000;
 
 const shortText = (error: unknown) => String(error instanceof Error ? error.message : error).slice(0, 100);
@@ -31,12 +32,21 @@ export async function checkAtStartUp(): Promise<void> {
   useAppStore.getState().setCheckNewVersion(true);
 }
 
-/** The manual check; its failure goes to the caller. */
+/** The manual check: says when there is nothing newer or the check failed; the failure also goes to the caller. */
 export async function runUpdateCheck(): Promise<void> {
   if (!hasHostBridge() || !manualChecksOn()) return;
-  const { setFoundNewVersion } = useAppStore.getState();
+  const { setFoundNewVersion, t } = useAppStore.getState();
   setFoundNewVersion(false);
-  setFoundNewVersion(Boolean(await updater.check()));
+  let update: updater.Update | null;
+  try {
+    update = await updater.check();
+  } catch (error) {
+    toast.error(t("updates.checkError"), { id: CHECK_TOAST_ID, description: shortText(error), duration: 5000 });
+    throw error;
+  }
+  setFoundNewVersion(Boolean(update));
+  // A found update is announced by the prompt.
+  if (!update) toast.success(t("updates.noNewUpdate"), { id: CHECK_TOAST_ID });
 }
 
 export function promptUpdateDownload(modals: BarModals): void {
@@ -62,7 +72,7 @@ export async function downloadAndInstallUpdate(): Promise<void> {
   try {
     update = await updater.check();
     if (!update) return;
-    addInfo(`[INFO] [download] [downloadVersion] → Update to ${update.version} available! Date: ${update.date}`);
+    addInfo(`[INFO] [download] [downloadAndInstallUpdate] → Update to ${update.version} available! Date: ${update.date}`);
     toast.loading(t("updates.downloadingUpdate"), { id: DOWNLOAD_TOAST_ID, description: "0%", duration: Infinity });
   } catch (error) {
     addError("[ERROR] [download] → Error al verificar o descargar actualizaciones", error);

@@ -3,6 +3,7 @@ import { createContext, useCallback, useContext, useEffect, useMemo, useState, t
 import { currentWindow, os } from "@/host";
 import { clsx } from "clsx";
 import { withCallerClasses } from "@/kit/cn";
+import { useTranslator } from "@/app-store";
 import { endWithEffect } from "./host-subscription";
 import type { WindowBarStyle } from "./platform";
 
@@ -96,7 +97,9 @@ function Glyph({ kind, size }: { kind: "minimize" | "maximize" | "restore" | "cl
 
 function ControlButtons({ platform }: { platform: "windows" | "gnome" }) {
   const { isWindowMaximized, minimizeWindow, maximizeWindow, closeWindow } = useWindowControls();
+  const t = useTranslator();
   const middle = isWindowMaximized ? "restore" : "maximize";
+  const names = { minimize: t("windowBar.controls.minimize"), middle: t(`windowBar.controls.${middle}`), close: t("windowBar.files.close") };
   if (platform === "windows") {
     const button = "flex h-10 max-h-10 w-[46px] cursor-default items-center justify-center bg-transparent";
     // Written out rather than merged: the first frame draws these before the platform is known.
@@ -104,13 +107,13 @@ function ControlButtons({ platform }: { platform: "windows" | "gnome" }) {
     const close = `${button} hover:bg-[#c42b1c] active:bg-[#c42b1c]/90`;
     return (
       <div className="flex h-10 opacity-[0.8956]">
-        <button type="button" data-control="minimize" className={plain} onClick={() => void minimizeWindow()}>
+        <button type="button" data-control="minimize" className={plain} aria-label={names.minimize} onClick={() => void minimizeWindow()}>
           <Glyph kind="minimize" size={10} />
         </button>
-        <button type="button" data-control="maximize" className={plain} onClick={() => void maximizeWindow()}>
+        <button type="button" data-control="maximize" className={plain} aria-label={names.middle} onClick={() => void maximizeWindow()}>
           <Glyph kind={middle} size={10} />
         </button>
-        <button type="button" data-control="close" className={close} onClick={() => void closeWindow()}>
+        <button type="button" data-control="close" className={close} aria-label={names.close} onClick={() => void closeWindow()}>
           <Glyph kind="close" size={10} />
         </button>
       </div>
@@ -120,13 +123,13 @@ function ControlButtons({ platform }: { platform: "windows" | "gnome" }) {
     "flex h-6 w-6 cursor-default items-center justify-center rounded-full bg-[#dadada] text-[#3d3d3d] hover:bg-[#d1d1d1] active:bg-[#bfbfbf] dark:bg-[#373737] dark:text-white dark:hover:bg-[#424242] dark:active:bg-[#565656]";
   return (
     <div className="mr-2.5 flex items-center gap-[13px]">
-      <button type="button" data-control="minimize" className={round} onClick={() => void minimizeWindow()}>
+      <button type="button" data-control="minimize" className={round} aria-label={names.minimize} onClick={() => void minimizeWindow()}>
         <Glyph kind="minimize" size={9} />
       </button>
-      <button type="button" data-control="maximize" className={round} onClick={() => void maximizeWindow()}>
+      <button type="button" data-control="maximize" className={round} aria-label={names.middle} onClick={() => void maximizeWindow()}>
         <Glyph kind={middle} size={isWindowMaximized ? 9 : 8} />
       </button>
-      <button type="button" data-control="close" className={round} onClick={() => void closeWindow()}>
+      <button type="button" data-control="close" className={round} aria-label={names.close} onClick={() => void closeWindow()}>
         <Glyph kind="close" size={8} />
       </button>
     </div>

@@ -36,13 +36,13 @@ export function ProjectWorkspaceFrame({ children }: { children: ReactNode }) {
     <>
       <div className="relative z-10 flex min-h-full items-start gap-4 p-4">
         <div className="sticky top-[calc(50vh-200px)]">
-          <Button variant="night-skye" className={sideButtonClass} disabled={currentStep === 0} onClick={goBack}>
+          <Button variant="night-skye" className={sideButtonClass} disabled={currentStep === 0} onClick={goBack} aria-label={t("sidebar.previousStep")}>
             <ChevronsLeft className="h-8 w-8" />
           </Button>
         </div>
-        <div className="mt-[5%] flex min-w-0 flex-1 flex-col items-center overflow-x-hidden">{children}</div>
+        <div className="mt-[5%] flex min-w-0 flex-1 flex-col items-center overflow-x-clip">{children}</div>
         <div className="sticky top-[calc(50vh-200px)]">
-          <Button variant="night-skye" className={sideButtonClass} disabled={steps === currentStep + 1} onClick={goOn}>
+          <Button variant="night-skye" className={sideButtonClass} disabled={steps === currentStep + 1} onClick={goOn} aria-label={t("sidebar.nextStep")}>
             <ChevronsRight className="h-8 w-8" />
           </Button>
         </div>

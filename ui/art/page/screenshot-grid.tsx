@@ -51,7 +51,7 @@ export function ScreenshotGrid({ arts, type }: ScreenshotGridProps) {
       return;
     }
     setItems(items.map((art, i) => (i === index ? { ...art, favorite: !art.favorite } : art)));
-    toggleFavouriteMarketingArt(index);
+    void toggleFavouriteMarketingArt(index);
   };
 
   const remove = (index: number) => {
@@ -66,7 +66,7 @@ export function ScreenshotGrid({ arts, type }: ScreenshotGridProps) {
     const to = ids.indexOf(String(over.id));
     if (from === -1 || to === -1) return;
     setItems(arrayMove(items, from, to));
-    moveArt(type, from, to);
+    void moveArt(type, from, to);
   };
 
   return (

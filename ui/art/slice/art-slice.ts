@@ -11,8 +11,8 @@ export type { ListArtKind } from "./art-rules";
 
 /** The art actions of the store; the art itself lives in the open project's `arts`. */
 export interface ArtSlice extends ArtUploads, ArtRemoval, ArtSaving {
-  toggleFavouriteMarketingArt: (index: number) => void;
-  moveArt: (kind: ListArtKind, from: number, to: number) => void;
+  toggleFavouriteMarketingArt: (index: number) => Promise<void>;
+  moveArt: (kind: ListArtKind, from: number, to: number) => Promise<void>;
 }
 
 // The slice's members are members of the application store.
@@ -34,7 +34,7 @@ const projectArtSlice = (set: AppSet<ArtNeeds>, get: AppGet<ArtNeeds>, skinEdito
   ...createArtRemoval(set, get, skinEditorStart),
   ...createArtSaving(set, get),
 
-  toggleFavouriteMarketingArt: (index) => {
+  toggleFavouriteMarketingArt: async (index) => {
     const project = get().project;
     if (!project) {
       get().addError("[favourite] [toggleFavouriteMarketingArt] → No project found to toggle favourite marketing art.");
@@ -46,7 +46,7 @@ const projectArtSlice = (set: AppSet<ArtNeeds>, get: AppGet<ArtNeeds>, skinEdito
     }));
   },
 
-  moveArt: (kind, from, to) => {
+  moveArt: async (kind, from, to) => {
     const project = get().project;
     if (!project) {
       get().addError("[move] [moveArt] → No project found to move art.");

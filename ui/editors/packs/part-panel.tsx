@@ -52,16 +52,25 @@ export function PartPanel({ config, type, setChanged }: PanelProps & { config: P
   const part = project ? shownPack(project, type)?.[config.member] : undefined;
   const header = part?.manifest?.header;
   const reportEdit = () => setChanged?.(true);
-  // eslint-disable-next-line react-hooks/immutability -- the field edits the opened project's manifest in place; the page then saves it
-  const version = useVersionText(header?.version, (typed) => {
-    if (header && config.takesVersion(header)) header.version = typed;
-    reportEdit();
-  });
-  const engineVersion = useVersionText(header?.[config.engineMember], (typed) => {
-    // eslint-disable-next-line react-hooks/immutability -- as above
-    if (header && header[config.engineMember] !== undefined) header[config.engineMember] = typed;
-    reportEdit();
-  });
+  const manifestFormat = part?.manifest?.format_version;
+  const version = useVersionText(
+    header?.version,
+    // eslint-disable-next-line react-hooks/immutability -- the field edits the opened project's manifest in place; the page then saves it
+    (typed) => {
+      if (header && config.takesVersion(header)) header.version = typed;
+      reportEdit();
+    },
+    { formatVersion: manifestFormat, member: "version" },
+  );
+  const engineVersion = useVersionText(
+    header?.[config.engineMember],
+    (typed) => {
+      // eslint-disable-next-line react-hooks/immutability -- as above
+      if (header && header[config.engineMember] !== undefined) header[config.engineMember] = typed;
+      reportEdit();
+    },
+    { formatVersion: manifestFormat, member: config.engineMember },
+  );
 
   if (!project) return null;
   const imported = isPartImported(part);

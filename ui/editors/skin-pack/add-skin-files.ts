@@ -48,7 +48,7 @@ async function skinOfFile(file: File, folder: string, takenNames: string[]): Pro
     const fileName = name + ".png";
     return { file_name: fileName, name, file_path: await path.join(folder, fileName), url_blob_path: image.src, file, model, price: "paid" };
   } catch (error) {
-    state().addError("[uploadImages] [onUploadMultipleSkinFiles] → Error loading image | ", error);
+    state().addError("[uploadImages] [addSkinFiles] → Error loading image | ", error);
     return null;
   }
 }
@@ -59,7 +59,7 @@ async function writeSkinImages(skins: Skin[]): Promise<boolean> {
     try {
       await fs.writeFile(skin.file_path, new Uint8Array(await (skin.file as File).arrayBuffer()));
     } catch (error) {
-      state().addError("[uploadImages] [onUploadMultipleSkinFiles] → Error writing the skin image | ", skin.file_path, error);
+      state().addError("[uploadImages] [addSkinFiles] → Error writing the skin image | ", skin.file_path, error);
       toast.error(t("pack.errors.skinWriteFailed", { fileName: skin.file_name }), { id: "skin-write-failed", closeButton: true });
       return false;
     }
@@ -111,7 +111,7 @@ export async function addSkinFiles(files: File[], steps: AddSkinsSteps): Promise
     }
     return added;
   } catch (error) {
-    state().addError("[uploadImages] [onUploadMultipleSkinFiles] → Error processing files | ", error);
+    state().addError("[uploadImages] [addSkinFiles] → Error processing files | ", error);
     toast.error(t("pack.errors.skinUploadFailed"), { id: "skin-upload-failed", closeButton: true });
     return [];
   } finally {

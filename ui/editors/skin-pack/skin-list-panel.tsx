@@ -2,7 +2,7 @@
 
 import { DragDropContext, Draggable, Droppable, type DropResult } from "@hello-pangea/dnd";
 import { CircleDollarSign, GripVertical } from "lucide-react";
-import { useEffect, useRef, useState, type ChangeEvent, type MouseEvent, type RefObject } from "react";
+import { useCallback, useEffect, useRef, useState, type ChangeEvent, type MouseEvent, type RefObject } from "react";
 import { cn, Input } from "@/kit";
 import type { Skin } from "@/store";
 import { useTranslator } from "@/store/use-app-store";
@@ -19,6 +19,11 @@ export interface SkinListPanelProps {
 
 const ROW_HEIGHT = 40;
 const RENAME_FOCUS_DELAY_MS = 300;
+
+/** Enter on these presses them; it must not start a rename as well. */
+function activatedByEnter(target: EventTarget | null): boolean {
+  return target instanceof Element && target.closest("button, a[href], select, textarea, [role=button]:not([data-testid=skin-row])") !== null;
+}
 
 function PriceBadge({ price }: { price: Skin["price"] }) {
   const free = price === "free";
@@ -37,6 +42,12 @@ export function SkinListPanel({ skinList, skin, skinListRef, handleSkinClick, on
   const [renaming, setRenaming] = useState(false);
   const dragging = useRef(false);
   const renameField = useRef<HTMLInputElement>(null);
+  // The name the skin had when the rename began, given back by Escape.
+  const nameBeforeRename = useRef("");
+
+  const rowAt = useCallback((index: number) => skinListRef.current?.querySelectorAll<HTMLElement>("[data-testid=skin-row]")[index], [skinListRef]);
+  // The page's rename handler reads only the field's value.
+  const restoreName = useCallback((name: string) => onChangeSkinName({ target: { value: name } } as ChangeEvent<HTMLInputElement>), [onChangeSkinName]);
 
   // eslint-disable-next-line react-hooks/set-state-in-effect -- a skin chosen elsewhere moves the highlight to it
   useEffect(() => setHighlighted(skin), [skin]);
@@ -63,12 +74,25 @@ export function SkinListPanel({ skinList, skin, skinListRef, handleSkinClick, on
       setHighlighted(next);
       handleSkinClick(event, next);
     };
+    const startRename = () => {
+      nameBeforeRename.current = skinList[highlightedIndex]?.name ?? "";
+      setRenaming(true);
+    };
+    const finishRename = () => {
+      setRenaming(false);
+      rowAt(highlightedIndex)?.focus();
+    };
     const onKeyDown = (event: KeyboardEvent) => {
       // A keyboard drag of the list owns the keys while it lasts.
       if (dragging.current || event.defaultPrevented) return;
-      if (event.key === "Enter") {
-        if (renaming) setRenaming(false);
-        else if (highlightedIndex >= 0) setRenaming(true);
+      if (event.key === "Enter" && !activatedByEnter(event.target)) {
+        event.preventDefault();
+        if (renaming) finishRename();
+        else if (highlightedIndex >= 0) startRename();
+      } else if (event.key === "Escape" && renaming) {
+        event.preventDefault();
+        restoreName(nameBeforeRename.current);
+        finishRename();
       } else if (!renaming && event.key === "ArrowUp" && highlightedIndex > 0) {
         select(event, highlightedIndex - 1);
       } else if (!renaming && event.key === "ArrowDown") {
@@ -77,7 +101,7 @@ export function SkinListPanel({ skinList, skin, skinListRef, handleSkinClick, on
     };
     document.addEventListener("keydown", onKeyDown);
     return () => document.removeEventListener("keydown", onKeyDown);
-  }, [skinList, highlightedIndex, renaming, handleSkinClick]);
+  }, [skinList, highlightedIndex, renaming, handleSkinClick, restoreName, rowAt]);
 
   const dropped = (result: DropResult) => {
     dragging.current = false;
@@ -109,8 +133,12 @@ export function SkinListPanel({ skinList, skin, skinListRef, handleSkinClick, on
                       ref={draggable.innerRef}
                       {...draggable.draggableProps}
                       {...draggable.dragHandleProps}
-                      onClick={(event) => handleSkinClick(event, entry)}
-                      className={cn("flex h-10 cursor-pointer items-center gap-2 px-2 text-white", current ? "bg-ocean-blue" : "hover:bg-white/10")}
+                      onClick={(event) => {
+                        // The drag sensor keeps the press from focusing the row; Enter must reach the row, not the last button.
+                        if (!editing) event.currentTarget.focus();
+                        handleSkinClick(event, entry);
+                      }}
+                      className={cn("focus-ring-inset flex h-10 cursor-pointer items-center gap-2 px-2 text-white", current ? "bg-ocean-blue" : "hover:bg-white/10")}
                       data-testid="skin-row"
                     >
                       <GripVertical size={18} className="shrink-0 opacity-70" aria-label={t("pack.skin.dragHandle")}>

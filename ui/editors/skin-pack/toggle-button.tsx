@@ -21,14 +21,15 @@ export function ToggleButton({ isActive, onChange, text, icon, classNameButton, 
       disabled={disabled}
       onClick={() => onChange(!isActive)}
       className={cn(
-        "flex h-10 w-full items-center justify-center gap-1.5 border-thin border-nearly-black px-1 text-sm font-bold transition-colors [&>svg]:h-[18px] [&>svg]:w-[18px] [&>svg]:shrink-0",
+        "flex min-h-10 w-full items-center justify-center gap-1.5 border-thin border-nearly-black px-1 text-sm font-bold leading-tight transition-colors [&>svg]:h-[18px] [&>svg]:w-[18px] [&>svg]:shrink-0",
         isActive ? "bg-ocean-blue text-white" : "bg-transparent text-inactive-gray hover:bg-white/5",
         disabled && "pointer-events-none opacity-40",
         classNameButton,
       )}
     >
       {icon}
-      <span className="truncate">{text}</span>
+      {/* A long label wraps rather than losing its end. */}
+      <span className="min-w-0 break-words text-center">{text}</span>
     </button>
   );
 }

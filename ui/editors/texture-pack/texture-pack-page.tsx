@@ -9,7 +9,8 @@ import { getDefaultTextLanguage, withEveryText, type PackPart } from "@/store";
 import { PackIconPicker } from "../packs/pack-icon-picker";
 import { requestSave } from "../request-save";
 import { FieldLabel, fieldClass } from "../field-label";
-import { formatVersion, isThreePartVersion, storedVersion } from "../version-text";
+import { isPackagedVersion } from "@/packaging/versions";
+import { formatVersion, storedVersion } from "../version-text";
 
 interface TextureFields {
   rpName: string;
@@ -44,6 +45,7 @@ export function TexturePackPage() {
 
   if (!project || !texturePack) return null;
   const imported = texturePack.importType !== "UNKNOWN";
+  const format = texturePack.manifest?.format_version;
 
   const write = (change: Partial<PackPart>) => {
     const { updateResourcePackProps } = useAppStore.getState();
@@ -84,10 +86,10 @@ export function TexturePackPage() {
             className={fieldClass(imported)}
             value={form.values.rpVersion}
             disabled={!imported}
-            aria-invalid={imported && !isThreePartVersion(form.values.rpVersion)}
+            aria-invalid={imported && !isPackagedVersion(storedVersion(form.values.rpVersion, format), format, "version")}
             onChange={(event) => {
               void form.setFieldValue("rpVersion", event.target.value);
-              const version = storedVersion(event.target.value);
+              const version = storedVersion(event.target.value, format);
               write({ manifest: { ...texturePack.manifest, header: { ...texturePack.manifest.header, version } } });
             }}
           />

@@ -1,7 +1,8 @@
 // One import run: the parts the analysis found and the flags keep, the project, the work tree, the art.
 import { toast } from "sonner";
 import { LogManager } from "@/diagnostics";
-import { fs, hasHostBridge } from "@/host";
+import { fs, hasHostBridge, type HostFailure } from "@/host";
+import { withHostReason } from "@/i18n";
 import { isImportable, type ImporterResult, type InitialAnalyzeResult } from "@/import";
 import type { AppGet, AppSet } from "@/store/slice-types";
 import { leftOutNotice } from "./import-left-out";
@@ -21,6 +22,9 @@ function worldsOwnResourcePack(analysis: PackAnalysis): OwnResourcePack | null {
 }
 
 const emptyParts = (): ImportedParts => ({ skinPack: null, worldPack: null, dynamicWorldPack: null, texturePack: null, addonPack: null });
+
+/** What a failed run tells: a dictionary key, or a host command's failure with the key of its message. */
+type RunMessage = string | { key: string; failure: HostFailure };
 
 /** A part of the run failed: the run ends with this dictionary key as its message. */
 class RunFailure extends Error {
@@ -45,14 +49,14 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
 
   /** Reads one part for the run; a failure marks its item and ends the run with the message. */
   const runReader = async <T>(item: keyof ImportStatuses | null, read: () => Promise<ImporterResult<T>>, errorLine: string, messageKey: string): Promise<T> => {
-    if (item) get().setImportStatus(item, ImportStatus.IMPORTING);
+    if (item) void get().setImportStatus(item, ImportStatus.IMPORTING);
     const result = await read();
     if (result.error || result.response === null) {
-      if (item) get().setImportStatus(item, ImportStatus.ERROR_WHILE_IMPORTING);
+      if (item) void get().setImportStatus(item, ImportStatus.ERROR_WHILE_IMPORTING);
       get().addError(errorLine, result.error_message);
       throw new RunFailure(messageKey);
     }
-    if (item) get().setImportStatus(item, ImportStatus.IMPORTED);
+    if (item) void get().setImportStatus(item, ImportStatus.IMPORTED);
     return result.response;
   };
 
@@ -87,7 +91,7 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
   const readTexturePack = async (parts: ImportedParts, analysis: PackAnalysis, kind: ImportKind) => {
     const result = await get().importResourcePack(analysis);
     if (result.error || !result.response) {
-      get().setImportStatus("texturePack", ImportStatus.ERROR_WHILE_IMPORTING);
+      void get().setImportStatus("texturePack", ImportStatus.ERROR_WHILE_IMPORTING);
       get().addError("[importing] [importPack] → Error while importing texture pack | ", result.error_message);
       const asResourcePack = kind === "ADDON" || kind === "WORLD" || kind === "DYNAMIC_WORLD";
       throw new RunFailure(asResourcePack ? "pack.errors.import.rpFailed" : "pack.errors.import.textureFailed");
@@ -100,8 +104,8 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
         analysis.isAddonPack = true;
         analysis.hasResourcePack = true;
         placeAsResourcePack(analysis);
-        setImportStatus("worldResourcePack", ImportStatus.IMPORTED);
-        setImportStatus("addonPack", ImportStatus.IMPORTED);
+        void setImportStatus("worldResourcePack", ImportStatus.IMPORTED);
+        void setImportStatus("addonPack", ImportStatus.IMPORTED);
         break;
       case "WORLD":
       case "DYNAMIC_WORLD":
@@ -110,14 +114,14 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
         analysis.isWorldPack = false;
         analysis.isDynamicWorldPack = false;
         placeAsResourcePack(analysis);
-        setImportStatus("worldResourcePack", ImportStatus.IMPORTED);
+        void setImportStatus("worldResourcePack", ImportStatus.IMPORTED);
         break;
       case "NORMAL":
       case "TEXTURE":
         parts.texturePack = pack;
         if (kind === "TEXTURE") analysis.isTexturePack = true;
-        setImportStatus("texturePack", ImportStatus.IMPORTING);
-        setImportStatus("texturePack", ImportStatus.IMPORTED);
+        void setImportStatus("texturePack", ImportStatus.IMPORTING);
+        void setImportStatus("texturePack", ImportStatus.IMPORTED);
         break;
       default:
         break;
@@ -166,7 +170,7 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
   };
 
   /** The copy or the extraction, then the art loading and the saves; the message of a failure, or null. */
-  const fillWorkTree = async (analysis: PackAnalysis, kind: ImportKind): Promise<string | null> => {
+  const fillWorkTree = async (analysis: PackAnalysis, kind: ImportKind): Promise<RunMessage | null> => {
     const debug = (line: string) => void get().addDebug(`[DEBUG] [import] [importPack] → ${line}`);
     const loadArts = async () => {
       setProgress("loadingArt");
@@ -183,7 +187,7 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
       toast.dismiss("clonning-folder");
       if (arts.status === "rejected") get().addError("[import] [importPack] →  Error while fixing arts | ", arts.reason);
       if (saved.status === "rejected") get().addError("[import] [importPack] →  Error while saving project | ", saved.reason);
-      if (!copied) return "pack.errors.import.cloningFailed";
+      if (copied !== true) return { key: "pack.errors.import.cloningFailed", failure: copied };
       if (arts.status === "rejected") return "pack.errors.import.fixArtsFailed";
       if (saved.status === "rejected") return "pack.errors.import.saveProjectFailed";
       toastDone("bw.clonedFolder");
@@ -214,7 +218,7 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
       message = "pack.errors.import.saveProjectFailed";
     }
     toast.dismiss("unzipping-file");
-    if (!extracted) return "bw.unzippingFileError";
+    if (extracted !== true) return { key: "bw.unzippingFileError", failure: extracted };
     if (message) return message;
     toastDone("bw.unzippedFile");
     void get().addDebug("unzipped file", new Date().toISOString());
@@ -244,7 +248,7 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
     }
   };
 
-  const runImport = async (kind: ImportKind, analysis: PackAnalysis, initial: InitialAnalyzeResult): Promise<string | null> => {
+  const runImport = async (kind: ImportKind, analysis: PackAnalysis, initial: InitialAnalyzeResult): Promise<RunMessage | null> => {
     const before = get().project;
     try {
       const message = await createAndFill(kind, analysis, initial);
@@ -256,10 +260,10 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
     }
   };
 
-  const createAndFill = async (kind: ImportKind, analysis: PackAnalysis, initial: InitialAnalyzeResult): Promise<string | null> => {
+  const createAndFill = async (kind: ImportKind, analysis: PackAnalysis, initial: InitialAnalyzeResult): Promise<RunMessage | null> => {
     const parts = await readParts(analysis, kind);
-    get().setImportStatus("marketingArts", ImportStatus.IMPORTED);
-    get().setImportStatus("storeArts", ImportStatus.IMPORTED);
+    void get().setImportStatus("marketingArts", ImportStatus.IMPORTED);
+    void get().setImportStatus("storeArts", ImportStatus.IMPORTED);
     void get().addDebug("[DEBUG] [import] [importPack] → Finishing Import Pack File [START]");
     setProgress("saving");
     let created: Project | null;
@@ -276,7 +280,7 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
     return message;
   };
 
-  const runMarkedImport = async (kind: ImportKind, analysis: PackAnalysis, initial: InitialAnalyzeResult): Promise<string | null> => {
+  const runMarkedImport = async (kind: ImportKind, analysis: PackAnalysis, initial: InitialAnalyzeResult): Promise<RunMessage | null> => {
     const openBefore = get().project?.uuid;
     try {
       return await runImport(kind, analysis, initial);
@@ -287,24 +291,25 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
 
   return async function importPack(kind: ImportKind, givenAnalysis?: PackAnalysis | null, givenInitial?: InitialAnalyzeResult | null): Promise<ImportResult> {
     void LogManager.info("|IMPORT| Importing Pack File [START]");
-    get().setImportValue("importing", true);
+    void get().setImportValue("importing", true);
     const state = get().importState;
     const found = givenAnalysis ?? state.packAnalysis;
     const initial = givenInitial ?? state.initialAnalyzeResult;
-    const finish = (message: string | null): ImportResult => {
-      get().setImportValue("fileLoaded", true);
-      get().setImportValue("importing", false);
+    const textOf = (message: RunMessage) => (typeof message === "string" ? t(message) : withHostReason(get().t, t(message.key), message.failure));
+    const finish = (message: RunMessage | null): ImportResult => {
+      void get().setImportValue("fileLoaded", true);
+      void get().setImportValue("importing", false);
       setProgress(null);
       const notice = message ? null : noticeOfLeftOut();
-      return { packAnalysis: found, initialAnalyzeResult: initial, error: message ? { message: t(message) } : null, notice };
+      return { packAnalysis: found, initialAnalyzeResult: initial, error: message ? { message: textOf(message) } : null, notice };
     };
     if (!found || !initial) {
       get().addError("[importing] [importPack] → Missing packAnalysis or initialAnalyze");
-      get().setImportValue("importing", false);
+      void get().setImportValue("importing", false);
       return { packAnalysis: null, initialAnalyzeResult: null, error: { message: t("pack.errors.import.missingPackAnalysis") }, notice: null };
     }
     if (!isImportable(found)) {
-      get().setImportValue("importing", false);
+      void get().setImportValue("importing", false);
       return { packAnalysis: found, initialAnalyzeResult: initial, error: { message: t("pack.errors.import.notValidPack") }, notice: null };
     }
     // The run may place a texture pack elsewhere; the analysis shown by the dialog stays as it was.

@@ -1,7 +1,7 @@
 // The import slice: one import from the chosen source to a saved project.
 import { toast } from "sonner";
 import { LogManager } from "@/diagnostics";
-import { dialog, fs, hasHostBridge } from "@/host";
+import { dialog, fs, hasHostBridge, UNKNOWN_FAILURE } from "@/host";
 import {
   ArchiveRefused,
   NestedArchiveRefused,
@@ -56,6 +56,9 @@ const REFUSAL_LINES: Record<LeftOutReason, string> = {
   leads_outside: "leads outside the content",
   path_too_long: "has a path too long",
   link: "is a link",
+  name_too_long: "has a name part longer than 255 bytes",
+  memory_limit: "needs more memory to unpack than allowed",
+  unknown_method: "is compressed with a method that is not read",
 };
 
 /** Single art slots the arts switch governs, and those every import keeps. */
@@ -211,11 +214,11 @@ export const createImportSlice: SliceCreator<ImportSlice, ImportNeeds> = (set, g
       const project = withImportedType(get().project);
       if (!project) {
         get().addError("[cloning] [cloneFolderProject] → Project is null");
-        return false;
+        return UNKNOWN_FAILURE;
       }
       set({ project });
       const copied = await clonePackFolder(project, kind);
-      if (!copied) get().addError("[cloning] [cloneFolderProject] → Error while cloning pack");
+      if (copied !== true) get().addError("[cloning] [cloneFolderProject] → Error while cloning pack | ", copied);
       return copied;
     },
 
@@ -224,15 +227,19 @@ export const createImportSlice: SliceCreator<ImportSlice, ImportNeeds> = (set, g
       const project = withImportedType(get().project);
       if (!project) {
         void LogManager.error("[unzipping] [unzipProject] → Project is null");
-        return false;
+        return UNKNOWN_FAILURE;
       }
       set({ project });
       const extraction = await unzipPack(project, kind, get().importedZipFile?.path);
+      if (!extraction.extracted) {
+        void LogManager.error("[unzipping] [unzipProject] → Error while unzipping pack | ", extraction.failure);
+        return extraction.failure ?? UNKNOWN_FAILURE;
+      }
       // The host's list is the whole one: it also names the paths too long for the work tree.
-      if (extraction.extracted) changeState(() => ({ leftOutEntries: extraction.leftOut }));
-      const extracted = extraction.extracted && (await keepPartArchives());
-      if (!extracted) void LogManager.error("[unzipping] [unzipProject] → Error while unzipping pack");
-      return extracted;
+      changeState(() => ({ leftOutEntries: extraction.leftOut }));
+      if (await keepPartArchives()) return true;
+      void LogManager.error("[unzipping] [unzipProject] → Error while keeping the part archives");
+      return UNKNOWN_FAILURE;
     },
 
     finishUnzipping: async () => {
@@ -269,17 +276,17 @@ export const createImportSlice: SliceCreator<ImportSlice, ImportNeeds> = (set, g
       return project;
     },
 
-    setImportFlag: (flag, value) => changeState((state) => ({ importFlags: { ...state.importFlags, [flag]: value } })),
-    setImportFlags: (flags) => changeState((state) => ({ importFlags: { ...state.importFlags, ...flags } })),
-    setImportStatus: (item, status) => changeState((state) => ({ importStatus: { ...state.importStatus, [item]: status } })),
-    setImportValue: (key, value) => changeState(() => ({ [key]: value })),
-    resetImport: () => {
+    setImportFlag: async (flag, value) => changeState((state) => ({ importFlags: { ...state.importFlags, [flag]: value } })),
+    setImportFlags: async (flags) => changeState((state) => ({ importFlags: { ...state.importFlags, ...flags } })),
+    setImportStatus: async (item, status) => changeState((state) => ({ importStatus: { ...state.importStatus, [item]: status } })),
+    setImportValue: async (key, value) => changeState(() => ({ [key]: value })),
+    resetImport: async () => {
       void LogManager.info("|IMPORT| [resetImport] → Resetting Import");
       // The import is over: an archive the host unpacked for it goes with it.
       get().importedZipFile?.close();
       set({ importState: freshImportState(), importProgress: null, importedZipFile: null });
     },
-    getImportState: () => get().importState,
+    getImportState: async () => get().importState,
   };
 };
 

@@ -1,6 +1,6 @@
 // The import slice's members, and the records its actions pass between them.
 import type { SkinEditorState } from "@/editors/skin-editor/skin-editor-state";
-import type { DirEntry } from "@/host";
+import type { DirEntry, HostOutcome } from "@/host";
 import type { I18nSlice } from "@/i18n";
 import type { ImportArchive, ImporterResult, InitialAnalyzeResult } from "@/import";
 import type { AddonPack, ImportKind, PackAnalysis, PackPart, Project, SkinPack, WorldPack } from "@/store/model/types";
@@ -64,18 +64,20 @@ export interface ImportSlice extends PartActions {
   analyzePackFile: (source: ImportSource, kind: ImportKind) => Promise<AnalyzedImport>;
   importPack: (kind: ImportKind, analysis?: PackAnalysis | null, initial?: InitialAnalyzeResult | null) => Promise<ImportResult>;
   finishImportPackFile: (analysis: PackAnalysis | null, parts: ImportedParts, initial: InitialAnalyzeResult | null, kind: ImportKind) => Promise<Project | null>;
-  cloneFolderProject: (kind: ImportKind) => Promise<boolean>;
-  unzipProject: (kind: ImportKind) => Promise<boolean>;
+  /** True once the content is in the work tree, else why not. */
+  cloneFolderProject: (kind: ImportKind) => Promise<HostOutcome>;
+  unzipProject: (kind: ImportKind) => Promise<HostOutcome>;
   /** Loads the arts and skins of the imported project from the work tree. */
   fixArts: () => Promise<void>;
   finishUnzipping: () => Promise<boolean>;
   importProject: (project: Project, kind: ImportKind) => Promise<Project>;
-  setImportFlag: (flag: keyof ImportFlags, value: boolean) => void;
-  setImportFlags: (flags: Partial<ImportFlags>) => void;
-  setImportStatus: (item: keyof ImportStatuses, status: ImportStatus) => void;
-  setImportValue: <K extends keyof ImportState>(key: K, value: ImportState[K]) => void;
-  resetImport: () => void;
-  getImportState: () => ImportState;
+  // Even the setters answer a promise: before the import code has loaded, they run once it is there.
+  setImportFlag: (flag: keyof ImportFlags, value: boolean) => Promise<void>;
+  setImportFlags: (flags: Partial<ImportFlags>) => Promise<void>;
+  setImportStatus: (item: keyof ImportStatuses, status: ImportStatus) => Promise<void>;
+  setImportValue: <K extends keyof ImportState>(key: K, value: ImportState[K]) => Promise<void>;
+  resetImport: () => Promise<void>;
+  getImportState: () => Promise<ImportState>;
 }
 
 // The slice's members are members of the application store.

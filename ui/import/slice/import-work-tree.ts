@@ -1,6 +1,6 @@
 // Bringing imported content into the project's work tree through the host's copy and extraction commands.
 import { LogManager } from "@/diagnostics";
-import { copyFolderCommand, extractImportArchive, fs, hasHostBridge, keepArchiveCopy, path as hostPath } from "@/host";
+import { copyFolderCommand, extractImportArchive, fs, hasHostBridge, keepArchiveCopy, path as hostPath, UNKNOWN_FAILURE, type HostFailure, type HostOutcome } from "@/host";
 import { getImportTargetFolder, leavesItsFolder, type ImportTransfer, type LeftOutEntry, type LeftOutReason } from "@/import";
 import { isKeptArchive, type ImportKind, type PackPart, type Project } from "@/store/model/types";
 import { workTreePath } from "@/store/paths";
@@ -61,26 +61,36 @@ async function copySource(sourcePath: string, renaming: Renaming, leftOutFolders
   return { ...renaming, sourcePath: await hostPath.join(sourcePath, ...prefix.split("/").filter(Boolean)), pathToReplace: null, leftOutFolders: below };
 }
 
-/** Copies the imported folder into the work tree; true only when the host says it did. */
-export async function clonePackFolder(project: Project, kind: ImportKind): Promise<boolean> {
-  if (!hasHostBridge()) return false;
+/** Copies the imported folder into the work tree; true only when the host says it did, else why not. */
+export async function clonePackFolder(project: Project, kind: ImportKind): Promise<HostOutcome> {
+  if (!hasHostBridge()) return UNKNOWN_FAILURE;
   try {
     const targetPath = await importTargetPath(project, kind, "copy");
-    if (!readyToTransfer(project, "|CLONE|")) return false;
+    if (!readyToTransfer(project, "|CLONE|")) return UNKNOWN_FAILURE;
     const source = await copySource(project.paths.fileOrFolderPath, renamingOf(project), leftOutFoldersOf(project));
-    const answer = await copyFolderCommand({ targetPath, ...source });
-    return answer === true;
+    return await copyFolderCommand({ targetPath, ...source });
   } catch (error) {
     void LogManager.error("|CLONE| Error while copying the folder", error);
-    return false;
+    return UNKNOWN_FAILURE;
   }
 }
 
 /** The reasons the host names, each with its text in the dictionaries. */
-const LEFT_OUT_REASONS: readonly string[] = ["nul", "control_characters", "leads_outside", "path_too_long", "link"] satisfies LeftOutReason[];
+const LEFT_OUT_REASONS: readonly string[] = [
+  "nul",
+  "control_characters",
+  "leads_outside",
+  "path_too_long",
+  "link",
+  "name_too_long",
+  "memory_limit",
+  "unknown_method",
+] satisfies LeftOutReason[];
 
 export interface Extraction {
   extracted: boolean;
+  /** Why the host did not extract it, when it did not. */
+  failure: HostFailure | null;
   /** The entries the host passed over, in the archive's order. */
   leftOut: LeftOutEntry[];
 }
@@ -92,15 +102,15 @@ export interface Extraction {
 export async function unzipPack(project: Project, kind: ImportKind, archivePath = project.paths.fileOrFolderPath): Promise<Extraction> {
   try {
     const fileTargetPath = await importTargetPath(project, kind, "extract");
-    if (!readyToTransfer(project, "|UNZIP|")) return { extracted: false, leftOut: [] };
+    if (!readyToTransfer(project, "|UNZIP|")) return { extracted: false, failure: UNKNOWN_FAILURE, leftOut: [] };
     const { bpFolderName, rpFolderName, pathToReplace } = renamingOf(project);
     const common = { filePath: archivePath, fileTargetPath, deleteFile: false, pathToReplace, leftOutFolders: leftOutFoldersOf(project) };
     const report = bpFolderName ? await extractImportArchive({ ...common, bpFolderName, rpFolderName }, true) : await extractImportArchive(common, false);
     const leftOut = report.leftOut.filter((entry): entry is LeftOutEntry => LEFT_OUT_REASONS.includes(entry.reason) && typeof entry.name === "string");
-    return { extracted: report.extracted, leftOut };
+    return { extracted: report.extracted, failure: report.failure, leftOut };
   } catch (error) {
     void LogManager.error("|UNZIP| Error while extracting the archive", error);
-    return { extracted: false, leftOut: [] };
+    return { extracted: false, failure: UNKNOWN_FAILURE, leftOut: [] };
   }
 }
 

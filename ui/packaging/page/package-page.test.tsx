@@ -30,6 +30,7 @@ beforeEach(() => {
     packagingRunning: false,
     passedForPackaging: false,
     outputZipFile: undefined,
+    packagedUnfinished: false,
     outputLogs: [],
     debug: false,
   });
@@ -98,6 +99,14 @@ describe("PackagePage", () => {
     expect(packageProject).toHaveBeenCalledWith();
     expect(useAppStore.getState().outputZipFile).toBeUndefined();
     expect(heading()).toBe("LET THE MAGIC BEGIN");
+  });
+
+  it("says an archive of a forced run that passed over problems is unfinished, not ready", async () => {
+    useAppStore.setState({ outputZipFile: "/tmp/moon.zip", packagedUnfinished: true });
+    await render(<PackagePage />);
+    expect(heading()).toBe("Unfinished package saved");
+    expect(document.body.textContent).toContain("the package is not ready to submit");
+    expect(document.body.textContent).not.toContain("successfully packaged");
   });
 
   it("starts a new project from the success screen: home first, then the fresh project", async () => {

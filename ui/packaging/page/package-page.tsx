@@ -35,6 +35,7 @@ export function PackagePage() {
   const packagingError = useAppStore((state) => state.packagingError);
   const packagingRunning = useAppStore((state) => state.packagingRunning);
   const outputZipFile = useAppStore((state) => state.outputZipFile);
+  const unfinished = useAppStore((state) => state.packagedUnfinished);
   const debug = useAppStore((state) => state.debug);
   const router = useRouter();
   const { track } = useAnalytics();
@@ -85,8 +86,10 @@ export function PackagePage() {
     <div className="flex min-h-[70vh] w-full flex-col items-center justify-center gap-10 px-4 text-center text-white">
       {showSuccess ? (
         <div className="flex max-w-2xl flex-col items-center gap-6">
-          <h1 className="text-4xl font-bold uppercase drop-shadow-[0_3px_0_rgba(12,22,36,1)]">{t("pack.packagedSuccessfully")}</h1>
-          <p className="text-lg text-white/90">{t("pack.packagedSuccessfullyDescription", { packName: displayName || t("pack.yourProject") })}</p>
+          <h1 className="text-4xl font-bold uppercase drop-shadow-[0_3px_0_rgba(12,22,36,1)]">{t(unfinished ? "pack.unfinishedPackageSaved" : "pack.packagedSuccessfully")}</h1>
+          <p className="text-lg text-white/90">
+            {unfinished ? t("pack.unfinishedPackageDescription") : t("pack.packagedSuccessfullyDescription", { packName: displayName || t("pack.yourProject") })}
+          </p>
           <div className="flex flex-wrap justify-center gap-4">
             <Button variant="night-skye" className="h-14 min-w-56 border-thin border-nearly-black px-8 text-lg hover:bg-raspberry" onClick={packageAgain}>
               {t("pack.packageAgain")}

@@ -12,6 +12,11 @@ function deepFreeze<T>(value: T): T {
   return value;
 }
 
+/** The members every part starts with before its manifest. */
+function blankPart(): Pick<PackPart, "file" | "filePath" | "defaultLangIndex" | "importType" | "texts"> {
+  return { file: null, filePath: "", defaultLangIndex: 0, importType: "UNKNOWN", texts: [englishText()] };
+}
+
 // The templates are frozen so that a part taken without a copy fails loudly
 // instead of leaking one project's edits into the next.
 export const DEFAULT_SKIN_PACK: SkinPack = deepFreeze({
@@ -29,59 +34,35 @@ export const DEFAULT_SKIN_PACK: SkinPack = deepFreeze({
   importType: "UNKNOWN",
 });
 
-export const DEFAULT_WORLD_PACK: WorldPack = deepFreeze({
-  world: {
-    file: null,
-    filePath: "",
-    defaultLangIndex: 0,
-    importType: "UNKNOWN",
-    texts: [englishText()],
-    manifest: {
-      format_version: 2,
-      header: {
-        name: "pack.name",
-        description: "pack.description",
-        version: [1, 0, 0],
-        uuid: "",
-        lock_template_options: true,
-        base_game_version: [],
+/** The world template; the dynamic world's differs only in allowing a random seed. */
+function worldTemplate(dynamic: boolean): WorldPack {
+  return {
+    world: {
+      ...blankPart(),
+      manifest: {
+        format_version: 2,
+        header: {
+          name: "pack.name",
+          description: "pack.description",
+          version: [1, 0, 0],
+          uuid: "",
+          lock_template_options: true,
+          base_game_version: [],
+          ...(dynamic ? { allow_random_seed: true } : {}),
+        },
+        modules: [{ type: "world_template", uuid: "", version: [1, 0, 0] }],
+        metadata: {},
       },
-      modules: [{ type: "world_template", uuid: "", version: [1, 0, 0] }],
-      metadata: {},
     },
-  },
-});
+  };
+}
 
-export const DEFAULT_DYNAMIC_WORLD_PACK: WorldPack = deepFreeze({
-  world: {
-    file: null,
-    filePath: "",
-    defaultLangIndex: 0,
-    importType: "UNKNOWN",
-    texts: [englishText()],
-    manifest: {
-      format_version: 2,
-      header: {
-        name: "pack.name",
-        description: "pack.description",
-        version: [1, 0, 0],
-        uuid: "",
-        lock_template_options: true,
-        base_game_version: [],
-        allow_random_seed: true,
-      },
-      modules: [{ type: "world_template", uuid: "", version: [1, 0, 0] }],
-      metadata: {},
-    },
-  },
-});
+export const DEFAULT_WORLD_PACK: WorldPack = deepFreeze(worldTemplate(false));
+
+export const DEFAULT_DYNAMIC_WORLD_PACK: WorldPack = deepFreeze(worldTemplate(true));
 
 export const DEFAULT_TEXTURE_PACK: PackPart = deepFreeze({
-  file: null,
-  filePath: "",
-  defaultLangIndex: 0,
-  importType: "UNKNOWN",
-  texts: [englishText()],
+  ...blankPart(),
   manifest: {
     format_version: 2,
     header: {

@@ -82,7 +82,7 @@ export interface ManifestHeader {
 export interface ManifestModule {
   type: string;
   uuid: string;
-  version: number[];
+  version: number[] | string;
   [member: string]: unknown;
 }
 

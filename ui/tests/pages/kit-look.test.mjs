@@ -98,8 +98,8 @@ describe("labels", () => {
         const label = await labelOf(page, start);
         assert.ok(label, `the Start label "${start}" is shown`);
         assert.equal(label.inside, true);
-        if (label.cut) assert.equal(label.textOverflow, "ellipsis");
-        if (language !== "en") assert.equal(label.cut, true, "the long label is cut, with its ellipsis");
+        // The button grows with its label, in every language.
+        assert.equal(label.cut, false, "the Start label is shown whole");
         await shoot(page, `home-${language}`);
       } finally {
         await page.close();

@@ -115,6 +115,22 @@ describe("a skin image that cannot be written", () => {
   });
 });
 
+describe("a forced run over a failed check", () => {
+  const fiveSkins = ["Ana", "Ben", "Cid", "Dee", "Eve"].map((name) => [name, "default", "paid"]);
+  for (const [label, packType, before, options] of [
+    ["five skins", "skin", "", { skins: fiveSkins }],
+    ["an empty world name", "world", `kv.state.store.getState().project.worldPack.world.texts[0].packName = "";`, {}],
+  ]) {
+    test(`with ${label} writes the archive and says the package is unfinished`, async () => {
+      const result = await run(packType, { forced: true, before, options });
+      assert.equal(result.flags.outputZipFile, "/Users/tester/Downloads/package.zip");
+      const shown = result.toasts.find((t) => t.id === "packaged-successfully");
+      assert.deepEqual([shown?.type, shown?.title], ["warning", "Unfinished package saved"]);
+      assert.ok(result.logs.some((line) => line.startsWith("[WARN]") && line.includes("Passed over")));
+    });
+  }
+});
+
 test("a second run started during the first is refused, and only one archive is written", async () => {
   const result = await page.evaluate(async () => {
     await kv.openRun(await kv.completeProject("texture"));

@@ -84,7 +84,8 @@ describe("what the writers write", () => {
     assert.deepEqual(JSON.parse(t["Content/world_template/world_behavior_packs.json"]), [{ version: [1, 0, 0], pack_id: bp.header.uuid }]);
     assert.deepEqual(JSON.parse(t["Content/world_template/world_resource_packs.json"]), [{ version: [1, 0, 0], pack_id: rp.header.uuid }]);
     assert.deepEqual(bp.dependencies, [{ uuid: rp.header.uuid, version: [1, 0, 0] }]);
-    assert.deepEqual(world.metadata, { authors: [] });
+    // Settings without authors replace none: the world's empty metadata stays empty.
+    assert.deepEqual(world.metadata, {});
     assert.equal(t["Content/world_template/levelname.txt"], "Moon Base");
     assert.equal(t["Content/world_template/texts/en_US.lang"], "pack.name=Moon Base\npack.description=A base on the moon\n");
     assert.equal(t["Content/world_template/texts/languages.json"], '[\n    "en_US",\n    "fr_FR"\n]');
@@ -120,14 +121,14 @@ describe("what the writers write", () => {
     assert.equal(JSON.parse(run.texts["Content/resource_packs/Crisp_RP/manifest.json"]).format_version, 2);
   });
 
-  test("an add-on keeps its subpacks and its script module beside the new partner dependency", async () => {
+  test("an add-on keeps its subpacks and its script module, at its version as it came, beside the new partner dependency", async () => {
     const run = await packageType("add_on");
     const rp = JSON.parse(run.texts["Content/resource_packs/mobs_rp/manifest.json"]);
     const bp = JSON.parse(run.texts["Content/behavior_packs/mobs_bp/manifest.json"]);
     assert.deepEqual(rp.subpacks, [{ folder_name: "low", name: "Low", memory_tier: 0 }]);
     assert.deepEqual(bp.dependencies, [
       { uuid: rp.header.uuid, version: [1, 0, 0] },
-      { module_name: "@minecraft/server", version: "1.8.0" },
+      { module_name: "@minecraft/server", version: "1.8.0-beta" },
     ]);
     assert.equal(bp.metadata.product_type, "addon");
   });

@@ -74,7 +74,7 @@ test("each setting is saved to settings.json and the flags and days are reported
     service.analytics.length = 0;
     await openSettings(page);
     for (const label of ["Animated Layout", "Use Pack Icon as Bp and Rp Icon", "Toggle Debug Mode", "Auto Import Files"]) {
-      await page.click(`[role="dialog"] label:has(input[aria-label="${label}"])`);
+      await page.click(`[role="dialog"] [role="checkbox"][aria-label="${label}"]`);
     }
     await chooseOption(page, "Delete Old Projects every (Days)", "14 Days");
     await untilStored(page, (s) => s.deleteProjectEveryTime === 14 && s.debug === true && s.autoImportFile === true);

@@ -269,6 +269,60 @@ describe("the skin list", () => {
     assert.deepEqual(saved.skinPack.texts[2].translations[0], { key: "Dark_Knight", value: "Dark Knight" });
   });
 
+  test("a clicked row takes the focus: Enter renames it and presses no button; Escape gives the old name back", async () => {
+    await openWithThree();
+    let choosers = 0;
+    const countChooser = () => choosers++;
+    page.on("filechooser", countChooser);
+    try {
+      // The last button pressed keeps the focus until something else takes it.
+      await page.getByRole("button", { name: "Import Skins" }).click();
+      await page.waitForFunction(() => document.activeElement?.textContent === "Import Skins");
+      await page.waitForTimeout(200);
+      const before = choosers;
+      await rows().nth(1).click();
+      await page.waitForFunction(() => window.harness.store.getState().skin.name === "Blue Mage");
+      assert.equal(
+        await rows()
+          .nth(1)
+          .evaluate((row) => row === document.activeElement),
+        true,
+      );
+      await page.keyboard.press("Enter");
+      const rename = rows().nth(1).locator("input");
+      await rename.waitFor();
+      await page.waitForFunction(() => document.activeElement?.tagName === "INPUT" && document.activeElement.closest('[data-testid="skin-row"]'));
+      await page.keyboard.press("End");
+      await page.keyboard.type(" Two");
+      assert.equal(await state(page, (s) => s.skin.name), "Blue Mage Two");
+      await page.keyboard.press("Escape");
+      assert.equal(await rename.count(), 0);
+      assert.deepEqual(await skins(), ["Red Knight", "Blue Mage", "Green Elf"]);
+      assert.deepEqual(await translations(), Array(3).fill(["Red_Knight=Red Knight", "Blue_Mage=Blue Mage", "Green_Elf=Green Elf"]));
+      assert.equal(await page.locator("#skinName").inputValue(), "Blue Mage");
+      assert.equal(
+        await rows()
+          .nth(1)
+          .evaluate((row) => row === document.activeElement),
+        true,
+      );
+      assert.equal(choosers, before);
+    } finally {
+      page.off("filechooser", countChooser);
+    }
+  });
+
+  test("Enter on a button presses the button and starts no rename", async () => {
+    await openWithThree();
+    await rows().nth(0).click();
+    await page.waitForFunction(() => window.harness.store.getState().skin.name === "Red Knight");
+    await page.getByRole("button", { name: "T-Pose" }).focus();
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => document.activeElement?.getAttribute("aria-pressed") === "true");
+    await page.waitForTimeout(400);
+    assert.equal(await rows().locator("input").count(), 0);
+  });
+
   test("deleting keeps the list and translations in step and picks the skin that took the place", async () => {
     await openWithThree();
     await rows().nth(1).click();

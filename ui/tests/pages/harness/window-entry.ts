@@ -134,6 +134,12 @@ async function openInApplication(packType: PackType, change: { withoutKeyArt?: b
   return true;
 }
 
+/** Changes the application's language and keeps it in the settings, so that a new page opens in it. */
+async function setApplicationLanguage(code: string) {
+  await (await applicationStore()).getState().changeLanguage(code);
+  return true;
+}
+
 /** Turns the application's debug setting on or off. */
 async function setApplicationDebug(value: boolean) {
   await (await applicationStore()).getState().changeDebug(value);
@@ -239,6 +245,7 @@ Object.assign((window as unknown as { kv: object }).kv, {
   openInApplication,
   applicationStore,
   setApplicationDebug,
+  setApplicationLanguage,
   startPackaging,
   finished,
   importSource,
