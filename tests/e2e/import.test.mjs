@@ -57,7 +57,7 @@ const SAMPLE_CASES = [
     packType: "add_on",
     workTree: ["Content/behavior_packs/MCLive2022BP/manifest.json", "Content/behavior_packs/MCLive2022BP/entities/robot.behavior.json", "Content/resource_packs/MCLive2022RP/texts/en_US.lang"],
   },
-  { sample: "samples/ParticlesExamples1.19.mcpack", packType: "texture", workTree: ["Content/resource_packs/ParticlesExamples1.19.mcpack/manifest.json"] },
+  { sample: "samples/ParticlesExamples1.19.mcpack", packType: "texture", workTree: ["Content/resource_packs/ParticlesExamples1.19/manifest.json"] },
   { sample: "samples/skins.mcpack", packType: "skin", workTree: ["Content/skin_pack/skins.json", "Content/skin_pack/skin_example.png"], skins: ["Sample Skin"] },
   { sample: "creator-tools/sample_skins_good", packType: "skin", workTree: ["Content/skin_pack/steve_skin.png", "Content/skin_pack/alex_skin.png"], skins: ["Test Skin 1 (Steve Model)", "Test Skin 2 (Alex Model)"] },
   { sample: "creator-tools/aop_mobwt", packType: "world", workTree: ["Content/world_template/level.dat", "Content/world_template/behavior_packs/aop_mobwbp/manifest.json"] },
