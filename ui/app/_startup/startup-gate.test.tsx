@@ -130,7 +130,9 @@ describe("StartupGate", () => {
 
   it("tells once, in the page's language, where a broken settings file was kept", async () => {
     bridge!.fs.writeFile(SETTINGS, '{"language": "fr"');
-    const shown = vi.spyOn(toast, "warning");
+    const warnings = vi.spyOn(toast, "warning");
+    // Only the notice's own calls: other warnings of the start-up may come between.
+    const notices = () => warnings.mock.calls.filter(([, options]) => (options as { id?: string } | undefined)?.id === "settings-kept-aside");
     await render(
       <>
         <StartupGate>
@@ -139,23 +141,23 @@ describe("StartupGate", () => {
         <SettingsKeptAsideNotice />
       </>,
     );
-    await vi.waitFor(() => expect(shown).toHaveBeenCalled(), { timeout: 5000 });
+    await vi.waitFor(() => expect(notices().length).toBeGreaterThan(0), { timeout: 5000 });
     const kept = bridge!.fs.list(FAKE_APP_DATA).find((name) => name.startsWith("settings.json.broken-"));
     expect(kept).toBeDefined();
-    const [title, options] = shown.mock.calls.at(-1)!;
+    const [title, options] = notices().at(-1)!;
     expect(title).toBe("Your settings could not be read, so the default settings are in use");
     expect(options).toMatchObject({ id: "settings-kept-aside", duration: Infinity, description: `The unreadable file was kept as ${FAKE_APP_DATA}/${kept}.` });
 
     await act(async () => useAppStore.getState().changeLanguage("es"));
-    await vi.waitFor(() => expect(shown.mock.calls.at(-1)![0]).toBe("No se pudo leer tu configuración, así que se usa la configuración predeterminada"), { timeout: 5000 });
-    expect(shown.mock.calls.at(-1)![1]).toMatchObject({ id: "settings-kept-aside", description: `El archivo ilegible se guardó como ${FAKE_APP_DATA}/${kept}.` });
+    await vi.waitFor(() => expect(notices().at(-1)![0]).toBe("No se pudo leer tu configuración, así que se usa la configuración predeterminada"), { timeout: 5000 });
+    expect(notices().at(-1)![1]).toMatchObject({ id: "settings-kept-aside", description: `El archivo ilegible se guardó como ${FAKE_APP_DATA}/${kept}.` });
 
-    const calls = shown.mock.calls.length;
-    await act(async () => (shown.mock.calls.at(-1)![1] as { onDismiss: () => void }).onDismiss());
+    const calls = notices().length;
+    await act(async () => (notices().at(-1)![1] as { onDismiss: () => void }).onDismiss());
     expect(useAppStore.getState().settingsKeptAside).toBeNull();
     await act(async () => useAppStore.getState().changeLanguage("fr"));
     await settle();
-    expect(shown.mock.calls.length).toBe(calls);
+    expect(notices().length).toBe(calls);
   });
 
   it("says nothing of a settings file that reads", async () => {
