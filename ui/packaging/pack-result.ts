@@ -16,5 +16,4 @@ export const passed = (): PackResult => ({ success: true });
 export const failed = (message: string, type?: string): PackResult => (type === undefined ? { success: false, message } : { success: false, message, type });
 
 /** A writer's failed part: its message, and the host's reason when it named one. */
-export const failedBecause = (message: string, failure: HostFailure): PackResult =>
-  failure.reason === UNKNOWN_FAILURE.reason ? failed(message) : { ...failed(message), failure };
+export const failedBecause = (message: string, failure: HostFailure): PackResult => (failure.reason === UNKNOWN_FAILURE.reason ? failed(message) : { ...failed(message), failure });

@@ -58,7 +58,9 @@ describe("a kept archive the host could not unpack", () => {
     current = await testRun(worldProject("world"));
     current.bridge.handle("decompress_zip_file", () => ({ reason: "damaged_entry", values: { entry: "db/CURRENT" } }));
     const result = await packageWorldPack(current.run, ICONS);
-    expect(resultText(translator(fr), result)).toBe("Échec de l'enregistrement du fichier du monde : l’archive est endommagée : « db/CURRENT » ne se relit pas tel qu’il a été enregistré.");
+    expect(resultText(translator(fr), result)).toBe(
+      "Échec de l'enregistrement du fichier du monde : l’archive est endommagée : « db/CURRENT » ne se relit pas tel qu’il a été enregistré.",
+    );
     expect(resultText(translator(es), result)).toMatch(/^No se pudo guardar el archivo del mundo: .*db\/CURRENT.*\.$/);
   });
 
