@@ -129,17 +129,53 @@ describe("in English", () => {
   }
 });
 
-/** Opens a complete world project on the package step and starts packaging into `archive`. */
-async function packageInto(app, words, archive) {
-  const start = `[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === ${JSON.stringify(words.pack.startPackaging)})`;
+const startButton = (words) => `[...document.querySelectorAll("button")].find((b) => b.textContent.trim() === ${JSON.stringify(words.pack.startPackaging)})`;
+const TOASTS = "return [...document.querySelectorAll('[data-sonner-toast]')].map((toast) => toast.textContent).join('\\n')";
+
+/** Opens a complete world project, its world a kept archive of 4 MiB, on the package step; answers its work tree. */
+async function openWorldOnPackageStep(app, words) {
   await app.execute("window.next.router.push('/')");
   await app.waitFor("return location.pathname === '/'");
   const { ok, error } = await app.evaluate("return await kv.openInApplication(args[0], args[1]);", "world", { worldMegabytes: 4 });
   assert.ok(ok, error);
   await app.execute("window.next.router.push('/project/package/')");
-  await app.waitFor(`return location.pathname === '/project/package/' && Boolean(${start})`, 20000);
-  await app.execute(`${start}.click()`);
+  await app.waitFor(`return location.pathname === '/project/package/' && Boolean(${startButton(words)})`, 20000);
+  const { value: uuid } = await app.evaluate("return (await kv.applicationStore()).getState().project.uuid;");
+  return path.join(app.dataHome, "KestovarByVeltrane", "Projects", uuid, "out");
+}
+
+async function startPackagingInto(app, words, archive) {
+  await app.execute(`${startButton(words)}.click()`);
   await answerSaveDialog(archive);
+}
+
+/** Opens a complete world project on the package step and starts packaging into `archive`. */
+async function packageInto(app, words, archive) {
+  await openWorldOnPackageStep(app, words);
+  await startPackagingInto(app, words, archive);
+}
+
+/**
+ * A run whose work tree is a tmpfs too small for the world's kept archive shows the world writer's message
+ * followed by the host's reason. Skips where none mounts.
+ */
+async function unpackingRefused(t, app, words, screenshot) {
+  const workTree = await openWorldOnPackageStep(app, words);
+  const refusal = mountTmpfs(workTree, "size=1m");
+  if (refusal) return t.skip(refusal);
+  const archive = path.join(app.dataHome, "packages", `${screenshot}.zip`);
+  mkdirSync(path.dirname(archive), { recursive: true });
+  try {
+    await startPackagingInto(app, words, archive);
+    const [start, between] = withReason(words, words.pack.errors.packaging.failedToSaveWorldFile, "would_not_fit", { needed: "@", free: "@" }).split("@");
+    await waitForText(app, start, 120000);
+    assert.match(await app.execute(TOASTS), new RegExp(`${start}\\d+\\.\\d MiB${between}\\d\\.\\d MiB`));
+    await saveScreenshot(app, screenshot);
+    assert.equal(existsSync(archive), false, "no package of the failed run");
+  } finally {
+    await app.waitFor(`return Boolean(${startButton(words)})`, 20000);
+    unmount(workTree);
+  }
 }
 
 /** A packaging run into a tmpfs mounted with `options` shows the message with `reason`; skips where none mounts. */
@@ -192,6 +228,7 @@ describe("packaging onto a disk that cannot take it", () => {
 
   test("says the disk is full after its message", (t) => packagingRefused(t, app, EN, "no_space", "size=1m", "package-no-space-en"));
   test("says the disk is read-only after its message", (t) => packagingRefused(t, app, EN, "read_only", "size=1m,ro", "package-read-only-en"));
+  test("a world that cannot be unpacked into the work tree says why after the writer's message", (t) => unpackingRefused(t, app, EN, "package-world-unpack-en"));
 });
 
 describe("in French", () => {
@@ -205,6 +242,7 @@ describe("in French", () => {
   after(async () => app?.close());
 
   test("packaging onto a full disk says so", (t) => packagingRefused(t, app, FR, "no_space", "size=1m", "package-no-space-fr"));
+  test("a world that cannot be unpacked says why", (t) => unpackingRefused(t, app, FR, "package-world-unpack-fr"));
 
   test("a damaged entry is named", async () => {
     const source = path.join(app.dataHome, "Damaged.mcpack");

@@ -1,10 +1,10 @@
 // Writes an add-on's behaviour and resource packs into "Content/behavior_packs/" and
 // "Content/resource_packs/" of the work tree.
-import { fs, hasHostBridge } from "@/host";
+import { fs, hasHostBridge, type HostOutcome } from "@/host";
 import type { AddonPack, Art, Manifest, PackPart } from "@/store/model";
 import { startCleanUp } from "./clean-up";
 import { fixPackManifests } from "./manifests";
-import { failed, passed, type PackResult } from "./pack-result";
+import { failed, failedBecause, passed, type PackResult } from "./pack-result";
 import { fillEmptyPackTexts } from "./pack-texts";
 import { packPartNames, reportNamelessParts, writePack } from "./part-steps";
 import { problemsSince, type WriterRun } from "./run-context";
@@ -65,7 +65,7 @@ export async function packageAddonPack(run: WriterRun, icons: AddonIcons): Promi
 
   const problemsBefore = run.problems.length;
   if (!shipped.behaviorPack) log.info(`[packaging] ${WRITER} → No Behavior Pack to save`);
-  const parts: [Promise<boolean>, string][] = [
+  const parts: [Promise<HostOutcome>, string][] = [
     [
       writePack(run, shipped.resourcePack, icons.resourcePack, resourceFolder ?? "", packPartNames(WRITER, "resourcePack"), addonOf),
       "pack.errors.packaging.failedToSaveResourcePackFile",
@@ -77,9 +77,10 @@ export async function packageAddonPack(run: WriterRun, icons: AddonIcons): Promi
   ];
   let result: PackResult = passed();
   for (const [written, message] of parts) {
-    if (!(await written) && result.success) {
+    const outcome = await written;
+    if (outcome !== true && result.success) {
       run.setPackagingError(true);
-      result = failed(message);
+      result = failedBecause(message, outcome);
     }
   }
   const problem = problemsSince(run, problemsBefore);

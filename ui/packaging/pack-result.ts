@@ -1,4 +1,4 @@
-import type { HostFailure } from "@/host";
+import { UNKNOWN_FAILURE, type HostFailure } from "@/host";
 
 /** What every check and every pack writer answers. */
 export interface PackResult {
@@ -14,3 +14,6 @@ export interface PackResult {
 export const passed = (): PackResult => ({ success: true });
 
 export const failed = (message: string, type?: string): PackResult => (type === undefined ? { success: false, message } : { success: false, message, type });
+
+/** A writer's failed part: its message, and the host's reason when it named one. */
+export const failedBecause = (message: string, failure: HostFailure): PackResult => (failure.reason === UNKNOWN_FAILURE.reason ? failed(message) : { ...failed(message), failure });

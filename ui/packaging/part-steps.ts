@@ -1,7 +1,7 @@
 // The steps that write one pack part into its folder: its archive, icon, manifest and texts.
 // The image module itself: "@/art" also holds the art step's components.
 import { asJpeg } from "@/art/images/convert";
-import { decompressZipFile, fs } from "@/host";
+import { decompressZipFile, fs, hostFailureOf, UNKNOWN_FAILURE, type HostOutcome } from "@/host";
 import { isKeptArchive, type Art, type InMemoryFile, type KeptArchive, type PackPart, type PackText } from "@/store/model";
 import { languageFileName, languagesJson, packLanguageText } from "./language-file";
 import { reportProblem, type RunProblem, type WriterRun } from "./run-context";
@@ -33,13 +33,13 @@ export async function ensureFolder(folder: string): Promise<void> {
 
 /**
  * Has the host extract the part's kept archive (its entries of the imported archive, kept in the project
- * folder) into the part's folder; false on failure. The archive stays for the next run.
+ * folder) into the part's folder; else why not. The archive stays for the next run.
  */
-export async function extractKeptArchive(run: WriterRun, file: KeptArchive | InMemoryFile, folder: string, names: PartNames): Promise<boolean> {
+export async function extractKeptArchive(run: WriterRun, file: KeptArchive | InMemoryFile, folder: string, names: PartNames): Promise<HostOutcome> {
   if (!isKeptArchive(file)) {
     run.setPackagingError(true);
     run.log.error(`[saveFile] ${names.writer} → Failed to save the ${names.archive}`, new Error("The kept archive names no archive on disk"));
-    return false;
+    return UNKNOWN_FAILURE;
   }
   const { archivePath, entriesBelow, leftOut } = file;
   const extracted = await decompressZipFile({
@@ -53,7 +53,7 @@ export async function extractKeptArchive(run: WriterRun, file: KeptArchive | InM
   if (extracted === true) return true;
   run.setPackagingError(true);
   run.log.error(`[decompressFile] ${names.writer} → Failed to decompress the ${names.archive}`, extracted);
-  return false;
+  return hostFailureOf(extracted) ?? UNKNOWN_FAILURE;
 }
 
 /**
@@ -123,16 +123,19 @@ export async function writeLanguageFiles(run: WriterRun, texts: readonly PackTex
   }
 }
 
-/** A part's archive first, then its icon, manifest and texts side by side; false when it failed. */
-export async function writePackPart(run: WriterRun, part: PackPart, folder: string, steps: () => Promise<unknown>[], names: PartNames): Promise<boolean> {
-  if (part.file && !(await extractKeptArchive(run, part.file, folder, names))) return false;
+/** A part's archive first, then its icon, manifest and texts side by side; else why it failed. */
+export async function writePackPart(run: WriterRun, part: PackPart, folder: string, steps: () => Promise<unknown>[], names: PartNames): Promise<HostOutcome> {
+  if (part.file) {
+    const extracted = await extractKeptArchive(run, part.file, folder, names);
+    if (extracted !== true) return extracted;
+  }
   try {
     await Promise.all(steps());
     return true;
   } catch (error) {
     run.setPackagingError(true);
     run.log.error(`[packaging] ${names.writer} → Failed to write the ${names.archive}`, error);
-    return false;
+    return UNKNOWN_FAILURE;
   }
 }
 
@@ -177,7 +180,7 @@ export function writePack(
   folder: string,
   names: PartNames,
   manifest: (part: PackPart) => unknown = (pack) => pack.manifest,
-): Promise<boolean> {
+): Promise<HostOutcome> {
   if (!part) return Promise.resolve(true);
   return writePackPart(
     run,

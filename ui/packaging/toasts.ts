@@ -1,7 +1,7 @@
 // The toasts of a packaging run. Messages are dictionary keys; a few guard results carry plain
 // text, which is shown through the dictionary text it stands for.
 import { toast } from "sonner";
-import type { TranslationParams } from "@/i18n";
+import { withHostReason, type TranslationParams } from "@/i18n";
 import type { PackResult } from "./pack-result";
 
 type Translate = (key: string, params?: TranslationParams) => string;
@@ -16,10 +16,10 @@ const PLAIN_TEXTS: Readonly<Record<string, [string, string?]>> = {
   "Project or Texture Pack is null": ["pack.errors.resourcePackUndefined"],
 };
 
-/** The translated text of a failed check or writer, its part name filled in. */
+/** The translated text of a failed check or writer, its part name filled in and the host's reason after it. */
 export function resultText(t: Translate, result: PackResult): string {
   const [key, type] = PLAIN_TEXTS[result.message ?? ""] ?? [result.message ?? "pack.errors.packagedWentWrong", result.type];
-  return t(key, { type: type ? t(type) : "" });
+  return withHostReason(t, t(key, { type: type ? t(type) : "" }), result.failure ?? null);
 }
 
 /** An error toast that names the Build Logs, where the run lists every problem. */

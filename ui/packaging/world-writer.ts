@@ -1,10 +1,10 @@
 // Writes a world or dynamic-world template into "Content/world_template/" of the work tree.
-import { fs, hasHostBridge } from "@/host";
+import { fs, hasHostBridge, type HostOutcome } from "@/host";
 import type { Art, PackPart, WorldPack } from "@/store/model";
 import { startCleanUp } from "./clean-up";
 import { packLanguageText } from "./language-file";
 import { fixPackManifests, worldPackList } from "./manifests";
-import { failed, passed, type PackResult } from "./pack-result";
+import { failed, failedBecause, passed, type PackResult } from "./pack-result";
 import { fillEmptyPackTexts } from "./pack-texts";
 import { packPartNames, reportNamelessParts, writeIcon, writeLanguageFiles, writeManifest, writePack, writePackPart, type PartNames } from "./part-steps";
 import { problemsSince, reportProblem, type WriterRun } from "./run-context";
@@ -69,7 +69,7 @@ async function writeLevelName(run: WriterRun, world: PackPart, folder: string, w
   }
 }
 
-async function writeWorldPart(run: WriterRun, pack: WorldPack, icon: Art | null, folder: string, writer: string): Promise<boolean> {
+async function writeWorldPart(run: WriterRun, pack: WorldPack, icon: Art | null, folder: string, writer: string): Promise<HostOutcome> {
   const world = pack.world!;
   const names = worldPartNames(writer);
   return writePackPart(
@@ -142,7 +142,7 @@ async function packageWorldTemplate(run: WriterRun, icons: WorldIcons, variant: 
   log.info(`[packaging] ${writer} → Fixing Map Pack Manifests`);
 
   const problemsBefore = run.problems.length;
-  const parts: [string, Promise<boolean>, string][] = [
+  const parts: [string, Promise<HostOutcome>, string][] = [
     ["World Files", writeWorldPart(run, shipped, icons.world, template, writer), "pack.errors.packaging.failedToSaveWorldFile"],
     [
       "Resource Pack",
@@ -158,11 +158,11 @@ async function packageWorldTemplate(run: WriterRun, icons: WorldIcons, variant: 
   let result: PackResult = passed();
   for (const [label, written, message] of parts) {
     log.info(`[packaging] ${writer} → Saving the ${label} [START] `);
-    const ok = await written;
+    const outcome = await written;
     log.info(`[packaging] ${writer} → Saved ${label}`);
-    if (!ok && result.success) {
+    if (outcome !== true && result.success) {
       run.setPackagingError(true);
-      result = failed(message);
+      result = failedBecause(message, outcome);
     }
   }
   const problem = problemsSince(run, problemsBefore);
