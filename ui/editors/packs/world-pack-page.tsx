@@ -1,10 +1,10 @@
 "use client";
 
-import { useEffect, useState } from "react";
+import { useEffect, useLayoutEffect, useState } from "react";
 import { cn } from "@/kit";
 import { useAppStore } from "@/store/use-app-store";
 import { requestSave } from "../request-save";
-import { applyDefaultValues, latestGameVersion } from "./apply-default-values";
+import { applyDefaultValues, latestGameVersion, withRenewedEngineVersions } from "./apply-default-values";
 import { BehaviorPackPanel, ResourcePackPanel, WorldPackPanel } from "./pack-panels";
 
 interface WorldPackPageProps {
@@ -26,12 +26,14 @@ function WorldPackPage({ member }: WorldPackPageProps) {
   const [changed, setChanged] = useState(false);
   const kind = member === "worldPack" ? "WORLD" : "DYNAMIC_WORLD";
 
-  // Entering the page renews outdated engine versions in place, before the panels first show
-  // them; they are saved with the next edit.
-  useState(() => {
-    const { project: opened, minecraftVersions } = useAppStore.getState();
-    if (opened) applyDefaultValues(opened, latestGameVersion(minecraftVersions));
-  });
+  // Entering the page renews outdated engine versions in the store before the panels are first
+  // painted; they are saved with the next edit.
+  useLayoutEffect(() => {
+    const { project: opened, minecraftVersions, setProject } = useAppStore.getState();
+    if (!opened) return;
+    const renewed = withRenewedEngineVersions(opened, latestGameVersion(minecraftVersions));
+    if (renewed !== opened) setProject(renewed);
+  }, []);
 
   useEffect(() => {
     if (!changed) return;
