@@ -26,13 +26,15 @@ function WorldPackPage({ member }: WorldPackPageProps) {
   const [changed, setChanged] = useState(false);
   const kind = member === "worldPack" ? "WORLD" : "DYNAMIC_WORLD";
 
-  // Entering the page renews outdated engine versions in the store before the panels are first
-  // painted; they are saved with the next edit.
+  // Entering the page renews outdated engine versions in the store; the panels first show once it has, and
+  // the versions are saved with the next edit.
+  const [entered, setEntered] = useState(false);
   useLayoutEffect(() => {
     const { project: opened, minecraftVersions, setProject } = useAppStore.getState();
-    if (!opened) return;
-    const renewed = withRenewedEngineVersions(opened, latestGameVersion(minecraftVersions));
-    if (renewed !== opened) setProject(renewed);
+    const renewed = opened && withRenewedEngineVersions(opened, latestGameVersion(minecraftVersions));
+    if (renewed && renewed !== opened) setProject(renewed);
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- the panels wait for the renewed versions
+    setEntered(true);
   }, []);
 
   useEffect(() => {
@@ -47,7 +49,7 @@ function WorldPackPage({ member }: WorldPackPageProps) {
     setChanged(false);
   }, [changed, member]);
 
-  if (!project?.[member]) return null;
+  if (!entered || !project?.[member]) return null;
   return (
     <div className={cn("mx-auto grid h-[70vh] w-[90%] grid-cols-3 gap-4", member === "worldPack" && "overflow-hidden")}>
       <WorldPackPanel type={kind} setChanged={setChanged} />

@@ -73,9 +73,10 @@ describe("the world page", () => {
   test("entering and editing leave the project they started from as it was", async () => {
     await showProject(page, "world", "world", importedWorld);
     // The page renewed the world's version on entering: make it outdated again, hold the project, enter anew.
+    await page.evaluate(() => window.harness.hide());
+    await panel("world").waitFor({ state: "detached" });
     await page.evaluate(() => {
       const { store } = window.harness;
-      window.harness.hide();
       const project = store.getState().project;
       const world = project.worldPack.world;
       const header = { ...world.manifest.header, base_game_version: [1, 16, 0] };
