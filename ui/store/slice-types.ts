@@ -154,6 +154,9 @@ export interface SettingsValues {
 export interface SettingsSlice extends SettingsValues, TextActions {
   changelogs: ChangelogEntry[];
   loaded: boolean;
+  /** Where this run kept a settings file it could not read, until the user has closed the notice about it. */
+  settingsKeptAside: string | null;
+  dismissSettingsKeptAside: () => void;
   loadSettings: () => Promise<void>;
   saveSettings: (delay?: number) => Promise<boolean>;
   changeDebug: (value: boolean) => Promise<void>;
