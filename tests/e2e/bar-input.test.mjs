@@ -6,7 +6,8 @@ import { after, before, test } from "node:test";
 import { launchApp } from "./driver.mjs";
 import { saveScreenshot } from "./screenshots.mjs";
 import { startLocalServer } from "../../ui/tests/support/loopback-server.mjs";
-import { click, elementId, waitUntil, windowId, xdotool } from "./window-tools.mjs";
+import { click, elementId, windowId, xdotool } from "./window-tools.mjs";
+import { waitFor } from "../../ui/tests/support/wait-for.mjs";
 
 let versions;
 let app;
@@ -91,13 +92,13 @@ test("Copy, Cut and Paste act on the text field and its selection, from the Edit
     await typeIntoField("hello world");
     await field("field.setSelectionRange(0, 5);");
     await act("Copy", "ctrl+c");
-    await waitUntil(async () => (await clipboard()) === "hello");
+    await waitFor(async () => (await clipboard()) === "hello", { what: "the clipboard to hold the copy" });
     assert.equal(await field("return document.activeElement === field"), true, way);
 
     await field("field.setSelectionRange(6, 11);");
     await act("Cut", "ctrl+x");
     await fieldShows("hello ");
-    await waitUntil(async () => (await clipboard()) === "world");
+    await waitFor(async () => (await clipboard()) === "world", { what: "the clipboard to hold the cut" });
 
     await field("field.setSelectionRange(0, 0);");
     await act("Paste", "ctrl+v");

@@ -8,7 +8,7 @@ import { test } from "node:test";
 import { appBinary, freshDataHome, launchApp } from "./driver.mjs";
 import { startLocalServer } from "../../ui/tests/support/loopback-server.mjs";
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+import { waitFor } from "../../ui/tests/support/wait-for.mjs";
 
 // Envelope: a header line, then items of a header line and a payload of the given length.
 function parseEnvelope(body) {
@@ -67,16 +67,9 @@ async function crashService() {
 
 const dsnFor = (server) => server.url.replace("http://", "http://0123456789abcdef0123456789abcdef@") + "/1";
 
-async function waitForEnvelope(server, accept, timeoutMs = 30000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    for (const request of server.requests) {
-      const envelope = parseEnvelope(request.body);
-      if (accept(envelope)) return envelope;
-    }
-    if (Date.now() > end) throw new Error(`no such envelope among ${server.requests.length} requests`);
-    await sleep(200);
-  }
+function waitForEnvelope(server, accept, timeoutMs = 30000) {
+  const found = () => server.requests.map((request) => parseEnvelope(request.body)).find(accept);
+  return waitFor(found, { timeout: timeoutMs, every: 200, what: "the envelope the crash-report service should receive" });
 }
 
 function hostPid(processGroup) {

@@ -12,6 +12,7 @@ import { saveScreenshot } from "./screenshots.mjs";
 import { assertValidates } from "./validator.mjs";
 import { pngBytes } from "../../ui/tests/pages/art-page-support.mjs";
 import { tempFolder } from "../../ui/tests/support/temp-folder.mjs";
+import { waitFor } from "../../ui/tests/support/wait-for.mjs";
 
 export const fixtures = path.join(repoRoot, "..", "shared", "fixtures");
 export const sample = (name) => (path.isAbsolute(name) ? name : path.join(fixtures, name));
@@ -163,10 +164,11 @@ export function creatorSteps(app) {
     const problem = "[...document.querySelectorAll('[data-sonner-toast][data-type=error]')].map((t) => t.textContent).join(' | ')";
     // The save dialog opens only when the checks pass; otherwise a toast names the problem.
     let refusal = "";
-    for (const end = Date.now() + 60000; !dialogShown("Save File") && !(refusal = await app.execute(`return ${problem}`)); ) {
-      if (Date.now() > end) throw new Error("neither the save dialog nor a problem was shown");
-      await new Promise((resolve) => setTimeout(resolve, 200));
-    }
+    await waitFor(async () => dialogShown("Save File") || (refusal = await app.execute(`return ${problem}`)), {
+      timeout: 60000,
+      every: 200,
+      what: "the save dialog or a problem",
+    });
     assert.equal(refusal, "", "packaging refused the project");
     await answerSaveDialog(archive);
     await app.waitFor(`return document.querySelector('h1')?.textContent === 'Project packaged successfully' || ${problem}`, 240000);

@@ -5,6 +5,7 @@ import { fileURLToPath } from "node:url";
 import { freeLoopbackPort } from "../../ui/tests/support/loopback-server.mjs";
 import { tempFolder } from "../../ui/tests/support/temp-folder.mjs";
 import { TEST_HOOKS_ENV } from "../../ui/tests/support/test-hooks.mjs";
+import { waitFor } from "../../ui/tests/support/wait-for.mjs";
 
 export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 export const appBinary = process.env.KESTOVAR_BINARY || path.join(repoRoot, "build", "kestovar");
@@ -17,8 +18,6 @@ function processGroupSize(pgid) {
     return 0;
   }
 }
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 export function freshDataHome() {
   return tempFolder("e2e");
@@ -45,15 +44,7 @@ export async function launchApp({ dataHome = freshDataHome(), env = {}, args = [
     if (!response.ok) throw new Error(`${method} ${route}: ${JSON.stringify(answer.value)}`);
     return answer.value;
   };
-  for (let attempt = 0; ; attempt++) {
-    try {
-      await request("GET", "/status");
-      break;
-    } catch (error) {
-      if (attempt > 100) throw error;
-      await sleep(50);
-    }
-  }
+  await waitFor(() => request("GET", "/status").then(() => true, () => false), { timeout: 5000, every: 50, what: `WebKitWebDriver on port ${port}` });
   const session = await request("POST", "/session", {
     capabilities: {
       alwaysMatch: { "webkitgtk:browserOptions": { binary, args: ["--automation", ...args] } },
@@ -77,19 +68,21 @@ export async function launchApp({ dataHome = freshDataHome(), env = {}, args = [
     invoke: (command, commandArgs = {}) =>
       app.evaluate("return await window.__KESTOVAR_INTERNALS__.invoke(args[0], args[1]);", command, commandArgs),
     async waitFor(script, timeoutMs = 10000) {
-      const end = Date.now() + timeoutMs;
       let missedAnswer = "";
-      for (;;) {
+      const look = async () => {
         try {
-          const value = await app.execute(script);
-          if (value) return value;
+          return await app.execute(script);
         } catch (error) {
           // Under heavy load the driver now and then loses one script's answer; the next look asks again.
           if (!String(error.message).includes("Could not parse script result")) throw error;
           missedAnswer = ` (last look: ${error.message})`;
+          return false;
         }
-        if (Date.now() > end) throw new Error(`timed out waiting for: ${script}${missedAnswer}`);
-        await sleep(100);
+      };
+      try {
+        return await waitFor(look, { timeout: timeoutMs, what: script });
+      } catch (error) {
+        throw new Error(`${error.message}${missedAnswer}`);
       }
     },
     async close() {
@@ -99,7 +92,8 @@ export async function launchApp({ dataHome = freshDataHome(), env = {}, args = [
       } catch {
         // the application may already be gone
       }
-      for (let i = 0; i < 50 && processGroupSize(driver.pid) > 1; i++) await sleep(100);
+      // The application ends by itself; after five seconds it is ended.
+      await waitFor(() => processGroupSize(driver.pid) <= 1, { timeout: 5000 }).catch(() => undefined);
       try {
         process.kill(-driver.pid, "SIGTERM");
       } catch {

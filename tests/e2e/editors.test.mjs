@@ -7,10 +7,11 @@ import { after, before, test } from "node:test";
 import { generatedSkin } from "../../ui/tests/generated-skins.mjs";
 import { freshDataHome, launchApp } from "./driver.mjs";
 import { startLocalServer } from "../../ui/tests/support/loopback-server.mjs";
-import { saveScreenshot } from "./screenshots.mjs";
+import { framePainted, saveScreenshot } from "./screenshots.mjs";
 import { tempFolder } from "../../ui/tests/support/temp-folder.mjs";
+import { APP_STORE } from "../../ui/tests/support/test-hooks.mjs";
+import { waitFor } from "../../ui/tests/support/wait-for.mjs";
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const KEY = { enter: "\uE007", space: "\uE00D", down: "\uE015", control: "\uE009" };
 
 let versions;
@@ -19,7 +20,7 @@ before(async () => {
 });
 after(() => versions?.close());
 
-const launch = (dataHome) => launchApp({ dataHome, env: { KESTOVAR_GAME_VERSIONS_URL: `${versions.url}/versions.json` } });
+const launch = (dataHome, options = {}) => launchApp({ dataHome, env: { KESTOVAR_GAME_VERSIONS_URL: `${versions.url}/versions.json` }, ...options });
 
 async function elementId(app, selector) {
   const found = await app.request("POST", "/element", { using: "css selector", value: selector });
@@ -59,18 +60,19 @@ function projectFolder(dataHome) {
 }
 
 async function waitForDisk(read, accept, timeoutMs = 15000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
+  const look = () => {
     try {
       const value = read();
-      if (accept(value)) return value;
+      return accept(value) ? { value } : null;
     } catch {
-      // not written yet
+      return null; // not written yet
     }
-    if (Date.now() > end) throw new Error("the disk never showed the expected state");
-    await sleep(200);
-  }
+  };
+  return (await waitFor(look, { timeout: timeoutMs, what: "the disk to show the expected state" })).value;
 }
+
+/** Returns once the list's drag announcement matches: the keyboard drag has taken the last key. */
+const announced = (app, pattern) => app.waitFor(`return ${pattern}.test(document.querySelector('[id^=rfd-announcement]')?.textContent ?? '')`);
 
 const NAMES = ["Red_Knight", "Blue_Mage", "Green_Elf", "Gold_Miner", "Night_Owl", "Sea_Wolf"];
 
@@ -95,10 +97,10 @@ test("six skins uploaded, reordered and renamed are found on disk after a restar
     // The first skin dragged to the end with the keyboard.
     await app.execute("document.querySelector('[data-testid=skin-row]').focus()");
     await press(app, KEY.space);
-    await sleep(300);
+    await announced(app, "/lifted an item in position 1/");
     for (let i = 0; i < 5; i++) {
       await press(app, KEY.down);
-      await sleep(250);
+      await announced(app, `/to position\\s+${i + 2}\\b/`);
     }
     await press(app, KEY.space);
     await app.waitFor("return [...document.querySelectorAll('[data-testid=skin-row]')].at(-1)?.textContent.includes('Red Knight')", 10000);
@@ -117,8 +119,14 @@ test("six skins uploaded, reordered and renamed are found on disk after a restar
     const poses = [["T-Pose"], ["T-Pose", "Exploded"], ["Exploded", "Body Layer"], ["Body Layer", "Armor Layer"], ["Armor Layer"]];
     const shots = ["t-pose", "exploded", "body-layer-hidden", "armor-layer-hidden", "front"];
     for (const [index, clicks] of poses.entries()) {
-      for (const name of clicks) await app.execute(`[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === ${JSON.stringify(name)}).click()`);
-      await sleep(500);
+      for (const name of clicks) {
+        const button = `[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === ${JSON.stringify(name)})`;
+        const pressed = await app.execute(`return ${button}.getAttribute('aria-pressed')`);
+        await app.execute(`${button}.click()`);
+        await app.waitFor(`return ${button}.getAttribute('aria-pressed') !== ${JSON.stringify(pressed)}`);
+      }
+      // The preview draws the pose in its next frames.
+      await framePainted(app);
       await saveScreenshot(app, `editors-skin-pack-${shots[index]}`);
     }
 
@@ -153,10 +161,11 @@ test("six skins uploaded, reordered and renamed are found on disk after a restar
   };
   expectOnDisk();
 
-  app = await launch(dataHome);
+  app = await launch(dataHome, { testHooks: true });
   try {
     await app.waitFor("return Boolean(document.querySelector('[data-tile]'))", 30000);
-    await sleep(1000);
+    // The start-up, its clean-up of old projects with it, has run once the session is loaded and the pages shown.
+    await app.waitFor(`const store = ${APP_STORE}; return Boolean(store?.getState().loadedSession && store.getState().loaded)`, 20000);
     assert.ok(existsSync(folder), "the project folder outlasts the restart");
     expectOnDisk();
   } finally {
@@ -184,7 +193,7 @@ for (const { tile, route, loads } of EDITOR_PAGES) {
       const fields = await app.execute("return [...document.querySelectorAll('input:not([type=file]), textarea')].map((f) => f.disabled)");
       assert.ok(fields.length >= 3, "the page shows its fields");
       assert.ok(fields.every(Boolean), "no field of a part not brought in can be edited");
-      await sleep(500);
+      await app.waitFor("return document.fonts.status === 'loaded'");
       await saveScreenshot(app, `editors-${tile}-page`);
     } finally {
       await app.close();

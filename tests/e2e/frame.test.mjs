@@ -7,7 +7,7 @@ import { test } from "node:test";
 import { freshDataHome, launchApp } from "./driver.mjs";
 import { startLocalServer } from "../../ui/tests/support/loopback-server.mjs";
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+import { waitFor } from "../../ui/tests/support/wait-for.mjs";
 
 test("a first start without a settings file opens the gate in the dark theme and writes the settings; a stored theme holds", async () => {
   const dataHome = freshDataHome();
@@ -17,7 +17,7 @@ test("a first start without a settings file opens the gate in the dark theme and
     assert.equal(await app.execute("return document.documentElement.className"), "dark");
     assert.equal(await app.execute("return getComputedStyle(document.body).backgroundColor"), "rgb(36, 50, 106)");
     const settings = path.join(dataHome, "KestovarByVeltrane", "settings.json");
-    for (let i = 0; i < 50 && !existsSync(settings); i++) await sleep(100);
+    await waitFor(() => existsSync(settings), { timeout: 5000, what: "settings.json" });
     assert.equal(JSON.parse(readFileSync(settings, "utf8")).language, "en");
     await app.execute("localStorage.setItem('theme', 'light'); location.reload();");
     await app.waitFor("return document.documentElement.className === 'light' && Boolean(document.querySelector('h1'))", 20000);
@@ -33,12 +33,12 @@ test("a page error reaches the crash-report service enriched with the applicatio
   try {
     await app.waitFor("return Boolean(document.querySelector('h1')) && Boolean(window.Sentry)", 20000);
     await app.execute("setTimeout(() => { throw new Error('frame boom 51d0'); }, 0);");
-    let event = null;
-    for (let i = 0; i < 150 && !event; i++) {
-      const body = server.requests.map((request) => request.body.toString()).find((text) => text.includes("frame boom 51d0"));
-      if (body) event = JSON.parse(body.split("\n").find((line) => line.includes("frame boom 51d0")));
-      else await sleep(200);
-    }
+    const body = await waitFor(() => server.requests.map((request) => request.body.toString()).find((text) => text.includes("frame boom 51d0")), {
+      timeout: 30000,
+      every: 200,
+      what: "the page error's event",
+    });
+    const event = JSON.parse(body.split("\n").find((line) => line.includes("frame boom 51d0")));
     assert.ok(event, "the event arrived");
     assert.equal(event.release, "Kestovar By Veltrane@1.0.8");
     assert.equal(event.tags.os_platform, "linux");

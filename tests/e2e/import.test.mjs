@@ -10,7 +10,7 @@ import { clickButton, waitForText } from "./import-dialog.mjs";
 import { loadImportFixtures, writeSource } from "./import-fixtures.mjs";
 import { importWindow } from "./import-window.mjs";
 import { saveScreenshot } from "./screenshots.mjs";
-import { waitUntil } from "./window-tools.mjs";
+import { waitFor } from "../../ui/tests/support/wait-for.mjs";
 
 const SAMPLES = path.resolve(repoRoot, "../shared/fixtures");
 const HAVE_SAMPLES = existsSync(SAMPLES);
@@ -155,7 +155,7 @@ describe("add-ons holding their packs zipped again", () => {
       assertWorkTree(folder, c.workTree);
       assert.equal(readdirSync(path.join(folder, "kept-archives")).length, 1);
       // The archive the host unpacked for the import goes with it; its removal is not waited for by the import.
-      await waitUntil(() => unpackedArchives().length === 0, 10000).catch(() => undefined);
+      await waitFor(() => unpackedArchives().length === 0, { timeout: 10000 }).catch(() => undefined);
       assert.deepEqual(unpackedArchives(), []);
     });
   }
@@ -174,7 +174,7 @@ describe("add-ons holding their packs zipped again", () => {
     );
     await saveScreenshot(importer.app, "import-dialog-nested-error");
     assert.deepEqual(projectFolders().filter((name) => !known.has(name)), []);
-    await waitUntil(() => unpackedArchives().length === 0, 10000).catch(() => undefined);
+    await waitFor(() => unpackedArchives().length === 0, { timeout: 10000 }).catch(() => undefined);
     assert.deepEqual(unpackedArchives(), []);
   });
 });

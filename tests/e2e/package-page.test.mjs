@@ -10,7 +10,6 @@ import { launchApp } from "./driver.mjs";
 import { answerSaveDialog, injectHarness } from "./packaging-support.mjs";
 import { saveScreenshot } from "./screenshots.mjs";
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 let app;
 let packages;
 
@@ -29,7 +28,7 @@ async function openPackageStep(packType, change = {}) {
   await app.execute("window.next.router.push('/project/package/')");
   await app.waitFor("return location.pathname === '/project/package/' && [...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Start Packaging')", 20000);
   parkPointer();
-  await sleep(600);
+  await app.waitFor("return !document.querySelector('button:hover')");
 }
 
 before(async () => {
@@ -66,8 +65,7 @@ test("a failing run names its problem and the build log in debug mode holds its 
   assert.ok(ok, error);
   await openPackageStep("world", { withoutKeyArt: true });
   assert.ok(await pressButton("Start Packaging"));
-  await app.waitFor("return document.body.textContent.includes('Key Art image not found')", 20000);
-  await sleep(300);
+  await app.waitFor("return document.body.textContent.includes('Key Art image not found') && document.querySelector('h1')?.textContent === 'LET THE MAGIC BEGIN'", 20000);
   assert.equal(await heading(), "LET THE MAGIC BEGIN");
   assert.equal(await app.execute("return [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Start Packaging').disabled"), false, "a failed run leaves Start usable");
   await saveScreenshot(app, "package-error");
@@ -77,7 +75,6 @@ test("a failing run names its problem and the build log in debug mode holds its 
   const rows = await app.execute("return [...document.querySelectorAll('[data-testid=build-logs] li')].map((row) => [row.firstChild.textContent, row.className])");
   assert.equal(rows[0][0], "00");
   assert.ok(rows.some(([, colour]) => colour.includes("text-red-400")), "an error row in red");
-  await sleep(300);
   await saveScreenshot(app, "package-build-logs");
   await app.evaluate("return await kv.setApplicationDebug(false);");
 });

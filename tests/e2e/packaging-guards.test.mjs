@@ -9,6 +9,7 @@ import { after, before, describe, test } from "node:test";
 import { appBinary, freshDataHome } from "./driver.mjs";
 import { answerSaveDialog, launchWithPageStore } from "./packaging-support.mjs";
 import { framePainted, saveScreenshot } from "./screenshots.mjs";
+import { waitFor } from "../../ui/tests/support/wait-for.mjs";
 
 // The store the page renders, as the harness finds it.
 const APP_STORE = "window.__pageStore";
@@ -20,14 +21,6 @@ const parkPointer = () => execFileSync("xdotool", ["mousemove", "1", "790"]);
 const PRESS_START = `const label = ${APP_STORE}.getState().t("pack.startPackaging");
   const button = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === label); button?.click(); return Boolean(button);`;
 const partFiles = (folder) => (existsSync(folder) ? readdirSync(folder).filter((name) => name.endsWith(".part")) : []);
-
-async function waitUntil(check, what, timeoutMs) {
-  const end = Date.now() + timeoutMs;
-  while (!check()) {
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
-}
 
 async function openPackageStep(app, change = {}) {
   const { ok, error } = await app.evaluate("return await kv.openInApplication('world', args[0]);", change);
@@ -119,7 +112,7 @@ test("a run killed while it writes leaves no part file after the next start", as
     await openPackageStep(app, { worldMegabytes: 100 });
     assert.equal(await app.execute(PRESS_START), true);
     await answerSaveDialog(path.join(packages, "moon-base.zip"));
-    await waitUntil(() => partFiles(packages).length > 0, "the run's part file", 120000);
+    await waitFor(() => partFiles(packages).length > 0, { timeout: 120000, every: 20, what: "the run's part file" });
     process.kill(applicationPid(app), "SIGKILL");
   } finally {
     await app.close();
@@ -131,7 +124,7 @@ test("a run killed while it writes leaves no part file after the next start", as
   try {
     const records = path.join(dataHome, DATA, "Packaging runs");
     const recorded = () => (existsSync(records) ? readdirSync(records) : []);
-    await waitUntil(() => partFiles(packages).length === 0 && recorded().length === 0, "the start to remove the part file and its record", 30000);
+    await waitFor(() => partFiles(packages).length === 0 && recorded().length === 0, { timeout: 30000, every: 20, what: "the start to remove the part file and its record" });
   } finally {
     await app.close();
   }

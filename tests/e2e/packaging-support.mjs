@@ -4,11 +4,11 @@ import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import path from "node:path";
+import { focusDialog } from "./chooser.mjs";
 import { launchApp, repoRoot } from "./driver.mjs";
 
 const ui = path.join(repoRoot, "ui");
 const JSZip = createRequire(path.join(ui, "package.json"))("jszip");
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 export const windowEntry = path.join(ui, "tests", "pages", "harness", "window-entry.ts");
 
@@ -33,34 +33,17 @@ export async function launchWithPageStore(dataHome) {
   return app;
 }
 
-/** Waits for the dialog window with this title and gives it the keyboard. */
-export async function focusDialog(title) {
-  for (let attempt = 0; ; attempt++) {
-    try {
-      const window = execFileSync("xdotool", ["search", "--onlyvisible", "--name", `^${title}$`]).toString().trim().split("\n")[0];
-      execFileSync("xdotool", ["windowactivate", "--sync", window]);
-      return;
-    } catch {
-      if (attempt > 200) throw new Error(`no dialog named ${title}`);
-      await sleep(100);
-    }
-  }
-}
-
 /** Types the archive's path into the GTK save dialog and saves. */
 export async function answerSaveDialog(target) {
   await focusDialog("Save File");
-  await sleep(300);
   execFileSync("xdotool", ["key", "--clearmodifiers", "ctrl+a"]);
   execFileSync("xdotool", ["type", "--delay", "5", target]);
-  await sleep(300);
   execFileSync("xdotool", ["key", "Return"]);
 }
 
 /** Closes the GTK save dialog without a choice. */
 export async function cancelSaveDialog() {
   await focusDialog("Save File");
-  await sleep(200);
   execFileSync("xdotool", ["key", "Escape"]);
 }
 

@@ -86,8 +86,7 @@ test("host commands keep to the scope until the user picks a folder or a file", 
   const saveTitle = "Save e2e package";
   const archive = path.join(outside, "package.zip");
   const saved = app.invoke("plugin:dialog|save", { options: { title: saveTitle, defaultPath: archive } });
-  await focusDialog(saveTitle);  // the proposed name is taken as it stands
-  await new Promise((resolve) => setTimeout(resolve, 300));
+  await focusDialog(saveTitle); // the proposed name is taken as it stands
   execFileSync("xdotool", ["key", "Return"]);
   assert.deepEqual(await saved, { ok: true, value: archive });
   assert.deepEqual(await app.invoke("package_pack", { path: work, finalFilePath: archive }), { ok: true, value: true });

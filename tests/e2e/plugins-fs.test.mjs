@@ -23,7 +23,6 @@ after(async () => {
   if (outside) rmSync(outside, { recursive: true, force: true });
 });
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Writes bytes from inside the page, as the page's own file helper does.
 function writeFromPage(filePath, text, options = {}) {
@@ -228,7 +227,6 @@ test("confirm answers true for its OK button and false when dismissed", async ()
     const title = `Confirm e2e ${key}`;
     const answer = app.invoke("plugin:dialog|confirm", { message: "Leave the project?", title, kind: "warning" });
     await focusDialog(title);
-    await sleep(200);
     execFileSync("xdotool", ["key", key]);
     assert.deepEqual(await answer, { ok: true, value: expected }, key);
   }

@@ -6,7 +6,7 @@ import { test } from "node:test";
 import { appBinary, launchApp } from "./driver.mjs";
 import { tempFolder } from "../../ui/tests/support/temp-folder.mjs";
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+import { waitFor } from "../../ui/tests/support/wait-for.mjs";
 
 test("after an update is installed, the relaunch runs the installed file with the same arguments", async () => {
   const folder = tempFolder("relaunch");
@@ -20,9 +20,9 @@ test("after an update is installed, the relaunch runs the installed file with th
     const update = path.join(folder, ".kestovar.update");
     writeFileSync(update, `#!/bin/sh\necho "$@" > '${ran}'\n`, { mode: 0o755 });
     renameSync(update, program);
-    // Sent after the script has answered: the application ends when it relaunches.
-    await app.execute("setTimeout(() => window.__KESTOVAR_INTERNALS__.invoke('plugin:process|restart', {}), 100); return null;");
-    for (let i = 0; i < 100 && !existsSync(ran); i++) await sleep(100);
+    // The application ends when it relaunches, maybe before the driver has its answer.
+    await app.execute("window.__KESTOVAR_INTERNALS__.invoke('plugin:process|restart', {}); return null;").catch(() => undefined);
+    await waitFor(() => existsSync(ran), { timeout: 10000, what: "the installed file to run" }).catch(() => undefined);
     assert.ok(existsSync(ran), "the installed file did not run");
     assert.equal(readFileSync(ran, "utf8").trim(), "--automation --marker-argument");
   } finally {

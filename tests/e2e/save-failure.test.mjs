@@ -9,7 +9,8 @@ import path from "node:path";
 import { after, before, test } from "node:test";
 import { launchApp } from "./driver.mjs";
 import { saveScreenshot, screenshotFolder } from "./screenshots.mjs";
-import { click, waitUntil } from "./window-tools.mjs";
+import { click } from "./window-tools.mjs";
+import { waitFor } from "../../ui/tests/support/wait-for.mjs";
 import { APP_STORE } from "../../ui/tests/support/test-hooks.mjs";
 
 const mountPoint = mkdtempSync(path.join(tmpdir(), "kestovar-small-disk-"));
@@ -67,10 +68,10 @@ async function quitPrompt() {
   await click(app, "[data-testid=window-bar] button:nth-of-type(1)");
   await app.waitFor("return [...document.querySelectorAll('[role=menuitem]')].some((item) => item.textContent.includes('Ctr + Q'))");
   await app.execute("[...document.querySelectorAll('[role=menuitem]')].find((item) => item.textContent.includes('Ctr + Q')).click()");
-  await waitUntil(() => visibleWindows().length > 1, 10000);
+  await waitFor(() => visibleWindows().length > 1, { timeout: 10000 });
   const [prompt] = visibleWindows().slice(-1);
   execFileSync("xdotool", ["windowactivate", "--sync", prompt]);
-  await waitUntil(() => hasDrawn(prompt), 10000);
+  await waitFor(() => hasDrawn(prompt), { timeout: 10000 });
   return prompt;
 }
 
@@ -106,7 +107,7 @@ test("File › Save on a full disk tells why, keeps the edit and the old file, a
 
   rmSync(filler);
   await saveFromTheFileMenu();
-  await waitUntil(() => nameOnDisk() === "Edited name", 20000);
+  await waitFor(() => nameOnDisk() === "Edited name", { timeout: 20000 });
   assert.equal(await storeValue("saveFailure"), null);
 });
 
@@ -118,12 +119,12 @@ test("quitting with an unsaved edit says so; cancel keeps the window, OK closes 
   await toastWith("no queda espacio en el disco");
   saveWindowImage(await quitPrompt(), "save-failed-quit-prompt-es");
   execFileSync("xdotool", ["key", "Escape"]);
-  await waitUntil(() => visibleWindows().length === 1, 10000);
+  await waitFor(() => visibleWindows().length === 1, { timeout: 10000 });
   assert.equal(await storeValue("project.worldPack.world.texts[0].packName"), "Never saved");
 
   await app.evaluate(`await ${APP_STORE}.getState().changeLanguage("en", false);`);
   saveWindowImage(await quitPrompt(), "save-failed-quit-prompt-en");
   execFileSync("xdotool", ["key", "Return"]);
-  await waitUntil(() => spawnSync("xdotool", ["search", "--name", "^Kestovar By Veltrane$"]).status !== 0, 20000);
+  await waitFor(() => spawnSync("xdotool", ["search", "--name", "^Kestovar By Veltrane$"]).status !== 0, { timeout: 20000 });
   assert.equal(nameOnDisk(), "Edited name");
 });

@@ -7,6 +7,7 @@ import { after, before, test } from "node:test";
 import { launchApp } from "./driver.mjs";
 import { startLocalServer } from "../../ui/tests/support/loopback-server.mjs";
 import { storeBundle } from "./store-bundle.mjs";
+import { waitFor } from "../../ui/tests/support/wait-for.mjs";
 
 let app;
 let server;
@@ -18,7 +19,7 @@ before(async () => {
   appData = path.join(app.dataHome, "KestovarByVeltrane");
   // The page's own store has loaded its settings and session before ours starts.
   await app.waitFor("return Boolean(window.__KESTOVAR_INTERNALS__)");
-  for (let i = 0; i < 100 && !existsSync(path.join(appData, "settings.json")); i++) await new Promise((r) => setTimeout(r, 100));
+  await waitFor(() => existsSync(path.join(appData, "settings.json")), { what: "the page's settings.json" }).catch(() => undefined);
   await app.execute(await storeBundle());
   const loaded = await app.evaluate(`
     window.testStore = window.__kestovarTestStore.createAppStore();
@@ -34,7 +35,7 @@ after(async () => {
 
 const projectFile = (uuid) => path.join(appData, "Projects", uuid, "project.json");
 
-test("every keystroke typed 20 to 40 ms apart, each followed by a save, reaches the store and the disk", async () => {
+test("every keystroke typed a frame apart, each followed by a save, reaches the store and the disk", async () => {
   const typed = "A quick world name, typed fast";
   const answer = await app.evaluate(
     `const store = window.testStore;
@@ -47,7 +48,8 @@ test("every keystroke typed 20 to 40 ms apart, each followed by a save, reaches 
        world.texts[0].packName = args[0].slice(0, i);
        store.setState({ project: { ...current, worldPack: { ...current.worldPack, world } } });
        saves.push(store.getState().saveAllData());
-       await new Promise((resolve) => setTimeout(resolve, 20 + Math.random() * 20));
+       // One keystroke a frame, as typing comes.
+       await new Promise((resolve) => requestAnimationFrame(resolve));
      }
      await Promise.all(saves);
      return { uuid: project.uuid, inStore: nameOf(store.getState().project), dateUpdated: store.getState().project.dateUpdated };`,
@@ -70,11 +72,12 @@ test("a project closed while its saves run is neither written again nor brought 
      await store.getState().createProject(null);
      const project = await store.getState().createProject("skin");
      const saves = [store.getState().saveAllData(), store.getState().saveProject()];
-     await new Promise((resolve) => setTimeout(resolve, 1));
+     await new Promise((resolve) => requestAnimationFrame(resolve));
      saves.push(store.getState().saveProject());
      await store.getState().createProject(null);
      await Promise.all(saves);
-     await new Promise((resolve) => setTimeout(resolve, 300));
+     // The host runs its commands one after another: once it answers this one, every write asked before has run.
+     await window.__KESTOVAR_INTERNALS__.invoke("plugin:fs|exists", { path: ${JSON.stringify(path.join(appData, "Projects"))} + "/" + project.uuid });
      return { uuid: project.uuid, open: store.getState().project };`,
   );
   assert.equal(answer.ok, true, answer.error);

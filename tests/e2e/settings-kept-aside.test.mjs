@@ -9,6 +9,7 @@ import { test } from "node:test";
 import { freshDataHome } from "./driver.mjs";
 import { launchWithPageStore } from "./packaging-support.mjs";
 import { framePainted, saveScreenshot } from "./screenshots.mjs";
+import { waitFor } from "../../ui/tests/support/wait-for.mjs";
 
 const NOTICE = "return document.querySelector('[data-sonner-toast]')?.textContent ?? ''";
 const parkPointer = () => execFileSync("xdotool", ["mousemove", "1", "790"]);
@@ -42,7 +43,7 @@ test("a broken settings file is kept aside and told once, in English and then in
     await app.execute("document.querySelector('[data-sonner-toast] [data-close-button]').click()");
     await app.waitFor("return !document.querySelector('[data-sonner-toast]') && window.__pageStore.getState().settingsKeptAside === null");
     const storedLanguage = () => JSON.parse(readFileSync(path.join(data, "settings.json"), "utf8")).language;
-    for (const end = Date.now() + 10000; storedLanguage() !== "es" && Date.now() < end;) await new Promise((resolve) => setTimeout(resolve, 50));
+    await waitFor(() => storedLanguage() === "es", { timeout: 10000, every: 50, what: "settings.json to hold the language" }).catch(() => undefined);
   } finally {
     await app.close();
   }

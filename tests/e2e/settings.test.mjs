@@ -13,7 +13,7 @@ import { framePainted, saveScreenshot } from "./screenshots.mjs";
 import { SAMPLE_CHANGELOGS } from "../../ui/tests/pages/settings-service.mjs";
 import { tempFolder } from "../../ui/tests/support/temp-folder.mjs";
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+import { waitFor } from "../../ui/tests/support/wait-for.mjs";
 const CORS = { "Access-Control-Allow-Origin": "*", "Access-Control-Allow-Headers": "Content-Type", "Access-Control-Allow-Methods": "GET, POST" };
 
 function productService() {
@@ -27,16 +27,18 @@ function productService() {
 
 function driving(app) {
   // A tab's panel mounts once the one before has animated out, so an element may come a moment after its click.
-  const find = async (using, value) => {
-    for (let attempt = 0; ; attempt++) {
-      try {
-        return Object.values(await app.request("POST", "/element", { using, value }))[0];
-      } catch (error) {
-        if (attempt === 100 || !String(error).includes("no such element")) throw error;
-        await sleep(100);
-      }
-    }
-  };
+  const find = (using, value) =>
+    waitFor(
+      () =>
+        app.request("POST", "/element", { using, value }).then(
+          (found) => Object.values(found)[0],
+          (error) => {
+            if (!String(error).includes("no such element")) throw error;
+            return null;
+          },
+        ),
+      { what: `the element ${value}` },
+    );
   const click = async (using, value) => app.request("POST", `/element/${await find(using, value)}/click`, {});
   return {
     click: (selector) => click("css selector", selector),
@@ -118,7 +120,7 @@ test("the shortcut opens the dialog; every tab is shown in English and Spanish; 
 
     const settings = path.join(dataHome, "KestovarByVeltrane", "settings.json");
     const stored = () => (existsSync(settings) ? JSON.parse(readFileSync(settings, "utf8")) : {});
-    for (let i = 0; i < 50 && stored().language !== "es"; i++) await sleep(100);
+    await waitFor(() => stored().language === "es", { timeout: 5000, what: "settings.json to hold the language" }).catch(() => undefined);
     const { language, defaultPartnerArt, defaultPartnerArtEnabled, projectMetadataAuthors, projectMetadataAuthorsSelectedType } = stored();
     assert.deepEqual(
       { language, path: defaultPartnerArt?.path, defaultPartnerArtEnabled, projectMetadataAuthors, projectMetadataAuthorsSelectedType },

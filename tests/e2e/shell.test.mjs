@@ -7,7 +7,7 @@ import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { freshDataHome, launchApp } from "./driver.mjs";
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+import { waitFor } from "../../ui/tests/support/wait-for.mjs";
 
 describe("one run", () => {
   let app;
@@ -76,11 +76,8 @@ describe("one run", () => {
   test("the start-up is reported in the host log: each host step, the page's load and its first paint, timed from process start", async () => {
     const logs = path.join(app.dataHome, "KestovarByVeltrane", "logs");
     const file = readdirSync(logs).find((name) => name.startsWith("kestovar-"));
-    let text = "";
-    for (let attempt = 0; attempt < 100 && !text.includes("first paint"); attempt++) {
-      await sleep(100);
-      text = readFileSync(path.join(logs, file), "utf8");
-    }
+    const read = () => readFileSync(path.join(logs, file), "utf8");
+    const text = await waitFor(() => read().includes("first paint") && read(), { timeout: 10000, what: "the first paint in the host log" }).catch(read);
     const load = /\[startup\] the page's load began (\d+) ms after the process started \(([^)]*)\)\n/.exec(text);
     const paint = /\[startup\] first paint (\d+) ms after the process started \(navigation began at (\d+) ms\); painted at (\d+)\n/.exec(text);
     assert.ok(load && paint, text);
@@ -106,7 +103,7 @@ describe("one run", () => {
       link.href = 'mailto:someone@example.org'; link.target = '_blank'; link.id = 'outside-link'; link.textContent = 'mail';
       document.body.appendChild(link);`);
     await app.request("POST", `/element/${await elementId(app, "#outside-link")}/click`, {});
-    for (let i = 0; i < 50 && !readFileSync(launcherLog, "utf8").includes("mailto:"); i++) await sleep(100);
+    await waitFor(() => readFileSync(launcherLog, "utf8").includes("mailto:"), { timeout: 5000, what: "the launcher to get the mail link" }).catch(() => undefined);
     assert.deepEqual(readFileSync(launcherLog, "utf8").trim().split("\n"), ["https://example.org/help?q=1", "mailto:someone@example.org"]);
     assert.equal(await app.request("GET", "/url"), "kestovar://localhost/index.html");
   });
@@ -118,11 +115,20 @@ describe("one run", () => {
       await window.__KESTOVAR_INTERNALS__.invoke('plugin:event|listen', { event: 'menu-action', target: { kind: 'Any' }, handler });`);
     // Real key presses on the focused window (synthetic events sent to a window are ignored by GTK).
     const window = execFileSync("xdotool", ["search", "--name", "^Kestovar By Veltrane$"]).toString().trim().split("\n").pop();
-    for (const keys of ["ctrl+comma", "ctrl+e", "ctrl+e", "ctrl+shift+i", "ctrl+h"]) {
+    // Each accelerator's action is in before the next key; hide (the last) sends none and minimises the window.
+    for (const [keys, count] of [
+      ["ctrl+comma", 1],
+      ["ctrl+e", 2],
+      ["ctrl+e", 3],
+      ["ctrl+shift+i", 4],
+    ]) {
       execFileSync("xdotool", ["windowactivate", "--sync", window]);
       execFileSync("xdotool", ["key", keys]);
-      await sleep(300);
+      await app.waitFor(`return window.__menuActions.length >= ${count}`);
     }
+    execFileSync("xdotool", ["windowactivate", "--sync", window]);
+    execFileSync("xdotool", ["key", "ctrl+h"]);
+    await waitFor(async () => (await app.invoke("plugin:window|is_minimized", { label: "main" })).value, { what: "hide to minimise the window" }).catch(() => undefined);
     const actions = await app.waitFor("return window.__menuActions.length >= 4 && window.__menuActions");
     assert.deepEqual(actions, ["settings", "export_file", "export_file", "open_project_folder"]);
     assert.deepEqual(await app.invoke("plugin:window|is_minimized", { label: "main" }), { ok: true, value: true });

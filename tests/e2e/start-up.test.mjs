@@ -9,15 +9,8 @@ import { appBinary, freshDataHome, launchApp } from "./driver.mjs";
 import { APP_STORE } from "../../ui/tests/support/test-hooks.mjs";
 import { saveScreenshot } from "./screenshots.mjs";
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+import { waitFor } from "../../ui/tests/support/wait-for.mjs";
 
-async function waitUntil(check, timeoutMs, what) {
-  const end = Date.now() + timeoutMs;
-  while (!check()) {
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await sleep(100);
-  }
-}
 
 // A file an earlier run left: made an hour ago.
 function leftBehind(file, content) {
@@ -47,7 +40,7 @@ test("part files of saves and the folder of an import cut off by an earlier run 
   const app = await launchApp({ dataHome });
   try {
     await app.waitFor("return Boolean(window.__KESTOVAR_INTERNALS__)", 20000);
-    await waitUntil(() => !existsSync(cutOff) && partFiles.every((file) => !existsSync(file)), 20000, "the leftovers to go");
+    await waitFor(() => !existsSync(cutOff) && partFiles.every((file) => !existsSync(file)), { timeout: 20000, what: "the leftovers to go" });
     assert.equal(readFileSync(path.join(finished, "project.json"), "utf8"), "{}");
     assert.equal(readFileSync(path.join(appData, "Sessions", earlierSession, "session.json"), "utf8"), "{}");
     // This run's own session is there and untouched.
@@ -72,7 +65,7 @@ test("a data folder whose log folder is a file starts, and says so on standard e
   child.on("exit", (code) => (exited = code));
   try {
     // The page painted: the host log, now on standard output only, carries its report.
-    await waitUntil(() => /first paint \d+ ms after the process started/.test(stdout) || exited !== null, 30000, "the first paint");
+    await waitFor(() => /first paint \d+ ms after the process started/.test(stdout) || exited !== null, { timeout: 30000, what: "the first paint" });
     assert.equal(exited, null, `the application ended with ${exited}: ${stderr}`);
     assert.match(stderr, /the log folder .*logs cannot be used .*: this run logs to standard output only/i);
     assert.match(stdout, /WARN.*The log folder .*logs cannot be used/);

@@ -14,19 +14,18 @@ const settingsKeys = [
 let app;
 let server;
 let appData;
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+import { waitFor } from "../../ui/tests/support/wait-for.mjs";
 
 async function waitForFile(file, accept = () => true) {
-  for (let i = 0; i < 100; i++) {
+  const look = () => {
     try {
       const text = readFileSync(file, "utf8");
-      if (accept(text)) return text;
+      return accept(text) ? { text } : null;
     } catch {
-      // not written yet
+      return null; // not written yet
     }
-    await sleep(100);
-  }
-  throw new Error(`${file} was not written`);
+  };
+  return (await waitFor(look, { timeout: 10000, what: `${file} to be written` })).text;
 }
 
 before(async () => {

@@ -13,7 +13,7 @@ import { saveScreenshot } from "./screenshots.mjs";
 import { tempFolder } from "../../ui/tests/support/temp-folder.mjs";
 import { windowId, xdotool } from "./window-tools.mjs";
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+import { waitFor } from "../../ui/tests/support/wait-for.mjs";
 // A package of some size, so the download reports its progress in several steps.
 const PACKAGE = Buffer.concat([
   Buffer.from("#!/bin/sh\nexit 0\n"),
@@ -95,13 +95,10 @@ test("an update signed with the configured key is found, downloaded with progres
     // The relaunch follows two seconds later; on a busy machine the page may be gone before the picture.
     await saveScreenshot(app, "update-installed").catch(() => undefined);
     // Each progress event is a line of the page's log; the relaunch may end the page before the last ones.
-    for (
-      let i = 0;
-      i < 50 &&
-      !/Descargados \d+ de \d+ bytes \([1-9]/.test(logText(app.dataHome));
-      i++
-    )
-      await sleep(100);
+    await waitFor(() => /Descargados \d+ de \d+ bytes \([1-9]/.test(logText(app.dataHome)), {
+      timeout: 5000,
+      what: "a progress line past 0 %",
+    }).catch(() => undefined);
     // The page's daily log and the host's log both hold the lines; each in the order they came.
     for (const log of logTexts(app.dataHome)) {
       const percents = [
@@ -144,7 +141,6 @@ test("an update with a bad signature is refused and the application stays as it 
       30000,
     );
     await saveScreenshot(app, "update-refused");
-    await sleep(300);
     assert.ok(readFileSync(binary).equals(before));
   } finally {
     await app.close();

@@ -1,7 +1,6 @@
 // Real input for the window under openbox (xdotool) and small WebDriver helpers the window tests share.
 import { execFileSync } from "node:child_process";
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+import { waitFor } from "../../ui/tests/support/wait-for.mjs";
 
 export const xdotool = (...args) => execFileSync("xdotool", args).toString().trim();
 export const windowId = () => xdotool("search", "--name", "^Kestovar By Veltrane$").split("\n").pop();
@@ -13,14 +12,6 @@ export async function elementId(app, selector) {
 
 export const click = async (app, selector) => app.request("POST", `/element/${await elementId(app, selector)}/click`, {});
 
-export async function waitUntil(check, timeoutMs = 10000) {
-  const end = Date.now() + timeoutMs;
-  while (!(await check())) {
-    if (Date.now() > end) throw new Error("timed out");
-    await sleep(100);
-  }
-}
-
 /**
  * Returns once openbox has handled every request the window sent before the call: it changes the number of
  * desktops only in its turn, so a change there and back comes after them.
@@ -29,7 +20,7 @@ export async function windowManagerCaughtUp() {
   const count = Number(xdotool("get_num_desktops"));
   for (const next of [count + 1, count]) {
     xdotool("set_num_desktops", String(next));
-    await waitUntil(() => Number(xdotool("get_num_desktops")) === next);
+    await waitFor(() => Number(xdotool("get_num_desktops")) === next, { what: `openbox to show ${next} desktops` });
   }
 }
 

@@ -3,6 +3,7 @@ import { after, before, test } from "node:test";
 import { launchApp } from "./driver.mjs";
 import { windowGeometry, windowManagerCaughtUp, windowManagerState } from "./window-tools.mjs";
 import { APP_STORE } from "../../ui/tests/support/test-hooks.mjs";
+import { waitFor } from "../../ui/tests/support/wait-for.mjs";
 
 let app;
 before(async () => {
@@ -49,10 +50,7 @@ test("the window cannot be made smaller than 1280 x 800, and maximises", async (
   assert.deepEqual(await app.invoke("plugin:window|is_maximized", { label: "main" }), { ok: true, value: false });
   await app.invoke("plugin:window|toggle_maximize", { label: "main" });
   await app.waitFor("return true");
-  for (let i = 0; i < 50; i++) {
-    if ((await app.invoke("plugin:window|is_maximized", { label: "main" })).value) break;
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
+  await waitFor(async () => (await app.invoke("plugin:window|is_maximized", { label: "main" })).value, { timeout: 5000, what: "the window maximised" }).catch(() => undefined);
   assert.deepEqual(await app.invoke("plugin:window|is_maximized", { label: "main" }), { ok: true, value: true });
 });
 
@@ -72,7 +70,7 @@ test("navigation away from the application's own pages is refused", async () => 
 test("bring_to_front leaves a minimised window minimised", async () => {
   const minimised = async () => (await app.invoke("plugin:window|is_minimized", { label: "main" })).value;
   await app.invoke("plugin:window|minimize", { label: "main" });
-  for (let i = 0; i < 50 && !(await minimised()); i++) await new Promise((resolve) => setTimeout(resolve, 100));
+  await waitFor(minimised, { timeout: 5000, what: "the window minimised" }).catch(() => undefined);
   assert.equal(await minimised(), true);
   assert.deepEqual(await app.invoke("bring_to_front"), { ok: true, value: null });
   // The window answers in turn, so bring_to_front has run before this answer; then the window manager has

@@ -380,6 +380,18 @@ describe("part updates", () => {
     expect(after.texturePack).toBeNull();
     expect(after.worldPack!.world).toEqual(newWorldPack().world);
   });
+
+  it("changes a manifest header in new records: a snapshot taken before stays as it was", async () => {
+    await store.getState().createProject("add_on");
+    const before = store.getState().project!;
+    const copy = structuredClone(before);
+    store.getState().updateManifestHeader("ADDON_BEHAVIOR_PACK", { version: [2, 0, 0], min_engine_version: "1.x" });
+    store.getState().updateManifestHeader("NONE", { version: [9, 9, 9] });
+    const after = store.getState().project!;
+    expect(before).toEqual(copy);
+    expect(after.addonPack!.behaviorPack!.manifest.header).toEqual({ ...copy.addonPack!.behaviorPack!.manifest.header, version: [2, 0, 0], min_engine_version: "1.x" });
+    expect(after.addonPack!.resourcePack).toBe(before.addonPack!.resourcePack);
+  });
 });
 
 describe("importImageFile", () => {

@@ -13,7 +13,7 @@ import { toCompactJsonInSlices } from "./serialize";
 import { stepIndexOfRoute, useStepsStore } from "./steps-store";
 import type { I18nSlice } from "@/i18n";
 import type { ArtRemovalActions, ProjectSlice, SessionSlice, SettingsSlice, SliceCreator } from "./slice-types";
-import { createLanguageActions } from "./texts";
+import { createLanguageActions, getTextPart, withTextPart } from "./texts";
 
 type TogglePart = "skinPack" | "worldPack" | "dynamicWorldPack" | "texturePack";
 
@@ -364,6 +364,14 @@ export const createProjectSlice: SliceCreator<ProjectSlice, ProjectNeeds> = (set
     updateWorldPackProps: (props) => {
       const project = get().project;
       if (project) set({ project: { ...project, worldPack: { ...(project.worldPack ?? {}), ...props } } });
+    },
+
+    updateManifestHeader: (target, change) => {
+      const project = get().project;
+      const part = project ? getTextPart(project, target) : undefined;
+      if (!project || !part?.manifest?.header) return;
+      const manifest = { ...part.manifest, header: { ...part.manifest.header, ...change } };
+      set({ project: withTextPart(project, target, { ...part, manifest }) });
     },
 
     updateResourcePackProps: (props, target) => {

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { act } from "react";
+import { act, useEffect } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useAppStore } from "@/app-store";
@@ -17,10 +17,12 @@ let root: Root;
 let seen: { steps?: ReturnType<typeof useSteps>; tips?: ReturnType<typeof useTips> };
 
 function Probe() {
-  // eslint-disable-next-line react-hooks/immutability -- the probe hands the hooks' values to the test
-  seen.steps = useSteps();
-  // eslint-disable-next-line react-hooks/immutability -- as above
-  seen.tips = useTips();
+  const steps = useSteps();
+  const tips = useTips();
+  // The probe hands the hooks' values to the test once they are committed.
+  useEffect(() => {
+    Object.assign(seen, { steps, tips });
+  });
   return null;
 }
 

@@ -1,6 +1,6 @@
 // Saves that overlap, as the editors make them: one save after every keystroke, with a host that
 // takes a few milliseconds per call and answers calls out of order.
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { FakeBridge } from "@/host/fake-bridge";
 import type { createAppStore } from "@/app-store/app-store";
 import { project } from "@/tests/store/fixtures";
@@ -11,7 +11,23 @@ import { APP_DATA, projectJsonPath, sessionPath, storeWithSession } from "@/test
 
 let bridge: FakeBridge;
 let store: ReturnType<typeof createAppStore>;
-afterEach(() => bridge.uninstall());
+// The host's delays and the user's pauses run on fake timers: the same interleavings in every run, at once.
+beforeEach(() => vi.useFakeTimers());
+afterEach(() => {
+  bridge.uninstall();
+  vi.useRealTimers();
+});
+
+/** Lets `ms` of the fake clock pass, with every host answer due meanwhile. */
+const pause = (ms: number) => vi.advanceTimersByTimeAsync(ms);
+
+/** Settles once `work` has, running the fake clock as long as timers wait. */
+async function settled<T>(work: Promise<T>): Promise<T> {
+  let done = false;
+  const finished = work.finally(() => (done = true));
+  while (!done) await vi.advanceTimersToNextTimerAsync();
+  return finished;
+}
 
 /** Delays of 0 to 8 ms, the same in every run. */
 function seededDelays(seed: number): () => number {
@@ -24,7 +40,7 @@ function seededDelays(seed: number): () => number {
 
 async function slowHostStore(): Promise<void> {
   const delay = seededDelays(7);
-  ({ bridge, store } = await storeWithSession({ delay: () => delay() }));
+  ({ bridge, store } = await settled(storeWithSession({ delay: () => delay() })));
 }
 
 async function openOnSlowHost(): Promise<Project> {
@@ -33,8 +49,6 @@ async function openOnSlowHost(): Promise<Project> {
   store.setState({ project: open });
   return open;
 }
-
-const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function withName(open: Project, name: string): Project {
   const worldPack = newWorldPack();
@@ -49,15 +63,15 @@ describe("saves that overlap", () => {
   it("keeps an edit made while a save runs, in the store and on disk", async () => {
     // The first save's calls are slow, the later ones quick: the first answers last.
     let slow = true;
-    ({ bridge, store } = await storeWithSession({ delay: () => (slow ? 20 : 0) }));
+    ({ bridge, store } = await settled(storeWithSession({ delay: () => (slow ? 20 : 0) })));
     const open = withName(project({ packType: "world" }), "first");
     store.setState({ project: open });
     const first = store.getState().saveProject();
-    await sleep(3);
+    await pause(3);
     slow = false;
     store.setState({ project: withName(store.getState().project!, "second") });
     const second = store.getState().saveProject();
-    await Promise.all([first, second]);
+    await settled(Promise.all([first, second]));
     expect(nameOf(store.getState().project)).toBe("second");
     expect(nameOf(projectOnDisk(open.uuid))).toBe("second");
     expect(store.getState().project!.dateUpdated).toBe(projectOnDisk(open.uuid).dateUpdated);
@@ -73,7 +87,7 @@ describe("saves that overlap", () => {
     write("plugin:fs|write_file", async (_args, call) => {
       writing += 1;
       mostAtOnce = Math.max(mostAtOnce, writing);
-      await sleep(2);
+      await new Promise((resolve) => setTimeout(resolve, 2));
       bridge.fs.writeFile(decodeURIComponent(call.headers.path), call.args as Uint8Array);
       writing -= 1;
       return null;
@@ -83,9 +97,9 @@ describe("saves that overlap", () => {
     for (let i = 1; i <= typed.length; i++) {
       store.setState({ project: withName(store.getState().project!, typed.slice(0, i)) });
       saves.push(store.getState().saveAllData());
-      await sleep(i % 3 === 0 ? 0 : 4);
+      await pause(i % 3 === 0 ? 0 : 4);
     }
-    await Promise.all(saves);
+    await settled(Promise.all(saves));
     expect(nameOf(store.getState().project)).toBe(typed);
     expect(nameOf(projectOnDisk(open.uuid))).toBe(typed);
     expect(nameOf(JSON.parse(bridge.fs.readText(sessionPath())).project)).toBe(typed);
@@ -97,11 +111,11 @@ describe("saves that overlap", () => {
   it("writes no project closed during a save again, nor brings it back", async () => {
     const open = await openOnSlowHost();
     const saving = store.getState().saveAllData();
-    await sleep(2);
+    await pause(2);
     const again = store.getState().saveProject();
-    await store.getState().createProject(null);
-    await Promise.all([saving, again]);
-    await sleep(30);
+    await settled(store.getState().createProject(null));
+    await settled(Promise.all([saving, again]));
+    await pause(30);
     expect(store.getState().project).toBeNull();
     expect(bridge.fs.exists(`${APP_DATA}/Projects/${open.uuid}`)).toBe(false);
     expect(JSON.parse(bridge.fs.readText(sessionPath())).project).toBeNull();
@@ -149,11 +163,11 @@ describe("saves that overlap", () => {
   it("keeps a project reset during a save closed", async () => {
     const open = await openOnSlowHost();
     const saving = store.getState().saveProject();
-    await sleep(1);
+    await pause(1);
     const folded = store.getState().saveProject();
     store.getState().resetSession();
     const callsBeforeReset = bridge.calls.length;
-    await Promise.all([saving, folded]);
+    await settled(Promise.all([saving, folded]));
     expect(store.getState().project).toBeNull();
     const laterWrites = bridge.calls.slice(callsBeforeReset).filter((call) => call.headers.path?.includes(open.uuid));
     expect(laterWrites).toEqual([]);
@@ -163,12 +177,12 @@ describe("saves that overlap", () => {
     await slowHostStore();
     store.setState({ loaded: true });
     const saves = [store.getState().saveSettings(0)];
-    await sleep(1);
+    await pause(1);
     store.setState({ projectMetadataAuthors: ["Ana"] });
     saves.push(store.getState().saveSettings(0));
     store.setState({ projectMetadataAuthors: ["Ana", "Bo"] });
     saves.push(store.getState().saveSettings(0));
-    expect(await Promise.all(saves)).toEqual([true, true, true]);
+    expect(await settled(Promise.all(saves))).toEqual([true, true, true]);
     expect(JSON.parse(bridge.fs.readText(`${APP_DATA}/settings.json`)).projectMetadataAuthors).toEqual(["Ana", "Bo"]);
   });
 });

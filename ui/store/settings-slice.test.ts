@@ -241,10 +241,12 @@ describe("saveSettings", () => {
   });
 
   it("sends a waiting change's analytics event only after the file is written", async () => {
+    vi.useFakeTimers();
     setUp();
     const pending = store.getState().changeDebug(true);
-    await new Promise((resolve) => setTimeout(resolve, 100));
+    await vi.advanceTimersByTimeAsync(100);
     expect(bridge.fs.exists(SETTINGS)).toBe(false);
+    await vi.runAllTimersAsync();
     await pending;
     expect(JSON.parse(bridge.fs.readText(SETTINGS)).debug).toBe(true);
     await vi.waitFor(() => expect(service.analytics).toMatchObject([{ name: "debugMode", value: true }]));
@@ -347,8 +349,9 @@ describe("purgeOldProjects", () => {
   it.each([0, -1, Number.NaN, Number.POSITIVE_INFINITY])("removes nothing for %s days", async (days) => {
     setUp();
     projectsAged({ a: 100, b: 0 });
+    vi.useFakeTimers();
     await store.getState().purgeOldProjects(days);
-    await new Promise((resolve) => setTimeout(resolve, 20));
+    await vi.runAllTimersAsync();
     expect(remaining()).toEqual(["a", "b"]);
     expect(bridge.callsTo("plugin:fs|read_dir")).toHaveLength(0);
   });

@@ -3,7 +3,7 @@
 // reach the state it needs, named by the slice; only the composition root knows the whole store.
 import type { ChangelogEntry } from "./changelog";
 import type { GameVersionOption } from "./game-versions";
-import type { ArtKind, ImportKind, InMemoryFile, OutputLog, PackPart, PackText, PackType, Project, ProjectArts, Translation, WorldPack } from "./model/types";
+import type { ArtKind, ImportKind, InMemoryFile, ManifestHeader, OutputLog, PackPart, PackText, PackType, Project, ProjectArts, Translation, WorldPack } from "./model/types";
 
 /** Merges a partial state, or one made from the current state, into the store. */
 export type AppSet<S> = (partial: Partial<S> | ((state: S) => Partial<S>)) => void;
@@ -98,6 +98,8 @@ export interface ProjectSlice extends LanguageActions {
   migrateProjects: (imported: Project, kind: ImportKind) => Promise<Project>;
   importImageFile: (path: string) => Promise<File | null>;
   updateWorldPackProps: (props: Partial<WorldPack>) => void;
+  /** Lays `change` over the manifest header of the target's part, in a new project record. */
+  updateManifestHeader: (target: TextTarget, change: Partial<ManifestHeader>) => void;
   updateResourcePackProps: (props: Partial<PackPart>, target: PackPropsTarget) => void;
   updateBehaviorPackProps: (props: Partial<PackPart>, target: PackPropsTarget) => void;
   resetTexture: () => Promise<boolean>;

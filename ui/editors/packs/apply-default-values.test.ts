@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { newWorldPack, type PackPart, type Project, type WorldPack } from "@/store";
 import { project } from "@/tests/store/fixtures";
-import { applyDefaultValues, latestGameVersion } from "./apply-default-values";
+import { applyDefaultValues, latestGameVersion, withRenewedEngineVersions } from "./apply-default-values";
 
 const LATEST = [1, 21, 50];
 
@@ -37,21 +37,23 @@ describe("applyDefaultValues", () => {
     ["empty", [], []],
   ])("an engine version of %s becomes %j", (_, version, expected) => {
     const opened = worldProject(version, version);
+    const before = structuredClone(opened);
     const members = applyDefaultValues(opened, LATEST);
-    const { world, resourcePack, behaviorPack } = opened.worldPack!;
+    const { world, resourcePack, behaviorPack } = members;
     expect([world, resourcePack, behaviorPack].map((part) => part!.manifest.header.base_game_version ?? part!.manifest.header.min_engine_version)).toEqual([
       expected,
       expected,
       expected,
     ]);
     expect(members).toEqual({ world, resourcePack, behaviorPack });
-    expect(members.world).toBe(world);
+    expect(opened, "the opened project is never changed in place").toEqual(before);
+    const renewed = expected === LATEST;
+    expect(members.world === opened.worldPack!.world, "a part keeps its record unless it is renewed").toBe(!renewed);
   });
 
   it("gives each manifest its own copy of the latest version", () => {
     const opened = worldProject([1, 16, 0], [1, 13, 0]);
-    applyDefaultValues(opened, LATEST);
-    const { world, resourcePack } = opened.worldPack!;
+    const { world, resourcePack } = applyDefaultValues(opened, LATEST);
     expect(world!.manifest.header.base_game_version).not.toBe(resourcePack!.manifest.header.min_engine_version);
   });
 
@@ -79,8 +81,28 @@ describe("applyDefaultValues", () => {
   it("takes the dynamic world pack when the project has no world pack", () => {
     const opened = worldProject([1, 16, 0], [1, 16, 0]);
     const dynamic = project({ packType: "dynamic_world", dynamicWorldPack: opened.worldPack });
-    applyDefaultValues(dynamic, LATEST);
-    expect(dynamic.dynamicWorldPack!.world!.manifest.header.base_game_version).toEqual(LATEST);
+    expect(applyDefaultValues(dynamic, LATEST).world!.manifest.header.base_game_version).toEqual(LATEST);
+    expect(dynamic.dynamicWorldPack!.world!.manifest.header.base_game_version).toEqual([1, 16, 0]);
+  });
+});
+
+describe("withRenewedEngineVersions", () => {
+  it("renews in a new project record and leaves the one it was given as it was", () => {
+    const opened = worldProject([1, 16, 0], [1, 13, 0]);
+    const before = structuredClone(opened);
+    const renewed = withRenewedEngineVersions(opened, LATEST);
+    expect(opened).toEqual(before);
+    expect(renewed.worldPack!.world!.manifest.header.base_game_version).toEqual(LATEST);
+    expect(renewed.worldPack!.resourcePack!.manifest.header.min_engine_version).toEqual(LATEST);
+    expect(renewed.worldPack!.world!.texts).toBe(opened.worldPack!.world!.texts);
+  });
+
+  it.each([
+    ["nothing is outdated", worldProject([1, 21, 0], [1, 20, 0]), LATEST],
+    ["there is no latest version", worldProject([1, 16, 0], [1, 16, 0]), undefined],
+    ["the pack has no world", worldProject(undefined, [1, 16, 0], false), LATEST],
+  ])("is the same project when %s", (_, opened, latest) => {
+    expect(withRenewedEngineVersions(opened, latest)).toBe(opened);
   });
 });
 

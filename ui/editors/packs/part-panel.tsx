@@ -45,6 +45,7 @@ export function PartPanel({ config, type, setChanged }: PanelProps & { config: P
   const gameVersions = useAppStore((state) => state.minecraftVersions);
   const updateTextName = useAppStore((state) => state.updateTextName);
   const updateTextDescription = useAppStore((state) => state.updateTextDescription);
+  const updateManifestHeader = useAppStore((state) => state.updateManifestHeader);
   const resetWorld = useAppStore((state) => state.resetWorld);
   const addError = useAppStore((state) => state.addError);
   const { openImportModal } = useModals();
@@ -55,9 +56,8 @@ export function PartPanel({ config, type, setChanged }: PanelProps & { config: P
   const manifestFormat = part?.manifest?.format_version;
   const version = useVersionText(
     header?.version,
-    // eslint-disable-next-line react-hooks/immutability -- the field edits the opened project's manifest in place; the page then saves it
     (typed) => {
-      if (header && config.takesVersion(header)) header.version = typed;
+      if (header && config.takesVersion(header)) updateManifestHeader(config.textTarget(type), { version: typed });
       reportEdit();
     },
     { formatVersion: manifestFormat, member: "version" },
@@ -65,8 +65,7 @@ export function PartPanel({ config, type, setChanged }: PanelProps & { config: P
   const engineVersion = useVersionText(
     header?.[config.engineMember],
     (typed) => {
-      // eslint-disable-next-line react-hooks/immutability -- as above
-      if (header && header[config.engineMember] !== undefined) header[config.engineMember] = typed;
+      if (header && header[config.engineMember] !== undefined) updateManifestHeader(config.textTarget(type), { [config.engineMember]: typed });
       reportEdit();
     },
     { formatVersion: manifestFormat, member: config.engineMember },

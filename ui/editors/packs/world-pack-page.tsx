@@ -1,10 +1,10 @@
 "use client";
 
-import { useEffect, useState } from "react";
+import { useEffect, useLayoutEffect, useState } from "react";
 import { cn } from "@/kit";
 import { useAppStore } from "@/store/use-app-store";
 import { requestSave } from "../request-save";
-import { applyDefaultValues, latestGameVersion } from "./apply-default-values";
+import { applyDefaultValues, latestGameVersion, withRenewedEngineVersions } from "./apply-default-values";
 import { BehaviorPackPanel, ResourcePackPanel, WorldPackPanel } from "./pack-panels";
 
 interface WorldPackPageProps {
@@ -26,12 +26,16 @@ function WorldPackPage({ member }: WorldPackPageProps) {
   const [changed, setChanged] = useState(false);
   const kind = member === "worldPack" ? "WORLD" : "DYNAMIC_WORLD";
 
-  // Entering the page renews outdated engine versions in place, before the panels first show
-  // them; they are saved with the next edit.
-  useState(() => {
-    const { project: opened, minecraftVersions } = useAppStore.getState();
-    if (opened) applyDefaultValues(opened, latestGameVersion(minecraftVersions));
-  });
+  // Entering the page renews outdated engine versions in the store; the panels first show once it has, and
+  // the versions are saved with the next edit.
+  const [entered, setEntered] = useState(false);
+  useLayoutEffect(() => {
+    const { project: opened, minecraftVersions, setProject } = useAppStore.getState();
+    const renewed = opened && withRenewedEngineVersions(opened, latestGameVersion(minecraftVersions));
+    if (renewed && renewed !== opened) setProject(renewed);
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- the panels wait for the renewed versions
+    setEntered(true);
+  }, []);
 
   useEffect(() => {
     if (!changed) return;
@@ -45,7 +49,7 @@ function WorldPackPage({ member }: WorldPackPageProps) {
     setChanged(false);
   }, [changed, member]);
 
-  if (!project?.[member]) return null;
+  if (!entered || !project?.[member]) return null;
   return (
     <div className={cn("mx-auto grid h-[70vh] w-[90%] grid-cols-3 gap-4", member === "worldPack" && "overflow-hidden")}>
       <WorldPackPanel type={kind} setChanged={setChanged} />

@@ -1,5 +1,5 @@
 import { toast } from "sonner";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ALEX_SKIN, STEVE_SKIN } from "@/art/skins/default-skins";
 import { installFakeBridge } from "@/host/fake-bridge";
 import { newSkinPack } from "@/store/model/templates";
@@ -43,7 +43,6 @@ const state = () => fixture.store.getState();
 const skinPack = () => state().project!.skinPack!;
 const keys = () => skinPack().texts.map((t) => t.translations.map((entry) => entry.key));
 const skinsJson = () => JSON.parse(fixture.bridge.fs.readText(`${SKIN_FOLDER}/skins.json`));
-const settle = () => new Promise((resolve) => setTimeout(resolve, 20));
 
 beforeEach(async () => {
   fixture = await storeWithSession();
@@ -114,8 +113,8 @@ describe("deleting a skin", () => {
     expect(fixture.bridge.fs.exists(middle.file_path)).toBe(false);
     expect(skinsJson().skins.map((entry: { localization_name: string }) => entry.localization_name)).toEqual(["Red_Knight", "Green_Elf"]);
     expect(state().skin).toBe(first);
-    await settle();
-    expect(JSON.parse(fixture.bridge.fs.readText(projectJsonPath(UUID))).skinPack.skinList).toHaveLength(2);
+    // The project file is written by a save the deletion starts without waiting for it.
+    await vi.waitFor(() => expect(JSON.parse(fixture.bridge.fs.readText(projectJsonPath(UUID))).skinPack.skinList).toHaveLength(2));
   });
 
   it("keeps the current skin when another is deleted", async () => {

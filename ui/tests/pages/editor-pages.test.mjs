@@ -70,6 +70,29 @@ describe("the world page", () => {
     assert.deepEqual(saved.worldPack.resourcePack.manifest.header.min_engine_version, [1, 21, 50]);
   });
 
+  test("entering and editing leave the project they started from as it was", async () => {
+    await showProject(page, "world", "world", importedWorld);
+    // The page renewed the world's version on entering: make it outdated again, hold the project, enter anew.
+    await page.evaluate(() => window.harness.hide());
+    await panel("world").waitFor({ state: "detached" });
+    await page.evaluate(() => {
+      const { store } = window.harness;
+      const project = store.getState().project;
+      const world = project.worldPack.world;
+      const header = { ...world.manifest.header, base_game_version: [1, 16, 0] };
+      store.getState().setProject({ ...project, worldPack: { ...project.worldPack, world: { ...world, manifest: { ...world.manifest, header } } } });
+      window.held = { project: store.getState().project, text: JSON.stringify(store.getState().project) };
+      window.harness.show("world");
+    });
+    assert.equal(await field("world", 2).inputValue(), "1.21.50");
+    await field("world", 1).fill("3.0.0");
+    await field("behaviorPack", 2).fill("1.21.50");
+    await field("resourcePack", 0).fill("RP");
+    await projectJson(page, (p) => p.worldPack.resourcePack.texts[0].packName === "RP");
+    assert.deepEqual(await state(page, (s) => s.project.worldPack.world.manifest.header.version), [3, 0, 0]);
+    assert.equal(await page.evaluate(() => JSON.stringify(window.held.project) === window.held.text), true, "the held project is unchanged");
+  });
+
   test("a version field stores what it shows: commas read as dots, any other text kept so that packaging refuses it", async () => {
     await showProject(page, "world", "world", importedWorld);
     const version = field("world", 1);

@@ -6,6 +6,7 @@ import { after, before, test } from "node:test";
 import { writePsdBuffer } from "ag-psd";
 import { openPage, startBrowser } from "./app-page.mjs";
 import { SAMPLE_CHANGELOGS, startProductService } from "./settings-service.mjs";
+import { waitFor } from "../support/wait-for.mjs";
 
 const APP_DATA = "/Users/tester/Library/Application Support/KestovarByVeltrane";
 const SETTINGS = `${APP_DATA}/settings.json`;
@@ -37,14 +38,9 @@ async function openSettings(page) {
 }
 const tab = (page, name) => page.click(`[role="dialog"] [role="tab"]:has-text("${name}")`);
 const storedSettings = (page) => page.evaluate((file) => JSON.parse(window.__fakeBridge.fs.readText(file)), SETTINGS);
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
 async function untilStored(page, check) {
-  for (let i = 0; i < 50; i++) {
-    if (check(await storedSettings(page))) return;
-    await sleep(100);
-  }
-  assert.fail(`settings.json never held the change: ${JSON.stringify(await storedSettings(page))}`);
+  const held = await waitFor(async () => check(await storedSettings(page)), { timeout: 5000, what: "settings.json to hold the change" }).catch(() => false);
+  if (!held) assert.fail(`settings.json never held the change: ${JSON.stringify(await storedSettings(page))}`);
 }
 
 async function toastSaying(page, text) {
@@ -93,7 +89,7 @@ test("each setting is saved to settings.json and the flags and days are reported
       { animatedLayout: stored.animatedLayout, autoImportPackIcon: stored.autoImportPackIcon, debug: stored.debug, autoImportFile: stored.autoImportFile },
       { animatedLayout: false, autoImportPackIcon: false, debug: true, autoImportFile: true },
     );
-    for (let i = 0; i < 50 && service.analytics.length < 6; i++) await sleep(100);
+    await waitFor(() => service.analytics.length >= 6, { timeout: 5000, what: "six analytics events" }).catch(() => undefined);
     assert.deepEqual(
       service.analytics.map(({ name, value }) => [name, value]).sort(),
       [
