@@ -2,6 +2,7 @@
 
 #include "result.h"
 
+#include <string_view>
 #include <system_error>
 
 namespace kestovar::zip_utils {
@@ -33,6 +34,9 @@ enum class ZipError {
     unknown_method,      // an entry compressed with a method that is not read
     too_many_files,      // what it would write needs more files than the file system has room for
 };
+
+// What each reason means, as the code's message gives it.
+std::string_view reason_text(ZipError reason);
 
 }  // namespace kestovar::zip_utils
 
