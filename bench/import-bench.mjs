@@ -1,6 +1,7 @@
 // Imports generated content through the import dialog of the real window, each beside unzip of the same
-// archive in the same run: a world of about 500 MB (until its project page shows), 30,000 small files, and
-// packs of 50,000 and 200,000 entries (to show the time growing with the entries). Prints each time against
+// archive in the same run: a world of about 500 MB (until its project page shows), an add-on of 30,000 files
+// whose resource pack carries the game's 29 languages of texts, 30,000 small files, and packs of 50,000 and
+// 200,000 entries (to show the time growing with the entries). Prints each time against
 // unzip's, the longest gap between the page's animation frames and the peak resident memory of the web
 // process. Run under a display: bench/run_import_bench.sh.
 import { execFileSync, spawnSync } from "node:child_process";
@@ -15,8 +16,11 @@ import { APP_STORE } from "../ui/tests/support/test-hooks.mjs";
 
 const WORLD_BYTES = Number(process.env.KESTOVAR_BENCH_WORLD_MB ?? 500) * 1024 * 1024;
 const FILE_BYTES = 4 * 1024 * 1024;
-const ROWS = (process.env.KESTOVAR_BENCH_ROWS ?? "world,small,entries").split(",");
+const ROWS = (process.env.KESTOVAR_BENCH_ROWS ?? "world,texts,small,entries").split(",");
 const RUNS = Number(process.env.KESTOVAR_BENCH_RUNS ?? 1);
+const SETTLE_MS = 1500;
+// Another build of the application, imported with in the same turns: the figures before a change.
+const ANCHOR_BINARY = process.env.KESTOVAR_BENCH_ANCHOR_BINARY;
 const ENTRY_COUNTS = (process.env.KESTOVAR_BENCH_ENTRIES ?? "50000,200000").split(",").map(Number);
 
 const manifest = (type) =>
@@ -45,6 +49,82 @@ function generatePack(folder, count, size) {
     const sub = path.join(folder, "entity", `set${Math.floor(i / 500)}`);
     if (i % 500 === 0) mkdirSync(sub, { recursive: true });
     writeFileSync(path.join(sub, `e${i}.json`), line.repeat(Math.max(1, Math.ceil(size / line.length))).slice(0, size));
+  }
+}
+
+// The game's own resource pack carries these languages.
+const GAME_LANGUAGES = [
+  "en_US",
+  "en_GB",
+  "de_DE",
+  "es_ES",
+  "es_MX",
+  "fr_FR",
+  "fr_CA",
+  "it_IT",
+  "ja_JP",
+  "ko_KR",
+  "pt_BR",
+  "pt_PT",
+  "ru_RU",
+  "zh_CN",
+  "zh_TW",
+  "nl_NL",
+  "bg_BG",
+  "cs_CZ",
+  "da_DK",
+  "el_GR",
+  "fi_FI",
+  "hu_HU",
+  "id_ID",
+  "nb_NO",
+  "pl_PL",
+  "sk_SK",
+  "sv_SE",
+  "tr_TR",
+  "uk_UA",
+];
+const LINES_PER_LANGUAGE = 13118;
+const WORDS = ["stone", "oak", "lantern", "copper", "deepslate", "amethyst", "bundle", "sculk", "warped", "blaze", "prismarine", "ender", "mossy", "glazed", "terracotta", "honey"];
+
+/** A generated text line of a language: a key and a name of a few words, some in the language's own letters. */
+function textLine(language, index) {
+  const word = (n) => WORDS[(index * 7 + n * 13 + language.length) % WORDS.length];
+  const own =
+    language.startsWith("ru") || language.startsWith("uk") || language.startsWith("bg")
+      ? "Камень"
+      : language.startsWith("zh") || language.startsWith("ja")
+        ? "石头"
+        : language.startsWith("el")
+          ? "Πέτρα"
+          : "";
+  return `tile.bench_${index}_${word(1)}.name=${own} ${word(2)} ${word(3)} ${word(4)} of the ${word(5)} (${language} ${index})`;
+}
+
+/** An add-on of `count` files in all: a behaviour pack and a resource pack with the game's 29 languages of texts. */
+function generateAddon(folder, count) {
+  for (const [pack, type] of [
+    ["Bench BP", "data"],
+    ["Bench RP", "resources"],
+  ]) {
+    mkdirSync(path.join(folder, pack, "texts"), { recursive: true });
+    writeFileSync(path.join(folder, pack, "manifest.json"), manifest(type));
+  }
+  writeFileSync(path.join(folder, "Bench BP", "texts", "en_US.lang"), "pack.name=Bench Add-On\npack.description=Many texts\n");
+  const texts = path.join(folder, "Bench RP", "texts");
+  writeFileSync(path.join(texts, "languages.json"), JSON.stringify(GAME_LANGUAGES));
+  for (const language of GAME_LANGUAGES) {
+    const lines = ["pack.name=Bench Add-On", "pack.description=Many texts"];
+    for (let i = 0; i < LINES_PER_LANGUAGE; i++) lines.push(textLine(language, i));
+    writeFileSync(path.join(texts, `${language}.lang`), lines.join("\n") + "\n");
+  }
+  const entity = '{"format_version":"1.10.0","minecraft:entity":{"description":{"identifier":"bench:x"}}}\n';
+  const files = count - 5 - GAME_LANGUAGES.length;
+  for (let i = 0; i < files; i++) {
+    const pack = i % 2 === 0 ? "Bench BP" : "Bench RP";
+    const sub = path.join(folder, pack, "entities", `set${Math.floor(i / 1000)}`);
+    if (i % 1000 < 2) mkdirSync(sub, { recursive: true });
+    writeFileSync(path.join(sub, `e${i}.json`), entity.repeat(12));
   }
 }
 
@@ -84,13 +164,18 @@ function unzipSeconds(work, archive) {
 }
 
 /** Imports the archive in a fresh application until the project page shows; the figures of the run. */
-async function importThroughTheWindow(archive) {
-  const app = await launchApp({ testHooks: true });
+async function importThroughTheWindow(archive, binary) {
+  const app = await launchApp({
+    testHooks: true,
+    ...(binary ? { binary } : {}),
+  });
   try {
     await openImportDialog(app);
     // The longest gap between animation frames from here on.
-    await app.execute(`window.__frameGap = 0; let last = performance.now();
-      const tick = (now) => { window.__frameGap = Math.max(window.__frameGap, now - last); last = now; requestAnimationFrame(tick); };
+    // Every gap over 50 ms is kept with the time it ended (ms since the epoch), to tell the gaps after the last save.
+    await app.execute(`window.__frameGap = 0; window.__longGaps = []; let last = performance.now();
+      const tick = (now) => { const gap = now - last; window.__frameGap = Math.max(window.__frameGap, gap);
+        if (gap > 50) window.__longGaps.push([performance.timeOrigin + now, gap]); last = now; requestAnimationFrame(tick); };
       requestAnimationFrame(tick);`);
     await clickButton(app, "Open File");
     await pickSourceInChooser("Open File", archive);
@@ -100,16 +185,28 @@ async function importThroughTheWindow(archive) {
     await clickButton(app, "Import", { inDialog: true });
     await app.waitFor("return !document.querySelector('[role=dialog]') && location.pathname.startsWith('/project')", 600000);
     const end = Date.now();
+    // The project page settles: its frames are measured a while longer.
+    await app.waitFor(`return Date.now() > ${end + SETTLE_MS}`, SETTLE_MS + 10000);
+    const times = await pageLogTimes(app);
+    const savedAt = times.filter(([, message]) => message.includes("Saving Project [END]")).at(-1)?.[0] ?? end;
+    const gaps = await app.execute("return window.__longGaps");
     return {
       seconds: (end - start) / 1000,
       analysed,
-      phases: phasesOf(start, analysed, end, await pageLogTimes(app), hostExtractionSeconds(app.dataHome)),
+      phases: phasesOf(start, analysed, end, times, hostExtractionSeconds(app.dataHome)),
       frameGap: await app.execute("return window.__frameGap"),
+      ...gapAfterSave(gaps, savedAt, end),
       peak: Math.max(...webProcesses(app.processGroup).map(peakMegabytes)),
     };
   } finally {
     await app.close();
   }
+}
+
+/** The longest frame gap that began after the last save, and when it ended against the project page showing. */
+function gapAfterSave(gaps, savedAt, shownAt) {
+  const after = gaps.filter(([endedAt, gap]) => endedAt - gap >= savedAt).sort((a, b) => b[1] - a[1]);
+  return after.length ? { gapAfterSave: after[0][1], gapEndedAfterShown: after[0][0] - shownAt } : { gapAfterSave: 0, gapEndedAfterShown: null };
 }
 
 /** The times (ms since the epoch) and texts of the page's log lines of the run. */
@@ -129,7 +226,7 @@ function hostExtractionSeconds(dataHome) {
 function phasesOf(start, analysed, end, times, hostExtraction) {
   const at = (text) => times.find(([, message]) => message.includes(text))?.[0];
   const marks = [
-    ["parts read and project saved", at("Finishing Import Pack File [END]")],
+    ["parts read", at("Finishing Import Pack File [END]")],
     ["extraction and kept copy", at("Unzipping File [END]")],
     ["art loaded", at("Fixing Arts [END]")],
     ["project saved", at("Saving Project [END]")],
@@ -155,14 +252,10 @@ async function row(work, label, archive, target) {
   const turns = [];
   for (let turn = 0; turn < RUNS; turn++) {
     const unzip = unzipSeconds(work, archive);
+    if (ANCHOR_BINARY) printTurn(`${label} (anchor build)`, archive, unzip, await importThroughTheWindow(archive, ANCHOR_BINARY), target);
     const run = await importThroughTheWindow(archive);
     turns.push({ unzip, run });
-    console.log(
-      `${label}: ${(statSync(archive).size / 1024 / 1024).toFixed(0)} MB archive; unzip ${unzip.toFixed(2)} s; ` +
-        `import ${run.seconds.toFixed(2)} s (analysis ${run.analysed.toFixed(2)} s), ${(run.seconds / unzip).toFixed(2)} x unzip (target under ${target} x); ` +
-        `longest frame gap ${run.frameGap.toFixed(0)} ms; web process peak ${run.peak.toFixed(0)} MB; load average ${loadAverage()}`,
-    );
-    console.log(`  phases: ${run.phases}`);
+    printTurn(label, archive, unzip, run, target);
   }
   const unzip = median(turns.map((turn) => turn.unzip));
   const seconds = median(turns.map((turn) => turn.run.seconds));
@@ -170,11 +263,23 @@ async function row(work, label, archive, target) {
   return { seconds };
 }
 
-function archiveOf(work, name, generate, level) {
+function printTurn(label, archive, unzip, run, target) {
+  console.log(
+    `${label}: ${(statSync(archive).size / 1024 / 1024).toFixed(0)} MB archive; unzip ${unzip.toFixed(2)} s; ` +
+      `import ${run.seconds.toFixed(2)} s (analysis ${run.analysed.toFixed(2)} s), ${(run.seconds / unzip).toFixed(2)} x unzip (target under ${target} x); ` +
+      `longest frame gap ${run.frameGap.toFixed(0)} ms (after the last save ${run.gapAfterSave.toFixed(0)} ms${run.gapEndedAfterShown === null ? "" : `, ending ${run.gapEndedAfterShown.toFixed(0)} ms after the page showed`}); web process peak ${run.peak.toFixed(0)} MB; load average ${loadAverage()}`,
+  );
+  console.log(`  phases: ${run.phases}`);
+}
+
+function archiveOf(work, name, generate, level, extension = name === "world" ? "mcworld" : "mcpack") {
   const folder = path.join(work, name);
   generate(folder);
-  const archive = path.join(work, `${name}.${name === "world" ? "mcworld" : "mcpack"}`);
-  execFileSync("zip", ["-q", "-r", `-${level}`, archive, "."], { cwd: folder, maxBuffer: 1 << 26 });
+  const archive = path.join(work, `${name}.${extension}`);
+  execFileSync("zip", ["-q", "-r", `-${level}`, archive, "."], {
+    cwd: folder,
+    maxBuffer: 1 << 26,
+  });
   rmSync(folder, { recursive: true });
   return archive;
 }
@@ -183,7 +288,20 @@ const work = mkdtempSync(path.join(tmpdir(), "kestovar-import-bench-"));
 try {
   console.log(`load average at the start: ${loadAverage()}`);
   if (ROWS.includes("world")) await row(work, "world", archiveOf(work, "world", generateWorld, 1), 1.5);
-  if (ROWS.includes("small")) await row(work, "30,000 small files", archiveOf(work, "small", (f) => generatePack(f, 30000, 2048), 6), 3);
+  if (ROWS.includes("texts"))
+    await row(
+      work,
+      "30,000-file add-on with 29 languages of texts",
+      archiveOf(work, "texts", (f) => generateAddon(f, 30000), 6, "mcaddon"),
+      1,
+    );
+  if (ROWS.includes("small"))
+    await row(
+      work,
+      "30,000 small files",
+      archiveOf(work, "small", (f) => generatePack(f, 30000, 2048), 6),
+      3,
+    );
   if (ROWS.includes("entries")) {
     const runs = [];
     for (const count of ENTRY_COUNTS) {
@@ -192,7 +310,8 @@ try {
       rmSync(archive);
     }
     const [[fewer, a], [more, b] = []] = runs;
-    if (b) console.log(`time per 1,000 entries: ${((a.seconds / fewer) * 1000).toFixed(3)} s at ${fewer}, ${((b.seconds / more) * 1000).toFixed(3)} s at ${more} (linear: about equal)`);
+    if (b)
+      console.log(`time per 1,000 entries: ${((a.seconds / fewer) * 1000).toFixed(3)} s at ${fewer}, ${((b.seconds / more) * 1000).toFixed(3)} s at ${more} (linear: about equal)`);
   }
   console.log(`load average at the end: ${loadAverage()}`);
 } finally {

@@ -1,5 +1,6 @@
 // What the start-up benchmarks share: the anchor window, and one start of a program read from its output.
 import { execFileSync, spawn } from "node:child_process";
+import { readdirSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -15,16 +16,63 @@ export function buildAnchor(folder) {
   return { program: output, args: [path.join(shell, "scripts", "first-paint.js")] };
 }
 
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** The processes of process group `group` that are still there (zombies hold no files and are left out). */
+function membersOf(group) {
+  const members = [];
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      if (Number(fields[2]) === group && fields[0] !== "Z") members.push(Number(entry));
+    } catch {
+      // Ended while the folder was read.
+    }
+  }
+  return members;
+}
+
+/**
+ * Starts `program` in a process group of its own. The web view's processes outlive the program by a moment and
+ * write into its folders until they end (the shader cache among them), so `end` asks the group to stop and
+ * resolves only once every process of it has ended, killing the ones left after `graceMs`.
+ */
+export function spawnGroup(program, args, options) {
+  const child = spawn(program, args, { ...options, detached: true });
+  const exited = new Promise((resolve) => child.once("exit", resolve));
+  child.end = async (graceMs = 10000) => {
+    try {
+      process.kill(-child.pid, "SIGTERM");
+    } catch {
+      // The whole group has ended already.
+    }
+    await exited;
+    const deadline = Date.now() + graceMs;
+    while (membersOf(child.pid).length > 0) {
+      if (Date.now() > deadline) {
+        try {
+          process.kill(-child.pid, "SIGKILL");
+        } catch {
+          // Ended meanwhile.
+        }
+      }
+      await sleep(20);
+    }
+  };
+  return child;
+}
+
 /**
  * Starts `program` with `dataHome` as its XDG_DATA_HOME and reads its output until `read(output)` gives a
- * result; then ends it and resolves with that result (fails after 60 s without one).
+ * result; then ends it and everything it started and resolves with that result (fails after 60 s without one).
  */
 export function startUntil({ program, args = [] }, dataHome, read) {
   return new Promise((resolve, reject) => {
-    const app = spawn(program, args, { env: { ...process.env, XDG_DATA_HOME: dataHome }, stdio: ["ignore", "pipe", "pipe"] });
+    const app = spawnGroup(program, args, { env: { ...process.env, XDG_DATA_HOME: dataHome }, stdio: ["ignore", "pipe", "pipe"] });
     const timer = setTimeout(() => {
-      app.kill("SIGKILL");
-      reject(new Error(`${program}: nothing awaited in its output within 60 s`));
+      app.end(0).then(() => reject(new Error(`${program}: nothing awaited in its output within 60 s`)));
     }, 60000);
     let output = "";
     const take = (chunk) => {
@@ -34,8 +82,7 @@ export function startUntil({ program, args = [] }, dataHome, read) {
       clearTimeout(timer);
       app.stdout.off("data", take);
       app.stderr.off("data", take);
-      app.kill("SIGTERM");
-      app.once("exit", () => resolve(result));
+      app.end().then(() => resolve(result));
     };
     app.stdout.on("data", take);
     app.stderr.on("data", take);

@@ -4,12 +4,13 @@
 // the same reporter; and Debian's MiniBrowser (WebKitGTK's own browser) opening the same small page, whose
 // reporter writes to its console.
 // Usage: node bench/ipc/startup.mjs [runs, default 7]   (needs a display: run it under scripts/with-display.sh)
-import { execFileSync, spawn } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { loadavg, tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { HOME_ROUTE_SCRIPT_LIMIT, homeRouteScriptBytes } from "../../ui/scripts/home-route-scripts.mjs";
+import { buildAnchor, spawnGroup } from "./start_runs.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repoRoot = path.resolve(here, "../..");
@@ -47,21 +48,13 @@ function miniBrowserPage(folder) {
   return { program: miniBrowser, args: ["--enable-write-console-messages-to-stdout=true", `file://${page}`], epochReport: true };
 }
 
-function buildAnchor(folder) {
-  const output = path.join(folder, "minimal_window");
-  const flags = execFileSync("pkg-config", ["--cflags", "--libs", "webkit2gtk-4.1"], { encoding: "utf8" }).trim().split(/\s+/);
-  const shell = path.join(repoRoot, "src", "shell");
-  const sources = [path.join(here, "minimal_window.cpp"), path.join(shell, "process_start.cpp")];
-  execFileSync("g++", ["-std=c++20", "-O2", `-I${path.join(shell, "include")}`, ...sources, "-o", output, ...flags], { stdio: "inherit" });
-  return { program: output, args: [path.join(shell, "scripts", "first-paint.js")] };
-}
-
-// One start: resolves with the page's report once its first paint is printed, then ends the run.
+// One start: once its first paint is printed, ends the run and everything it started, then resolves with the
+// page's report.
 function startOnce({ program, args = [], epochReport = false }, dataHome) {
   return new Promise((resolve, reject) => {
     const spawned = Date.now();
     const env = { ...process.env, XDG_DATA_HOME: dataHome, XDG_CACHE_HOME: path.join(dataHome, "cache") };
-    const app = spawn(program, args, { env, stdio: ["ignore", "pipe", "pipe"] });
+    const app = spawnGroup(program, args, { env, stdio: ["ignore", "pipe", "pipe"] });
     let started = null;
     try {
       started = processStartOf(app.pid);
@@ -69,8 +62,7 @@ function startOnce({ program, args = [], epochReport = false }, dataHome) {
       // Ended at once: the error or exit below tells why.
     }
     const timer = setTimeout(() => {
-      app.kill("SIGKILL");
-      reject(new Error(`${program}: no first paint within 60 s`));
+      app.end(0).then(() => reject(new Error(`${program}: no first paint within 60 s`)));
     }, 60000);
     let output = "";
     const read = (chunk) => {
@@ -80,12 +72,12 @@ function startOnce({ program, args = [], epochReport = false }, dataHome) {
       clearTimeout(timer);
       app.stdout.off("data", read);
       app.stderr.off("data", read);
-      app.kill("SIGTERM");
       const paintedAt = Number(found[3]);
       const report = epochReport
         ? { paint: Math.round(paintedAt - started), navigation: Math.round(Number(found[2]) + 1 - started) }
         : { paint: Number(found[1]), navigation: Number(found[2]) };
-      app.once("exit", () => resolve({ ...report, fromSpawn: paintedAt - spawned }));
+      // Its folders are removed at the end: nothing it started may still write there.
+      app.end().then(() => resolve({ ...report, fromSpawn: paintedAt - spawned }));
     };
     app.stdout.on("data", read);
     app.stderr.on("data", read);

@@ -10,6 +10,7 @@
 #include "file_range.h"
 #include "nested_archives.h"
 #include "package_archive.h"
+#include "text.h"
 #include "zip_extract.h"
 
 namespace kestovar::commands {
@@ -49,8 +50,8 @@ CommandHandler game_versions_command(std::string url, std::chrono::milliseconds 
 
 // True once written, else why not. A file that cannot be opened or created is told on standard output, a failure
 // after that on standard error.
-nlohmann::json package_folder(const zip_utils::PackageRequest& request) {
-    auto output = zip_utils::open_package_output(request.archive);
+nlohmann::json package_folder(const zip_utils::PackageRequest& request, const std::filesystem::path& runs_folder) {
+    auto output = zip_utils::open_package_output(request.archive, runs_folder);
     if (!output.ok()) {
         std::cout << output.error() << std::endl;
         return failure_answer(output.failure());
@@ -63,9 +64,11 @@ nlohmann::json package_folder(const zip_utils::PackageRequest& request) {
     return true;
 }
 
-CommandHandler package_pack_command(PathCheck path_allowed) {
+CommandHandler package_pack_command(PathCheck path_allowed, std::filesystem::path runs_folder) {
     return with_arguments(
-        "package_pack", [path_allowed = std::move(path_allowed)](const Arguments& arguments) -> Result<Reply> {
+        "package_pack",
+        [path_allowed = std::move(path_allowed),
+         runs_folder = std::move(runs_folder)](const Arguments& arguments) -> Result<Reply> {
             KESTOVAR_TRY(folder, arguments.path("path", path_allowed));
             KESTOVAR_TRY(archive, arguments.path("finalFilePath", path_allowed));
             KESTOVAR_TRY(excluded_folders, arguments.optional<std::vector<std::string>>("excludedFolders"));
@@ -74,7 +77,7 @@ CommandHandler package_pack_command(PathCheck path_allowed) {
                                                     .archive = std::move(archive),
                                                     .excluded_folders = std::move(excluded_folders),
                                                     .excluded_files = std::move(excluded_files)};
-            return Reply::success(package_folder(request));
+            return Reply::success(package_folder(request, runs_folder));
         });
 }
 
@@ -205,7 +208,7 @@ CommandDispatcher::CommandDispatcher(CommandHost host, CommandSettings settings)
         {"open_something", Execution::background, open_something_command(settings.launcher, path_allowed)},
         {"get_bedrock_windows_versions", Execution::background,
          game_versions_command(std::move(url), settings.game_versions_timeout)},
-        {"package_pack", Execution::background, package_pack_command(path_allowed)},
+        {"package_pack", Execution::background, package_pack_command(path_allowed, settings.package_runs_folder)},
         {"get_session_uuid", Execution::background,
          [session_uuid](const nlohmann::json&) { return Reply::success(session_uuid().value_or("")); }},
         // Its window work is handed to the main loop; it waits its turn so that it follows an extraction called before

@@ -55,6 +55,8 @@ std::string_view zip_error_name(ZipError error) {
             return "name_taken";
         case ZipError::name_too_long:
             return "name_too_long";
+        case ZipError::names_not_portable:
+            return "names_not_portable";
         // The refusals of the archive limits, named as the page's reader names them.
         case ZipError::not_an_archive:
             return "not_an_archive";

@@ -8,6 +8,7 @@
 #include "global_session.h"
 #include "host_log.h"
 #include "log_plugin.h"
+#include "package_runs.h"
 #include "path_plugin.h"
 #include "setup_hook.h"
 #include "shell_open_plugin.h"
@@ -51,6 +52,9 @@ kestovar::shell::HostCommandHandler host_commands(const RunSettings& settings) {
             commands::CommandSettings command_settings;
             command_settings.launcher = settings.desktop_launcher;
             command_settings.game_versions_url = settings.game_versions_url;
+            if (!shell.folders.app_data.empty())
+                command_settings.package_runs_folder =
+                    shell.folders.app_data / kestovar::zip_utils::package_runs_folder_name;
             *dispatcher = std::make_unique<commands::CommandDispatcher>(std::move(host), std::move(command_settings));
         }
         return (*dispatcher)->dispatch(request.command, request.args, std::move(respond));

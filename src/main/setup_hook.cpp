@@ -4,6 +4,7 @@
 #include "host_log.h"
 #include "leftovers.h"
 #include "menu.h"
+#include "package_runs.h"
 
 namespace kestovar::app {
 namespace {
@@ -15,11 +16,14 @@ void remove_leftovers_in_background(const std::filesystem::path& app_data,
     kestovar::session::run_detached([app_data, start] {
         (void)kestovar::session::current_session_uuid();
         const auto removed = kestovar::session::remove_leftovers(app_data, start);
-        if (removed.part_files + removed.cut_off_imports + removed.unpacked_archives == 0) return;
+        const auto packages =
+            kestovar::zip_utils::remove_killed_package_runs(app_data / kestovar::zip_utils::package_runs_folder_name);
+        if (removed.part_files + removed.cut_off_imports + removed.unpacked_archives + packages == 0) return;
         kestovar::host_log::info("Removed what earlier runs left: " + std::to_string(removed.part_files) +
                                  " part files of saves, " + std::to_string(removed.cut_off_imports) +
                                  " projects of imports cut off, " + std::to_string(removed.unpacked_archives) +
-                                 " folders of unpacked archives");
+                                 " folders of unpacked archives, " + std::to_string(packages) +
+                                 " part files of packages");
     });
 }
 

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "host_log.h"
 #include "parallel_deflate.h"
 #include "part_files.h"
 #include "zip_folders.h"
@@ -49,14 +50,15 @@ PackageOutput::PackageOutput(PackageOutput&& other) noexcept
     : final_path(std::move(other.final_path)),
       part_path(std::exchange(other.part_path, {})),
       file(std::move(other.file)),
-      existing(std::move(other.existing)) {}
+      existing(std::move(other.existing)),
+      record(std::move(other.record)) {}
 
 PackageOutput::~PackageOutput() {
     file.reset();
     if (!part_path.empty()) ::unlink(part_path.c_str());
 }
 
-Result<PackageOutput> open_package_output(const fs::path& archive) {
+Result<PackageOutput> open_package_output(const fs::path& archive, const fs::path& records_folder) {
     PackageOutput output;
     output.final_path = archive;
     struct stat info {};
@@ -70,10 +72,23 @@ Result<PackageOutput> open_package_output(const fs::path& archive) {
         output.existing = ExistingArchive{real, info.st_mode & 07777, {info.st_dev, info.st_ino}};
     }
     remove_stale_part_files(output.final_path);
-    for (int attempt = 0; attempt < 8 && !output.file.valid(); ++attempt) {
-        const fs::path part = output.final_path.parent_path() / part_file_name(output.final_path.filename().string());
-        output.file.reset(::open(part.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (output.file.valid()) output.part_path = part;
+    const fs::path folder = output.final_path.parent_path().empty() ? fs::path(".") : output.final_path.parent_path();
+    const helpers::FileDescriptor folder_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (int attempt = 0; attempt < 8 && folder_fd.valid() && !output.file.valid(); ++attempt) {
+        const std::string part = part_file_name(output.final_path.filename().string());
+        if (!records_folder.empty()) {
+            // Without its record the run still writes; only a kill would then leave its part file.
+            auto record = start_package_run_record(records_folder, folder, folder_fd.get(), part);
+            if (record.ok())
+                output.record = std::move(record).value();
+            else
+                kestovar::host_log::warn("Packaging without a record of its part file: " + record.error(), "zip_utils");
+        }
+        output.file.reset(::openat(folder_fd.get(), part.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (output.file.valid()) {
+            output.part_path = folder / part;
+            record_part_file(output.record, output.file.get());
+        }
         if (!output.file.valid() && errno != EEXIST) break;
     }
     // Replacing an existing archive is opening it for writing, whichever step failed.

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <memory>
 
+#include "text.h"
+
 namespace kestovar::zip_utils {
 namespace {
 
@@ -25,13 +27,7 @@ std::string random_digits() {
         const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
         for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(ticks >> (8 * i));
     }
-    static constexpr char HEX[] = "0123456789abcdef";
-    std::string digits;
-    for (const unsigned char byte : bytes) {
-        digits += HEX[byte >> 4];
-        digits += HEX[byte & 15];
-    }
-    return digits;
+    return helpers::hex_text(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 // As much of the archive's name as leaves room for the suffix, cut between characters.

@@ -52,6 +52,8 @@ std::string_view reason_text(ZipError reason) {
             return "an entry is compressed with a method that is not read";
         case ZipError::too_many_files:
             return "what it would write needs more files than the file system has room for";
+        case ZipError::names_not_portable:
+            return "packaged names are one file where case and normalisation are ignored, or Windows cannot hold them";
     }
     return {};
 }

@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "file_io.h"
 #include "host_log.h"
 #include "name_rules.h"
 #include "part_files.h"
+#include "portable_names.h"
+#include "text.h"
 #include "zip_error.h"
 
 namespace kestovar::zip_utils {
@@ -57,16 +60,47 @@ struct ListingCloser {
     void operator()(DIR* listing) const { closedir(listing); }
 };
 
-// What the walk has seen so far: the folders it is inside, and every name it has given an entry.
+// What the walk has seen so far: the folders it is inside, every name it has given an entry, and the names
+// that cannot be unpacked everywhere.
 struct Walked {
     std::vector<FileIdentity> ancestors;
     std::unordered_set<std::string> names;
+    std::unordered_map<std::string, std::string> first_with_key;
+    std::unordered_map<std::string, std::size_t> group_of_key;
+    std::vector<UnportableNames> unportable;
+    bool any_unportable = false;
 
     // Distinct names on disk can give one entry name ("a\\b" beside "a/b"): readers would disagree on it.
     Result<void> claim(const std::string& entry, const std::string& path) {
         if (names.insert(entry).second) return {};
         return Failure{"the name of " + path + " is archived as " + entry + ", which another entry already is",
                        ZipError::name_taken};
+    }
+
+    // Whether the entry, whose own name is the part of it after `prefix`, unpacks everywhere as itself.
+    bool portable(const std::string& entry, const std::string& prefix) {
+        const std::string_view own = std::string_view(entry).substr(prefix.empty() ? 0 : prefix.size() + 1);
+        for (std::size_t start = 0; start <= own.size();) {
+            const std::size_t end = std::min(own.find('/', start), own.size());
+            if (is_reserved_on_windows(own.substr(start, end - start))) return refuse({entry});
+            start = end + 1;
+        }
+        const std::string key = portable_key(entry);
+        const auto [first, unique] = first_with_key.try_emplace(key, entry);
+        if (unique) return true;
+        if (const auto group = group_of_key.find(key); group != group_of_key.end()) {
+            unportable[group->second].push_back(entry);
+            return false;
+        }
+        if (unportable.size() < max_unportable_groups) group_of_key.emplace(key, unportable.size());
+        return refuse({first->second, entry});
+    }
+
+private:
+    bool refuse(UnportableNames group) {
+        any_unportable = true;
+        if (unportable.size() < max_unportable_groups) unportable.push_back(std::move(group));
+        return false;
     }
 };
 
@@ -113,6 +147,8 @@ Result<void> walk(int folder_fd, const std::string& folder, const std::string& p
                 continue;
             }
             if (auto claimed = walked_so_far.claim(entry, path); !claimed.ok()) return claimed;
+            // Once the archive cannot be written, the rest of the tree is only listed for its names.
+            if (!walked_so_far.portable(entry, prefix) || walked_so_far.any_unportable) continue;
             add({.name = entry,
                  .folder = false,
                  .source = path,
@@ -128,7 +164,9 @@ Result<void> walk(int folder_fd, const std::string& folder, const std::string& p
             ::openat(folder_fd, found->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!inner.valid()) return walk_failure("cannot list ", path, errno);
         if (auto claimed = walked_so_far.claim(entry, path); !claimed.ok()) return claimed;
-        add({.name = entry, .folder = true, .source = path});
+        // The contents of a folder that clashes would all clash too: the folder names them.
+        if (!walked_so_far.portable(entry, prefix)) continue;
+        if (!walked_so_far.any_unportable) add({.name = entry, .folder = true, .source = path});
         ancestors.push_back(identity);
         auto walked = walk(inner.get(), path, entry, rules, walked_so_far, add);
         ancestors.pop_back();
@@ -148,7 +186,11 @@ Result<void> zip_folders(const fs::path& folder, const std::string& prefix, cons
     Walked walked;
     struct stat info {};
     if (::fstat(root_fd.get(), &info) == 0) walked.ancestors.push_back({info.st_dev, info.st_ino});
-    return walk(root_fd.get(), root, prefix, rules, walked, add);
+    KESTOVAR_CHECK(walk(root_fd.get(), root, prefix, rules, walked, add));
+    if (!walked.any_unportable) return {};
+    const std::string listed = kestovar::helpers::to_valid_utf8(listed_names(walked.unportable));
+    return Failure{"names that cannot be unpacked on every system: " + listed, ZipError::names_not_portable}.naming(
+        "names", listed);
 }
 
 }  // namespace kestovar::zip_utils

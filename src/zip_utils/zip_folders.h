@@ -2,6 +2,7 @@
 
 #include "file_io.h"
 #include "result.h"
+#include "unportable_names.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -35,7 +36,9 @@ struct WalkRules {
 using AddEntry = std::function<void(PlannedEntry)>;
 
 // Lists `folder` depth first, in file-system order, handing the entries that are not
-// left out to `add` under `prefix`. Fails with the error that stopped the walk.
+// left out to `add` under `prefix`. Fails with the error that stopped the walk. Names that cannot be unpacked
+// everywhere fail it with ZipError::names_not_portable once the whole tree is listed, naming them as "names"
+// (listed_names of at most max_unportable_groups); no entry is handed on after the first.
 Result<void> zip_folders(const std::filesystem::path& folder, const std::string& prefix, const WalkRules& rules,
                          const AddEntry& add);
 

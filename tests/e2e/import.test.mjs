@@ -10,6 +10,7 @@ import { clickButton, waitForText } from "./import-dialog.mjs";
 import { loadImportFixtures, writeSource } from "./import-fixtures.mjs";
 import { importWindow } from "./import-window.mjs";
 import { saveScreenshot } from "./screenshots.mjs";
+import { waitUntil } from "./window-tools.mjs";
 
 const SAMPLES = path.resolve(repoRoot, "../shared/fixtures");
 const HAVE_SAMPLES = existsSync(SAMPLES);
@@ -57,7 +58,7 @@ const SAMPLE_CASES = [
     packType: "add_on",
     workTree: ["Content/behavior_packs/MCLive2022BP/manifest.json", "Content/behavior_packs/MCLive2022BP/entities/robot.behavior.json", "Content/resource_packs/MCLive2022RP/texts/en_US.lang"],
   },
-  { sample: "samples/ParticlesExamples1.19.mcpack", packType: "texture", workTree: ["Content/resource_packs/ParticlesExamples1.19.mcpack/manifest.json"] },
+  { sample: "samples/ParticlesExamples1.19.mcpack", packType: "texture", workTree: ["Content/resource_packs/ParticlesExamples1.19/manifest.json"] },
   { sample: "samples/skins.mcpack", packType: "skin", workTree: ["Content/skin_pack/skins.json", "Content/skin_pack/skin_example.png"], skins: ["Sample Skin"] },
   { sample: "creator-tools/sample_skins_good", packType: "skin", workTree: ["Content/skin_pack/steve_skin.png", "Content/skin_pack/alex_skin.png"], skins: ["Test Skin 1 (Steve Model)", "Test Skin 2 (Alex Model)"] },
   { sample: "creator-tools/aop_mobwt", packType: "world", workTree: ["Content/world_template/level.dat", "Content/world_template/behavior_packs/aop_mobwbp/manifest.json"] },
@@ -153,7 +154,8 @@ describe("add-ons holding their packs zipped again", () => {
       assert.deepEqual(partNames(record), c.parts);
       assertWorkTree(folder, c.workTree);
       assert.equal(readdirSync(path.join(folder, "kept-archives")).length, 1);
-      // The archive the host unpacked for the import went with it.
+      // The archive the host unpacked for the import goes with it; its removal is not waited for by the import.
+      await waitUntil(() => unpackedArchives().length === 0, 10000).catch(() => undefined);
       assert.deepEqual(unpackedArchives(), []);
     });
   }
@@ -172,6 +174,7 @@ describe("add-ons holding their packs zipped again", () => {
     );
     await saveScreenshot(importer.app, "import-dialog-nested-error");
     assert.deepEqual(projectFolders().filter((name) => !known.has(name)), []);
+    await waitUntil(() => unpackedArchives().length === 0, 10000).catch(() => undefined);
     assert.deepEqual(unpackedArchives(), []);
   });
 });

@@ -4,7 +4,7 @@ import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import path from "node:path";
-import { repoRoot } from "./driver.mjs";
+import { launchApp, repoRoot } from "./driver.mjs";
 
 const ui = path.join(repoRoot, "ui");
 const JSZip = createRequire(path.join(ui, "package.json"))("jszip");
@@ -18,6 +18,19 @@ export async function injectHarness(app) {
   // The bundle has no worker script of its own: its import reads archives on the page's thread.
   await app.execute(await bundleHarness(windowEntry, { Worker: "undefined" }));
   await app.waitFor("return Boolean(window.kv && window.kv.openWindowRun)");
+}
+
+/**
+ * Starts the application on `dataHome` and waits until its home page is up and the session loaded; the page's
+ * store is then `window.__pageStore`, as the harness finds it.
+ */
+export async function launchWithPageStore(dataHome) {
+  const app = await launchApp({ dataHome });
+  await app.waitFor("return document.querySelectorAll('[data-tile]').length === 6 && document.fonts.status === 'loaded'", 30000);
+  await injectHarness(app);
+  await app.evaluate("window.__pageStore = await kv.applicationStore(); return true;");
+  await app.waitFor("return window.__pageStore.getState().loadedSession", 30000);
+  return app;
 }
 
 /** Waits for the dialog window with this title and gives it the keyboard. */

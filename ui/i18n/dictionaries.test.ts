@@ -97,6 +97,7 @@ describe("the three dictionaries", () => {
         "{{files}}",
         "{{room}}",
         "{{detail}}",
+        "{{step}}",
       ]),
     );
   });

@@ -276,7 +276,7 @@ describe("the two passes", () => {
   it("finds nothing importable in content of no known layout", async () => {
     const { packAnalysis: a } = await analyzeArchive({
       "notes/readme.txt": "x",
-      "other/manifest.json": JSON.stringify({ header: {}, modules: [{ type: "script" }] }),
+      "other/manifest.json": JSON.stringify({ header: {}, modules: [{ type: "interface" }] }),
       "photo.png": "p",
       "a/manifest.json": "{}",
     });
@@ -294,7 +294,7 @@ describe("names as the host's extraction resolves them", () => {
       const twin = Object.fromEntries(Object.entries(plain).map(([name, content]) => [rename(name), content]));
       const analysis = await analyzeArchive(twin, "/d/rp.mcpack");
       expect(JSON.stringify(analysis, sortedLists)).toBe(JSON.stringify(expected, sortedLists));
-      expect(targetOf(analysis)).toBe("Content/resource_packs/rp.mcpack/");
+      expect(targetOf(analysis)).toBe("Content/resource_packs/rp/");
     }
   });
 });

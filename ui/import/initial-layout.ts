@@ -3,7 +3,7 @@ import type { ImportArchive } from "./archive";
 import type { InitialAnalyzeResult } from "@/store/model/types";
 import { newInitialAnalyzeResult } from "./analysis-types";
 import { containingFolder, folderNameOf } from "./entry-names";
-import { checkForBehaviorPack, checkForResourcePack } from "./manifest-checks";
+import { checkForResourcePack, isBehaviorPackManifest } from "./manifest-checks";
 import { NAMES_PER_PAUSE, pauseForFrames } from "./pauses";
 
 const WORLD_FILES = ["levelname.txt", "world_icon.jpeg", "level.dat"];
@@ -70,6 +70,8 @@ export async function analyzeInitialLayout(names: readonly string[], archive: Im
   const result = newInitialAnalyzeResult();
   // Resource-pack content that a world does not hold; only that makes a texture pack beside a world.
   let resourcePacksOutsideWorld = false;
+  // A behaviour pack in a "behavior_packs/" folder that no world holds: an add-on, though it brings no resource pack.
+  let behaviorPackInKindFolder = false;
   for (let i = 0; i < names.length; i++) {
     const name = names[i];
     if (i > 0 && i % NAMES_PER_PAUSE === 0) await pauseForFrames();
@@ -104,8 +106,9 @@ export async function analyzeInitialLayout(names: readonly string[], archive: Im
       if (!inWorldTemplate && !name.includes("Content/")) result.hasMcTemplateFormat = true;
     }
     if (!name.endsWith("manifest.json")) continue;
-    if (await checkForBehaviorPack(archive, name, sourcePath)) {
+    if (await isBehaviorPackManifest(archive, name, sourcePath)) {
       if (recordPackManifest(result, BEHAVIOR_SIDE, name)) continue;
+      if (name.includes("behavior_packs/") && !name.includes("Content/")) behaviorPackInKindFolder = true;
     }
     if (await checkForResourcePack(archive, name, sourcePath)) {
       recordPackManifest(result, RESOURCE_SIDE, name);
@@ -113,6 +116,7 @@ export async function analyzeInitialLayout(names: readonly string[], archive: Im
     }
   }
   if (result.isResourcePack && result.isBehaviorPack) result.isMcAddon = !result.hasWorldFiles;
+  if (behaviorPackInKindFolder && !result.hasWorldFiles) result.isMcAddon = true;
   // A world's own resource pack never makes the content a texture pack, whatever the entry order.
   const worldHoldsEveryResourcePack = result.hasWorldFiles && (!result.hasContent || !resourcePacksOutsideWorld);
   if (result.isResourcePack && !result.isBehaviorPack && !worldHoldsEveryResourcePack) result.isTexturePack = true;

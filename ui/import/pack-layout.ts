@@ -79,7 +79,8 @@ type Side = "behaviorPack" | "resourcePack";
 type TextsOwner = Side | "worldResourcePack" | "world" | "skin";
 
 class LayoutPass {
-  private readonly lastSourceSegment: string;
+  /** The folder a pack whose manifest lies at the top lands in: the source's name, an archive's without its extension. */
+  private readonly flatPackFolder: string;
   /** Some name under "Content/" was looked at: the content is classified at the end. */
   private sawContent = false;
   /**
@@ -98,7 +99,7 @@ class LayoutPass {
     /** The one top folder ("My World/") that a world shared without "Content/" was zipped in; null when none. */
     private readonly worldTopFolder: string | null,
   ) {
-    this.lastSourceSegment = lastSegment(a.fileOrFolderPath);
+    this.flatPackFolder = a.isFolder ? lastSegment(a.fileOrFolderPath) : a.defaultPackName || lastSegment(a.fileOrFolderPath);
   }
 
   private get sourceEndsWithContent(): boolean {
@@ -247,8 +248,8 @@ class LayoutPass {
       (i.isFlatAddonRp && i.isResourcePack && i.mcAddonRPManifestPath !== "") ||
       (!i.isFlatAddonRp && i.isResourcePack && liesInFolder(s, i.mcAddonRPFolderName)) ||
       (i.isBehaviorPack && !liesInFolder(s, i.mcAddonBPFolderName));
-    const bpPath = i.isFlatAddonBp ? `${this.lastSourceSegment}/${s}` : s;
-    const rpPath = i.isFlatAddonRp ? `${this.lastSourceSegment}/${s}` : s;
+    const bpPath = i.isFlatAddonBp ? `${this.flatPackFolder}/${s}` : s;
+    const rpPath = i.isFlatAddonRp ? `${this.flatPackFolder}/${s}` : s;
 
     if (s.endsWith("manifest.json")) return this.visitPackManifest(n, s, c);
     if (s.endsWith("pack_icon.png")) {
@@ -320,7 +321,7 @@ class LayoutPass {
     // The packs the first pass found outside such folders.
     for (const { side, packs, manifest, folder, other, flat, seen, found, kind } of sides) {
       if (!kind || !(s === manifest || (!flat && seen && !liesInFolder(s, other) && liesInFolder(s, folder)))) continue;
-      const name = flat ? this.lastSourceSegment : folder;
+      const name = flat ? this.flatPackFolder : folder;
       const path = `Content/${packs}/${name}/`;
       const pathToReplace = side === "resourcePack" && !flat ? "Content/resource_packs/" : path;
       return this.recordPack(side, { path, manifest, folderName: name ? `${name}/` : found }, pathToReplace);
@@ -425,6 +426,8 @@ class LayoutPass {
     if (this.sawWorldResourcePack && !packBesideWorld) this.placeWorldResourcePack("resourcePack");
     if (a.hasBehaviorPack && a.hasResourcePack && !a.isAddonPack && !holdsWorld) a.isAddonPack = true;
     const addonBehaviorPack = a.hasBehaviorPack && !inWorld(a.behaviorPack);
+    // A behaviour pack alone is an add-on too: a submission of one ships it so.
+    if (addonBehaviorPack && !a.isAddonPack && !holdsWorld) a.isAddonPack = true;
     if (a.hasResourcePack && !a.isAddonPack && !addonBehaviorPack && !inWorld(a.resourcePack)) {
       a.isResourcePack = true;
       a.isTexturePack = true;

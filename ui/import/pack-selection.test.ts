@@ -10,12 +10,12 @@ async function analyzeArchive(files: FileTree, order: string[] = Object.keys(fil
 }
 
 /** A pack folder: its manifest, one language file naming it, and a file of its own. */
-function pack(folder: string, moduleType: "data" | "resources", name: string): FileTree {
+function pack(folder: string, moduleType: "data" | "resources" | "script", name: string, manifestText = manifest(moduleType)): FileTree {
   return {
-    [`${folder}/manifest.json`]: manifest(moduleType),
+    [`${folder}/manifest.json`]: manifestText,
     [`${folder}/texts/en_US.lang`]: lang(name),
     [`${folder}/texts/languages.json`]: '["en_US"]',
-    [`${folder}/${moduleType === "data" ? "entities/mob.json" : "textures/stone.png"}`]: "{}",
+    [`${folder}/${moduleType === "resources" ? "textures/stone.png" : "entities/mob.json"}`]: "{}",
   };
 }
 
@@ -62,7 +62,41 @@ describe("an add-on with several behavior or resource packs", () => {
     const analysis = await analyzeArchive({ ...pack("Pack", "data", "Behavior"), ...pack("Pack RP", "resources", "Resources"), "docs/texts/en_US.lang": lang("Docs") });
     expect(analysis.behaviorPack.textFiles).toEqual(["Pack/texts/en_US.lang"]);
     expect(analysis.resourcePack.textFiles).toEqual(["Pack RP/texts/en_US.lang"]);
-    expect(analysis.leftOutPacks).toBeUndefined();
+    // A folder beside the packs without a manifest is no pack.
+    expect(analysis.leftOutPacks).toEqual([{ kind: "folder", folder: "docs" }]);
+  });
+
+  /** A manifest of the kind with its own uuid, depending on the uuids given. */
+  const manifestWith = (moduleType: "script" | "resources", uuid: string, dependsOn: string[] = []) =>
+    JSON.stringify({
+      format_version: 2,
+      header: { name: "pack.name", description: "pack.description", uuid, version: [1, 0, 0] },
+      modules: [{ type: moduleType, uuid: `${uuid.slice(0, -1)}f`, version: [1, 0, 0] }],
+      dependencies: [{ module_name: "@minecraft/server", version: "2.0.0" }, ...dependsOn.map((dependency) => ({ uuid: dependency, version: [1, 0, 0] }))],
+    });
+  const uuidOf = (n: number) => `00000000-0000-4000-8000-${String(n).padStart(12, "0")}`;
+
+  it.each([
+    ["the resource pack its behaviour pack depends on", uuidOf(4), "Second RP", ["First RP"]],
+    ["the first resource pack when the one depended on is not in the archive", uuidOf(9), "First RP", ["Second RP"]],
+  ])("keeps the first script behaviour pack with %s, and leaves out every other pack and a folder without a manifest", async (_case, dependency, keptRp, otherRps) => {
+    const analysis = await analyzeArchive({
+      ...pack("First BP", "script", "First behavior", manifestWith("script", uuidOf(1), [dependency])),
+      ...pack("Second BP", "script", "Second behavior", manifestWith("script", uuidOf(2), [uuidOf(3)])),
+      ...pack("First RP", "resources", "First resources", manifestWith("resources", uuidOf(3))),
+      ...pack("Second RP", "resources", "Second resources", manifestWith("resources", uuidOf(4))),
+      "common/scripts/shared.js": "export {};",
+      "common/README.md": "shared code",
+    });
+    expect(analysis.isAddonPack).toBe(true);
+    expect(analysis.behaviorPack.manifest).toBe("First BP/manifest.json");
+    expect(analysis.resourcePack.manifest).toBe(`${keptRp}/manifest.json`);
+    expect(analysis.resourcePack.textFiles).toEqual([`${keptRp}/texts/en_US.lang`]);
+    expect(analysis.leftOutPacks).toEqual([
+      { kind: "behaviorPack", folder: "Second BP" },
+      ...otherRps.map((folder) => ({ kind: "resourcePack", folder })),
+      { kind: "folder", folder: "common" },
+    ]);
   });
 
   it("leaves a world's packs, and a pack's inner manifests, as they are", async () => {

@@ -1,13 +1,16 @@
-// One behaviour pack and one resource pack per project: content holding more keeps the first of each kind
-// in the source's order, and the folders of the others take no part in the import.
+// One behaviour pack and one resource pack per project: content holding more keeps the first behaviour pack
+// in the source's order and the resource pack it depends on (else the first one); the folders of the others,
+// and folders beside them that hold no manifest, take no part in the import.
 import type { LeftOutPack, PackAnalysis } from "@/store/model/types";
 import type { ImportArchive } from "./archive";
 import { containingFolder } from "./entry-names";
 import { isWorldFile } from "./initial-layout";
-import { checkForBehaviorPack, checkForResourcePack } from "./manifest-checks";
+import { checkForResourcePack, isBehaviorPackManifest } from "./manifest-checks";
+import { parsePackJson } from "./pack-json";
+import { readSourceText } from "./source-files";
 
 export interface PackSelection {
-  /** The entry names without those of the packs left out. */
+  /** The entry names without those of the packs and folders left out. */
   names: string[];
   leftOutPacks: LeftOutPack[];
 }
@@ -24,36 +27,93 @@ function liesInAnotherPack(folder: string, manifestFolders: ReadonlySet<string>)
   return false;
 }
 
+interface FoundPack extends LeftOutPack {
+  /** The pack's own uuid, and the uuids its dependencies name. */
+  uuid: string;
+  dependsOn: string[];
+}
+
+interface ManifestIds {
+  header?: { uuid?: unknown };
+  dependencies?: unknown;
+}
+
+/** The uuid and the dependencies' uuids of a manifest; none where it cannot be read. */
+async function manifestIds(archive: ImportArchive | null, name: string, sourcePath: string): Promise<Pick<FoundPack, "uuid" | "dependsOn">> {
+  try {
+    const text = await readSourceText(archive, name, sourcePath);
+    const manifest = (text === null ? {} : parsePackJson(text)) as ManifestIds;
+    const uuid = typeof manifest.header?.uuid === "string" ? manifest.header.uuid.toLowerCase() : "";
+    const dependencies = Array.isArray(manifest.dependencies) ? (manifest.dependencies as { uuid?: unknown }[]) : [];
+    return { uuid, dependsOn: dependencies.flatMap((dependency) => (typeof dependency?.uuid === "string" ? [dependency.uuid.toLowerCase()] : [])) };
+  } catch {
+    return { uuid: "", dependsOn: [] };
+  }
+}
+
 /**
  * The pack folders of the content, outermost only (a manifest inside another pack's folder belongs to that
  * pack), each with its kind, in the source's order.
  */
-async function packFolders(names: readonly string[], archive: ImportArchive | null, sourcePath: string): Promise<LeftOutPack[]> {
-  const manifests = names.filter(isManifest);
+async function packFolders(manifests: readonly string[], archive: ImportArchive | null, sourcePath: string): Promise<FoundPack[]> {
   const folders = new Set(manifests.map(containingFolder));
-  const packs: LeftOutPack[] = [];
+  const packs: FoundPack[] = [];
   for (const name of manifests) {
     const folder = containingFolder(name);
     if (liesInAnotherPack(folder, folders)) continue;
-    if (await checkForBehaviorPack(archive, name, sourcePath)) packs.push({ kind: "behaviorPack", folder });
-    else if (await checkForResourcePack(archive, name, sourcePath)) packs.push({ kind: "resourcePack", folder });
+    let kind: LeftOutPack["kind"] | null = null;
+    if (await isBehaviorPackManifest(archive, name, sourcePath)) kind = "behaviorPack";
+    else if (await checkForResourcePack(archive, name, sourcePath)) kind = "resourcePack";
+    if (kind) packs.push({ kind, folder, ...(await manifestIds(archive, name, sourcePath)) });
   }
   return packs;
 }
 
+/** The behaviour pack and the resource pack a project keeps. */
+function keptPacks(packs: readonly FoundPack[]): Set<FoundPack> {
+  const behaviorPack = packs.find((pack) => pack.kind === "behaviorPack");
+  const resourcePacks = packs.filter((pack) => pack.kind === "resourcePack");
+  // A behaviour pack shipped without the resource pack it names would not load as its maker wrote it.
+  const resourcePack = resourcePacks.find((pack) => pack.uuid !== "" && behaviorPack?.dependsOn.includes(pack.uuid)) ?? resourcePacks[0];
+  return new Set([behaviorPack, resourcePack].filter((pack): pack is FoundPack => pack !== undefined));
+}
+
+const KIND_FOLDERS = ["behavior_packs", "resource_packs"];
+const ART_FOLDERS = ["Marketing Art", "Store Art"];
+
 /**
- * Keeps the first behaviour pack and the first resource pack of content that is no world; the entries of
- * every other pack's folder are dropped from the names. A world keeps its packs as they are.
+ * The folders beside the packs that hold no manifest at all ("common/", "behavior_packs/shared/"): they are
+ * no pack, and extracted they would stand in the submission as if they were.
+ */
+function foldersWithoutManifest(names: readonly string[], manifestFolders: ReadonlySet<string>): string[] {
+  const found: string[] = [];
+  for (const name of names) {
+    const segments = name.split("/");
+    const depth = KIND_FOLDERS.includes(segments[0]) ? 2 : 1;
+    if (segments.length <= depth || ART_FOLDERS.includes(segments[0])) continue;
+    const folder = segments.slice(0, depth).join("/");
+    if (found.includes(folder)) continue;
+    const holdsManifest = [...manifestFolders].some((manifestFolder) => manifestFolder === folder || manifestFolder.startsWith(`${folder}/`));
+    if (!holdsManifest) found.push(folder);
+  }
+  return found;
+}
+
+/**
+ * Keeps one behaviour pack and one resource pack of content that is no world; the entries of every other
+ * pack's folder, and of the folders beside them without a manifest, are dropped from the names. A world and
+ * the submission layout keep their content as it is.
  */
 export async function selectPacks(names: readonly string[], archive: ImportArchive | null, sourcePath: string): Promise<PackSelection> {
   if (names.some(isWorldFile)) return { names: [...names], leftOutPacks: [] };
-  const packs = await packFolders(names, archive, sourcePath);
-  const kept = new Set<LeftOutPack["kind"]>();
-  const leftOutPacks = packs.filter((pack) => {
-    if (kept.has(pack.kind)) return true;
-    kept.add(pack.kind);
-    return false;
-  });
+  const manifests = names.filter(isManifest);
+  const packs = await packFolders(manifests, archive, sourcePath);
+  const kept = keptPacks(packs);
+  const leftOutPacks: LeftOutPack[] = packs.filter((pack) => !kept.has(pack)).map(({ kind, folder }) => ({ kind, folder }));
+  const manifestFolders = new Set(manifests.map(containingFolder));
+  if (packs.length > 0 && !manifestFolders.has("") && !names.some((name) => name.includes("Content/"))) {
+    for (const folder of foldersWithoutManifest(names, manifestFolders)) leftOutPacks.push({ kind: "folder", folder });
+  }
   if (leftOutPacks.length === 0) return { names: [...names], leftOutPacks };
   const dropped = (name: string) => leftOutPacks.some((pack) => name.startsWith(`${pack.folder}/`));
   return { names: names.filter((name) => !dropped(name)), leftOutPacks };

@@ -27,6 +27,14 @@ function flatFolder(flat: boolean, folderName: string): string {
 }
 
 /**
+ * The folder a lone pack lands in below `base`: its kind folder, or `base` itself when the source already
+ * holds the pack inside a folder of its kind ("behavior_packs/<pack>/"), which the names keep.
+ */
+function lonePackFolder(base: string, kindFolder: "behavior_packs/" | "resource_packs/", manifest: string, folder: string): string {
+  return manifest.includes(kindFolder) && !manifest.includes("Content/") ? base : base + kindFolder + folder;
+}
+
+/**
  * The sub-folder of "out" for the content of the project's analysis ("" is the top of "out").
  * The project's pack type is already the imported one; later rules replace earlier ones.
  */
@@ -48,15 +56,15 @@ export function getImportTargetFolder(project: Project, kind: ImportKind, transf
     case "WORLD":
     case "DYNAMIC_WORLD":
       if (!project.worldPack && !project.dynamicWorldPack) return target;
-      if (onlyBehavior) return "Content/world_template/behavior_packs/" + bpFolder;
-      if (onlyResource) return "Content/world_template/resource_packs/" + rpFolder;
+      if (onlyBehavior) return lonePackFolder("Content/world_template/", "behavior_packs/", a.behaviorPack.manifest, bpFolder);
+      if (onlyResource) return lonePackFolder("Content/world_template/", "resource_packs/", a.resourcePack.manifest, rpFolder);
       return target;
     case "TEXTURE":
       return textureTarget(project, transfer, target);
     case "NORMAL":
     case "ADDON":
-      if (onlyBehavior) return "Content/behavior_packs/" + bpFolder;
-      if (onlyResource && !a.hasContent) return "Content/resource_packs/" + rpFolder;
+      if (onlyBehavior && !a.hasContent) return lonePackFolder("Content/", "behavior_packs/", a.behaviorPack.manifest, bpFolder);
+      if (onlyResource && !a.hasContent) return lonePackFolder("Content/", "resource_packs/", a.resourcePack.manifest, rpFolder);
       return target;
     default:
       return target;

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { toast } from "sonner";
+import { withHostReason } from "@/i18n";
 import { FAKE_DOWNLOADS, type FakeBridge } from "@/host/fake-bridge";
 import type { createAppStore } from "@/app-store/app-store";
 import { art, named, project } from "@/tests/store/fixtures";
@@ -66,6 +67,22 @@ describe("finishPackaging", () => {
     expect(await store.getState().finishPackaging("/a.zip")).toEqual({ success: false, message: "pack.errors.packaging.archiveNotWritten", failure });
     expect(store.getState()).toMatchObject({ packagingError: true, outputZipFile: undefined });
     expect(bridge.commands()).not.toContain("bring_to_front");
+  });
+
+  it("tells the names the host refused as unportable, in the run's language", async () => {
+    store.setState({ project: project() });
+    const names = "Content/Stone.png / Content/stone.png, Content/CON";
+    bridge.handle("package_pack", () => ({ reason: "names_not_portable", values: { names } }));
+    const { failure } = await store.getState().finishPackaging("/a.zip");
+    expect(failure).toEqual({ reason: "names_not_portable", values: { names } });
+    const told = () => withHostReason(store.getState().t, store.getState().t("pack.errors.packaging.archiveNotWritten"), failure ?? null);
+    expect(told()).toBe(
+      `The package file could not be written: some of its names would replace one another, or cannot be used, when the package is unpacked on Windows or macOS: ${names}. Rename them in the project folder (Open Project Folder) and package again.`,
+    );
+    await store.getState().changeLanguage("es", false);
+    expect(told()).toMatch(
+      /^No se pudo escribir el archivo del paquete: algunos de sus nombres .*: Content\/Stone\.png \/ Content\/stone\.png, Content\/CON\. .*vuelve a empaquetar\.$/,
+    );
   });
 });
 

@@ -7,3 +7,4 @@ export { normalizeGameVersions, fetchGameVersions, type GameVersionOption } from
 export { fetchChangelogs, type ChangelogEntry } from "./changelog";
 export { isUuid } from "./paths";
 export { hasHostBridge } from "@/host";
+export { saveFailureReason } from "./save-failure";

@@ -7,9 +7,11 @@ import { getSidebarSteps } from "./model/routes";
 import { newAddonPack, newDynamicWorldPack, newSkinPack, newTexturePack, newWorldPack } from "./model/templates";
 import { CreationType, PackType, type ArtKind, type PackPart, type Project, type ProjectArts } from "./model/types";
 import { projectFolder, removeFolderIfPresent, workTreeFolder } from "./paths";
+import { failureText, saveFailureReason, showSaveFailure } from "./save-failure";
 import { createSaveQueue } from "./save-queue";
-import { toCompactJson } from "./serialize";
+import { toCompactJsonInSlices } from "./serialize";
 import { stepIndexOfRoute, useStepsStore } from "./steps-store";
+import type { I18nSlice } from "@/i18n";
 import type { ArtRemovalActions, ProjectSlice, SessionSlice, SettingsSlice, SliceCreator } from "./slice-types";
 import { createLanguageActions } from "./texts";
 
@@ -96,7 +98,7 @@ function lastSegment(path: string): string {
 }
 
 /** The members of the store the project slice reads and calls. */
-export type ProjectNeeds = ProjectSlice & SessionSlice & SettingsSlice & ArtRemovalActions;
+export type ProjectNeeds = ProjectSlice & SessionSlice & SettingsSlice & ArtRemovalActions & Pick<I18nSlice, "t">;
 
 export const createProjectSlice: SliceCreator<ProjectSlice, ProjectNeeds> = (set, get) => {
   const steps = () => useStepsStore.getState();
@@ -128,7 +130,7 @@ export const createProjectSlice: SliceCreator<ProjectSlice, ProjectNeeds> = (set
       if (project.uuid !== first.uuid) continue;
       const saved = { ...project, dateUpdated: Date.now() };
       set({ project: saved });
-      await fs.writeTextFile(file, toCompactJson(saved));
+      await fs.writeFile(file, await toCompactJsonInSlices(saved));
       return;
     }
   };
@@ -238,6 +240,7 @@ export const createProjectSlice: SliceCreator<ProjectSlice, ProjectNeeds> = (set
     packaging: false,
     passedForPackaging: false,
     packagingError: false,
+    saveFailure: null,
 
     createProject: async (packType) => {
       const open = get().project;
@@ -258,7 +261,14 @@ export const createProjectSlice: SliceCreator<ProjectSlice, ProjectNeeds> = (set
       const { project, loadedSession } = get();
       void get().addDebug("[DEBUG] [saving] [saveProject] → Saving Project | ", project?.uuid);
       if (!hasHostBridge() || !loadedSession || !project) return;
-      await projectSaves.request();
+      try {
+        await projectSaves.request();
+      } catch (error) {
+        set({ saveFailure: failureText(error) });
+        showSaveFailure(get().t, saveFailureReason(get().t, error));
+        throw error;
+      }
+      set({ saveFailure: null });
     },
 
     setProject: (project) => set({ project }),

@@ -6,6 +6,7 @@ import type { createAppStore } from "@/app-store/app-store";
 import { project } from "@/tests/store/fixtures";
 import { newWorldPack } from "./model/templates";
 import type { Project } from "./model/types";
+import { fileReplacer } from "./serialize";
 import { APP_DATA, projectJsonPath, sessionPath, storeWithSession } from "@/tests/store/test-support";
 
 let bridge: FakeBridge;
@@ -69,7 +70,7 @@ describe("saves that overlap", () => {
     let writing = 0;
     let mostAtOnce = 0;
     const write = bridge.handle.bind(bridge);
-    write("plugin:fs|write_text_file", async (_args, call) => {
+    write("plugin:fs|write_file", async (_args, call) => {
       writing += 1;
       mostAtOnce = Math.max(mostAtOnce, writing);
       await sleep(2);
@@ -90,7 +91,7 @@ describe("saves that overlap", () => {
     expect(nameOf(JSON.parse(bridge.fs.readText(sessionPath())).project)).toBe(typed);
     // Session and project files may be written side by side, but never one file twice at once.
     expect(mostAtOnce).toBeLessThanOrEqual(2);
-    expect(bridge.callsTo("plugin:fs|write_text_file").length).toBeLessThan(2 * typed.length);
+    expect(bridge.callsTo("plugin:fs|write_file").length).toBeLessThan(2 * typed.length);
   });
 
   it("writes no project closed during a save again, nor brings it back", async () => {
@@ -170,4 +171,33 @@ describe("saves that overlap", () => {
     expect(await Promise.all(saves)).toEqual([true, true, true]);
     expect(JSON.parse(bridge.fs.readText(`${APP_DATA}/settings.json`)).projectMetadataAuthors).toEqual(["Ana", "Bo"]);
   });
+});
+
+describe("a save of a large project", () => {
+  /** A world whose resource pack carries `languages` languages of `lines` texts each. */
+  function withTexts(open: Project, languages: number, lines: number): Project {
+    const worldPack = newWorldPack();
+    worldPack.resourcePack = {
+      ...worldPack.resourcePack,
+      texts: Array.from({ length: languages }, (_, language) => ({
+        packTextLanguage: `lang_${language}`,
+        packName: "Pack",
+        packDescription: "Texts",
+        translations: Array.from({ length: lines }, (_, line) => ({ key: `tile.block_${line}.name`, value: `Block ${line} in language ${language}, as the game names it` })),
+      })),
+    } as NonNullable<typeof worldPack.resourcePack>;
+    return { ...open, worldPack };
+  }
+
+  it("writes each file once, byte for byte as JSON.stringify would", async () => {
+    ({ bridge, store } = await storeWithSession());
+    const open = withTexts(project({ packType: "world" }), 10, 13_118);
+    store.setState({ project: open });
+    await store.getState().saveAllData();
+    const saved = store.getState().project!;
+    expect(bridge.fs.readText(projectJsonPath(open.uuid))).toBe(JSON.stringify(saved, fileReplacer));
+    expect(bridge.fs.readText(sessionPath())).toContain(`"translations": [`);
+    const writes = bridge.calls.filter((call) => call.command.startsWith("plugin:fs|write") && !decodeURIComponent(call.headers.path ?? "").includes("/logs/"));
+    expect(writes).toHaveLength(2);
+  }, 60_000);
 });

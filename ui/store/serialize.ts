@@ -1,6 +1,7 @@
 // The JSON forms of the files the store writes. In-memory files and archives
 // live in the work tree, so they are written as empty records; a part's kept
 // archive is a file of the project folder and is written as its reference.
+import { jsonInSlices } from "./json-in-slices";
 import { isKeptArchive } from "./model/types";
 
 function isInMemoryFile(value: unknown): boolean {
@@ -9,7 +10,8 @@ function isInMemoryFile(value: unknown): boolean {
   return false;
 }
 
-function replacer(this: unknown, key: string, value: unknown): unknown {
+/** What a file holds for a member: in-memory files become empty records. */
+export function fileReplacer(key: string, value: unknown): unknown {
   if (value === null || typeof value !== "object") return value;
   if (key === "file" && isKeptArchive(value)) return value;
   if (key === "file" || isInMemoryFile(value)) return {};
@@ -18,10 +20,15 @@ function replacer(this: unknown, key: string, value: unknown): unknown {
 
 /** Compact JSON ("project.json", "settings.json"). */
 export function toCompactJson(value: unknown): string {
-  return JSON.stringify(value, replacer);
+  return JSON.stringify(value, fileReplacer);
 }
 
-/** JSON indented by four spaces ("session.json"). */
-export function toIndentedJson(value: unknown): string {
-  return JSON.stringify(value, replacer, 4);
+/** The compact JSON of a large record ("project.json") as UTF-8, made in slices between the page's frames. */
+export function toCompactJsonInSlices(value: unknown): Promise<Uint8Array> {
+  return jsonInSlices(value, fileReplacer);
+}
+
+/** JSON indented by four spaces ("session.json") as UTF-8, made in slices between the page's frames. */
+export function toIndentedJsonInSlices(value: unknown): Promise<Uint8Array> {
+  return jsonInSlices(value, fileReplacer, "    ");
 }

@@ -131,7 +131,7 @@ describe("saveAllData", () => {
     const { store } = fixture;
     const open = project({ packType: "skin" });
     store.setState({ project: open });
-    bridge.handle("plugin:fs|write_text_file", (_args, call) => {
+    bridge.handle("plugin:fs|write_file", (_args, call) => {
       if (decodeURIComponent(call.headers.path).endsWith("session.json")) throw "disk full";
       bridge!.fs.writeFile(decodeURIComponent(call.headers.path), call.args as Uint8Array);
       return null;
@@ -147,7 +147,7 @@ describe("saveAllData", () => {
     fixture.store.setState({ project: project({ packType: "skin" }) });
     bridge.calls.length = 0;
     await fixture.store.getState().saveAllData();
-    const written = bridge.callsTo("plugin:fs|write_text_file").map((call) => decodeURIComponent(call.headers.path));
+    const written = bridge.callsTo("plugin:fs|write_file").map((call) => decodeURIComponent(call.headers.path));
     expect(written.filter((path) => !path.includes("/logs/")).map((path) => path.split("/").pop())).toEqual(["session.json", "project.json"]);
   });
 });

@@ -3,9 +3,11 @@ import { formatMessage, getTime, LogManager } from "@/diagnostics";
 import type { OutputLog, OutputLogType } from "./model/types";
 import { isUuid, sessionFile, sessionFolder } from "./paths";
 import { keepBrokenFileAside } from "./keep-aside";
+import { saveFailureReason, showSaveFailure } from "./save-failure";
 import { createSaveQueue } from "./save-queue";
 import type { AppGet, AppSet, ProjectSlice, SessionRecord, SessionSlice, SliceCreator } from "./slice-types";
-import { toIndentedJson } from "./serialize";
+import { toIndentedJsonInSlices } from "./serialize";
+import type { I18nSlice } from "@/i18n";
 
 const LEVEL_OF: Record<OutputLogType, "error" | "info" | "warn" | "debug"> = {
   ERROR: "error",
@@ -22,8 +24,11 @@ function formatElapsed(milliseconds: number): string {
   return `${minutes}m : ${seconds}s : ${ms}ms`;
 }
 
+/** How long work that needs the session's folder waits for the host to name it. */
+const SESSION_UUID_PATIENCE_MS = 10000;
+
 /** The members of the store the session slice reads, calls and resets. */
-export type SessionNeeds = SessionSlice & ProjectSlice;
+export type SessionNeeds = SessionSlice & ProjectSlice & Pick<I18nSlice, "t">;
 
 /**
  * The session slice. Closing the project also puts the features' members back as they start (the import
@@ -50,6 +55,16 @@ function sessionSlice(set: AppSet<SessionNeeds>, get: AppGet<SessionNeeds>, fres
     const uuid = isUuid(answer) ? answer : "";
     set({ sessionUUID: uuid });
     return uuid;
+  };
+
+  /** Asks again while the host's session task has not named the session yet, a little longer each time. */
+  const waitForSessionUuid = async (): Promise<string> => {
+    if (!hasHostBridge()) return "";
+    for (let pause = 25, waited = 0; ; waited += pause, pause = Math.min(pause * 2, 500)) {
+      const uuid = await knownSessionUuid();
+      if (uuid || waited >= SESSION_UUID_PATIENCE_MS) return uuid;
+      await new Promise((resolve) => setTimeout(resolve, pause));
+    }
   };
 
   /**
@@ -88,7 +103,7 @@ function sessionSlice(set: AppSet<SessionNeeds>, get: AppGet<SessionNeeds>, fres
     const record: SessionRecord = { ...(session ?? {}) };
     delete record.project;
     record.project = project;
-    await fs.writeTextFile(file, toIndentedJson(record));
+    await fs.writeFile(file, await toIndentedJsonInSlices(record));
   };
   const sessionSaves = createSaveQueue(writeSessionFile);
 
@@ -121,9 +136,16 @@ function sessionSlice(set: AppSet<SessionNeeds>, get: AppGet<SessionNeeds>, fres
       if (get().project) await get().saveProject();
     },
 
+    waitForSessionUuid,
+
     saveSession: async () => {
       if (!hasHostBridge() || !get().loadedSession) return;
-      await sessionSaves.request();
+      try {
+        await sessionSaves.request();
+      } catch (error) {
+        showSaveFailure(get().t, saveFailureReason(get().t, error));
+        throw error;
+      }
     },
 
     saveAllData: async () => {
@@ -147,6 +169,7 @@ function sessionSlice(set: AppSet<SessionNeeds>, get: AppGet<SessionNeeds>, fres
         outputLogs: [],
         packaging: false,
         passedForPackaging: false,
+        saveFailure: null,
         ...freshFeatureStates(),
       });
     },

@@ -125,6 +125,7 @@ function settingsSlice(set: AppSet<SettingsNeeds>, get: AppGet<SettingsNeeds>, l
     minecraftVersions: [],
     changelogs: [],
     loaded: false,
+    settingsKeptAside: null,
     ...SETTINGS_DEFAULTS,
     projectMetadataAuthors: [],
     ...createTextActions(set, get),
@@ -151,6 +152,7 @@ function settingsSlice(set: AppSet<SettingsNeeds>, get: AppGet<SettingsNeeds>, l
           // The unreadable file stays beside under another name; the pages come up with the defaults.
           get().addError(`[load] [loadSettings] → Settings file is broken, kept as ${read.keptAs ?? "(not kept)"}`, read.error);
           if (read.keptAs) {
+            set({ settingsKeptAside: read.keptAs });
             await startFresh();
           } else {
             set({ loaded: true });
@@ -161,6 +163,8 @@ function settingsSlice(set: AppSet<SettingsNeeds>, get: AppGet<SettingsNeeds>, l
           await applyStored(read.settings);
       }
     },
+
+    dismissSettingsKeptAside: () => set({ settingsKeptAside: null }),
 
     saveSettings: async (delay = 500) => {
       await wait(delay);

@@ -24,6 +24,8 @@ export interface SessionSlice {
   downloadNewVersion: boolean;
   outputLogs: OutputLog[];
   loadSession: () => Promise<void>;
+  /** This run's session uuid, waited for while the host has none yet; empty when it names none in time. */
+  waitForSessionUuid: () => Promise<string>;
   saveSession: () => Promise<void>;
   saveAllData: () => Promise<void>;
   resetSession: () => void;
@@ -81,6 +83,8 @@ export interface ProjectSlice extends LanguageActions {
   packaging: boolean;
   passedForPackaging: boolean;
   packagingError: boolean;
+  /** The host's text of why the last save of the project failed; null once it has been saved. */
+  saveFailure: string | null;
   createProject: (packType: PackType | null) => Promise<Project | null>;
   saveProject: () => Promise<void>;
   setProject: (project: Project | null) => void;
@@ -148,6 +152,9 @@ export interface SettingsValues {
 export interface SettingsSlice extends SettingsValues, TextActions {
   changelogs: ChangelogEntry[];
   loaded: boolean;
+  /** Where this run kept a settings file it could not read, until the user has closed the notice about it. */
+  settingsKeptAside: string | null;
+  dismissSettingsKeptAside: () => void;
   loadSettings: () => Promise<void>;
   saveSettings: (delay?: number) => Promise<boolean>;
   changeDebug: (value: boolean) => Promise<void>;

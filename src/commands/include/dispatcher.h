@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,6 +42,8 @@ struct CommandSettings {
     std::string game_versions_url;  // empty: the build setting
     std::chrono::milliseconds game_versions_timeout = default_game_versions_timeout;
     std::function<MachineQueries()> machine_queries = &this_machine_queries;
+    // Where packaging runs record their part files for the next start; empty: not recorded.
+    std::filesystem::path package_runs_folder;
 };
 
 using CommandHandler = std::function<ipc::Reply(const nlohmann::json& arguments)>;

@@ -23,6 +23,9 @@ bool has_control_characters(std::string_view text);
 // below U+0080 (NUL among them) and as \u{XXXX} above.
 std::string printable_name(std::string_view name);
 
+// Each byte as two lower-case hexadecimal digits.
+std::string hex_text(std::string_view bytes);
+
 // Appends the UTF-8 form of one Unicode code point.
 void append_utf8(std::string& out, char32_t code);
 

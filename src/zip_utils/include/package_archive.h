@@ -9,6 +9,7 @@
 
 #include "deflate_settings.h"
 #include "file_io.h"
+#include "package_runs.h"
 #include "result.h"
 #include "zip_error.h"
 
@@ -35,6 +36,7 @@ struct PackageOutput {
     std::filesystem::path part_path;  // emptied once renamed into place
     helpers::FileDescriptor file;
     std::optional<ExistingArchive> existing;
+    PackageRunRecord record;  // removed after the part file
 
     PackageOutput() = default;
     PackageOutput(PackageOutput&& other) noexcept;
@@ -42,12 +44,15 @@ struct PackageOutput {
     ~PackageOutput();
 };
 
-// Opens the part file for `archive`. Fails with the errno of the step that failed and the text "Error opening existing
-// zip file" when `archive` exists (replacing it is opening it for writing), else "Error creating zip file".
-Result<PackageOutput> open_package_output(const std::filesystem::path& archive);
+// Opens the part file for `archive`, recording it in `records_folder` when one is given, so that a start after a
+// kill removes it. Fails with the errno of the step that failed and the text "Error opening existing zip file" when
+// `archive` exists (replacing it is opening it for writing), else "Error creating zip file".
+Result<PackageOutput> open_package_output(const std::filesystem::path& archive,
+                                          const std::filesystem::path& records_folder = {});
 
 // Zips `request.folder` into `output` and puts it in place of the archive. Fails saying why (the errno of a system
-// call, else a ZipError); the part file is then removed.
+// call, else a ZipError); the part file is then removed. Names that cannot be unpacked everywhere fail it with
+// ZipError::names_not_portable, naming them (zip_folders.h).
 Result<void> write_package(const PackageRequest& request, PackageOutput output, const DeflateSettings& settings = {});
 
 }  // namespace kestovar::zip_utils

@@ -33,6 +33,8 @@ enum class ZipError {
     encrypted,           // an entry that is encrypted
     unknown_method,      // an entry compressed with a method that is not read
     too_many_files,      // what it would write needs more files than the file system has room for
+    names_not_portable,  // packaged names that are one file where case and normalisation are ignored, or that
+                         // Windows cannot hold
 };
 
 // What each reason means, as the code's message gives it.

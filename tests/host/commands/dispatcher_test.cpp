@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -323,6 +324,38 @@ TEST_F(Dispatcher, PackagePackWritesTheArchive) {
                            (root_ / "p.zip").string() + " | grep -q db/")
                               .c_str()),
               0);
+}
+
+TEST_F(Dispatcher, PackagePackAnswersTheNamesThatCannotBeUnpackedEverywhere) {
+    fs::create_directories(root_ / "out/textures");
+    std::ofstream(root_ / "out/textures/Stone.png") << "S";
+    std::ofstream(root_ / "out/textures/stone.png") << "s";
+    std::ofstream(root_ / "out/aux.json") << "{}";
+    testing::internal::CaptureStderr();
+    const auto result = call(make(), "package_pack",
+                             {{"path", (root_ / "out").string()}, {"finalFilePath", (root_ / "p.zip").string()}});
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("names that cannot be unpacked on every system"),
+              std::string::npos);
+    ASSERT_TRUE(result->value.is_object()) << result->value;
+    EXPECT_EQ(result->value["reason"], "names_not_portable");
+    const std::string names = result->value["values"]["names"];
+    EXPECT_TRUE(names == "aux.json, textures/Stone.png / textures/stone.png" ||
+                names == "aux.json, textures/stone.png / textures/Stone.png" ||
+                names == "textures/Stone.png / textures/stone.png, aux.json" ||
+                names == "textures/stone.png / textures/Stone.png, aux.json")
+        << names;
+    EXPECT_FALSE(fs::exists(root_ / "p.zip"));
+}
+
+TEST_F(Dispatcher, PackagePackRecordsItsRunWhileItRunsOnly) {
+    std::ofstream(root_ / "a.txt") << "a";
+    fs::create_directories(root_ / "out");
+    std::ofstream(root_ / "out/a.txt") << "a";
+    const auto result = call(make({.package_runs_folder = root_ / "runs"}), "package_pack",
+                             {{"path", (root_ / "out").string()}, {"finalFilePath", (root_ / "p.zip").string()}});
+    EXPECT_EQ(result->value, true);
+    EXPECT_TRUE(fs::is_directory(root_ / "runs"));
+    EXPECT_TRUE(fs::is_empty(root_ / "runs"));
 }
 
 TEST_F(Dispatcher, FailedExtractionsAnswerTheirReasonAndTellWhyOnStandardError) {

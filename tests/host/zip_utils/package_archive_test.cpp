@@ -11,6 +11,7 @@
 #include <csignal>
 
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -21,6 +22,8 @@
 #include "named_pipe.h"
 #include "extraction_fixture.h"
 #include "parallel_deflate.h"
+#include "text.h"
+#include "unportable_names.h"
 #include "zip_writer.h"
 
 using namespace kestovar::zip_utils;
@@ -49,20 +52,31 @@ for info in z.infolist():
 json.dump({'bad': bad, 'entries': entries}, open(sys.argv[2], 'w'))
 )";
 
-std::string hex(const std::string& bytes) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    for (const unsigned char c : bytes) {
-        text += digits[c >> 4];
-        text += digits[c & 15];
-    }
-    return text;
-}
-
 // Opens the output and writes the archive into it, as the command does.
 kestovar::Result<void> package_folder(const PackageRequest& request, const DeflateSettings& settings) {
     KESTOVAR_TRY(output, open_package_output(request.archive));
     return write_package(request, std::move(output), settings);
+}
+
+// The groups of names a failure names, each sorted, in order: the walk lists folders in file-system order.
+std::vector<std::vector<std::string>> named_groups(const kestovar::Failure& failure) {
+    std::vector<std::vector<std::string>> groups;
+    const std::string listed = failure.values.count("names") ? failure.values.at("names") : "";
+    for (std::size_t start = 0; start < listed.size();) {
+        const std::size_t end = std::min(listed.find(", ", start), listed.size());
+        std::vector<std::string> group;
+        const std::string text = listed.substr(start, end - start);
+        for (std::size_t at = 0; at <= text.size();) {
+            const std::size_t stop = std::min(text.find(" / ", at), text.size());
+            group.push_back(text.substr(at, stop - at));
+            at = stop + 3;
+        }
+        std::sort(group.begin(), group.end());
+        groups.push_back(std::move(group));
+        start = end + 2;
+    }
+    std::sort(groups.begin(), groups.end());
+    return groups;
 }
 
 }  // namespace
@@ -138,7 +152,8 @@ TEST_F(Packaging, TheArchiveHasTheSubmissionFormat) {
         EXPECT_EQ(entry["local_zip64"], (nlohmann::json{entry["size"], entry["compressed"]})) << name;
         EXPECT_EQ(entry["utf8"], name.find('\xC3') != std::string::npos) << name;
         if (!folder) {
-            EXPECT_TRUE(entry["content"].get<std::string>() == hex(read_file(tree() / name))) << name;
+            EXPECT_TRUE(entry["content"].get<std::string>() == kestovar::helpers::hex_text(read_file(tree() / name)))
+                << name;
         }
     }
     // The stamp is the UTC time of the run in two-second steps.
@@ -207,6 +222,59 @@ TEST_F(Packaging, TwoNamesThatGiveOneEntryFailThePackageAndLeaveNoArchive) {
         EXPECT_NE(failure_->text.find("which another entry already is"), std::string::npos) << failure_->text;
         EXPECT_FALSE(fs::exists(archive())) << second;
     }
+}
+
+TEST_F(Packaging, NamesThatAreOneFileOnWindowsOrMacOSFailThePackageNamingThem) {
+    const std::string composed = "caf\xC3\xA9.png";     // é as one code point
+    const std::string decomposed = "cafe\xCC\x81.png";  // e and a combining acute accent
+    const std::vector<std::pair<std::vector<std::string>, std::vector<std::vector<std::string>>>> cases = {
+        {{"Stone.png", "stone.png"}, {{"Stone.png", "stone.png"}}},
+        {{"a/Stone.png", "a/STONE.PNG", "a/stone.png"}, {{"a/Stone.png", "a/STONE.PNG", "a/stone.png"}}},
+        {{"TEXTURES/a.png", "textures/a.png", "textures/b.png"}, {{"TEXTURES", "textures"}}},
+        {{composed, decomposed}, {{composed, decomposed}}},
+        {{"\xC3\x89t\xC3\xA9.txt", "\xC3\xA9t\xC3\xA9.txt"}, {{"\xC3\x89t\xC3\xA9.txt", "\xC3\xA9t\xC3\xA9.txt"}}},
+        {{"Stra\xC3\x9F"
+          "e.txt",
+          "STRASSE.txt"},
+         {{"Stra\xC3\x9F"
+           "e.txt",
+           "STRASSE.txt"}}},
+        {{"CON"}, {{"CON"}}},
+        {{"pack/aux.json", "pack/nul.txt", "pack/COM1.png", "pack/lpt9", "pack/Con .txt"},
+         {{"pack/aux.json"}, {"pack/nul.txt"}, {"pack/COM1.png"}, {"pack/lpt9"}, {"pack/Con .txt"}}},
+        {{"ends with a dot.", "ends with a space ", "folder./inside.txt"},
+         {{"ends with a dot."}, {"ends with a space "}, {"folder."}}},
+        {{"a\\PRN.txt"}, {{"a/PRN.txt"}}},
+    };
+    for (const auto& [files, expected] : cases) {
+        fs::remove_all(tree());
+        for (const auto& file : files) write_file(tree() / file, file);
+        ASSERT_FALSE(package()) << files.front();
+        EXPECT_EQ(failure_->code, ZipError::names_not_portable) << failure_->text;
+        auto sorted = expected;
+        for (auto& group : sorted) std::sort(group.begin(), group.end());
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(named_groups(*failure_), sorted) << files.front();
+        EXPECT_NE(failure_->text.find(expected.front().front()), std::string::npos) << failure_->text;
+        EXPECT_FALSE(fs::exists(archive())) << files.front();
+        for (const auto& name : listing(root_)) EXPECT_FALSE(name.ends_with(".part")) << name << " was left behind";
+    }
+}
+
+TEST_F(Packaging, NamesThatOnlyLookLikeUnportableOnesArePackaged) {
+    const std::vector<std::string> files = {"a/Stone.png", "b/stone.png",     "Stone.png.bak",     "CONSOLE.txt",
+                                            "COM10.png",   "auxiliary.json",  "nul_texture.png",   "LPT.txt",
+                                            ".hidden",     "caf\xC3\xA9.png", "name.with.dots.txt"};
+    for (const auto& file : files) write_file(tree() / file, file);
+    ASSERT_TRUE(package()) << failure_->text;
+    EXPECT_EQ(name_set(inspect()).size(), files.size() + 2);  // and the folders a/ and b/
+}
+
+TEST_F(Packaging, UnportableNamesAreReportedUpToTheirLimit) {
+    for (std::size_t i = 0; i < max_unportable_groups + 5; ++i) write_file(tree() / ("nul." + std::to_string(i)), "x");
+    ASSERT_FALSE(package());
+    EXPECT_EQ(failure_->code, ZipError::names_not_portable);
+    EXPECT_EQ(named_groups(*failure_).size(), max_unportable_groups);
 }
 
 TEST_F(Packaging, AnEmptyTreeGivesAValidArchiveWithoutEntries) {
@@ -355,6 +423,100 @@ TEST_F(Packaging, AKilledRunLeavesAPartFileThatTheNextRunRemoves) {
     EXPECT_EQ(run_quietly("unzip -tq " + shell_quote(archive().string())), 0);
 }
 
+// A run killed while it writes leaves its part file in the user's folder; the next start removes it through the
+// run's record in the data folder, whatever archive the next run writes.
+class KilledPackaging : public Packaging {
+protected:
+    fs::path records() const { return root_ / "data" / "Packaging runs"; }
+    fs::path target_folder() const { return root_ / "Downloads"; }
+
+    std::vector<std::string> part_files() const {
+        std::vector<std::string> found;
+        for (const auto& name : listing(target_folder()))
+            if (name.ends_with(".part")) found.push_back(name);
+        return found;
+    }
+
+    // Starts a run in a child and kills it once its part file is there.
+    void kill_a_run() {
+        for (int i = 0; i < 32; ++i) write_file(tree() / ("f" + std::to_string(i)), sample_content(1 << 20, i));
+        fs::create_directories(target_folder());
+        fs::create_directories(records().parent_path());
+        const pid_t child = ::fork();
+        if (child == 0) {
+            auto output = open_package_output(target_folder() / "pack.zip", records());
+            if (output.ok())
+                (void)write_package({.folder = tree(), .archive = target_folder() / "pack.zip"},
+                                    std::move(output).value(), {.threads = 1});
+            ::_exit(0);
+        }
+        for (int i = 0; i < 2000 && part_files().empty(); ++i) ::usleep(5000);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        ASSERT_EQ(part_files().size(), 1u) << "the run was not caught writing";
+        ASSERT_EQ(listing(records()).size(), 1u);
+    }
+};
+
+TEST_F(KilledPackaging, TheNextStartRemovesThePartFileAndItsRecord) {
+    kill_a_run();
+    write_file(target_folder() / "notes.txt.aaaaaaaaaaaa.part", "the user's own");
+    EXPECT_EQ(remove_killed_package_runs(records()), 1u);
+    EXPECT_EQ(part_files(), (std::vector<std::string>{"notes.txt.aaaaaaaaaaaa.part"}));
+    EXPECT_TRUE(listing(records()).empty());
+}
+
+TEST_F(KilledPackaging, NothingElseIsRemovedWhereThePathOrTheFileChanged) {
+    const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> changes = {
+        {"a link to another folder took its place",
+         [this](const std::string& part) {
+             fs::rename(target_folder(), root_ / "moved");
+             write_file(root_ / "elsewhere" / part, "another folder's file");
+             fs::create_directory_symlink(root_ / "elsewhere", target_folder());
+         }},
+        {"another folder took its place",
+         [this](const std::string& part) {
+             fs::rename(target_folder(), root_ / "moved");
+             write_file(target_folder() / part, "another folder's file");
+         }},
+        {"another file took the part file's name",
+         [this](const std::string& part) {
+             write_file(target_folder() / "someone else's", "someone else's");
+             fs::rename(target_folder() / "someone else's", target_folder() / part);
+         }},
+        {"a link to a file took the part file's name",
+         [this](const std::string& part) {
+             fs::remove(target_folder() / part);
+             write_file(root_ / "precious.txt", "precious");
+             fs::create_symlink(root_ / "precious.txt", target_folder() / part);
+         }},
+    };
+    for (const auto& [change, apply] : changes) {
+        fs::remove_all(root_);
+        kill_a_run();
+        const std::string part = part_files().front();
+        apply(part);
+        EXPECT_EQ(remove_killed_package_runs(records()), 0u) << change;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(target_folder() / part))) << change;
+        EXPECT_TRUE(listing(records()).empty()) << change;
+    }
+}
+
+TEST_F(KilledPackaging, ARunningRunKeepsItsPartFileAndRecord) {
+    fs::create_directories(target_folder());
+    fs::create_directories(records().parent_path());
+    auto output = open_package_output(target_folder() / "pack.zip", records());
+    ASSERT_TRUE(output.ok()) << output.error();
+    EXPECT_EQ(remove_killed_package_runs(records()), 0u);
+    EXPECT_EQ(part_files().size(), 1u);
+    EXPECT_EQ(listing(records()).size(), 1u);
+    write_file(tree() / "a.txt", "a");
+    ASSERT_TRUE(
+        write_package({.folder = tree(), .archive = target_folder() / "pack.zip"}, std::move(output).value()).ok());
+    EXPECT_TRUE(part_files().empty());
+    EXPECT_TRUE(listing(records()).empty()) << "a finished run leaves no record";
+}
+
 // Where the system gives the run fewer threads than it asks for, packaging fails and says so; it must not wait
 // for workers that never came. The run is a child of its own whose threads take large stacks, with room for
 // only a few of them, and an alarm ends it should it hang.
@@ -443,7 +605,9 @@ TEST_F(Packaging, ParallelCompressionKeepsTheWalkOrderAndEveryByte) {
         for (const auto& entry : parallel["entries"]) {
             const std::string name = entry["name"];
             if (!name.ends_with('/')) {
-                ASSERT_TRUE(entry["content"].get<std::string>() == hex(read_file(tree() / name))) << name;
+                ASSERT_TRUE(entry["content"].get<std::string>() ==
+                            kestovar::helpers::hex_text(read_file(tree() / name)))
+                    << name;
             }
         }
         EXPECT_EQ(run_quietly("unzip -t " + shell_quote(archive().string())), 0);
@@ -533,7 +697,8 @@ TEST_F(Packaging, BatchesOfSmallFilesWriteTheSameArchiveWhereverTheyEnd) {
         for (const auto& entry : report["entries"]) {
             const std::string name = entry["name"];
             if (name.ends_with('/')) continue;
-            EXPECT_TRUE(entry["content"].get<std::string>() == hex(read_file(tree() / name))) << c.what << name;
+            EXPECT_TRUE(entry["content"].get<std::string>() == kestovar::helpers::hex_text(read_file(tree() / name)))
+                << c.what << name;
         }
     }
 }

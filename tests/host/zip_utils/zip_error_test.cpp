@@ -9,7 +9,7 @@ using kestovar::zip_utils::ZipError;
 
 TEST(ZipErrorCodes, EachReasonIsNamedByItsMessage) {
     std::set<std::string> messages;
-    const int last = static_cast<int>(ZipError::too_many_files);
+    const int last = static_cast<int>(ZipError::names_not_portable);
     for (int value = 1; value <= last; ++value) {
         const std::error_code code = static_cast<ZipError>(value);
         EXPECT_EQ(code.message().find("reason"), std::string::npos) << value << ": " << code.message();

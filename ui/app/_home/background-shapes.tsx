@@ -1,8 +1,9 @@
 "use client";
 import { useEffect, useRef } from "react";
 import { cn } from "@/kit/cn";
+import { startDrift, type Drift } from "./drift";
 
-interface Shape {
+interface Shape extends Drift {
   shown: "wide" | "narrow" | "always";
   place: React.CSSProperties;
   width: number;
@@ -10,9 +11,6 @@ interface Shape {
   fill: string;
   turn?: number;
   kind?: "circle" | "triangle";
-  x: number;
-  y: number;
-  period: number;
 }
 
 const SHAPES: Shape[] = [
@@ -33,57 +31,46 @@ const SHAPES: Shape[] = [
 
 const SHOWN_CLASS = { wide: "hidden 2xl:block", narrow: "block 2xl:hidden", always: "block" } as const;
 
-/** Out to (x, y) and back in one period, each half eased in and out, for as long as the layout is animated. */
-function useDrift(shape: Shape, animated: boolean) {
-  const element = useRef<HTMLDivElement & SVGSVGElement>(null);
-  const stoppedAt = useRef<string | null>(null);
-  useEffect(() => {
-    const target = element.current;
-    if (!target?.animate) return;
-    if (!animated) {
-      // Back to rest from wherever the drift left the shape.
-      const from = stoppedAt.current;
-      stoppedAt.current = null;
-      if (from && from !== "none") target.animate([{ translate: from }, { translate: "0px 0px" }], { duration: 300, easing: "ease-out" });
-      return;
-    }
-    const drift = target.animate([{ translate: "0px 0px", easing: "ease-in-out" }, { translate: `${shape.x}px ${shape.y}px`, easing: "ease-in-out" }, { translate: "0px 0px" }], {
-      duration: shape.period * 1000,
-      iterations: Infinity,
-    });
-    return () => {
-      stoppedAt.current = getComputedStyle(target).translate;
-      drift.cancel();
-    };
-  }, [animated, shape]);
-  return element;
-}
+// Each shape on a compositing layer of its own, so that moving it paints nothing again.
+const ON_ITS_OWN_LAYER: React.CSSProperties = { willChange: "transform" };
 
-function DriftingShape({ shape, animated }: { shape: Shape; animated: boolean }) {
-  const element = useDrift(shape, animated);
-  const style: React.CSSProperties = { ...shape.place, width: shape.width, height: shape.height, rotate: shape.turn ? `${shape.turn}deg` : undefined };
+function DriftingShape({ shape }: { shape: Shape }) {
+  const style: React.CSSProperties = { ...shape.place, ...ON_ITS_OWN_LAYER, width: shape.width, height: shape.height, rotate: shape.turn ? `${shape.turn}deg` : undefined };
   if (shape.kind === "triangle") {
     return (
-      <svg ref={element} viewBox="0 0 120 100" className={cn("absolute", SHOWN_CLASS[shape.shown])} style={style}>
+      <svg viewBox="0 0 120 100" className={cn("absolute", SHOWN_CLASS[shape.shown])} style={style}>
         <path d="M60 3L117 97H3L60 3Z" fill={shape.fill} stroke="black" strokeWidth={6} strokeLinejoin="round" />
       </svg>
     );
   }
   return (
-    <div
-      ref={element}
-      className={cn("absolute border-[6px] border-black", shape.kind === "circle" && "rounded-full", SHOWN_CLASS[shape.shown])}
-      style={{ ...style, background: shape.fill }}
-    />
+    <div className={cn("absolute border-[6px] border-black", shape.kind === "circle" && "rounded-full", SHOWN_CLASS[shape.shown])} style={{ ...style, background: shape.fill }} />
   );
+}
+
+/** The shapes drift while `animated`; switched off, each travels back to rest from wherever it was. */
+function useDrift(animated: boolean) {
+  const layer = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    const shapes = [...(layer.current?.children ?? [])].map((element, index) => ({ element: element as HTMLElement | SVGElement, drift: SHAPES[index] }));
+    if (animated) return startDrift(shapes);
+    for (const { element } of shapes) {
+      const from = element.style.translate;
+      if (!from || from === "0px 0px") continue;
+      element.style.translate = "";
+      element.animate?.([{ translate: from }, { translate: "0px 0px" }], { duration: 300, easing: "ease-out" });
+    }
+  }, [animated]);
+  return layer;
 }
 
 /** The thirteen shapes behind the home page; they drift while the animated layout is on. */
 export function BackgroundShapes({ animated }: { animated: boolean }) {
+  const layer = useDrift(animated);
   return (
-    <div className="pointer-events-none absolute inset-0 overflow-hidden" aria-hidden>
+    <div ref={layer} className="pointer-events-none absolute inset-0 overflow-hidden" aria-hidden>
       {SHAPES.map((shape, index) => (
-        <DriftingShape key={index} shape={shape} animated={animated} />
+        <DriftingShape key={index} shape={shape} />
       ))}
     </div>
   );

@@ -3,6 +3,7 @@ import type { ReactNode } from "react";
 import { StepsProvider, TipsProvider } from "@/app-store";
 import { ErrorHandler } from "../_errors/error-handler";
 import { ModalProvider } from "../_modals";
+import { SettingsKeptAsideNotice } from "../_startup/settings-kept-aside-notice";
 import { StartupGate } from "../_startup/startup-gate";
 import WindowBar from "../_window-bar/window-bar";
 import { FocusInView } from "./focus-in-view";
@@ -25,6 +26,7 @@ export function AppProviders({ children }: { children: ReactNode }) {
             </ErrorHandler>
             <Toaster duration={3000} />
             <FocusInView />
+            <SettingsKeptAsideNotice />
           </StepsProvider>
         </TipsProvider>
       </ModalProvider>

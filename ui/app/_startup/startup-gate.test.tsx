@@ -6,7 +6,9 @@ import { useAppStore } from "@/app-store";
 import { cleanUp, render, settle } from "@/tests/dom/render";
 import { memoryStorage } from "@/tests/store/test-support";
 import { blockBrowserBehaviours } from "./blocked-browser-keys";
+import { SettingsKeptAsideNotice } from "./settings-kept-aside-notice";
 import { StartupGate } from "./startup-gate";
+import { toast } from "sonner";
 
 const SESSION_UUID = "0b9f5a52-2d8e-4f4b-9a51-8d1e3f6c7a20";
 const SETTINGS = `${FAKE_APP_DATA}/settings.json`;
@@ -26,6 +28,7 @@ function freshStoreState() {
     outputLogs: [],
     changelogs: [],
     minecraftVersions: [],
+    settingsKeptAside: null,
   });
   useAppStore.getState().changeMessages({});
 }
@@ -123,6 +126,54 @@ describe("StartupGate", () => {
     expect(bridge!.fs.readText(`${sessionFolder}/session.json`)).toBe('{\n    "project": null\n}');
     expect(bridge!.fs.list(sessionFolder).some((name) => name.startsWith("session.json.broken-"))).toBe(true);
     await vi.waitFor(() => expect(bridge!.fs.exists(`${FAKE_APP_DATA}/Projects/ancient`)).toBe(false));
+  });
+
+  it("tells once, in the page's language, where a broken settings file was kept", async () => {
+    bridge!.fs.writeFile(SETTINGS, '{"language": "fr"');
+    const warnings = vi.spyOn(toast, "warning");
+    // Only the notice's own calls: other warnings of the start-up may come between.
+    const notices = () => warnings.mock.calls.filter(([, options]) => (options as { id?: string } | undefined)?.id === "settings-kept-aside");
+    await render(
+      <>
+        <StartupGate>
+          <p id="page">{useAppStore.getState().t("home.start")}</p>
+        </StartupGate>
+        <SettingsKeptAsideNotice />
+      </>,
+    );
+    await vi.waitFor(() => expect(notices().length).toBeGreaterThan(0), { timeout: 5000 });
+    const kept = bridge!.fs.list(FAKE_APP_DATA).find((name) => name.startsWith("settings.json.broken-"));
+    expect(kept).toBeDefined();
+    const [title, options] = notices().at(-1)!;
+    expect(title).toBe("Your settings could not be read, so the default settings are in use");
+    expect(options).toMatchObject({ id: "settings-kept-aside", duration: Infinity, description: `The unreadable file was kept as ${FAKE_APP_DATA}/${kept}.` });
+
+    await act(async () => useAppStore.getState().changeLanguage("es"));
+    await vi.waitFor(() => expect(notices().at(-1)![0]).toBe("No se pudo leer tu configuración, así que se usa la configuración predeterminada"), { timeout: 5000 });
+    expect(notices().at(-1)![1]).toMatchObject({ id: "settings-kept-aside", description: `El archivo ilegible se guardó como ${FAKE_APP_DATA}/${kept}.` });
+
+    const calls = notices().length;
+    await act(async () => (notices().at(-1)![1] as { onDismiss: () => void }).onDismiss());
+    expect(useAppStore.getState().settingsKeptAside).toBeNull();
+    await act(async () => useAppStore.getState().changeLanguage("fr"));
+    await settle();
+    expect(notices().length).toBe(calls);
+  });
+
+  it("says nothing of a settings file that reads", async () => {
+    bridge!.fs.writeFile(SETTINGS, JSON.stringify({ language: "en" }));
+    const shown = vi.spyOn(toast, "warning");
+    await render(
+      <>
+        <StartupGate>
+          <p id="page" />
+        </StartupGate>
+        <SettingsKeptAsideNotice />
+      </>,
+    );
+    await vi.waitFor(() => expect(page()).not.toBeNull());
+    await settle();
+    expect(shown).not.toHaveBeenCalled();
   });
 
   it("shows the pages at once in a plain browser, with the keys as texts and no purge", async () => {

@@ -196,18 +196,18 @@ describe("closeWithPrompt", () => {
   it("saves the project and the session before closing when confirmed", async () => {
     await openProject();
     bridge.dialogAnswers.confirm = true;
-    const writes = bridge.callsTo("plugin:fs|write_text_file").length;
+    const writes = bridge.callsTo("plugin:fs|write_file").length;
     await closeWithPrompt();
-    expect(bridge.callsTo("plugin:fs|write_text_file").length).toBeGreaterThan(writes);
+    expect(bridge.callsTo("plugin:fs|write_file").length).toBeGreaterThan(writes);
     expect(bridge.window.closed).toBe(true);
   });
 
   it("keeps the window open and tells the user when the save fails", async () => {
     await openProject();
     bridge.dialogAnswers.confirm = true;
-    bridge.fail("plugin:fs|write_text_file", "disk full");
+    bridge.fail("plugin:fs|write_file", "disk full");
     await closeWithPrompt();
     expect(bridge.window.closed).toBe(false);
-    expect(toast.error).toHaveBeenCalledWith("bw.unknownError");
+    expect(toast.error).toHaveBeenCalledWith("bw.saving.failed", expect.objectContaining({ id: "save-failed" }));
   });
 });

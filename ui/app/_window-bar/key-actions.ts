@@ -4,7 +4,16 @@ import { useAppStore } from "@/app-store";
 import type { ModalsApi } from "@/modals";
 import { AppRoutes } from "@/store";
 import { DISCORD_URL, REPORT_BUG_URL, REPOSITORY_URL } from "./external-links";
-import { closeWithPrompt, openExternalUrl, openPackageStep, openProjectOutputFolder, packageUnfinishedProject, resetProjectWithPrompt, type Navigator } from "./project-actions";
+import {
+  closeWithPrompt,
+  openExternalUrl,
+  openPackageStep,
+  openProjectOutputFolder,
+  packageUnfinishedProject,
+  resetProjectWithPrompt,
+  saveAsAsked,
+  type Navigator,
+} from "./project-actions";
 import { runUpdateCheck } from "./update-flow";
 
 export type BarKeyModals = Pick<
@@ -53,7 +62,7 @@ export async function handleShortcutKey(event: KeyFields, context: BarActionCont
     toggleImport(modals);
   } else if (event.key === "s" && isDevBuild()) {
     event.preventDefault();
-    await useAppStore.getState().saveAllData();
+    await saveAsAsked();
   } else if (event.key === "e") {
     event.preventDefault();
     if (useAppStore.getState().project) openPackageStep(context.navigator);
@@ -73,7 +82,7 @@ export async function handleMenuAction(id: string, context: BarActionContext): P
       toggleImport(modals);
       return;
     case "save_file":
-      if (isDevBuild()) await useAppStore.getState().saveAllData();
+      if (isDevBuild()) await saveAsAsked();
       return;
     case "export_file":
       if (hasProject()) openPackageStep(context.navigator);

@@ -3,7 +3,7 @@ import { toast } from "sonner";
 import { currentWindow, dialog, hasHostBridge, openSomething, path, shellOpen } from "@/host";
 import { useAppStore } from "@/app-store";
 import type { ModalsApi } from "@/modals";
-import { AppRoutes, getSidebarSteps, useStepsStore } from "@/store";
+import { AppRoutes, getSidebarSteps, saveFailureReason, useStepsStore } from "@/store";
 
 export interface Navigator {
   push: (route: string) => void;
@@ -14,28 +14,40 @@ export type BarModals = Pick<ModalsApi, "openConfirmModal" | "openDeleteProjectM
 
 export const RESET_DELAY_MS = 300;
 
-/** Closes the window; with a project open, asks first and saves everything before closing. */
+/**
+ * Closes the window; with a project open, asks first and saves everything before closing. When the last
+ * save failed the prompt says so: the user may close without the edit, which a failing save would lose.
+ */
 export async function closeWithPrompt(): Promise<void> {
-  const { project, t } = useAppStore.getState();
+  const { project, t, saveFailure } = useAppStore.getState();
   if (!project) {
     await currentWindow.close();
     return;
   }
-  const confirmed = await dialog.confirm(t("settings.closeProjectPrompt"), {
+  const unsaved = saveFailure !== null;
+  const prompt = unsaved ? t("bw.saving.closeUnsavedPrompt", { reason: saveFailureReason(t, saveFailure) }) : t("settings.closeProjectPrompt");
+  const confirmed = await dialog.confirm(prompt, {
     title: "Kestovar By Veltrane",
-    okLabel: t("windowBar.files.close"),
+    okLabel: unsaved ? t("bw.saving.closeWithoutSaving") : t("windowBar.files.close"),
     cancelLabel: t("bw.cancel"),
   });
   if (!confirmed) return;
   try {
     await useAppStore.getState().saveAllData();
   } catch (error) {
-    // The edits would be lost with the window: it stays open and says why.
     useAppStore.getState().addError("[close] [closeWithPrompt] → Couldn't save before closing", error);
-    toast.error(useAppStore.getState().t("bw.unknownError"));
-    return;
+    // The save has told why; the window stays open unless the user already chose to close without the edit.
+    if (!unsaved) return;
   }
   await currentWindow.close();
+}
+
+/** Saves the project and the session as the user asked; a failure is logged, the save has told it. */
+export async function saveAsAsked(): Promise<void> {
+  await useAppStore
+    .getState()
+    .saveAllData()
+    .catch((error: unknown) => useAppStore.getState().addError("[save] [saveAsAsked] → Couldn't save the project | ", error));
 }
 
 /** Opens the project's work tree ("Projects/<uuid>/out/") in the file manager. */

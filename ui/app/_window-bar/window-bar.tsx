@@ -13,7 +13,7 @@ import { editTargetBeforeMenu } from "./menu-focus";
 import { handleMenuAction, handleShortcutKey, type BarActionContext } from "./key-actions";
 import { endWithEffect } from "./host-subscription";
 import { getPlatformType, windowBarStyle } from "./platform";
-import { closeWithPrompt, openPackageStep, openProjectOutputFolder, packageUnfinishedProject, resetProjectWithPrompt } from "./project-actions";
+import { closeWithPrompt, openPackageStep, openProjectOutputFolder, packageUnfinishedProject, resetProjectWithPrompt, saveAsAsked } from "./project-actions";
 import { runUpdateCheck, useUpdateFlow } from "./update-flow";
 import { WindowControls } from "./window-controls";
 
@@ -75,7 +75,7 @@ export default function WindowBar() {
             <BarMenuItem hint="Ctrl+I" onSelect={() => modals.openImportModal("NORMAL")}>
               {t("windowBar.files.import")} {file}
             </BarMenuItem>
-            <BarMenuItem hint="Ctrl+S" onSelect={() => void useAppStore.getState().saveAllData()}>
+            <BarMenuItem hint="Ctrl+S" onSelect={() => void saveAsAsked()}>
               {t("windowBar.files.save")} {file}
             </BarMenuItem>
             <BarMenuItem hint="Ctrl+E" disabled={project === null} onSelect={() => openPackageStep(router)}>

@@ -17,7 +17,7 @@ const BLOCKS: Block[] = [
 /** The still shapes behind every project page. */
 export function ProjectBackdrop() {
   return (
-    <div className="pointer-events-none fixed inset-x-0 bottom-0 top-6 z-0 overflow-hidden" aria-hidden>
+    <div className="pointer-events-none fixed inset-x-0 bottom-0 top-6 z-0 overflow-hidden group-data-[flat=true]/frame:absolute group-data-[flat=true]/frame:-top-4" aria-hidden>
       <Triangle fill="#1E3A8A" style={{ top: "-7%", left: "12%", transform: "rotate(180deg)" }} />
       {BLOCKS.map(({ style, fill, round }, index) => (
         <div key={index} className={round ? "absolute rounded-full border-[6px] border-black" : "absolute border-[6px] border-black"} style={{ ...style, background: fill }} />

@@ -80,7 +80,7 @@ export async function createDefaultProject(get: AppGet<ImportNeeds>, open: Proje
     const common = { packType, ...parts, arts, packAnalysis: analysis, creationType: CreationType.IMPORT, initialAnalyzeResult };
     if (!open) {
       const uuid = await newProjectUuid();
-      const paths = await projectPaths(uuid, analysis.fileOrFolderPath, get().sessionUUID);
+      const paths = await projectPaths(uuid, analysis.fileOrFolderPath, await get().waitForSessionUuid());
       useStepsStore.getState().setCurrentStep(1);
       return { uuid, dateCreated: now, dateUpdated: now, ...common, paths };
     }

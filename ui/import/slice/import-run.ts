@@ -9,7 +9,7 @@ import { leftOutNotice } from "./import-left-out";
 import { markImportEnded } from "./import-marker";
 import { ImportStatus, type ImportStatuses } from "./import-state";
 import type { ImportedParts, ImportNeeds, ImportResult, ImportStep } from "./import-types";
-import type { AddonPack, ImportKind, PackAnalysis, Project, WorldPack } from "@/store/model/types";
+import { PackType, type AddonPack, type ImportKind, type PackAnalysis, type Project, type WorldPack } from "@/store/model/types";
 import { projectFolder } from "@/store/paths";
 
 /** Where the analysis holds a resource pack that is no texture pack. */
@@ -19,6 +19,14 @@ type OwnResourcePack = "resourcePack" | "worldResourcePack";
 function worldsOwnResourcePack(analysis: PackAnalysis): OwnResourcePack | null {
   if (analysis.worldResourcePack) return "worldResourcePack";
   return analysis.isTexturePack ? null : "resourcePack";
+}
+
+const DYNAMIC_WORLD_TYPES: readonly string[] = [PackType.DYNAMIC_WORLD, PackType.DYNAMIC_WORLD_SKIN, PackType.DYNAMIC_WORLD_TEXTURE];
+
+/** The import is made on the world step of a project whose world is a dynamic one. */
+function worldStepOfDynamicWorld(kind: ImportKind, open: Project | null): boolean {
+  if ((kind !== "WORLD" && kind !== "DYNAMIC_WORLD") || !open || open.worldPack != null) return false;
+  return DYNAMIC_WORLD_TYPES.includes(open.packType) || open.dynamicWorldPack != null;
 }
 
 const emptyParts = (): ImportedParts => ({ skinPack: null, worldPack: null, dynamicWorldPack: null, texturePack: null, addonPack: null });
@@ -145,6 +153,12 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
         "pack.errors.import.skinFailed",
       );
     }
+    // A plain world brought in for the open project's dynamic world is that dynamic world.
+    const asDynamicWorld = analysis.isWorldPack && flags.worldPack && !analysis.isDynamicWorldPack && worldStepOfDynamicWorld(kind, get().project);
+    if (asDynamicWorld) {
+      analysis.isWorldPack = false;
+      analysis.isDynamicWorldPack = true;
+    }
     if (analysis.isWorldPack && flags.worldPack && !analysis.isDynamicWorldPack) {
       const world = await runReader(
         "worldPack",
@@ -155,9 +169,9 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
       parts.worldPack = { world };
       await readPacksInto(parts.worldPack, analysis, worldsOwnResourcePack(analysis));
     }
-    if (flags.dynamicWorldPack && analysis.isDynamicWorldPack && !analysis.isWorldPack) {
+    if ((flags.dynamicWorldPack || asDynamicWorld) && analysis.isDynamicWorldPack && !analysis.isWorldPack) {
       const world = await runReader(
-        "dynamicWorldPack",
+        asDynamicWorld ? "worldPack" : "dynamicWorldPack",
         () => get().importDynamicWorldPack(analysis),
         "[importing] [importPack] → Error while importing world pack | ",
         "pack.errors.import.dwpFailed",
@@ -183,7 +197,7 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
       debug("Fixing Arts [START]");
       // The save follows the art loading: started together, it wrote the project without the skins and art.
       const [arts] = await Promise.allSettled([loadArts()]);
-      const [saved] = await Promise.allSettled([get().saveProject()]);
+      const [saved] = await Promise.allSettled([get().saveAllData()]);
       toast.dismiss("clonning-folder");
       if (arts.status === "rejected") get().addError("[import] [importPack] →  Error while fixing arts | ", arts.reason);
       if (saved.status === "rejected") get().addError("[import] [importPack] →  Error while saving project | ", saved.reason);
@@ -211,7 +225,7 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
     try {
       debug("Saving Project [START]");
       setProgress("saving");
-      await get().saveProject();
+      await get().saveAllData();
       debug("Saving Project [END]");
     } catch (error) {
       get().addError("[import] [importPack] →  Error while saving project | ", error);
@@ -233,11 +247,28 @@ export function createImportRun(get: AppGet<ImportNeeds>, set: AppSet<ImportNeed
   };
 
   /**
+   * A run that failed leaves the project open before it as it was, its own analysis records included, and
+   * saved so: the merged record never stays.
+   */
+  const restoreOpenProject = async (before: Project) => {
+    const own = get().importState.openProjectAnalysis;
+    const project = own?.uuid === before.uuid ? { ...before, packAnalysis: own.packAnalysis, initialAnalyzeResult: own.initialAnalyzeResult } : before;
+    set({ project });
+    try {
+      await get().saveProject();
+      await get().saveSession();
+    } catch (error) {
+      get().addError("[importing] [importPack] → Couldn't save the project as it was before the failed import | ", error);
+    }
+  };
+
+  /**
    * A run that failed leaves no project folder without content: the project it created is removed and
-   * the project open before it is open again. A project the run only added to is kept.
+   * the project open before it is open again, as it was.
    */
   const dropCreatedProject = async (before: Project | null) => {
     const created = get().project;
+    if (before && created?.uuid === before.uuid) return restoreOpenProject(before);
     if (!created || created.uuid === before?.uuid) return;
     try {
       if (hasHostBridge()) await fs.remove(await projectFolder(created.uuid), { recursive: true });

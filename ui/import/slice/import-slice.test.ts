@@ -54,6 +54,9 @@ describe("every generated layout, as an archive and as a folder", () => {
     const project = store.getState().project!;
     expect(project.packType).toBe(layout.packType);
     expect(partNames(project)).toEqual(layout.parts);
+    // Every pack has a folder of its own: none is the kind folder itself.
+    const packs = [project.worldPack, project.dynamicWorldPack, project.addonPack].flatMap((holder) => [holder?.behaviorPack, holder?.resourcePack]);
+    for (const part of packs) if (part) expect(part.folderName?.replace(/\/$/, ""), "folder name").toBeTruthy();
     expect(project.creationType).toBe("import");
     const call = workTreeCall(bridge)!;
     expect(call.command).toBe(layout.command);
@@ -120,7 +123,7 @@ const SAMPLES: SampleCase[] = [
     folder: false,
     packType: "texture",
     parts: { texturePack: "Particle System Examples 1.19" },
-    target: "Content/resource_packs/ParticlesExamples1.19.mcpack/",
+    target: "Content/resource_packs/ParticlesExamples1.19/",
     command: "decompress_zip_file",
   },
   { sample: "samples/skins.mcpack", folder: false, packType: "skin", parts: { skinPack: "Tutorial Skin Pack" }, target: "Content/skin_pack/", command: "decompress_zip_file" },
@@ -220,6 +223,29 @@ describe("a run", () => {
     expect(toastsWith("unzipping-file").length).toBeGreaterThan(0);
   });
 
+  it("writes the project and the session once, after the work tree is filled", async () => {
+    const sourcePath = await placeSource(bridge, "Run.zip", "archive", WORLD);
+    bridge.handle("decompress_zip_file", (args) => {
+      for (const [name, content] of Object.entries(WORLD)) bridge.fs.writeFile(`${args.fileTargetPath}/${name}`, content);
+      return true;
+    });
+    bridge.calls.length = 0;
+    await importThrough(store, bridge, sourcePath, false);
+    const written = bridge.calls
+      .filter((call) => call.command === "plugin:fs|write_file" || call.command === "plugin:fs|write_text_file")
+      .map((call) =>
+        decodeURIComponent(call.headers.path ?? "")
+          .split("/")
+          .pop(),
+      )
+      .filter((name) => name === "project.json" || name === "session.json");
+    expect(written.sort()).toEqual(["project.json", "session.json"]);
+    const extraction = bridge.commands().indexOf("decompress_zip_file");
+    const firstSave = bridge.calls.findIndex((call) => decodeURIComponent(call.headers.path ?? "").endsWith("project.json"));
+    expect(firstSave).toBeGreaterThan(extraction);
+    expect(JSON.parse(bridge.fs.readText(`${store.getState().project!.paths.basePath}/project.json`)).arts.keyArt.path).toBe("Marketing Art/R_MarketingKeyArt.jpg");
+  });
+
   it("into an open project keeps its identity and folders and takes the new source", async () => {
     const first = await placeSource(bridge, "First.mcpack", "archive", { "manifest.json": manifest("resources"), "texts/en_US.lang": lang("Tex") });
     await importThrough(store, bridge, first, false);
@@ -274,20 +300,14 @@ describe("a run", () => {
     expect(result?.error).toBeNull();
     const project = store.getState().project!;
     expect(project.addonPack?.resourcePack?.texts[0].packName).toBe("Addon RP");
-    expect(project.arts.resourcePackIcon?.path).toBe("Content/resource_packs/Tex.mcpack/pack_icon.png");
+    expect(project.arts.resourcePackIcon?.path).toBe("Content/resource_packs/Tex/pack_icon.png");
     expect(project.arts.textureIcon).toBeNull();
     expect(store.getState().importState.importStatus).toMatchObject({ addonPack: ImportStatus.IMPORTED, worldResourcePack: ImportStatus.IMPORTED });
   });
 
   const BESIDE_WORLD = LAYOUT_CASES.find((layout) => layout.source === "WorldTexture.zip")!;
   it.each([
-    [
-      "a texture pack",
-      "Tex.mcpack",
-      { "manifest.json": manifest("resources"), "texts/en_US.lang": lang("World RP") },
-      "World RP",
-      "Content/world_template/resource_packs/Tex.mcpack/",
-    ],
+    ["a texture pack", "Tex.mcpack", { "manifest.json": manifest("resources"), "texts/en_US.lang": lang("World RP") }, "World RP", "Content/world_template/resource_packs/Tex/"],
     // The world beside the texture pack stays out: it would replace the open one.
     ["the texture pack beside a world", BESIDE_WORLD.source, BESIDE_WORLD.files, BESIDE_WORLD.parts.texturePack, null],
   ])("of kind WORLD places %s into the open world as its resource pack", async (_what, name, files, packName, target) => {
@@ -411,8 +431,8 @@ describe('an archive whose names use "\\" between segments imports as its "/" tw
     ],
   ];
 
-  it.each(cases)("%s", async (_name, make, absent) => {
-    if (absent) return;
+  it.for(cases)("%s", async ([, make, absent], { skip }) => {
+    if (absent) skip();
     const slashes = await make();
     const results = [];
     for (const [folder, bytes] of [

@@ -21,6 +21,7 @@ import { createArtLoader } from "./import-arts";
 import { createPartActions } from "./import-part-actions";
 import { createDefaultProject } from "./import-project";
 import { createImportRun } from "./import-run";
+import { SessionNotReady, stepFailedMessage, type FailedStep } from "./import-failures";
 import type { AnalyzedImport, ImportNeeds, ImportSlice, ImportSource, ImportStep } from "./import-types";
 import { clonePackFolder, keepImportedArchive, unzipPack } from "./import-work-tree";
 import { getPackTypeFromAnalysis } from "@/store/model/pack-type";
@@ -91,6 +92,13 @@ export const createImportSlice: SliceCreator<ImportSlice, ImportNeeds> = (set, g
    * Opens the source (an archive's list of entries, read where it lies) and runs the analysis over its
    * entries. An archive refused on opening or while its texts are read leaves the store as it was.
    */
+  /** The session's uuid, waited for: an import started as the window opens may come before the host names it. */
+  const sessionUuid = async () => {
+    const uuid = await get().waitForSessionUuid();
+    if (!uuid) throw new SessionNotReady();
+    return uuid;
+  };
+
   const analyze = async (source: ImportSource) => {
     let archive: ImportArchive | null = null;
     let names: readonly string[];
@@ -98,7 +106,7 @@ export const createImportSlice: SliceCreator<ImportSlice, ImportNeeds> = (set, g
     if (source.isFolder) {
       ({ names, links } = folderEntryNames(source.folder));
     } else {
-      archive = await openImportArchive(source.filePath, () => unpackedArchivePath(get().sessionUUID));
+      archive = await openImportArchive(source.filePath, async () => unpackedArchivePath(await sessionUuid()));
       names = archive.names;
     }
     setProgress("analyzing");
@@ -161,8 +169,12 @@ export const createImportSlice: SliceCreator<ImportSlice, ImportNeeds> = (set, g
       try {
         analysis = await get().analyzePackFile(source, kind);
       } catch (error) {
-        get().addError("[import] [openFileOrFolder] → The chosen file is not an archive the import can read | ", error);
-        toast.error(refusalMessage(get().t, error), { id: "import-source-error" });
+        // Only a refusal is the file's own fault; anything else is told as the step it stopped in.
+        const refused = error instanceof ArchiveRefused || error instanceof NestedArchiveRefused;
+        const step: FailedStep = error instanceof SessionNotReady ? "session" : (get().importProgress?.step ?? "reading");
+        if (refused) get().addError("[import] [openFileOrFolder] → The chosen file is not an archive the import can read | ", error);
+        else get().addError(`[import] [openFileOrFolder] → The import stopped while ${step} | `, error);
+        toast.error(refused ? refusalMessage(get().t, error) : stepFailedMessage(get().t, step), { id: "import-source-error" });
         return false;
       } finally {
         setProgress(null);
@@ -183,7 +195,15 @@ export const createImportSlice: SliceCreator<ImportSlice, ImportNeeds> = (set, g
         leftOutEntries: refused,
       }));
       const project = get().project;
-      if (project) set({ project: { ...project, packAnalysis, initialAnalyzeResult } });
+      if (project) {
+        // Only the first analysis of this import holds the project's own records.
+        const kept = get().importState.openProjectAnalysis;
+        if (kept?.uuid !== project.uuid) {
+          const own = { uuid: project.uuid, packAnalysis: project.packAnalysis ?? null, initialAnalyzeResult: project.initialAnalyzeResult ?? null };
+          changeState(() => ({ openProjectAnalysis: own }));
+        }
+        set({ project: { ...project, packAnalysis, initialAnalyzeResult } });
+      }
       return { packAnalysis, initialAnalyzeResult };
     },
 
@@ -203,9 +223,8 @@ export const createImportSlice: SliceCreator<ImportSlice, ImportNeeds> = (set, g
       const open = get().project;
       const record: Project = { ...(await createDefaultProject(get, open, analysis, initial)), ...parts };
       const merged = await get().migrateProjects(record, kind);
+      // Saved once, when the work tree is filled: the record of a large add-on takes a while to write.
       set({ project: { ...merged, arts: arrangeArts(merged, open, get().importState.importFlags.arts) } });
-      await get().saveProject();
-      await get().saveSession();
       return record;
     },
 

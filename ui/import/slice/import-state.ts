@@ -44,6 +44,14 @@ export interface ImportState {
   foundErrors: boolean;
   /** Entries of the source the import passes over (the analysis', then the host's own list once it extracted). */
   leftOutEntries: LeftOutEntry[];
+  /** The open project's own analysis records, which the analysis replaced: a failed run puts them back. */
+  openProjectAnalysis: OpenProjectAnalysis | null;
+}
+
+export interface OpenProjectAnalysis {
+  uuid: string;
+  packAnalysis: PackAnalysis | null;
+  initialAnalyzeResult: InitialAnalyzeResult | null;
 }
 
 const NOT_ALLOWED = ImportStatus.NOT_ALLOWED_TO_IMPORT;
@@ -78,6 +86,7 @@ export const DEFAULT_IMPORT_STATE: Readonly<ImportState> = Object.freeze({
   }),
   foundErrors: false,
   leftOutEntries: [],
+  openProjectAnalysis: null,
 });
 
 export function freshImportState(): ImportState {

@@ -1,10 +1,9 @@
 // Shared set-up of the import's store tests: sources placed on the fake host, runs through the store.
-import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
+import { readdirSync, readFileSync, statSync } from "node:fs";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 import { toast } from "sonner";
 import { vi } from "vitest";
-import { FAKE_DOWNLOADS, type FakeBridge } from "@/host/fake-bridge";
+import { FAKE_DOWNLOADS, type FakeBridge, type FakeBridgeOptions } from "@/host/fake-bridge";
 import { configureUuidService } from "@/store/uuid-service";
 import { zipOf, type ExpectedParts, type FileTree } from "@/import/fixtures/layouts";
 import { resetSteps, storeWithSession } from "@/tests/store/test-support";
@@ -14,13 +13,13 @@ import type { ImportKind, PackPart, Project, SkinPack } from "@/store/model/type
 export type Store = ReturnType<typeof createAppStore>;
 
 /** A store with a loaded session on the fake host, the UUID service off. */
-export async function startImportStore(): Promise<{ bridge: FakeBridge; store: Store }> {
+export async function startImportStore(options: FakeBridgeOptions = {}): Promise<{ bridge: FakeBridge; store: Store }> {
   // The toasts wait for a frame, which the page has and Node has not.
   vi.stubGlobal("requestAnimationFrame", (callback: () => void) => setTimeout(callback, 0));
   vi.stubGlobal("cancelAnimationFrame", (id: ReturnType<typeof setTimeout>) => clearTimeout(id));
   resetSteps();
   configureUuidService("");
-  return storeWithSession();
+  return storeWithSession(options);
 }
 
 export function stopImportStore(bridge: FakeBridge): void {
@@ -31,9 +30,8 @@ export function stopImportStore(bridge: FakeBridge): void {
 }
 
 /** The real sample content beside the repository; tests that need it skip, saying so, when it is absent. */
-export const SHARED_FIXTURES = fileURLToPath(new URL("../../../shared/fixtures/", import.meta.url));
-export const HAVE_SHARED_FIXTURES = existsSync(SHARED_FIXTURES);
-export const SHARED_FIXTURES_ABSENT = `skipped: ${path.relative(process.cwd(), SHARED_FIXTURES)} is absent`;
+import { SHARED_FIXTURES } from "@/tests/support/shared-fixtures.mjs";
+export { HAVE_SHARED_FIXTURES, SHARED_FIXTURES, SHARED_FIXTURES_ABSENT } from "@/tests/support/shared-fixtures.mjs";
 
 /** Writes an archive or a folder tree into the fake host's Downloads folder; gives its path. */
 export async function placeSource(bridge: FakeBridge, name: string, kind: "archive" | "folder", files: FileTree, order?: string[]): Promise<string> {

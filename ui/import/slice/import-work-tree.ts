@@ -25,7 +25,9 @@ function leftOutFoldersOf(project: Project): string[] {
 
 /** The names the host rewrites entries with; taken from the content, so none may lead outside. */
 function renamingOf(project: Project): Renaming {
-  const { pathToReplace } = project.packAnalysis!;
+  // The prefixes the analysis records for an add-on are no part of its stored names; its top folder is.
+  const { topFolder } = project.packAnalysis!;
+  const pathToReplace = topFolder ?? project.packAnalysis!.pathToReplace;
   const { mcAddonBPFolderName, mcAddonRPFolderName } = project.initialAnalyzeResult ?? {};
   const renaming: Renaming =
     mcAddonBPFolderName && mcAddonRPFolderName

@@ -231,9 +231,9 @@ export interface AnalysedPackFolder {
   manifest: string;
 }
 
-/** A behaviour or resource pack the import leaves out: its folder as the source names it. */
+/** A behaviour or resource pack, or a folder without a manifest, the import leaves out: its folder as the source names it. */
 export interface LeftOutPack {
-  kind: "behaviorPack" | "resourcePack";
+  kind: "behaviorPack" | "resourcePack" | "folder";
   folder: string;
 }
 
@@ -272,6 +272,8 @@ export interface PackAnalysis {
   worldResourcePack?: AnalysedPackFolder;
   /** Packs beyond the one of each kind a project keeps: neither read nor copied nor extracted. */
   leftOutPacks?: LeftOutPack[];
+  /** The folder an add-on was zipped in ("My Addon/"), which the copy and the extraction leave out of every name. */
+  topFolder?: string;
   arts: AnalysisArts;
   fileOrFolderPath: string;
   pathToReplace: string | null;

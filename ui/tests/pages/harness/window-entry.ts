@@ -243,6 +243,7 @@ Object.assign((window as unknown as { kv: object }).kv, {
   logTimes,
   openWindowRun,
   openInApplication,
+  applicationStore,
   setApplicationDebug,
   setApplicationLanguage,
   startPackaging,
