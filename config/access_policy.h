@@ -19,6 +19,15 @@ enum class AccessError {
     not_allowed = 1,  // no grant lets this caller send the command, or one denies it
 };
 
+// What each reason means, as the code's message gives it.
+constexpr std::string_view reason_text(AccessError reason) {
+    switch (reason) {
+        case AccessError::not_allowed:
+            return "no grant lets this caller send the command";
+    }
+    return {};
+}
+
 }  // namespace kestovar
 
 KESTOVAR_REASONS(kestovar, AccessError, "access policy")

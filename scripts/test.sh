@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything, and runs every test: host (ctest), a short run of the archive
-# fuzzer, UI logic (Vitest), the UI's lint (ESLint) and format check (Prettier), pages in Debian's Chromium
+# Installs what is missing, builds everything, and runs every test: host (ctest), the host's format check
+# (clang-format), a short run of the archive fuzzer, UI logic (Vitest), the UI's lint (ESLint) and format check (Prettier), pages in Debian's Chromium
 # (playwright-core), and the real application under Xvfb (WebKitWebDriver).
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 require_node
@@ -16,6 +16,7 @@ run_suite() {
   "$@" || status=1
 }
 run_suite "host tests" "$ROOT/scripts/with-display.sh" ctest --test-dir "$ROOT/build" --output-on-failure -j "$JOBS"
+run_suite "host format check" "$ROOT/scripts/check-host-format.sh"
 run_suite "archive fuzzer (a short run)" "$ROOT/scripts/fuzz-archive-reader.sh" 5
 run_suite "UI logic tests" bash -c "cd '$ROOT/ui' && npx vitest run"
 run_suite "UI lint" bash -c "cd '$ROOT/ui' && npm run lint"

@@ -15,6 +15,17 @@ enum class FileRangeError {
     not_a_file,    // a folder, a device, a pipe
 };
 
+// What each reason means, as the code's message gives it.
+constexpr std::string_view reason_text(FileRangeError reason) {
+    switch (reason) {
+        case FileRangeError::too_long:
+            return "the range is longer than one read gives";
+        case FileRangeError::not_a_file:
+            return "it is not a regular file";
+    }
+    return {};
+}
+
 }  // namespace kestovar::commands
 
 KESTOVAR_REASONS(kestovar::commands, FileRangeError, "file range")

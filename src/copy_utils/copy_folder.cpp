@@ -21,7 +21,7 @@
 namespace kestovar::app::copy_utils {
 namespace {
 
-using kestovar::helpers::copy_through_buffer;
+using kestovar::helpers::copy_file_bytes;
 using kestovar::helpers::errno_text;
 using kestovar::helpers::FileDescriptor;
 using kestovar::helpers::FileIdentity;
@@ -83,23 +83,6 @@ Result<FileDescriptor> open_target_folder(const Level& level, const ContainedPat
     return open_folders(path, true);
 }
 
-// Moves the bytes through the kernel where it can, through a buffer otherwise.
-Result<void> copy_bytes(int from, int to) {
-    std::uint64_t moved_so_far = 0;
-    for (;;) {
-        const ssize_t moved = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
-        if (moved == 0) return {};
-        if (moved > 0) {
-            moved_so_far += static_cast<std::uint64_t>(moved);
-            continue;
-        }
-        if (errno == EINTR) continue;
-        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) break;
-        return last_errno_failure();
-    }
-    return copy_through_buffer(from, moved_so_far, to);
-}
-
 Result<void> copy_file(const Level& level, const char* name, const ContainedPath& target,
                        std::span<const std::string> below) {
     // Without O_NONBLOCK a named pipe would hold the copy at its open until some program wrote to it.
@@ -136,7 +119,8 @@ Result<void> copy_file(const Level& level, const char* name, const ContainedPath
     }
     FileDescriptor to(::openat(parent, leaf, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!to.valid()) return last_errno_failure();
-    auto copied = copy_bytes(from.get(), to.get());
+    Result<void> copied;
+    if (auto moved = copy_file_bytes(from.get(), to.get()); !moved.ok()) copied = std::move(moved).failure();
     if (::close(to.release()) != 0 && copied.ok()) copied = last_errno_failure();
     return copied;
 }

@@ -39,16 +39,51 @@ Result<void> write_all(int fd, const void* data, std::size_t size) {
     return {};
 }
 
-Result<void> copy_through_buffer(int from, std::uint64_t offset, int to) {
+namespace {
+
+// Copies at most `limit` bytes of `from` from byte `offset` through a buffer; gives the bytes copied.
+Result<std::uint64_t> copy_through_buffer(int from, std::uint64_t offset, int to, std::uint64_t limit) {
     std::vector<char> buffer(std::size_t{1} << 20);
-    for (auto at = static_cast<off_t>(offset);;) {
-        const ssize_t count = ::pread(from, buffer.data(), buffer.size(), at);
+    std::uint64_t done = 0;
+    while (done < limit) {
+        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), limit - done));
+        const ssize_t count = ::pread(from, buffer.data(), wanted, static_cast<off_t>(offset + done));
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) return last_errno_failure();
-        if (count == 0) return {};
+        if (count == 0) break;
         KESTOVAR_CHECK(write_all(to, buffer.data(), static_cast<std::size_t>(count)));
-        at += count;
+        done += static_cast<std::uint64_t>(count);
     }
+    return done;
+}
+
+// What copy_file_range answers for a pair of files the kernel cannot copy between.
+bool kernel_cannot_copy(int error) {
+    return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+}  // namespace
+
+Result<void> copy_through_buffer(int from, std::uint64_t offset, int to) {
+    const auto copied = copy_through_buffer(from, offset, to, UINT64_MAX);
+    if (!copied.ok()) return copied.failure();
+    return {};
+}
+
+Result<std::uint64_t> copy_file_bytes(int from, int to, std::uint64_t limit) {
+    loff_t done = 0;
+    while (static_cast<std::uint64_t>(done) < limit) {
+        const std::uint64_t wanted = std::min<std::uint64_t>(limit - static_cast<std::uint64_t>(done), 1 << 30);
+        const ssize_t moved = ::copy_file_range(from, &done, to, nullptr, static_cast<std::size_t>(wanted), 0);
+        if (moved > 0) continue;
+        if (moved == 0) return static_cast<std::uint64_t>(done);
+        if (errno == EINTR) continue;
+        if (!kernel_cannot_copy(errno)) return last_errno_failure();
+        const std::uint64_t so_far = static_cast<std::uint64_t>(done);
+        KESTOVAR_TRY(rest, copy_through_buffer(from, so_far, to, limit - so_far));
+        return so_far + rest;
+    }
+    return static_cast<std::uint64_t>(done);
 }
 
 namespace {

@@ -17,6 +17,19 @@ enum class BodyReadError {
     not_whole,       // a body sent ahead of its command did not arrive whole
 };
 
+// What each reason means, as the code's message gives it.
+constexpr std::string_view reason_text(BodyReadError reason) {
+    switch (reason) {
+        case BodyReadError::unreadable:
+            return "the command's body broke off part-way";
+        case BodyReadError::too_large:
+            return "the command's body is larger than its limit";
+        case BodyReadError::not_whole:
+            return "a body sent ahead of its command did not arrive whole";
+    }
+    return {};
+}
+
 }  // namespace kestovar::shell
 
 KESTOVAR_REASONS(kestovar::shell, BodyReadError, "command body")

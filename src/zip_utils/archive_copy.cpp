@@ -8,36 +8,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <vector>
-
 namespace kestovar::zip_utils {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Moves the bytes inside the kernel where it can, through a buffer where it cannot.
+// All `size` bytes of the archive; a file shorter than its directory says has ended early.
 Result<void> copy_bytes(int from, int to, std::uint64_t size) {
-    std::uint64_t done = 0;
-    while (done < size) {
-        const ssize_t moved = ::copy_file_range(from, nullptr, to, nullptr, size - done, 0);
-        if (moved > 0) {
-            done += static_cast<std::uint64_t>(moved);
-            continue;
-        }
-        if (moved == 0) return Failure{"the archive ended early", ZipError::ended_early};
-        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-            return kestovar::helpers::last_errno_failure();
-        }
-        std::vector<char> buffer(1 << 20);
-        while (done < size) {
-            const ssize_t got = ::read(from, buffer.data(), buffer.size());
-            if (got == 0) return Failure{"the archive ended early", ZipError::ended_early};
-            if (got < 0) return kestovar::helpers::last_errno_failure();
-            KESTOVAR_CHECK(kestovar::helpers::write_all(to, buffer.data(), static_cast<size_t>(got)));
-            done += static_cast<std::uint64_t>(got);
-        }
-    }
+    KESTOVAR_TRY(copied, kestovar::helpers::copy_file_bytes(from, to, size));
+    if (copied < size) return Failure{"the archive ended early", ZipError::ended_early};
     return {};
 }
 

@@ -15,7 +15,10 @@ namespace {
 using namespace zip_format;
 
 constexpr std::uint16_t version_zip64 = 45;
-constexpr std::uint16_t made_on_unix = system_unix << 8;
+// "Version made by": the system the entry's attributes belong to, then the format version.
+constexpr std::uint16_t version_made_by(std::uint8_t system) {
+    return static_cast<std::uint16_t>((system << 8) | version_zip64);
+}
 // Flags a copied entry keeps: how it was compressed and whether it is encrypted, so that
 // readers treat it as they would have in its own archive.
 constexpr std::uint16_t copied_flags = flag_encrypted | 0x6 | flag_strong_encryption | flag_masked_headers;
@@ -163,7 +166,7 @@ void ZipWriter::end_entry() {
     const std::uint16_t extra_size = static_cast<std::uint16_t>(8 * (big_size + big_compressed + big_offset));
     std::vector<std::uint8_t>& to = central_directory_;
     put32(to, central_header_signature);
-    put16(to, static_cast<std::uint16_t>((entry.made_on << 8) | version_zip64));
+    put16(to, version_made_by(entry.made_on));
     put16(to, version_zip64);
     put16(to, name_flags(entry.name) | entry.flags);
     put16(to, entry.method);
@@ -212,7 +215,7 @@ Result<void> ZipWriter::finish() {
     if (zip64) {
         put32(buffer_, zip64_end_signature);
         put64(buffer_, 44);
-        put16(buffer_, made_on_unix | version_zip64);
+        put16(buffer_, version_made_by(system_unix));
         put16(buffer_, version_zip64);
         put32(buffer_, 0);
         put32(buffer_, 0);

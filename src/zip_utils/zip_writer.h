@@ -2,6 +2,7 @@
 
 #include "background_output.h"
 #include "result.h"
+#include "zip_format.h"
 
 #include <chrono>
 #include <cstdint>
@@ -34,8 +35,6 @@ struct CopiedRecord {
 // first failure every call fails with it and nothing more is written.
 class ZipWriter {
 public:
-    static constexpr std::uint8_t zip_made_on_unix = 3;
-
     ZipWriter(int fd, DosTimestamp timestamp, Syncing syncing = Syncing::by_caller);
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
@@ -66,7 +65,7 @@ private:
         std::uint64_t size = 0;
         std::uint64_t offset = 0;
         std::uint32_t external_attributes = 0;
-        std::uint8_t made_on = zip_made_on_unix;
+        std::uint8_t made_on = zip_format::system_unix;
     };
 
     void begin_entry(CentralEntry entry);

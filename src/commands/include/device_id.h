@@ -19,6 +19,17 @@ enum class DeviceIdError {
     no_id,                 // what it answered holds no id
 };
 
+// What each reason means, as the code's message gives it.
+constexpr std::string_view reason_text(DeviceIdError reason) {
+    switch (reason) {
+        case DeviceIdError::tool_not_started:
+            return "the program that tells the device id could not be started";
+        case DeviceIdError::no_id:
+            return "what the program answered holds no id";
+    }
+    return {};
+}
+
 }  // namespace kestovar::commands
 
 KESTOVAR_REASONS(kestovar::commands, DeviceIdError, "device id")

@@ -59,7 +59,7 @@ class CommandDispatcher {
 public:
     explicit CommandDispatcher(CommandHost host, CommandSettings settings = {});
 
-    // The nine commands in registration order.
+    // The commands in registration order.
     const std::vector<Command>& commands() const { return commands_; }
     // Exact, case-sensitive match.
     const Command* find(std::string_view name) const;

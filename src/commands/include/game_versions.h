@@ -17,6 +17,19 @@ enum class GameVersionsError {
     parse,      // the document is not the game-versions document
 };
 
+// What each reason means, as the code's message gives it.
+constexpr std::string_view reason_text(GameVersionsError reason) {
+    switch (reason) {
+        case GameVersionsError::fetch:
+            return "no response arrived";
+        case GameVersionsError::read:
+            return "the response broke off, or its text could not be decoded";
+        case GameVersionsError::parse:
+            return "the document is not the game-versions document";
+    }
+    return {};
+}
+
 }  // namespace kestovar::commands
 
 KESTOVAR_REASONS(kestovar::commands, GameVersionsError, "game versions")

@@ -14,6 +14,21 @@ enum class CrashReportError {
     already_running,  // the crash reporter was started before
 };
 
+// What each reason means, as the code's message gives it.
+constexpr std::string_view reason_text(CrashReportError reason) {
+    switch (reason) {
+        case CrashReportError::bad_address:
+            return "the crash-report service address does not read";
+        case CrashReportError::bad_envelope:
+            return "the envelope does not read";
+        case CrashReportError::no_memory_map:
+            return "the crashed process's memory map is empty";
+        case CrashReportError::already_running:
+            return "the crash reporter was started before";
+    }
+    return {};
+}
+
 }  // namespace kestovar::crash_report
 
 KESTOVAR_REASONS(kestovar::crash_report, CrashReportError, "crash report")

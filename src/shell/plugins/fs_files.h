@@ -15,6 +15,17 @@ enum class FsError {
     forbidden_path,    // outside the scope, through "..", or through a link on the way
 };
 
+// What each reason means, as the code's message gives it.
+constexpr std::string_view reason_text(FsError reason) {
+    switch (reason) {
+        case FsError::invalid_path:
+            return "the path does not read as a path";
+        case FsError::forbidden_path:
+            return "the path is outside what the page may reach";
+    }
+    return {};
+}
+
 }  // namespace kestovar::shell
 
 KESTOVAR_REASONS(kestovar::shell, FsError, "fs")

@@ -2,6 +2,7 @@
 
 #include "result.h"
 
+#include <string_view>
 #include <system_error>
 
 namespace kestovar::zip_utils {
@@ -35,6 +36,9 @@ enum class ZipError {
     names_not_portable,  // packaged names that are one file where case and normalisation are ignored, or that
                          // Windows cannot hold
 };
+
+// What each reason means, as the code's message gives it.
+std::string_view reason_text(ZipError reason);
 
 }  // namespace kestovar::zip_utils
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "command_key.h"
+#include "failure_answer.h"
 #include "file_range.h"
 #include "local_http_server.h"
 #include "named_pipe.h"
@@ -635,4 +636,17 @@ TEST_F(Dispatcher, AFullOrReadOnlyDiskIsTheReasonOfTheFailure) {
     EXPECT_EQ(result->value.at("values").at("needed"), "4.1 MiB") << result->value.dump();
     EXPECT_EQ(result->value.at("values").at("free"), "1.0 MiB") << result->value.dump();
     EXPECT_TRUE(fs::is_empty(root_ / "full"));
+}
+
+TEST(FailureAnswer, AReasonThePageHasNoNameForCarriesWhatItMeans) {
+    const struct {
+        kestovar::Failure failure;
+        json values;
+    } cases[] = {
+        {{"cannot read x", FileRangeError::not_a_file}, {{"detail", "it is not a regular file"}}},
+        {{"cannot read x", FileRangeError::too_long}, {{"detail", "the range is longer than one read gives"}}},
+        {kestovar::Failure{"cannot read x", FileRangeError::too_long}.naming("detail", "kept"), {{"detail", "kept"}}},
+    };
+    for (const auto& [failure, values] : cases)
+        EXPECT_EQ(failure_answer(failure), json({{"reason", "io_error"}, {"values", values}})) << failure.text;
 }

@@ -18,6 +18,19 @@ enum class JsonError {
     not_json,
 };
 
+// What each reason means, as the code's message gives it.
+constexpr std::string_view reason_text(JsonError reason) {
+    switch (reason) {
+        case JsonError::too_large:
+            return "the JSON text is larger than its limit";
+        case JsonError::too_deep:
+            return "the JSON text nests deeper than its limit";
+        case JsonError::not_json:
+            return "the text is not JSON";
+    }
+    return {};
+}
+
 }  // namespace kestovar::json_limits
 
 KESTOVAR_REASONS(kestovar::json_limits, JsonError, "json limits")

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <type_traits>
 #include <utility>
@@ -35,7 +36,8 @@ inline Failure errno_failure(int error, std::string text) {
 }
 
 // The category of a module's own reasons, an enum whose values start at 1. A module makes its enum a code with
-// KESTOVAR_REASONS below.
+// KESTOVAR_REASONS below, beside a `reason_text(E)` that says what each reason means (a switch over all of them,
+// so that a reason added without its text fails to build).
 template <class E>
 requires std::is_enum_v<E>
 const std::error_category& reasons_of(const char* module) {
@@ -44,6 +46,8 @@ const std::error_category& reasons_of(const char* module) {
         explicit Reasons(const char* module) : module_(module) {}
         const char* name() const noexcept override { return module_; }
         std::string message(int value) const override {
+            const std::string_view text = reason_text(static_cast<E>(value));
+            if (!text.empty()) return std::string(text);
             return std::string(module_) + " reason " + std::to_string(value);
         }
 

@@ -17,6 +17,15 @@ enum class SessionError {
     no_app_data_folder = 1,  // HANDLE is not set
 };
 
+// What each reason means, as the code's message gives it.
+constexpr std::string_view reason_text(SessionError reason) {
+    switch (reason) {
+        case SessionError::no_app_data_folder:
+            return "the application data folder is not known";
+    }
+    return {};
+}
+
 }  // namespace kestovar::session
 
 KESTOVAR_REASONS(kestovar::session, SessionError, "session")

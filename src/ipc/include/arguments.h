@@ -23,6 +23,23 @@ enum class ArgumentError {
     malformed,       // arguments that are not in the command's form (a header, a body)
 };
 
+// What each reason means, as the code's message gives it.
+constexpr std::string_view reason_text(ArgumentError reason) {
+    switch (reason) {
+        case ArgumentError::missing:
+            return "a required argument is missing";
+        case ArgumentError::mistyped:
+            return "an argument has the wrong type";
+        case ArgumentError::out_of_range:
+            return "a number is outside the range of the command's type";
+        case ArgumentError::forbidden_path:
+            return "a path the command may not work on";
+        case ArgumentError::malformed:
+            return "the arguments are not in the command's form";
+    }
+    return {};
+}
+
 }  // namespace kestovar::ipc
 
 KESTOVAR_REASONS(kestovar::ipc, ArgumentError, "ipc arguments")

@@ -54,6 +54,14 @@ Failure last_errno_failure(const std::filesystem::path& subject);
 // The helpers' own reason beside errno: a read that met the end of the file before the bytes it wanted.
 enum class FileError { ends_early = 1 };
 
+constexpr std::string_view reason_text(FileError reason) {
+    switch (reason) {
+        case FileError::ends_early:
+            return "the file ends before the bytes to read";
+    }
+    return {};
+}
+
 }  // namespace kestovar::helpers
 
 KESTOVAR_REASONS(kestovar::helpers, FileError, "file_io")
@@ -66,6 +74,11 @@ Result<void> write_all(int fd, const void* data, std::size_t size);
 // Copies `from`, from byte `offset` to its end, to the end of what was written to `to`, through a buffer of 1 MiB
 // (for where the kernel cannot move the bytes itself); fails with the errno of the read or write that failed.
 Result<void> copy_through_buffer(int from, std::uint64_t offset, int to);
+
+// Copies `from`, from its first byte, to the end of what was written to `to`: at most `limit` bytes, inside the kernel
+// where the file systems allow it and through a buffer where they do not; a call a signal interrupts is made again.
+// Gives the bytes copied, fewer than `limit` when `from` ends first; fails with the errno of the copy that failed.
+Result<std::uint64_t> copy_file_bytes(int from, int to, std::uint64_t limit = UINT64_MAX);
 
 // The file at `path`, open for reading, when it is a regular file: EISDIR for a folder, EINVAL for a named pipe,
 // a socket or a device. It opens without blocking, so a pipe that no program writes to cannot hold the caller.
