@@ -40,8 +40,17 @@ async function rename(name) {
 }
 
 async function saveFromTheFileMenu() {
-  await click(app, "[data-testid=window-bar] button:nth-of-type(2)");
-  await app.waitFor("return [...document.querySelectorAll('[role=menuitem]')].some((item) => item.textContent.startsWith('Save') || item.textContent.startsWith('Guardar'))");
+  const saveShown = "return [...document.querySelectorAll('[role=menuitem]')].some((item) => item.textContent.startsWith('Save') || item.textContent.startsWith('Guardar'))";
+  // The driver's click on the File menu is now and then not taken after a save's toast: it is clicked again.
+  for (let tries = 3; ; tries--) {
+    await click(app, "[data-testid=window-bar] button:nth-of-type(2)");
+    try {
+      await app.waitFor(saveShown, 3000);
+      break;
+    } catch (error) {
+      if (tries === 1) throw error;
+    }
+  }
   await app.execute("[...document.querySelectorAll('[role=menuitem]')].find((item) => item.textContent.startsWith('Save') || item.textContent.startsWith('Guardar')).click()");
 }
 
