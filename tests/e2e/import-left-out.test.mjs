@@ -108,7 +108,7 @@ describe("entries the import leaves out", () => {
     await saveScreenshot(importer.app, "import-left-out-entries");
 
     const tree = filesBelow(path.join(project, "out"));
-    assert.deepEqual(tree.filter((file) => !/^Content\/resource_packs\/Told\.mcpack\/(manifest\.json|texts\/en_US\.lang|textures\/stone\.png)$/.test(file)), [], tree.join("\n"));
+    assert.deepEqual(tree.filter((file) => !/^Content\/resource_packs\/Told\/(manifest\.json|texts\/en_US\.lang|textures\/stone\.png)$/.test(file)), [], tree.join("\n"));
     assert.equal(existsSync(path.join(importer.projects, "..", "escape.txt")), false);
     // The page stays usable: the dialog opens again and takes the next source.
     await analyseSource(source, false);
