@@ -31,11 +31,8 @@ const SHAPES: Shape[] = [
 
 const SHOWN_CLASS = { wide: "hidden 2xl:block", narrow: "block 2xl:hidden", always: "block" } as const;
 
-// Each shape on a compositing layer of its own, so that moving it paints nothing again.
-const ON_ITS_OWN_LAYER: React.CSSProperties = { willChange: "transform" };
-
 function DriftingShape({ shape }: { shape: Shape }) {
-  const style: React.CSSProperties = { ...shape.place, ...ON_ITS_OWN_LAYER, width: shape.width, height: shape.height, rotate: shape.turn ? `${shape.turn}deg` : undefined };
+  const style: React.CSSProperties = { ...shape.place, width: shape.width, height: shape.height, rotate: shape.turn ? `${shape.turn}deg` : undefined };
   if (shape.kind === "triangle") {
     return (
       <svg viewBox="0 0 120 100" className={cn("absolute", SHOWN_CLASS[shape.shown])} style={style}>

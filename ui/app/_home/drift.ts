@@ -6,12 +6,11 @@ export interface Drift {
 }
 
 /**
- * Time between two positions. A shape moves at most a few pixels a second, so a handful of steps a second looks
- * like the smooth drift; in the web view every step is one frame of the whole window composited again (under a
- * software renderer about a tenth of a core's second each), so the compositor's own 60 frames a second would keep
- * several cores busy.
+ * Time between two positions. A shape moves at most a few pixels a second, so a few steps a second look like the
+ * smooth drift. Under a software renderer every step costs one composite of the whole window, whatever moved: at
+ * 1920 x 1080 about a sixth of a core's second, so the rate sets what the idle window costs.
  */
-export const DRIFT_STEP_MS = 250;
+export const DRIFT_STEP_MS = 400;
 
 // CSS "ease-in-out", cubic-bezier(0.42, 0, 0.58, 1): the curve's y at the x given, solved by bisection.
 function easeInOut(progress: number): number {
@@ -36,8 +35,8 @@ export function driftTranslate({ x, y, period }: Drift, elapsedMs: number): stri
 
 /**
  * Moves every element to its drift's place every `DRIFT_STEP_MS` while the document is visible; hidden (the
- * window minimised or covered by the system) it sets no timer at all. Only the elements' `translate` changes:
- * on layers of their own they are moved by the compositor and nothing is painted again. Gives the stop.
+ * window minimised or covered by the system) it sets no timer at all. Only the elements' `translate` changes, so
+ * what is painted again is the shapes' own area. Gives the stop.
  */
 export function startDrift(shapes: { element: HTMLElement | SVGElement; drift: Drift }[], doc: Document = document): () => void {
   const began = performance.now();
