@@ -1,6 +1,7 @@
 // The sliced JSON must be the text JSON.stringify gives, byte for byte: every saved project loads as before.
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { jsonInSlices } from "./json-in-slices";
+import { reindentInSlices } from "./json-reindent";
 import { fileReplacer, toCompactJson, toCompactJsonInSlices, toIndentedJsonInSlices } from "./serialize";
 
 const keep = (_key: string, value: unknown) => value;
@@ -38,6 +39,22 @@ const CASES: [string, unknown][] = [
   ["keys in insertion order, integer keys first", { b: 1, a: 2, 10: "ten", 2: "two", "": "empty key" }],
   ["a top-level array", [1, "two", { three: [3] }]],
   ["arrays in arrays, deep", { a: [[[1, [2, [{ b: [3, [], {}] }]]]], "\n in a string", "\u2028"] }],
+  [
+    "strings and keys holding JSON's punctuation and escapes",
+    {
+      '{"k":[1,2]}': 'a,b:c{d}[e]"f"',
+      "ends in a backslash\\": "\\",
+      "escaped quote then brace": '\\"}',
+      brackets: ["[", "]", "{}", "[]", ":", ",", '"'],
+      unicode: { ключ: "значение, 値: ✓ 🎨", "\u007f\u0080": "\ud83c\udfa8" },
+      empties: [{ "": [] }, [{}], { "[]": {} }, ""],
+    },
+  ],
+  // Its indented text is many times its compact one: the output outgrows its first buffer.
+  [
+    "nesting 80 levels deep",
+    { deep: Array.from({ length: 80 }).reduce<unknown>((inner, _, level) => (level % 2 ? [inner, level] : { [`level ${level}`]: inner, n: level }), "core") },
+  ],
   ["a large record", recordWithTexts(3, 2_000)],
 ];
 
@@ -49,14 +66,14 @@ describe("JSON in slices", () => {
   });
 
   it("gives the page back between slices of a large record, and the text stays whole", async () => {
-    const value = recordWithTexts(12, 13_118);
+    const value = recordWithTexts(24, 13_118);
     const started = performance.now();
-    const atOnce = JSON.stringify(value, null, 4);
+    const atOnce = JSON.stringify(value);
     const atOnceMs = performance.now() - started;
     // The work between two pauses: each stretch holds the page, a frame waits for it.
     const stretches: number[] = [];
     let resumed = performance.now();
-    const written = await jsonInSlices(value, keep, "    ", () => {
+    const written = await jsonInSlices(value, keep, () => {
       stretches.push(performance.now() - resumed);
       return new Promise((resolve) => setTimeout(resolve, 0)).then(() => void (resumed = performance.now()));
     });
@@ -66,11 +83,62 @@ describe("JSON in slices", () => {
     expect(stretches.sort((a, b) => a - b)[Math.floor(stretches.length / 2)]).toBeLessThan(atOnceMs / 3);
   });
 
+  it("indents compact bytes in slices between pauses, the text as JSON.stringify indents it", async () => {
+    const value = recordWithTexts(12, 13_118);
+    const compact = new TextEncoder().encode(JSON.stringify(value));
+    let pauses = 0;
+    const indented = await reindentInSlices(compact, 4, () => {
+      pauses++;
+      return new Promise((resolve) => setTimeout(resolve, 0));
+    });
+    expect(text(indented)).toBe(JSON.stringify(value, null, 4));
+    expect(pauses).toBeGreaterThan(0);
+  });
+
+  it("indents on the page where the worker cannot run", async () => {
+    const value = { project: { texts: [{ "a{b": "c,d" }], list: [] } };
+    class FailingWorker extends EventTarget {
+      onerror: ((event: { message: string; preventDefault(): void }) => void) | null = null;
+      postMessage() {
+        setTimeout(() => this.onerror?.({ message: "could not load", preventDefault: () => undefined }), 0);
+      }
+      terminate() {}
+    }
+    vi.stubGlobal("Worker", FailingWorker);
+    try {
+      expect(text(await toIndentedJsonInSlices(value))).toBe(JSON.stringify(value, fileReplacer, "    "));
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+
+  it("walks a project written into both files once, and writes every object replaced since anew", async () => {
+    let reads = 0;
+    const resourcePack = { texts: [{ packTextLanguage: "en_US", translations: [{ key: "a", value: "b" }] }] };
+    Object.defineProperty(resourcePack, "counted", { enumerable: true, get: () => (reads++, "read") });
+    const project = { uuid: "p", dateUpdated: 1, name: "Old", addonPack: { resourcePack, file: new Blob(["x"]) } };
+    const session = { uuid: "s", app_data_path: "/data", project };
+    const saved = { ...project, dateUpdated: 2 };
+    const expected = [JSON.stringify(session, fileReplacer, "    "), toCompactJson(saved)];
+    reads = 0;
+    expect([text(await toIndentedJsonInSlices(session)), text(await toCompactJsonInSlices(saved))]).toEqual(expected);
+    expect(reads).toBe(1);
+    // A replaced member and a replaced object deep below a kept one are written with what they hold now.
+    const renamed = { ...saved, name: "New", addonPack: { ...saved.addonPack, file: { archivePath: "a.zip", entriesBelow: "", leftOut: [] } } };
+    expect(text(await toCompactJsonInSlices(renamed))).toBe(toCompactJson(renamed));
+    const retold = { ...renamed, addonPack: { ...renamed.addonPack, resourcePack: { texts: [{ packTextLanguage: "en_US", translations: [{ key: "a", value: "c" }] }] } } };
+    expect(text(await toIndentedJsonInSlices({ ...session, project: retold }))).toBe(JSON.stringify({ ...session, project: retold }, fileReplacer, "    "));
+  });
+
   it("refuses a circular record and a BigInt as JSON.stringify does", async () => {
     const circular: Record<string, unknown> = { a: [1] };
     (circular.a as unknown[]).push(circular);
     await expect(jsonInSlices(circular, keep)).rejects.toThrow(TypeError);
     await expect(jsonInSlices({ n: 1n }, keep)).rejects.toThrow(TypeError);
+    // Also where the record is written member by member, and its members reused.
+    const session = { project: { pack: circular } };
+    await expect(toIndentedJsonInSlices(session)).rejects.toThrow(TypeError);
+    await expect(toCompactJsonInSlices({ self: session, n: 1n })).rejects.toThrow(TypeError);
     // The same object twice, not inside itself, is no circle.
     const shared = { x: 1 };
     expect(text(await jsonInSlices({ a: shared, b: [shared] }, keep))).toBe('{"a":{"x":1},"b":[{"x":1}]}');

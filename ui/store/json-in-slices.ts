@@ -1,9 +1,9 @@
-// The JSON of a large record, as UTF-8, made a slice at a time, so that the page goes on drawing while a
-// project of tens of megabytes is saved. The bytes are those of the text `JSON.stringify` gives with the same
+// The compact JSON of a large record, as UTF-8, made a slice at a time, so that the page goes on drawing while
+// a project of tens of megabytes is saved. The bytes are those of the text `JSON.stringify` gives with the same
 // replacer: the walk applies `toJSON`, the replacer and the unwrapping of boxed values in the same order, leaves
-// out the same members and writes the same separators and indentation.
+// out the same members and writes the same separators.
 
-type Replacer = (key: string, value: unknown) => unknown;
+export type Replacer = (key: string, value: unknown) => unknown;
 
 /** Gives the page's thread back to it for a moment: its frames and events run before the walk goes on. */
 export type Pause = () => Promise<void>;
@@ -21,7 +21,7 @@ const STEPS_PER_LOOK = 512;
 const BATCH_MS = 4;
 const MAX_BATCH = 1 << 16;
 
-function nextTask(): Promise<void> {
+export function nextTask(): Promise<void> {
   return new Promise((resolve) => {
     const channel = new MessageChannel();
     channel.port1.onmessage = () => {
@@ -38,12 +38,10 @@ interface Level {
   next: number;
   written: number;
   batch: number; // the items of an array written at once; 0 when they are walked
-  inner: string; // the indentation of its members
-  outer: string; // the indentation of its closing bracket
 }
 
 /** The value JSON.stringify writes for a member: after `toJSON`, the replacer and unboxing. */
-function prepared(holder: unknown, key: string, raw: unknown, replacer: Replacer): unknown {
+export function prepared(holder: unknown, key: string, raw: unknown, replacer: Replacer): unknown {
   let value = raw;
   if ((typeof value === "object" && value !== null) || typeof value === "bigint") {
     const toJSON = (value as { toJSON?: unknown }).toJSON;
@@ -57,7 +55,7 @@ function prepared(holder: unknown, key: string, raw: unknown, replacer: Replacer
 }
 
 /** A value written as it stands, or undefined for an object (opened as a level) or a value left out. */
-function primitiveText(value: unknown): string | undefined {
+export function primitiveText(value: unknown): string | undefined {
   if (value === null) return "null";
   switch (typeof value) {
     case "string":
@@ -74,9 +72,9 @@ function primitiveText(value: unknown): string | undefined {
   }
 }
 
-const isLeftOut = (value: unknown) => value === undefined || typeof value === "function" || typeof value === "symbol";
+export const isLeftOut = (value: unknown) => value === undefined || typeof value === "function" || typeof value === "symbol";
 
-function joined(parts: Uint8Array[]): Uint8Array {
+export function joined(parts: Uint8Array[]): Uint8Array {
   const whole = new Uint8Array(parts.reduce((size, part) => size + part.length, 0));
   let at = 0;
   for (const part of parts) {
@@ -87,10 +85,15 @@ function joined(parts: Uint8Array[]): Uint8Array {
 }
 
 /**
- * The UTF-8 bytes of `JSON.stringify(value, replacer, indent)`, pausing between slices of work. The record
+ * The UTF-8 bytes of `JSON.stringify(value, replacer)`, pausing between slices of work. The record
  * must not change while it is written (the store replaces its records rather than changing them).
  */
-export async function jsonInSlices(value: unknown, replacer: Replacer, indent = "", pause: Pause = nextTask): Promise<Uint8Array> {
+export function jsonInSlices(value: unknown, replacer: Replacer, pause: Pause = nextTask): Promise<Uint8Array> {
+  return preparedJsonInSlices(prepared({ "": value }, "", value, replacer), replacer, pause);
+}
+
+/** As `jsonInSlices`, of a value that `toJSON` and the replacer have already been applied to. */
+export async function preparedJsonInSlices(value: unknown, replacer: Replacer, pause: Pause = nextTask): Promise<Uint8Array> {
   // Each slice is joined and encoded by itself: one join or encoding of the whole text would hold the page again.
   const encoder = new TextEncoder();
   const slices: Uint8Array[] = [];
@@ -101,10 +104,9 @@ export async function jsonInSlices(value: unknown, replacer: Replacer, indent = 
   };
   const levels: Level[] = [];
   const open = new Set<object>();
-  const colon = indent ? ": " : ":";
 
   /** Writes a member's value, or opens it as a level; false when the value is left out. */
-  const write = (member: unknown, outer: string): boolean => {
+  const write = (member: unknown): boolean => {
     const text = primitiveText(member);
     if (text !== undefined) {
       pieces.push(text);
@@ -116,12 +118,11 @@ export async function jsonInSlices(value: unknown, replacer: Replacer, indent = 
     const isArray = Array.isArray(object);
     pieces.push(isArray ? "[" : "{");
     open.add(object);
-    levels.push({ value: object, keys: isArray ? null : Object.keys(object), next: 0, written: 0, batch: 1, inner: outer + indent, outer });
+    levels.push({ value: object, keys: isArray ? null : Object.keys(object), next: 0, written: 0, batch: 1 });
     return true;
   };
 
   const close = (level: Level) => {
-    if (level.written > 0 && indent) pieces.push("\n" + level.outer);
     pieces.push(level.keys ? "}" : "]");
     open.delete(level.value);
     levels.pop();
@@ -129,32 +130,27 @@ export async function jsonInSlices(value: unknown, replacer: Replacer, indent = 
 
   const startMember = (level: Level) => {
     if (level.written++ > 0) pieces.push(",");
-    if (indent) pieces.push("\n" + level.inner);
   };
 
   /**
    * The next items of an array, written by JSON.stringify itself, which is many times quicker than the walk: as
-   * many as take a few milliseconds. Its indentation counts from the array's depth; a line break stands only
-   * in indentation (strings escape theirs), so each gets the array's own indentation before it.
+   * many as take a few milliseconds.
    */
   const writeBatch = (level: Level, items: unknown[]) => {
     const count = Math.min(level.batch, items.length - level.next);
     const started = performance.now();
-    let text = JSON.stringify(items.slice(level.next, level.next + count), replacer, indent);
+    const text = JSON.stringify(items.slice(level.next, level.next + count), replacer);
     const took = performance.now() - started;
     // Items too large to write at once are walked one by one from here on, their own arrays in batches.
     if (took < BATCH_MS / 2) level.batch = Math.min(level.batch * 2, MAX_BATCH);
     else if (took > BATCH_MS * 2) level.batch = Math.floor(level.batch / 2);
-    if (indent) text = text.replaceAll("\n", "\n" + level.outer).slice(1, -(level.outer.length + 2));
-    else text = text.slice(1, -1);
     if (level.written > 0) pieces.push(",");
-    pieces.push(text);
+    pieces.push(text.slice(1, -1));
     level.next += count;
     level.written += count;
   };
 
-  const root = { "": value };
-  if (!write(prepared(root, "", value, replacer), "")) throw new TypeError("Nothing to write: the value has no JSON form");
+  if (!write(value)) throw new TypeError("Nothing to write: the value has no JSON form");
   let deadline = performance.now() + SLICE_MS;
   for (let steps = 0; levels.length > 0; steps++) {
     // A step of an array writes a batch of its items: the clock is read after each.
@@ -178,7 +174,7 @@ export async function jsonInSlices(value: unknown, replacer: Replacer, indent = 
       }
       const index = level.next++;
       startMember(level);
-      if (!write(prepared(holder, String(index), items[index], replacer), level.inner)) pieces.push("null");
+      if (!write(prepared(holder, String(index), items[index], replacer))) pieces.push("null");
       continue;
     }
     if (level.next >= level.keys.length) {
@@ -189,8 +185,8 @@ export async function jsonInSlices(value: unknown, replacer: Replacer, indent = 
     const member = prepared(holder, key, holder[key], replacer);
     if (isLeftOut(member)) continue;
     startMember(level);
-    pieces.push(JSON.stringify(key), colon);
-    write(member, level.inner);
+    pieces.push(JSON.stringify(key), ":");
+    write(member);
   }
   endSlice();
   return joined(slices);

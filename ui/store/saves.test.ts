@@ -210,8 +210,29 @@ describe("a save of a large project", () => {
     await store.getState().saveAllData();
     const saved = store.getState().project!;
     expect(bridge.fs.readText(projectJsonPath(open.uuid))).toBe(JSON.stringify(saved, fileReplacer));
-    expect(bridge.fs.readText(sessionPath())).toContain(`"translations": [`);
+    // The session file holds the project as it was when that file was written, before the project's own save.
+    const { project: _, ...hostMembers } = store.getState().session ?? {};
+    expect(bridge.fs.readText(sessionPath())).toBe(JSON.stringify({ ...hostMembers, project: open }, fileReplacer, "    "));
     const writes = bridge.calls.filter((call) => call.command.startsWith("plugin:fs|write") && !decodeURIComponent(call.headers.path ?? "").includes("/logs/"));
     expect(writes).toHaveLength(2);
+  }, 60_000);
+
+  it("writes an edited text anew in both files after a save, the members the edit kept as they were", async () => {
+    ({ bridge, store } = await storeWithSession());
+    const open = withTexts(project({ packType: "world" }), 3, 2_000);
+    store.setState({ project: open });
+    await store.getState().saveAllData();
+    // An edit as the editors make it: new objects along the path to the changed text, the others kept.
+    const before = store.getState().project!;
+    const resourcePack = before.worldPack!.resourcePack!;
+    const texts = resourcePack.texts.map((text, index) => (index === 1 ? { ...text, packName: "Renamed {,:}" } : text));
+    const edited = { ...before, worldPack: { ...before.worldPack!, resourcePack: { ...resourcePack, texts } } };
+    store.setState({ project: edited });
+    await store.getState().saveAllData();
+    const onDisk = projectOnDisk(open.uuid);
+    expect(onDisk.worldPack?.resourcePack?.texts[1].packName).toBe("Renamed {,:}");
+    expect(bridge.fs.readText(projectJsonPath(open.uuid))).toBe(JSON.stringify(store.getState().project, fileReplacer));
+    const { project: _, ...hostMembers } = store.getState().session ?? {};
+    expect(bridge.fs.readText(sessionPath())).toBe(JSON.stringify({ ...hostMembers, project: edited }, fileReplacer, "    "));
   }, 60_000);
 });

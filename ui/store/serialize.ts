@@ -1,7 +1,8 @@
 // The JSON forms of the files the store writes. In-memory files and archives
 // live in the work tree, so they are written as empty records; a part's kept
 // archive is a file of the project folder and is written as its reference.
-import { jsonInSlices } from "./json-in-slices";
+import { reindentOffThePage } from "./json-reindent-off-page";
+import { reusingJson } from "./json-reuse";
 import { isKeptArchive } from "./model/types";
 
 function isInMemoryFile(value: unknown): boolean {
@@ -23,12 +24,21 @@ export function toCompactJson(value: unknown): string {
   return JSON.stringify(value, fileReplacer);
 }
 
-/** The compact JSON of a large record ("project.json") as UTF-8, made in slices between the page's frames. */
+// The files' records: a session record holds the project, whose members are the large objects both files share.
+const fileJson = reusingJson(fileReplacer);
+
+/**
+ * The compact JSON of a large record ("project.json") as UTF-8, made in slices between the page's frames; the
+ * bytes of the record's members written before are reused.
+ */
 export function toCompactJsonInSlices(value: unknown): Promise<Uint8Array> {
-  return jsonInSlices(value, fileReplacer);
+  return fileJson.compact(value, 1);
 }
 
-/** JSON indented by four spaces ("session.json") as UTF-8, made in slices between the page's frames. */
-export function toIndentedJsonInSlices(value: unknown): Promise<Uint8Array> {
-  return jsonInSlices(value, fileReplacer, "    ");
+/**
+ * JSON indented by four spaces ("session.json") as UTF-8: the compact bytes, those of the members of the
+ * record's members reused, indented off the page's thread.
+ */
+export async function toIndentedJsonInSlices(value: unknown): Promise<Uint8Array> {
+  return reindentOffThePage(await fileJson.compact(value, 2), 4);
 }
