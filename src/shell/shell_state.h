@@ -12,6 +12,10 @@
 
 namespace kestovar::shell {
 
+// The program file this process was started from, as its path names it at start. An installed
+// update renames a new file over that path, while /proc/self/exe keeps naming the old one.
+std::filesystem::path started_program_file();
+
 // What a Shell holds; only the shell's own files (and their tests) see it.
 struct ShellState {
     ShellState(AppDescription description, ShellFolders folders, ShellOptions options, ShellBuilder builder);

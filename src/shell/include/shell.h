@@ -62,10 +62,6 @@ struct ShellOptions {
     std::vector<std::string> arguments;  // the command line, for a relaunch
 };
 
-// The program file this process was started from, as its path names it at start. An installed
-// update renames a new file over that path, while /proc/self/exe keeps naming the old one.
-std::filesystem::path started_program_file();
-
 using LogSink = std::function<void(std::string_view level, const std::string& message)>;
 
 // What the application registers before the shell runs: plugins in order, hooks and the host commands.
