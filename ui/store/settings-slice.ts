@@ -90,8 +90,9 @@ function settingsSlice(set: AppSet<SettingsNeeds>, get: AppGet<SettingsNeeds>, l
   const startFresh = async () => {
     await get().getLatestMinecraftVersions();
     await get().getLatestChangelogs();
-    await get().changeLanguage("en");
+    await get().changeLanguage("en", false);
     set({ loaded: true });
+    await get().saveSettings();
   };
 
   const applyStored = async (stored: StoredSettings) => {
