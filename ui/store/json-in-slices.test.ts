@@ -130,6 +130,19 @@ describe("JSON in slices", () => {
     expect(text(await toIndentedJsonInSlices({ ...session, project: retold }))).toBe(JSON.stringify({ ...session, project: retold }, fileReplacer, "    "));
   });
 
+  it("takes bytes only from the session file's walk just before, so an object changed in place is written as it is now", async () => {
+    const pack = { texts: [{ packTextLanguage: "en_US", translations: [{ key: "a", value: "b" }] }] };
+    const project = { uuid: "p", addonPack: { resourcePack: pack } };
+    const session = { uuid: "s", project };
+    await toIndentedJsonInSlices(session);
+    await toCompactJsonInSlices(project);
+    pack.texts[0].translations[0].value = "changed in place";
+    expect(text(await toCompactJsonInSlices(project))).toBe(toCompactJson(project));
+    // A session walk keeps nothing of an earlier one either.
+    pack.texts[0].translations[0].value = "again";
+    expect(text(await toIndentedJsonInSlices(session))).toBe(JSON.stringify(session, fileReplacer, "    "));
+  });
+
   it("refuses a circular record and a BigInt as JSON.stringify does", async () => {
     const circular: Record<string, unknown> = { a: [1] };
     (circular.a as unknown[]).push(circular);

@@ -29,16 +29,16 @@ const fileJson = reusingJson(fileReplacer);
 
 /**
  * The compact JSON of a large record ("project.json") as UTF-8, made in slices between the page's frames; the
- * bytes of the record's members written before are reused.
+ * bytes of the objects that the session file's walk just before wrote are taken from it.
  */
 export function toCompactJsonInSlices(value: unknown): Promise<Uint8Array> {
-  return fileJson.compact(value, 1);
+  return fileJson.compact(value, 1, true);
 }
 
 /**
- * JSON indented by four spaces ("session.json") as UTF-8: the compact bytes, those of the members of the
- * record's members reused, indented off the page's thread.
+ * JSON indented by four spaces ("session.json") as UTF-8: the compact bytes, walked anew and kept for the
+ * project file's walk that follows, indented off the page's thread.
  */
 export async function toIndentedJsonInSlices(value: unknown): Promise<Uint8Array> {
-  return reindentOffThePage(await fileJson.compact(value, 2), 4);
+  return reindentOffThePage(await fileJson.compact(value, 2, false), 4);
 }
