@@ -33,7 +33,7 @@ export async function startAccessibilityBus() {
   const ended = (child) => new Promise((resolve) => (child.exitCode !== null || child.signalCode !== null ? resolve() : child.once("exit", resolve)));
   return {
     env,
-    /** `{ shown: false }`, or `{ shown: true, folder, entry: { text, focused, selection } | null }`. */
+    /** `{ shown: false }`, or `{ shown: true, accepts, folder, entry: { text, focused, selection } | null }`. */
     chooserState(title) {
       return new Promise((resolve, reject) => {
         waiting.push({ resolve, reject });

@@ -101,9 +101,13 @@ export async function pickSourceInChooser(app, title, pickedPath) {
         execFileSync("xdotool", ["key", "--clearmodifiers", "Delete"]);
         await waitFor(async () => holdsTypedPath(await entry(), pickedPath, ""), { timeout: 5000, what: `the completion in ${title} to be gone` });
       }
+      // The chooser takes the typed path a moment after the last key; Return before that presses a button that
+      // is still insensitive.
+      await waitFor(async () => (await state()).accepts, { timeout: 5000, what: `the chooser ${title} to accept ${pickedPath}` });
       execFileSync("xdotool", ["key", "Return"]);
       const closed = await waitFor(() => !dialogShown(title), { timeout: 3000, what: `the chooser ${title} to close` }).catch(() => false);
       if (closed) return;
+      await state();
       failure = `the chooser ${title} did not take ${pickedPath}`;
     } catch (error) {
       failure = error.message;

@@ -60,12 +60,12 @@ def chooser_state(title):
     chooser = find_chooser(title)
     if chooser is None:
         return {"shown": False}
-    state = {"shown": True, "place": None, "folder": None, "entry": None}
+    state = {"shown": True, "accepts": False, "folder": None, "entry": None}
     for accessible in shown_descendants(chooser):
         role = accessible.get_role()
-        if role == Atspi.Role.LIST_ITEM and has(accessible, Atspi.StateType.SELECTED) and state["place"] is None:
-            labels = [c.get_name() for c in shown_descendants(accessible) if c.get_role() == Atspi.Role.LABEL]
-            state["place"] = labels[0] if labels else None
+        if role == Atspi.Role.PUSH_BUTTON and has(accessible, Atspi.StateType.IS_DEFAULT):
+            # The chooser's own button, which Return presses: insensitive until the chooser has taken what was typed.
+            state["accepts"] = has(accessible, Atspi.StateType.SENSITIVE)
         elif role == Atspi.Role.TOGGLE_BUTTON and has(accessible, Atspi.StateType.CHECKED):
             state["folder"] = accessible.get_name()
         elif role == Atspi.Role.TEXT and has(accessible, Atspi.StateType.EDITABLE) and state["entry"] is None:
