@@ -95,11 +95,13 @@ try {
   const started = [
     { label: "ours", program: application, results: [] },
     { label: "minimal window", program: anchor, results: [] },
+    // The same window serving our export: what the page costs apart from the host.
+    { label: "our page alone", program: { ...anchor, args: [...anchor.args, path.join(repoRoot, "ui", "out")] }, results: [] },
     ...(browser ? [{ label: "MiniBrowser", program: browser, results: [] }] : []),
   ];
   for (const { program } of started) await startOnce(program, dataHome);
   for (let run = 0; run < runs; run++) {
-    // Each run starts the three in another order.
+    // Each run starts them in another order.
     const order = started.map((_, index) => started[(index + run) % started.length]);
     for (const { program, results } of order) results.push(await startOnce(program, dataHome));
   }
@@ -116,6 +118,8 @@ try {
   row("spawned by this benchmark -> first paint", "fromSpawn");
   const ratio = median(started[0].results.map((r) => r.paint)) / median(started[1].results.map((r) => r.paint));
   console.log(`first paint, ours against the minimal window: ${ratio.toFixed(2)} times (target: within ${paintTarget})`);
+  const pageOnly = median(started[2].results.map((r) => r.paint)) / median(started[1].results.map((r) => r.paint));
+  console.log(`first paint, our page in the minimal window against the minimal window: ${pageOnly.toFixed(2)} times`);
   const bytes = homeRouteScriptBytes();
   console.log(`home route's script before the first frame: ${bytes} bytes (target: at most ${HOME_ROUTE_SCRIPT_LIMIT}, half of 1.33 MB)`);
   for (const { label, results } of started) {

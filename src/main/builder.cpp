@@ -12,6 +12,7 @@
 #include "path_plugin.h"
 #include "setup_hook.h"
 #include "shell_open_plugin.h"
+#include "task_runners.h"
 #include "updater_plugin.h"
 
 #include <memory>
@@ -38,7 +39,7 @@ kestovar::shell::HostCommandHandler host_commands(const RunSettings& settings) {
             commands::CommandHost host;
             host.bring_to_front = [&shell] {
                 kestovar::shell::run_on_main([&shell] {
-                    if (shell.main_window) shell.main_window->bring_to_front();
+                    if (kestovar::shell::MainWindow* window = shell.window()) window->bring_to_front();
                 });
             };
             host.session_uuid = [] { return kestovar::session::current_session_uuid(); };
@@ -52,9 +53,9 @@ kestovar::shell::HostCommandHandler host_commands(const RunSettings& settings) {
             commands::CommandSettings command_settings;
             command_settings.launcher = settings.desktop_launcher;
             command_settings.game_versions_url = settings.game_versions_url;
-            if (!shell.folders.app_data.empty())
+            if (!shell.folders().app_data.empty())
                 command_settings.package_runs_folder =
-                    shell.folders.app_data / kestovar::zip_utils::package_runs_folder_name;
+                    shell.folders().app_data / kestovar::zip_utils::package_runs_folder_name;
             *dispatcher = std::make_unique<commands::CommandDispatcher>(std::move(host), std::move(command_settings));
         }
         return (*dispatcher)->dispatch(request.command, request.args, std::move(respond));

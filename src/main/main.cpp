@@ -8,6 +8,7 @@
 #include "start_error.h"
 #include "startup_steps.h"
 
+#include <gtk/gtk.h>
 #include <pthread.h>
 
 #include <cstdio>

@@ -1,5 +1,8 @@
 #include "menu.h"
 
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
 #include <array>
 #include <string>
 
@@ -54,8 +57,8 @@ void run_action(GSimpleAction*, GVariant*, gpointer data) {
     const auto* context = static_cast<const ActionContext*>(data);
     if (context->editing_command == nullptr)
         handle_menu_event(*context->shell, context->id);
-    else if (context->shell->main_window)
-        context->shell->main_window->run_editing_command(context->editing_command);
+    else if (shell::MainWindow* window = context->shell->window())
+        window->run_editing_command(context->editing_command);
 }
 
 // `accelerators` ends with nullptr; nullptr itself: none.
@@ -118,12 +121,13 @@ bool is_forwarded_menu_id(std::string_view id) {
 }
 
 void handle_menu_event(Shell& shell, std::string_view id) {
-    if (!shell.main_window) return;
+    shell::MainWindow* window = shell.window();
+    if (window == nullptr) return;
     if (id == "hide") {
-        shell.main_window->minimize();
+        window->minimize();
     } else if (id == "show") {
-        shell.main_window->unminimize();
-        shell.main_window->show();
+        window->unminimize();
+        window->show();
     } else if (is_forwarded_menu_id(id)) {
         shell.emit("menu-action", std::string(id));
     }
@@ -168,7 +172,7 @@ void install_application_menu(Shell& shell) {
     g_object_unref(bar);
     // A plain window of the application gets its accelerators but draws no menu bar. The window keeps
     // the application for the life of the process.
-    if (shell.main_window) shell.main_window->join_application(application);
+    if (shell::MainWindow* window = shell.window()) window->join_application(application);
     g_object_unref(application);
 }
 

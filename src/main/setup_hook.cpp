@@ -30,18 +30,18 @@ void remove_leftovers_in_background(const std::filesystem::path& app_data,
 }  // namespace
 
 Result<void> setup_hook(kestovar::shell::Shell& shell, const std::function<void(const std::string&)>& report_failure) {
-    if (shell.folders.app_data.empty())
+    if (shell.folders().app_data.empty())
         return Failure{"the application data folder cannot be resolved", StartError::no_app_data_folder};
-    kestovar::session::HANDLE.set(shell.folders.app_data);
+    kestovar::session::HANDLE.set(shell.folders().app_data);
     install_application_menu(shell);
     // Overlay title bar: the page draws its own bar. A failure here is cosmetic and ignored.
-    if (shell.main_window) shell.main_window->use_page_title_bar();
+    if (kestovar::shell::MainWindow* window = shell.window()) window->use_page_title_bar();
     // The Session is stored before the page can ask for it; its file is written in the background.
     const auto start = std::chrono::system_clock::now();
     if (auto started = kestovar::session::initialize_global(start, kestovar::session::run_detached, report_failure);
         !started.ok())
         report_failure(started.error());
-    remove_leftovers_in_background(shell.folders.app_data, start);
+    remove_leftovers_in_background(shell.folders().app_data, start);
     return {};
 }
 

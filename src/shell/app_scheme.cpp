@@ -2,6 +2,7 @@
 
 #include "file_io.h"
 #include "responses.h"
+#include "shell_state.h"
 
 #include <map>
 
@@ -12,7 +13,7 @@ void handle_app_scheme(WebKitURISchemeRequest* request, Shell& shell) {
         shell.log("debug",
                   "no embedded file " + std::string(missed) + (next.empty() ? "" : ", trying " + std::string(next)));
     };
-    auto served = serve_embedded_request(*shell.description.files, webkit_uri_scheme_request_get_uri(request),
+    auto served = serve_embedded_request(*shell.description().files, webkit_uri_scheme_request_get_uri(request),
                                          app_origin, log_miss);
     if (!served) {
         GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no embedded file answers this request");
@@ -29,7 +30,7 @@ void handle_asset_scheme(WebKitURISchemeRequest* request, Shell& shell) {
     const char* raw = webkit_uri_scheme_request_get_path(request);
     const std::filesystem::path path = percent_decode(raw != nullptr && raw[0] == '/' ? raw + 1 : (raw ? raw : ""));
     const std::map<std::string, std::string> cors = {{"Access-Control-Allow-Origin", app_origin}};
-    if (!path.is_absolute() || !shell.asset_scope.allows(path)) {
+    if (!path.is_absolute() || !state_of(shell).asset_scope.allows(path)) {
         shell.log("error", "asset protocol not configured to allow the path: " + path.string());
         finish_request(request, 403, "text/plain", {}, cors);
         return;

@@ -2,6 +2,8 @@
 
 #include "shell.h"
 
+#include <webkit2/webkit2.h>
+
 namespace kestovar::shell {
 
 // kestovar://localhost/...: the embedded UI files (the page's commands go to the command scheme).

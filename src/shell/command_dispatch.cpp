@@ -1,6 +1,7 @@
 #include "command_dispatch.h"
 
 #include "command_key.h"
+#include "shell_state.h"
 
 namespace kestovar::shell {
 
@@ -13,17 +14,18 @@ void dispatch_command(Shell& shell, const Caller& caller, ipc::Request request, 
             respond(ipc::Reply::failure(ipc::command_not_allowed(key)));
             return;
         }
-        if (!shell.host_commands || !shell.host_commands(shell, request, respond))
+        const HostCommandHandler& host_commands = state_of(shell).host_commands;
+        if (!host_commands || !host_commands(shell, request, respond))
             respond(ipc::Reply::failure(ipc::command_not_found(key)));
         return;
     }
-    const auto judgement = judge_call(*shell.description.access_policy, caller, key);
+    const auto judgement = judge_call(*shell.description().access_policy, caller, key);
     if (!judgement.ok()) {
         respond(ipc::Reply::failure(judgement.error()));
         return;
     }
     const auto& grants = judgement.value();
-    const Plugin* plugin = shell.find_plugin(plugin_command->plugin);
+    const Plugin* plugin = state_of(shell).find_plugin(plugin_command->plugin);
     if (plugin == nullptr) {
         respond(ipc::Reply::failure("plugin " + plugin_command->plugin + " not found"));
         return;

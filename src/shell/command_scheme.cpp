@@ -8,6 +8,8 @@
 #include "page_files.h"
 #include "responses.h"
 #include "serial_worker.h"
+#include "shell_state.h"
+#include "task_runners.h"
 
 #include <libsoup/soup.h>
 
@@ -179,7 +181,7 @@ void handle_command_request(WebKitURISchemeRequest* request, Shell& shell) {
         [&shell, caller, respond, transfer](Result<ipc::Request> command) mutable {
             if (command.ok() && transfer) {
                 ipc::Request& request = command.value();
-                request.body = shell.body_transfers.take(*transfer);
+                request.body = state_of(shell).body_transfers.take(*transfer);
                 if (!request.body)
                     command = Failure{"the body of command " + request.command + " did not arrive whole",
                                       BodyReadError::not_whole};

@@ -2,6 +2,8 @@
 
 #include "shell.h"
 
+#include <webkit2/webkit2.h>
+
 #include <string_view>
 
 namespace kestovar::shell {

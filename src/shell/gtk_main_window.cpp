@@ -1,6 +1,6 @@
 #include "gtk_main_window.h"
 
-#include "shell.h"
+#include "shell_state.h"
 #include "task_runners.h"
 
 namespace kestovar::shell {
@@ -93,6 +93,6 @@ void GtkMainWindow::join_application(GtkApplication* application) {
     gtk_window_set_application(gtk_window(), application);
 }
 
-GtkMainWindow* gtk_window_of(const Shell& shell) { return dynamic_cast<GtkMainWindow*>(shell.main_window.get()); }
+GtkMainWindow* gtk_window_of(const Shell& shell) { return dynamic_cast<GtkMainWindow*>(shell.window()); }
 
 }  // namespace kestovar::shell

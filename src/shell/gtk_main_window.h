@@ -7,7 +7,7 @@
 
 namespace kestovar::shell {
 
-struct Shell;
+class Shell;
 
 // Window "main" on GTK: the top-level window and the web view it shows.
 class GtkMainWindow : public MainWindow {

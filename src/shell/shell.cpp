@@ -5,6 +5,7 @@
 #include "gtk_main_window.h"
 #include "page_files.h"
 #include "process_start.h"
+#include "shell_state.h"
 #include "startup_steps.h"
 
 #include <sys/utsname.h>
@@ -68,19 +69,20 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 }
 
 WebKitWebContext* create_context(Shell& shell) {
-    std::filesystem::create_directories(shell.folders.web_data);
-    const std::string data = (shell.folders.web_data / "data").string();
-    const std::string cache = (shell.folders.web_data / "cache").string();
+    ShellState& state = state_of(shell);
+    std::filesystem::create_directories(state.folders.web_data);
+    const std::string data = (state.folders.web_data / "data").string();
+    const std::string cache = (state.folders.web_data / "cache").string();
     WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data_manager);
     g_object_unref(data_manager);
-    auto extension = install_page_files_extension(page_files_extension_home(shell.description.config.identifier));
+    auto extension = install_page_files_extension(page_files_extension_home(state.description.config.identifier));
     if (extension.ok()) {
         webkit_web_context_set_web_extensions_directory(context, extension.value().folder.c_str());
-        shell.page_files_hold = std::move(extension.value().hold);
+        state.page_files_hold = std::move(extension.value().hold);
     } else {
-        shell.log("error", "the page cannot be handed files: " + extension.error());
+        state.log("error", "the page cannot be handed files: " + extension.error());
     }
 
     webkit_web_context_register_uri_scheme(
@@ -97,7 +99,7 @@ WebKitWebContext* create_context(Shell& shell) {
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, app_scheme);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, app_scheme);
-    if (shell.description.config.security.asset_protocol_enabled) {
+    if (state.description.config.security.asset_protocol_enabled) {
         webkit_web_context_register_uri_scheme(
             context, asset_scheme,
             [](WebKitURISchemeRequest* request, gpointer data) {
@@ -108,12 +110,12 @@ WebKitWebContext* create_context(Shell& shell) {
         webkit_security_manager_register_uri_scheme_as_cors_enabled(security, asset_scheme);
     }
 
-    if (shell.options.automation) {
+    if (state.options.automation) {
         webkit_web_context_set_automation_allowed(context, TRUE);
         g_signal_connect(
             context, "automation-started",
             G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
-                const SemanticVersion& version = static_cast<Shell*>(data)->description.package_info.version;
+                const SemanticVersion& version = static_cast<Shell*>(data)->description().package_info.version;
                 auto* info = webkit_application_info_new();
                 webkit_application_info_set_name(info, "kestovar");
                 webkit_application_info_set_version(info, version.major, version.minor, version.patch);
@@ -131,7 +133,8 @@ WebKitWebContext* create_context(Shell& shell) {
 }
 
 void create_main_window(Shell& shell) {
-    const WindowConfig& config = shell.description.config.windows.front();
+    ShellState& state = state_of(shell);
+    const WindowConfig& config = state.description.config.windows.front();
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), config.title.c_str());
     gtk_window_set_default_size(GTK_WINDOW(window), config.width, config.height);
@@ -143,7 +146,7 @@ void create_main_window(Shell& shell) {
     if (config.maximized) gtk_window_maximize(GTK_WINDOW(window));
     if (config.fullscreen) gtk_window_fullscreen(GTK_WINDOW(window));
 
-    const RgbaImage icon = shell.description.default_window_icon;
+    const RgbaImage icon = state.description.default_window_icon;
     GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.pixels, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height,
                                                  icon.width * 4, nullptr, nullptr);
     gtk_window_set_icon(GTK_WINDOW(window), pixbuf);
@@ -152,11 +155,11 @@ void create_main_window(Shell& shell) {
     WebKitWebContext* context = create_context(shell);
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     add_script(content, facts_script(shell));
-    if (shell.options.test_hooks) add_script(content, "window.__KESTOVAR_TEST_HOOKS__ = true;");
-    if (shell.description.config.with_global_script_api)
-        for (const GlobalScript& script : shell.description.global_scripts)
+    if (state.options.test_hooks) add_script(content, "window.__KESTOVAR_TEST_HOOKS__ = true;");
+    if (state.description.config.with_global_script_api)
+        for (const GlobalScript& script : state.description.global_scripts)
             add_script(content, std::string(script.source));
-    for (const Plugin& plugin : shell.plugins)
+    for (const Plugin& plugin : state.plugins)
         for (const std::string& script : plugin.page_scripts) add_script(content, script);
     for (const GlobalScript& script : shell_own_scripts()) add_script(content, std::string(script.source));
 
@@ -167,7 +170,7 @@ void create_main_window(Shell& shell) {
 
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                               content, "settings", settings, "is-controlled-by-automation",
-                                              static_cast<gboolean>(shell.options.automation), nullptr));
+                                              static_cast<gboolean>(state.options.automation), nullptr));
     g_object_unref(settings);
     g_object_unref(content);
     g_object_unref(context);
@@ -180,9 +183,9 @@ void create_main_window(Shell& shell) {
                      window);
     g_signal_connect(view, "user-message-received",
                      G_CALLBACK(+[](WebKitWebView*, WebKitUserMessage* message, gpointer data) -> gboolean {
-                         return static_cast<Shell*>(data)->body_transfers.receive(message);
+                         return static_cast<ShellState*>(data)->body_transfers.receive(message);
                      }),
-                     &shell);
+                     &state);
 
     GtkWidget* layout = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     // The minimum applies to the inner size; geometry hints would also count the client-side frame.
@@ -200,13 +203,13 @@ void create_main_window(Shell& shell) {
                      &shell);
     // Closing the window ends the application.
     g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }), nullptr);
-    shell.main_window = std::make_unique<GtkMainWindow>(window, view);
+    state.main_window = std::make_unique<GtkMainWindow>(window, view);
 }
 
 // The web process starts with the load; its start-up then overlaps the rest of ours. No command of the page is
 // handled before the event loop runs, so the setup hooks still come first.
 void load_page(Shell& shell) {
-    const WindowConfig& config = shell.description.config.windows.front();
+    const WindowConfig& config = shell.description().config.windows.front();
     const std::string url = std::string(app_origin) + "/" + config.url;
     webkit_web_view_load_uri(gtk_window_of(shell)->web_view(), url.c_str());
     if (const auto started = process_start_epoch_ms()) {
@@ -223,12 +226,12 @@ void load_page(Shell& shell) {
 // load has begun, while the web process starts. The web view passes the change on to its page at once, ahead of
 // anything the page loads, so the page's colour scheme is the window's from its first style on.
 void apply_window_theme(const Shell& shell) {
-    const WindowConfig& config = shell.description.config.windows.front();
+    const WindowConfig& config = shell.description().config.windows.front();
     g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", config.theme == Theme::dark, nullptr);
 }
 
 void show_window(Shell& shell) {
-    const WindowConfig& config = shell.description.config.windows.front();
+    const WindowConfig& config = shell.description().config.windows.front();
     const GtkMainWindow& window = *gtk_window_of(shell);
     if (config.visible) gtk_widget_show_all(window.widget());
     if (config.focus) gtk_window_present(window.gtk_window());
@@ -242,7 +245,7 @@ std::filesystem::path started_program_file() {
     return error ? std::filesystem::path("/proc/self/exe") : file;
 }
 
-Shell::Shell(AppDescription description_, ShellFolders folders_, ShellOptions options_, ShellBuilder builder)
+ShellState::ShellState(AppDescription description_, ShellFolders folders_, ShellOptions options_, ShellBuilder builder)
     : description(std::move(description_)),
       folders(std::move(folders_)),
       options(std::move(options_)),
@@ -257,47 +260,68 @@ Shell::Shell(AppDescription description_, ShellFolders folders_, ShellOptions op
           std::cerr << "[" << level << "] " << message << '\n';
       })) {}
 
-const Plugin* Shell::find_plugin(const std::string& name) const {
+const Plugin* ShellState::find_plugin(const std::string& name) const {
     for (const Plugin& plugin : plugins)
         if (plugin.name == name) return &plugin;
     return nullptr;
 }
 
+ShellState& state_of(Shell& shell) { return *shell.state_; }
+const ShellState& state_of(const Shell& shell) { return *shell.state_; }
+
+Shell::Shell(AppDescription description, ShellFolders folders, ShellOptions options, ShellBuilder builder)
+    : state_(std::make_unique<ShellState>(std::move(description), std::move(folders), std::move(options),
+                                          std::move(builder))) {}
+
+Shell::~Shell() = default;
+
+const AppDescription& Shell::description() const { return state_->description; }
+const ShellFolders& Shell::folders() const { return state_->folders; }
+void Shell::log(std::string_view level, const std::string& message) const { state_->log(level, message); }
+const FsScope& Shell::fs_scope() const { return state_->fs_scope; }
+void Shell::grant_picked_file(const std::filesystem::path& path) { state_->picked_paths.add_file(path); }
+void Shell::grant_picked_folder(const std::filesystem::path& path, bool recursive) {
+    state_->picked_paths.add_folder(path, recursive);
+}
+MainWindow* Shell::window() const { return state_->main_window.get(); }
+
 void Shell::run_page_callback(std::uint64_t handler, const nlohmann::json& payload) {
-    if (!main_window) return;
-    main_window->run_script("window.__KESTOVAR_INTERNALS__ && window.__KESTOVAR_INTERNALS__.runCallback(" +
-                            std::to_string(handler) + ", " + payload.dump() + ");");
+    if (!state_->main_window) return;
+    state_->main_window->run_script("window.__KESTOVAR_INTERNALS__ && window.__KESTOVAR_INTERNALS__.runCallback(" +
+                                    std::to_string(handler) + ", " + payload.dump() + ");");
 }
 
 void Shell::emit(const std::string& event, const nlohmann::json& payload, bool queue_until_heard) {
     bool delivered = false;
-    for (const Listener& listener : listeners_) {
+    for (const ShellState::Listener& listener : state_->listeners) {
         if (listener.event != event) continue;
         run_page_callback(listener.handler, {{"event", event}, {"id", listener.event_id}, {"payload", payload}});
         delivered = true;
     }
-    if (!delivered && queue_until_heard) pending_events_.emplace_back(event, payload);
+    if (!delivered && queue_until_heard) state_->pending_events.emplace_back(event, payload);
 }
 
 void Shell::add_listener(const std::string& event, std::uint64_t event_id, std::uint64_t handler) {
-    listeners_.push_back({event, event_id, handler});
+    state_->listeners.push_back({event, event_id, handler});
     // Events sent before the page listened are delivered now, in order.
     std::vector<std::pair<std::string, nlohmann::json>> waiting;
-    std::swap(waiting, pending_events_);
+    std::swap(waiting, state_->pending_events);
     for (auto& [name, payload] : waiting) {
         if (name == event)
             run_page_callback(handler, {{"event", name}, {"id", event_id}, {"payload", payload}});
         else
-            pending_events_.emplace_back(std::move(name), std::move(payload));
+            state_->pending_events.emplace_back(std::move(name), std::move(payload));
     }
 }
 
 void Shell::remove_listener(const std::string& event, std::uint64_t event_id) {
-    std::erase_if(listeners_, [&](const Listener& l) { return l.event == event && l.event_id == event_id; });
+    std::erase_if(state_->listeners,
+                  [&](const ShellState::Listener& l) { return l.event == event && l.event_id == event_id; });
 }
 
 Result<int> run(Shell& shell) {
-    for (Plugin& plugin : shell.plugins) {
+    ShellState& state = state_of(shell);
+    for (Plugin& plugin : state.plugins) {
         if (!plugin.setup) continue;
         if (auto set_up = plugin.setup(shell); !set_up.ok())
             return Failure{"plugin " + plugin.name + " failed to set up: " + set_up.error(), set_up.code()};
@@ -307,18 +331,37 @@ Result<int> run(Shell& shell) {
     mark_startup_step("window");
     load_page(shell);
     apply_window_theme(shell);
-    for (const auto& hook : shell.setup_hooks) {
+    for (const auto& hook : state.setup_hooks) {
         if (auto set_up = hook(shell); !set_up.ok())
             return Failure{"the setup hook failed: " + set_up.error(), set_up.code()};
     }
     show_window(shell);
     gtk_main();
-    return shell.exit_code_;
+    return state.exit_code;
 }
 
-void exit_application(Shell& shell, int code) {
-    shell.exit_code_ = code;
+void Shell::exit(int code) {
+    state_->exit_code = code;
     gtk_main_quit();
+}
+
+void Shell::relaunch() {
+    std::vector<char*> argv;
+    // The file at the path we started from: after an update that is the installed program.
+    std::string program = state_->program_file.string();
+    argv.push_back(program.data());
+    const std::vector<std::string>& given = state_->options.arguments;
+    std::vector<std::string> arguments(given.begin() + (given.empty() ? 0 : 1), given.end());
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    GError* error = nullptr;
+    // An argument list, never a shell.
+    if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error)) {
+        log("error", std::string("relaunch failed: ") + error->message);
+        g_error_free(error);
+        return;
+    }
+    exit(0);
 }
 
 }  // namespace kestovar::shell

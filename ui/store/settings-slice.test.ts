@@ -171,6 +171,23 @@ describe("loadSettings", () => {
     expect(bridge.fs.readText(SETTINGS)).toBe(FRESH_FILE);
   });
 
+  // The start-up gate opens on `loaded`: a page shown before the dictionary would show its keys.
+  it.each([
+    ["a first launch", () => undefined],
+    ["a broken file", (b: FakeBridge) => b.fs.writeFile(SETTINGS, "[1, 2]")],
+    ["stored settings", (b: FakeBridge) => b.fs.writeFile(SETTINGS, '{"language":"fr"}')],
+  ])("has a dictionary loaded by the time it sets loaded, on %s", async (_case, prepare) => {
+    setUp();
+    prepare(bridge);
+    const languageWhenLoaded: boolean[] = [];
+    const stop = store.subscribe((state, before) => {
+      if (state.loaded && !before.loaded) languageWhenLoaded.push(state.isLanguageLoaded);
+    });
+    await store.getState().loadSettings();
+    stop();
+    expect(languageWhenLoaded).toEqual([true]);
+  });
+
   it("does nothing once loaded, and only logs without the host bridge", async () => {
     setUp();
     bridge.uninstall();

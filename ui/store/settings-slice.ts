@@ -86,11 +86,13 @@ function settingsSlice(set: AppSet<SettingsNeeds>, get: AppGet<SettingsNeeds>, l
     return { ...stored, file, url_blob_path: url, virtual_path: convertFileSrc(stored.path) };
   };
 
+  // The dictionary before `loaded`: the start-up gate opens on it, and a page without one shows its keys.
   const startFresh = async () => {
     await get().getLatestMinecraftVersions();
     await get().getLatestChangelogs();
+    await get().changeLanguage("en", false);
     set({ loaded: true });
-    await get().changeLanguage("en");
+    await get().saveSettings();
   };
 
   const applyStored = async (stored: StoredSettings) => {
@@ -155,8 +157,8 @@ function settingsSlice(set: AppSet<SettingsNeeds>, get: AppGet<SettingsNeeds>, l
             set({ settingsKeptAside: read.keptAs });
             await startFresh();
           } else {
-            set({ loaded: true });
             await get().changeLanguage("en", false);
+            set({ loaded: true });
           }
           return;
         case "settings":

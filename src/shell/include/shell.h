@@ -1,27 +1,26 @@
 #pragma once
 
 #include "app_description.h"
-#include "body_transfers.h"
-#include "file_io.h"
 #include "main_window.h"
 #include "request.h"
 #include "result.h"
-#include "task_runners.h"
 
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
+#include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+// The window toolkit and the web view stay inside the shell: nothing here names them.
 namespace kestovar::shell {
 
-struct Shell;
+class Shell;
+struct ShellState;
 
 // What a plugin command receives: the request, the grants the policy matched, and its responder.
 struct PluginCall {
@@ -63,10 +62,6 @@ struct ShellOptions {
     std::vector<std::string> arguments;  // the command line, for a relaunch
 };
 
-// The program file this process was started from, as its path names it at start. An installed
-// update renames a new file over that path, while /proc/self/exe keeps naming the old one.
-std::filesystem::path started_program_file();
-
 using LogSink = std::function<void(std::string_view level, const std::string& message)>;
 
 // What the application registers before the shell runs: plugins in order, hooks and the host commands.
@@ -82,52 +77,48 @@ struct ShellBuilder {
     }
 };
 
-struct Shell {
-    AppDescription description;
-    ShellFolders folders;
-    ShellOptions options;
-    std::filesystem::path program_file = started_program_file();  // what a relaunch runs
-    RuntimeScope picked_paths;  // what the user picked in a dialog during this run; the scopes below read it
-    FsScope fs_scope;
-    AssetScope asset_scope;
-    std::vector<Plugin> plugins;  // in registration order
-    HostCommandHandler host_commands;
-    std::vector<SetupHook> setup_hooks;
-    LogSink log;
-    BodyTransfers body_transfers{[this](const std::string& message) { log("warn", message); }};
-    std::unique_ptr<MainWindow> main_window;  // what the application drives of the window, once it exists
-    helpers::FileDescriptor page_files_hold;  // keeps the page's file extension in place while the program runs
-
+// The running application as plugins, host commands and hooks see it: a handle on the shell's own state.
+class Shell {
+public:
     Shell(AppDescription description, ShellFolders folders, ShellOptions options, ShellBuilder builder = {});
+    ~Shell();
+    Shell(const Shell&) = delete;
+    Shell& operator=(const Shell&) = delete;
 
-    const Plugin* find_plugin(const std::string& name) const;
+    const AppDescription& description() const;
+    const ShellFolders& folders() const;
+    void log(std::string_view level, const std::string& message) const;
 
     // Sends an event to the page's listeners; with `queue_until_heard`, kept until the page listens for it.
     void emit(const std::string& event, const nlohmann::json& payload, bool queue_until_heard = true);
-    // Called by the event plugin when the page starts listening.
+    // Called by the event plugin when the page starts or stops listening.
     void add_listener(const std::string& event, std::uint64_t event_id, std::uint64_t handler);
     void remove_listener(const std::string& event, std::uint64_t event_id);
     void run_page_callback(std::uint64_t handler, const nlohmann::json& payload);
 
+    // The file-system scope of the file commands; it reads the paths granted below.
+    const FsScope& fs_scope() const;
+    // What the user picked in a dialog, reachable for the rest of this run.
+    void grant_picked_file(const std::filesystem::path& path);
+    void grant_picked_folder(const std::filesystem::path& path, bool recursive);
+
+    // Window "main", or nothing before it exists.
+    MainWindow* window() const;
+
+    // Ends the event loop; run() then gives `code`.
+    void exit(int code);
+    // Starts the program file again with the same arguments, then ends this process.
+    void relaunch();
+
 private:
-    struct Listener {
-        std::string event;
-        std::uint64_t event_id;
-        std::uint64_t handler;
-    };
-    std::vector<Listener> listeners_;
-    int exit_code_ = 0;
-    friend void exit_application(Shell&, int);
-    friend Result<int> run(Shell&);
-    std::vector<std::pair<std::string, nlohmann::json>> pending_events_;
+    std::unique_ptr<ShellState> state_;
+    friend ShellState& state_of(Shell& shell);
+    friend const ShellState& state_of(const Shell& shell);
 };
 
 // Sets the plugins up, creates window "main", runs the setup hooks and the event loop until the
 // application ends. Gives the exit code, or the error that kept the application from running.
 Result<int> run(Shell& shell);
-
-// Ends the event loop; run() then gives `code`.
-void exit_application(Shell& shell, int code);
 
 // The application's scheme and its origin as the page sees it.
 inline constexpr const char* app_scheme = "kestovar";

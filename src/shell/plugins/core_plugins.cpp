@@ -1,8 +1,10 @@
 #include "core_plugins.h"
 
 #include "arguments.h"
+#include "task_runners.h"
 
-#include <glib.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -21,7 +23,7 @@ void add(Plugin& plugin, const std::string& name, F answer) {
     };
 }
 
-MainWindow& window_of(PluginCall& call) { return *call.shell.main_window; }
+MainWindow& window_of(PluginCall& call) { return *call.shell.window(); }
 
 void toggle_maximize(MainWindow& window) {
     if (window.is_maximized())
@@ -40,25 +42,6 @@ std::optional<std::string> locale_tag(const char* posix_locale) {
     for (char& c : tag)
         if (c == '_') c = '-';
     return tag;
-}
-
-void relaunch(Shell& shell) {
-    std::vector<char*> argv;
-    // The file at the path we started from: after an update that is the installed program.
-    std::string program = shell.program_file.string();
-    argv.push_back(program.data());
-    std::vector<std::string> arguments(shell.options.arguments.begin() + (shell.options.arguments.empty() ? 0 : 1),
-                                       shell.options.arguments.end());
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    GError* error = nullptr;
-    // An argument list, never a shell.
-    if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error)) {
-        shell.log("error", std::string("relaunch failed: ") + error->message);
-        g_error_free(error);
-        return;
-    }
-    exit_application(shell, 0);
 }
 
 Plugin make_event_plugin() {
@@ -134,10 +117,10 @@ Plugin make_window_plugin() {
 
 Plugin make_app_plugin() {
     Plugin plugin{"app", {}, {}, {}};
-    add(plugin, "name", [](PluginCall& call) { return nlohmann::json(call.shell.description.package_info.name); });
-    add(plugin, "version", [](PluginCall& call) { return nlohmann::json(call.shell.description.config.version); });
+    add(plugin, "name", [](PluginCall& call) { return nlohmann::json(call.shell.description().package_info.name); });
+    add(plugin, "version", [](PluginCall& call) { return nlohmann::json(call.shell.description().config.version); });
     add(plugin, "identifier",
-        [](PluginCall& call) { return nlohmann::json(call.shell.description.config.identifier); });
+        [](PluginCall& call) { return nlohmann::json(call.shell.description().config.identifier); });
     add(plugin, "shell_version", [](PluginCall&) {
         return nlohmann::json(std::to_string(webkit_get_major_version()) + "." +
                               std::to_string(webkit_get_minor_version()) + "." +
@@ -179,12 +162,12 @@ Plugin make_process_plugin() {
         KESTOVAR_TRY(asked_code, ipc::Arguments("exit", call.request.args).optional<int>("code"));
         const int code = asked_code.value_or(0);
         Shell& shell = call.shell;
-        run_on_main([&shell, code] { exit_application(shell, code); });
+        run_on_main([&shell, code] { shell.exit(code); });
         return nlohmann::json(nullptr);
     });
     add(plugin, "restart", [](PluginCall& call) {
         Shell& shell = call.shell;
-        run_on_main([&shell] { relaunch(shell); });
+        run_on_main([&shell] { shell.relaunch(); });
         return nlohmann::json(nullptr);
     });
     return plugin;

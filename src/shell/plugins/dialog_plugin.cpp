@@ -2,6 +2,7 @@
 
 #include "arguments.h"
 #include "gtk_main_window.h"
+#include "task_runners.h"
 #include "text.h"
 
 #include <cctype>
@@ -217,9 +218,9 @@ PluginCommand dialog_command(std::function<Result<void>(DialogCall&)> show) {
 void allow_picked_paths(Shell& shell, const std::vector<std::filesystem::path>& picked, bool folders, bool recursive) {
     for (const auto& path : picked) {
         if (folders)
-            shell.picked_paths.add_folder(path, recursive);
+            shell.grant_picked_folder(path, recursive);
         else
-            shell.picked_paths.add_file(path);
+            shell.grant_picked_file(path);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "json_limits.h"
 #include "path_plugin.h"
 #include "arguments.h"
+#include "task_runners.h"
 
 #include <fcntl.h>
 #include <glib.h>
@@ -49,7 +50,7 @@ Result<fs::path> checked_path(const Shell& shell, const std::vector<Grant>& gran
                            FsError::invalid_path};
         path = *folder / path;
     }
-    if (climbs(path) || !shell.fs_scope.allows(path, grants)) return forbidden_path_failure(path);
+    if (climbs(path) || !shell.fs_scope().allows(path, grants)) return forbidden_path_failure(path);
     return path;
 }
 
@@ -116,7 +117,7 @@ struct PlannedWrite {
 // `checked` passed the scope as where its links lead; the write goes there.
 Result<PlannedWrite> planned_write(const Shell& shell, const std::vector<Grant>& grants, const fs::path& checked,
                                    WriteOptions options, ipc::RequestBody body) {
-    KESTOVAR_TRY(place, place_in_scope(shell.fs_scope, grants, checked, true));
+    KESTOVAR_TRY(place, place_in_scope(shell.fs_scope(), grants, checked, true));
     return PlannedWrite{std::move(place), options, std::move(body)};
 }
 
@@ -250,7 +251,7 @@ Result<bool> path_exists(const fs::path& path) {
 bool file_scope_allows(const Shell& shell, const std::string& raw) {
     const fs::path path(raw);
     return raw.find('\0') == std::string::npos && path.is_absolute() && !climbs(path) &&
-           shell.fs_scope.allows(path, {});
+           shell.fs_scope().allows(path, {});
 }
 
 Plugin make_fs_plugin() {
@@ -269,7 +270,7 @@ Plugin make_fs_plugin() {
         const json options = options_of(request.args);
         const ipc::Arguments args("mkdir", options);
         KESTOVAR_TRY(mode, args.optional<unsigned>("mode"));
-        KESTOVAR_TRY(place, place_in_scope(shell.fs_scope, grants, path, false));
+        KESTOVAR_TRY(place, place_in_scope(shell.fs_scope(), grants, path, false));
         KESTOVAR_TRY(recursive, args.optional<bool>("recursive"));
         KESTOVAR_CHECK(make_folder(place, static_cast<mode_t>(mode.value_or(0777) & 07777), recursive.value_or(false)));
         return ipc::Reply::success(nullptr);
@@ -308,7 +309,7 @@ Plugin make_fs_plugin() {
     commands["remove"] = in_background(
         [](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) -> Result<ipc::Reply> {
             KESTOVAR_TRY(path, path_argument(shell, request, grants, "remove"));
-            KESTOVAR_TRY(place, place_in_scope(shell.fs_scope, grants, path, false));
+            KESTOVAR_TRY(place, place_in_scope(shell.fs_scope(), grants, path, false));
             KESTOVAR_TRY(recursive, ipc::Arguments("remove", options_of(request.args)).optional<bool>("recursive"));
             KESTOVAR_CHECK(remove_entry(place, recursive.value_or(false)));
             return ipc::Reply::success(nullptr);
@@ -317,8 +318,8 @@ Plugin make_fs_plugin() {
         [](const Shell& shell, const ipc::Request& request, const std::vector<Grant>& grants) -> Result<ipc::Reply> {
             KESTOVAR_TRY(from, path_argument(shell, request, grants, "rename", "oldPath", "oldPathBaseDir"));
             KESTOVAR_TRY(to, path_argument(shell, request, grants, "rename", "newPath", "newPathBaseDir"));
-            KESTOVAR_TRY(from_place, place_in_scope(shell.fs_scope, grants, from, false));
-            KESTOVAR_TRY(to_place, place_in_scope(shell.fs_scope, grants, to, false));
+            KESTOVAR_TRY(from_place, place_in_scope(shell.fs_scope(), grants, from, false));
+            KESTOVAR_TRY(to_place, place_in_scope(shell.fs_scope(), grants, to, false));
             KESTOVAR_CHECK(rename_entry(std::move(from_place), std::move(to_place)));
             return ipc::Reply::success(nullptr);
         });

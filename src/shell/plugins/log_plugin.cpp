@@ -10,11 +10,11 @@ namespace kestovar::shell {
 Plugin make_log_plugin(std::chrono::system_clock::time_point start) {
     Plugin plugin{"log", {}, {}, {}};
     plugin.setup = [start](Shell& shell) -> Result<void> {
-        auto started = host_log::init(shell.folders.app_log, start);
+        auto started = host_log::init(shell.folders().app_log, start);
         if (started.ok()) return {};
         // A log folder that cannot be used costs the log file, not the run.
         host_log::init_console_only();
-        const std::string notice = "The log folder " + shell.folders.app_log.string() + " cannot be used (" +
+        const std::string notice = "The log folder " + shell.folders().app_log.string() + " cannot be used (" +
                                    started.error() + "): this run logs to standard output only";
         std::fprintf(stderr, "kestovar: %s\n", notice.c_str());
         host_log::warn(notice);

@@ -17,7 +17,7 @@ std::optional<std::filesystem::path> special_folder(GUserDirectory which) {
 }
 
 std::filesystem::path app_folder(const char* base, const Shell& shell) {
-    return std::filesystem::path(base) / shell.description.config.identifier;
+    return std::filesystem::path(base) / shell.description().config.identifier;
 }
 
 // Answers a path, refusing one the page could not read back as text.
@@ -43,7 +43,7 @@ Result<std::string> path_arg(PluginCall& call, const std::string& command) {
 }  // namespace
 
 std::optional<std::filesystem::path> resolve_base_directory(const Shell& shell, int code) {
-    const ShellFolders& folders = shell.folders;
+    const ShellFolders& folders = shell.folders();
     switch (code) {
         case 1:
             return special_folder(G_USER_DIRECTORY_MUSIC);

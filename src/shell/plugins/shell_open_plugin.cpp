@@ -2,6 +2,7 @@
 
 #include "arguments.h"
 #include "open_something.h"
+#include "task_runners.h"
 
 namespace kestovar::shell {
 

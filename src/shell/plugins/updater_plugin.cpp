@@ -1,5 +1,6 @@
 #include "updater_plugin.h"
 
+#include "task_runners.h"
 #include "updater.h"
 
 #include <memory>
@@ -25,7 +26,7 @@ Plugin make_updater_plugin() {
     Plugin plugin{"updater", {}, {}, {}};
     // The updater reads its entry of the plugin configuration when it is set up.
     plugin.setup = [state](Shell& shell) -> Result<void> {
-        const auto& config = shell.description.config;
+        const auto& config = shell.description().config;
         auto read = updater::config_from_plugin_entry(config.plugins.at("updater"), config.version);
         if (!read.ok()) return std::move(read).failure();
         *state = std::make_unique<updater::UpdaterPlugin>(std::move(read).value(), updater::running_application_file());

@@ -1,5 +1,6 @@
 #include "fake_window.h"
 #include "menu.h"
+#include "shell_state.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ protected:
     MenuEvents() : shell_(build_app_description(), shell::ShellFolders{}, shell::ShellOptions{}) {
         auto window = std::make_unique<FakeWindow>();
         window_ = window.get();
-        shell_.main_window = std::move(window);
+        shell::state_of(shell_).main_window = std::move(window);
     }
 
     shell::Shell shell_;

@@ -1,6 +1,7 @@
 #include "dialog_plugin.h"
 #include "fs_plugin.h"
 #include "plugin_harness.h"
+#include "shell_state.h"
 
 namespace kestovar::shell::testing {
 namespace {
@@ -12,7 +13,7 @@ protected:
     const Plugin fs_plugin = make_fs_plugin();
 
     bool readable(const fs::path& path) { return run(fs_plugin, "read_file", {{"path", path.string()}}).ok; }
-    bool loadable(const fs::path& path) { return shell().asset_scope.allows(path); }
+    bool loadable(const fs::path& path) { return state_of(shell()).asset_scope.allows(path); }
     // The host's own commands (copy, extraction, packaging) read the same record of picks.
     bool commandable(const fs::path& path) { return file_scope_allows(shell(), path.string()); }
 

@@ -336,7 +336,7 @@ TEST_F(FsPluginTest, ARuntimeAdditionOpensAPathOutsideTheFolders) {
     const fs::path picked = outside() / "import.mcworld";
     write(picked, "world");
     EXPECT_EQ(call("read_file", {{"path", picked.string()}}).error, "forbidden path: " + picked.string());
-    shell().picked_paths.add_file(picked);
+    shell().grant_picked_file(picked);
     EXPECT_EQ(bytes_of(call("read_file", {{"path", picked.string()}})), "world");
 }
 

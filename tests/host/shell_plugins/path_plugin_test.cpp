@@ -1,6 +1,8 @@
 #include "path_plugin.h"
 #include "plugin_harness.h"
 
+#include <glib.h>
+
 namespace kestovar::shell::testing {
 namespace {
 
@@ -20,7 +22,7 @@ TEST_F(PathPluginTest, ResolveDirectoryAnswersTheShellsFolders) {
     EXPECT_EQ(call("resolve_directory", {{"directory", 17}}).value, (app_data() / "logs").string());
     EXPECT_EQ(call("resolve_directory", {{"directory", 21}}).value, std::string(g_get_home_dir()));
     const ipc::Reply app_config = call("resolve_directory", {{"directory", 13}});
-    EXPECT_TRUE(app_config.value.get<std::string>().ends_with("/" + shell().description.config.identifier));
+    EXPECT_TRUE(app_config.value.get<std::string>().ends_with("/" + shell().description().config.identifier));
     EXPECT_EQ(call("resolve_directory", {{"directory", 11}}).error, "unknown path: no folder for directory 11");
     EXPECT_EQ(
         call("resolve_directory", {{"directory", "14"}}).error,

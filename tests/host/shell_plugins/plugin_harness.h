@@ -50,7 +50,7 @@ protected:
     // Runs one command as the shell would for the page of window "main", and waits for its answer.
     ipc::Reply run(const Plugin& plugin, const std::string& command, ipc::Request request) {
         const std::string key = ipc::plugin_key(plugin.name, command);
-        const auto judgement = judge_call(*shell_.description.access_policy, Caller{"main", "main", true}, key);
+        const auto judgement = judge_call(*shell_.description().access_policy, Caller{"main", "main", true}, key);
         if (!judgement.ok()) return ipc::Reply::failure("refused by the policy: " + key);
         request.command = key;
         auto answer = std::make_shared<std::promise<ipc::Reply>>();

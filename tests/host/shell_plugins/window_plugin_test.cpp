@@ -1,6 +1,7 @@
 #include "core_plugins.h"
 #include "fake_window.h"
 #include "plugin_harness.h"
+#include "shell_state.h"
 
 #include <vector>
 
@@ -14,7 +15,7 @@ protected:
     WindowPluginTest() {
         auto window = std::make_unique<FakeWindow>();
         window_ = window.get();
-        shell().main_window = std::move(window);
+        state_of(shell()).main_window = std::move(window);
     }
 
     ipc::Reply call(const std::string& command, json args = json::object()) {

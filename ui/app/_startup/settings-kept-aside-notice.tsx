@@ -9,9 +9,11 @@ const NOTICE_ID = "settings-kept-aside";
 export function SettingsKeptAsideNotice() {
   const keptAs = useAppStore((state) => state.settingsKeptAside);
   const t = useAppStore((state) => state.t);
+  const isLanguageLoaded = useAppStore((state) => state.isLanguageLoaded);
 
+  // Not before a dictionary: the notice would show its keys.
   useEffect(() => {
-    if (!keptAs) return;
+    if (!keptAs || !isLanguageLoaded) return;
     const dismiss = () => useAppStore.getState().dismissSettingsKeptAside();
     toast.warning(t("settings.keptAside"), {
       id: NOTICE_ID,
@@ -20,7 +22,7 @@ export function SettingsKeptAsideNotice() {
       description: t("settings.keptAsideDescription", { fileName: keptAs }),
       onDismiss: dismiss,
     });
-  }, [keptAs, t]);
+  }, [keptAs, t, isLanguageLoaded]);
 
   return null;
 }

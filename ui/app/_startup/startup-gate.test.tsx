@@ -82,9 +82,9 @@ describe("StartupGate", () => {
   it("opens on a first start without a settings file, once the fetches have settled", async () => {
     await renderGate();
     await vi.waitFor(() => expect(page()).not.toBeNull());
-    expect(useAppStore.getState().loaded).toBe(true);
-    // The English dictionary follows a moment after the gate opened.
-    await vi.waitFor(() => expect(useAppStore.getState()).toMatchObject({ isLanguageLoaded: true, language: "en" }));
+    // The English dictionary opened the gate; the settings' flag follows once the file is written.
+    expect(useAppStore.getState()).toMatchObject({ isLanguageLoaded: true, language: "en" });
+    await vi.waitFor(() => expect(useAppStore.getState().loaded).toBe(true));
     expect(bridge!.callsTo("get_bedrock_windows_versions")).toHaveLength(1);
   });
 

@@ -17,7 +17,4 @@ Plugin make_process_plugin();
 // The page's locale as a BCP-47 tag ("en-US") from the process locale, or nothing.
 std::optional<std::string> locale_tag(const char* posix_locale);
 
-// Starts the program file again with the same arguments, then ends this process.
-void relaunch(Shell& shell);
-
 }  // namespace kestovar::shell
