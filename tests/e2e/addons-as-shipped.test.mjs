@@ -129,7 +129,7 @@ describe("add-ons as creators ship them, in the real window", { skip: !existsSyn
   for (const testCase of CASES) {
     test(`${testCase.name}: imported whole, packaged valid, imported again the same`, async (t) => {
       const source = await testCase.source();
-      const app = await launchApp({ testHooks: true });
+      const app = await launchApp({ testHooks: true, accessibility: true });
       const steps = creatorSteps(app);
       const shot = testCase.name.replace(/\W+/g, "-");
       try {
@@ -138,7 +138,7 @@ describe("add-ons as creators ship them, in the real window", { skip: !existsSyn
         await openImportDialog(app);
         const title = statSync(source).isDirectory() ? "Open Folder" : "Open File";
         await clickButton(app, title, { inDialog: true });
-        await pickSourceInChooser(title, source);
+        await pickSourceInChooser(app, title, source);
         await waitForText(app, "Analysis Results", 60000);
         if (testCase.warning) {
           for (const named of testCase.warning) await waitForText(app, named);
@@ -173,14 +173,14 @@ describe("add-ons as creators ship them, in the real window", { skip: !existsSyn
 describe("an import that stops for no fault of the file", { skip: !existsSync(fixtures) && `the shared fixtures are not in ${fixtures}` }, () => {
   test("says which step it stopped in, not that the file is no archive", async () => {
     const source = await CASES.find((c) => c.source && c.name.includes(".mcaddon of .mcpack")).source();
-    const app = await launchApp({ testHooks: true });
+    const app = await launchApp({ testHooks: true, accessibility: true });
     try {
       await app.waitFor(`return Boolean(window.__store = ${APP_STORE})`, 20000);
       // The host never names its session: the nested packs have no folder to be unpacked into.
       await app.execute("window.__store.setState({ waitForSessionUuid: async () => '' })");
       await openImportDialog(app);
       await clickButton(app, "Open File", { inDialog: true });
-      await pickSourceInChooser("Open File", source);
+      await pickSourceInChooser(app, "Open File", source);
       await waitForText(app, "The import stopped while waiting for the application's session to start.", 60000);
       assert.equal(await app.execute("return document.body.textContent.includes('not an archive that can be imported')"), false);
       await saveScreenshot(app, "addons-as-shipped-step-failed");

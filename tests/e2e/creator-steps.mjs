@@ -118,7 +118,7 @@ export function creatorSteps(app) {
     await waitForText(app, "Importing Info:");
     const title = statSync(source).isDirectory() ? "Open Folder" : "Open File";
     await clickButton(app, title, { inDialog: true });
-    await pickSourceInChooser(title, source);
+    await pickSourceInChooser(app, title, source);
     await waitForText(app, "Analysis Results", 60000);
     await clickButton(app, "Import", { inDialog: true });
     await app.waitFor("return !document.querySelector('[role=dialog]')", 120000);

@@ -2,6 +2,7 @@
 import { execFileSync, spawn } from "node:child_process";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { startAccessibilityBus } from "./accessibility.mjs";
 import { freeLoopbackPort } from "../../ui/tests/support/loopback-server.mjs";
 import { tempFolder } from "../../ui/tests/support/temp-folder.mjs";
 import { TEST_HOOKS_ENV } from "../../ui/tests/support/test-hooks.mjs";
@@ -25,8 +26,19 @@ export function freshDataHome() {
 
 // One run of the application. `dataHome` becomes XDG_DATA_HOME, so runs can share or not share data;
 // `binary` is the program to start (a copy, for tests that replace it as an update does); with `testHooks` the
-// page hands its store to the test (see ui/tests/support/test-hooks.mjs).
-export async function launchApp({ dataHome = freshDataHome(), env = {}, args = [], binary = appBinary, testHooks = false } = {}) {
+// page hands its store to the test (see ui/tests/support/test-hooks.mjs); with `accessibility` the run gets its
+// own session bus, on which the tests read the file chooser (see accessibility.mjs).
+export async function launchApp({ dataHome = freshDataHome(), env = {}, args = [], binary = appBinary, testHooks = false, accessibility = false } = {}) {
+  const bus = accessibility ? await startAccessibilityBus() : null;
+  try {
+    return await startDriver({ dataHome, env: { ...bus?.env, ...env }, args, binary, testHooks, bus });
+  } catch (error) {
+    await bus?.stop(); // a run that did not start has no close that would end its bus
+    throw error;
+  }
+}
+
+async function startDriver({ dataHome, env, args, binary, testHooks, bus }) {
   const port = await freeLoopbackPort();
   const driver = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
     env: { ...process.env, XDG_DATA_HOME: dataHome, ...(testHooks ? TEST_HOOKS_ENV : {}), ...env },
@@ -54,6 +66,7 @@ export async function launchApp({ dataHome = freshDataHome(), env = {}, args = [
   const app = {
     dataHome,
     processGroup: driver.pid,
+    accessibility: bus,
     request: (method, route, body) => request(method, `/session/${sid}${route}`, body),
     execute: (script, ...scriptArgs) => app.request("POST", "/execute/sync", { script, args: scriptArgs }),
     // Runs an async function body; its value (or thrown text) comes back.
@@ -100,6 +113,7 @@ export async function launchApp({ dataHome = freshDataHome(), env = {}, args = [
         // already ended
       }
       await new Promise((resolve) => (driver.exitCode !== null ? resolve() : driver.once("exit", resolve)));
+      await bus?.stop();
     },
   };
   await app.request("POST", "/timeouts", { script: 60000 });

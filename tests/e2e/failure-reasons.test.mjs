@@ -234,7 +234,7 @@ describe("packaging onto a disk that cannot take it", () => {
 describe("in French", () => {
   let app;
   before(async () => {
-    app = await launchApp();
+    app = await launchApp({ accessibility: true });
     await app.waitFor("return document.querySelectorAll('[data-tile]').length === 6", 30000);
     await injectHarness(app);
     await app.evaluate("return await kv.setApplicationLanguage('fr');");
@@ -257,7 +257,7 @@ describe("in French", () => {
     await press(FR.home.importPackage, false);
     await waitForText(app, FR.pack.import.modalImportMainTitle);
     await press(FR.pack.import.openFile, true);
-    await pickSourceInChooser("Open File", source);
+    await pickSourceInChooser(app, "Open File", source);
     await waitForText(app, FR.pack.import.analysisResults, 60000);
     await press(FR.pack.import.importAction, true);
     await waitForText(app, withReason(FR, FR.bw.unzippingFileError, "damaged_entry", { entry: "textures/stone.png" }), 60000);

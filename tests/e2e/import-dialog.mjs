@@ -30,7 +30,7 @@ export async function chooseImportSource(app, sourcePath, folder) {
   await openImportDialog(app);
   const title = folder ? "Open Folder" : "Open File";
   await clickButton(app, title);
-  await pickSourceInChooser(title, sourcePath);
+  await pickSourceInChooser(app, title, sourcePath);
 }
 
 export async function waitForText(app, text, timeoutMs = 30000) {

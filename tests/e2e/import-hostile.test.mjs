@@ -21,7 +21,7 @@ let app;
 let appData;
 
 before(async () => {
-  app = await launchApp();
+  app = await launchApp({ accessibility: true });
   appData = path.join(app.dataHome, "KestovarByVeltrane");
 });
 after(async () => {
@@ -70,7 +70,7 @@ for (const hostile of HOSTILE_ARCHIVES) {
       const tick = (now) => { window.__frames++; window.__frameGap = Math.max(window.__frameGap, now - last); last = now; requestAnimationFrame(tick); };
       requestAnimationFrame(tick);`);
     await clickButton(app, "Open File");
-    await pickSourceInChooser("Open File", file);
+    await pickSourceInChooser(app, "Open File", file);
     const start = Date.now();
     const message = REFUSALS.archiveRefused.replace("{{reason}}", REFUSALS.refusal[hostile.reason]);
     await waitForText(app, message, 20000);

@@ -39,7 +39,7 @@ export function importWindow(sourcesName) {
     },
   };
   before(async () => {
-    importer.app = await launchApp();
+    importer.app = await launchApp({ accessibility: true });
     importer.projects = path.join(importer.app.dataHome, "KestovarByVeltrane", "Projects");
   });
   after(async () => {

@@ -88,7 +88,7 @@ test("a broken archive shows its error and the dialog stays usable", async () =>
   assert.equal(await importer.app.execute(`return [...document.querySelectorAll("[role=dialog] button")].find((b) => b.textContent.trim() === "Open File").disabled`), false);
   const good = await writeSource(fixtures, path.join(sources, "after-broken"), fixtures.LAYOUT_CASES.find((c) => c.source === "FlatRP.mcpack"));
   await clickButton(importer.app, "Open File");
-  await pickSourceInChooser("Open File", good);
+  await pickSourceInChooser(importer.app, "Open File", good);
   await waitForText(importer.app, "Analysis Results");
 });
 

@@ -26,6 +26,7 @@ before(async () => {
   }));
   app = await launchApp({
     env: { KESTOVAR_GAME_VERSIONS_URL: `${versions.url}/versions.json` },
+    accessibility: true,
   });
 });
 after(async () => {

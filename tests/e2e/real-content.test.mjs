@@ -145,7 +145,7 @@ describe("every pack type from the real samples, in the real window", { skip: !e
   for (const testCase of CASES) {
     const name = testCase.name ?? testCase.type;
     test(`${name}: made as a creator does, packaged, validated, imported again and the same project`, async (t) => {
-      app = await launchApp({ testHooks: true });
+      app = await launchApp({ testHooks: true, accessibility: true });
       steps = creatorSteps(app);
       try {
         const packages = path.join(app.dataHome, "packages");
