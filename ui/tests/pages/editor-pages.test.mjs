@@ -274,9 +274,11 @@ describe("the icon pickers", () => {
   const image = (width, height) => ({ name: `icon-${width}x${height}.png`, mimeType: "image/png", buffer: encodeRgba(width, height, Buffer.alloc(width * height * 4, 180)) });
   const picker = (slot) => page.locator(`[data-testid="${slot}-picker"]`);
   const slot = (name) => state(page, (s) => s.project.arts).then((arts) => arts[name]);
+  // Toasts dismissed before still fade out: only those shown count.
+  const shownToasts = '[data-sonner-toast]:not([data-removed="true"])';
   const toastText = () =>
     page
-      .locator("[data-sonner-toast]")
+      .locator(shownToasts)
       .allTextContents()
       .then((texts) => texts.join(" | "));
   const choose = async (slotName, file) => {
@@ -288,7 +290,7 @@ describe("the icon pickers", () => {
     await showProject(page, "world", "world", importedWorld);
     await page.evaluate(() => window.harness.dismissToasts());
     await choose("resourcePackIcon", image(128, 128));
-    await page.waitForFunction(() => document.querySelectorAll("[data-sonner-toast]").length > 0);
+    await page.waitForFunction((selector) => document.querySelectorAll(selector).length > 0, shownToasts);
     assert.match(await toastText(), /Image must be 64 x 64 or 256 x 256px/);
     assert.equal(await slot("resourcePackIcon"), null);
     await choose("resourcePackIcon", image(256, 256));
@@ -311,7 +313,7 @@ describe("the icon pickers", () => {
     await showProject(page, "world", "world", importedWorld);
     await page.evaluate(() => window.harness.dismissToasts());
     await choose("worldIcon", image(1920, 1080));
-    await page.waitForFunction(() => document.querySelectorAll("[data-sonner-toast]").length > 0);
+    await page.waitForFunction((selector) => document.querySelectorAll(selector).length > 0, shownToasts);
     assert.match(await toastText(), /Image must be 800 x 450px/);
     await choose("worldIcon", image(800, 450));
     await picker("worldIcon").getByRole("img", { name: "Pack Icon" }).waitFor();
