@@ -276,6 +276,11 @@ describe("the icon pickers", () => {
   const slot = (name) => state(page, (s) => s.project.arts).then((arts) => arts[name]);
   // Toasts dismissed before still fade out: only those shown count.
   const shownToasts = '[data-sonner-toast]:not([data-removed="true"])';
+  // A toast raised again under the id of one still leaving would stay hidden: wait until every one has left.
+  const dismissAllToasts = async () => {
+    await page.evaluate(() => window.harness.dismissToasts());
+    await page.waitForFunction(() => document.querySelectorAll("[data-sonner-toast]").length === 0);
+  };
   const toastText = () =>
     page
       .locator(shownToasts)
@@ -288,7 +293,7 @@ describe("the icon pickers", () => {
 
   test("an icon of a wrong size is refused with the sizes it must have; a right one is shown and deleted", async () => {
     await showProject(page, "world", "world", importedWorld);
-    await page.evaluate(() => window.harness.dismissToasts());
+    await dismissAllToasts();
     await choose("resourcePackIcon", image(128, 128));
     await page.waitForFunction((selector) => document.querySelectorAll(selector).length > 0, shownToasts);
     assert.match(await toastText(), /Image must be 64 x 64 or 256 x 256px/);
@@ -311,7 +316,7 @@ describe("the icon pickers", () => {
 
   test("the world icon must be 800 × 450; then the other pickers offer its copy", async () => {
     await showProject(page, "world", "world", importedWorld);
-    await page.evaluate(() => window.harness.dismissToasts());
+    await dismissAllToasts();
     await choose("worldIcon", image(1920, 1080));
     await page.waitForFunction((selector) => document.querySelectorAll(selector).length > 0, shownToasts);
     assert.match(await toastText(), /Image must be 800 x 450px/);
