@@ -12,7 +12,7 @@ export type Pause = () => Promise<void>;
  * Work between pauses: a frame is held at most this long, and the page's own frames (costly where the
  * web view renders in software) do not take most of the save's time.
  */
-const SLICE_MS = 40;
+export const SLICE_MS = 40;
 
 /** Steps between two looks at the clock. */
 const STEPS_PER_LOOK = 512;

@@ -12,7 +12,7 @@ function inWorker(request: ReindentRequest): Promise<Uint8Array> {
       reject(new Error(event.message));
     };
     worker.onmessageerror = () => reject(new Error("the worker's answer could not be read"));
-    // The compact bytes may be kept for later saves: they are copied, not moved.
+    // The compact bytes may be those kept for the project file's walk: they are copied, not moved.
     worker.postMessage(request);
   }).finally(() => worker.terminate());
 }

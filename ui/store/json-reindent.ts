@@ -3,7 +3,7 @@
 // brackets, commas and colons alone: after an opening bracket a line break and one level more (an empty `{}` or
 // `[]` stays as it is), after a comma a line break at the level, before a closing bracket a line break and one
 // level less, and a space after each colon. Strings are copied as they stand, their escapes included.
-import { joined, nextTask, type Pause } from "./json-in-slices";
+import { joined, nextTask, SLICE_MS, type Pause } from "./json-in-slices";
 
 const QUOTE = 0x22;
 const BACKSLASH = 0x5c;
@@ -15,9 +15,6 @@ const OPEN_ARRAY = 0x5b;
 const CLOSE_ARRAY = 0x5d;
 const LINE_FEED = 0x0a;
 const SPACE = 0x20;
-
-/** Work between pauses, as for the walk that made the compact bytes. */
-const SLICE_MS = 40;
 
 /** Input bytes between two looks at the clock. */
 const BYTES_PER_LOOK = 1 << 16;
